@@ -1,0 +1,117 @@
+#include "DataAccess.h"
+
+#include "DataModule.h"
+
+#include "platform/ColumnValues.h"
+
+#include <QSqlError>
+
+namespace DataAccess {
+
+namespace {
+QString lastErrorText;
+}
+
+QSqlQuery *sharedQuery()
+{
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen()) {
+        fail(QStringLiteral("数据库没有打开。"));
+        return nullptr;
+    }
+    QSqlQuery &query = dmeDatabase->tmpQuery();
+    query.finish();
+    return &query;
+}
+
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues)
+{
+    if (!query.prepare(sql))
+        return fail(query.lastError().text());
+    for (const QVariant &value : boundValues)
+        query.addBindValue(value);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    return true;
+}
+
+bool fail(const QString &error)
+{
+    lastErrorText = error;
+    return false;
+}
+
+void clearError()
+{
+    lastErrorText.clear();
+}
+
+QString lastError()
+{
+    return lastErrorText;
+}
+
+QString checkedTable(const QSqlDatabase &db, const QString &table)
+{
+    const QString name = ColumnValues::tableName(db, table);
+    if (name.isEmpty())
+        fail(QStringLiteral("没有数据表“%1”。").arg(table));
+    return name;
+}
+
+int maxID(QSqlQuery &query, const QString &table, const QString &key)
+{
+    // Both names are checked against the schema by the callers.
+    if (!run(query, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)))
+        return -1;
+    const int result = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return result;
+}
+
+int lookupOrCreate(QSqlQuery &query, const QString &table, const QString &givenName)
+{
+    const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
+    const QString checked = checkedTable(dmeDatabase->ADOConnection1(), table);
+    if (checked.isEmpty())
+        return -1;
+    if (!run(query, QStringLiteral("SELECT ID FROM %1 WHERE Name=?").arg(checked), {name}))
+        return -1;
+    if (query.next()) {
+        const int id = query.value(0).toInt();
+        query.finish();
+        return id;
+    }
+    query.finish();
+    const int id = maxID(query, checked) + 1;
+    if (id <= 0)
+        return -1;
+    if (!run(query, QStringLiteral("INSERT INTO %1(ID, Name) VALUES(?, ?)").arg(checked), {id, name}))
+        return -1;
+    return id;
+}
+
+int cityOrCreate(QSqlQuery &query, const QString &givenName, int provinceID)
+{
+    const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
+    if (!run(query,
+             QStringLiteral("SELECT ID FROM City WHERE (Name=?) AND (ID IN(SELECT Child FROM "
+                            "ProvinceCity WHERE Parent=?))"),
+             {name, provinceID}))
+        return -1;
+    if (query.next()) {
+        const int id = query.value(0).toInt();
+        query.finish();
+        return id;
+    }
+    query.finish();
+    const int id = maxID(query, QStringLiteral("City")) + 1;
+    if (id <= 0)
+        return -1;
+    if (!run(query, QStringLiteral("INSERT INTO City(ID, Name) VALUES(?, ?)"), {id, name}))
+        return -1;
+    if (!run(query, QStringLiteral("INSERT INTO ProvinceCity(Parent, Child) VALUES(?, ?)"), {provinceID, id}))
+        return -1;
+    return id;
+}
+
+} // namespace DataAccess

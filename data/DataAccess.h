@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// The shared discipline of the data functions, for their own use only.
+namespace DataAccess {
+
+// The shared query on an open connection, closed and ready; nullptr when the
+// connection cannot be opened.
+QSqlQuery *sharedQuery();
+
+// Prepares, binds and executes; false (with the error kept) on failure.
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues = {});
+bool fail(const QString &error);
+void clearError();
+QString lastError();
+
+// The declared name of a table of the database, or empty.
+QString checkedTable(const QSqlDatabase &db, const QString &table);
+
+// Parts of get-or-create and new-row saves, run inside the caller's transaction.
+// -1 on error.
+int maxID(QSqlQuery &query, const QString &table, const QString &key = QStringLiteral("ID"));
+int lookupOrCreate(QSqlQuery &query, const QString &table, const QString &name);
+int cityOrCreate(QSqlQuery &query, const QString &name, int provinceID);
+
+} // namespace DataAccess

@@ -1,0 +1,104 @@
+#include "DataModule.h"
+
+#include "SystemSettings.h"
+
+#include "platform/InstallSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SqlConnection.h"
+
+QString BuildConnectionString(const QString &path, const QString &password)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + path
+           + QStringLiteral(";Mode=Share Deny None;Extended Properties=\"\"")
+           + QStringLiteral(";Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";")
+           + QStringLiteral("Jet OLEDB:Database Password=") + password
+           + QStringLiteral(";Jet OLEDB:Engine Type=5;")
+           + QStringLiteral("Jet OLEDB:Database Locking Mode=0;Jet OLEDB:Global Partial Bulk Ops=2;")
+           + QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:Create System Database=False;")
+           + QStringLiteral("Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;")
+           + QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+}
+
+QString MainDatabaseConnectionString()
+{
+    return BuildConnectionString(ProgramFolder::file(QStringLiteral("Database/Telmar.mdb")),
+                                 InstallSettings::mainDatabasePassword());
+}
+
+TdmeDatabase::TdmeDatabase(QObject *parent) : QObject(parent)
+{
+    if (!dmeDatabase)
+        dmeDatabase = this;
+}
+
+TdmeDatabase::~TdmeDatabase()
+{
+    Disconnect();
+    if (dmeDatabase == this)
+        dmeDatabase = nullptr;
+}
+
+Result TdmeDatabase::DataModuleCreate(const ScreenMetrics &metrics)
+{
+    return DataModuleCreate(metrics, MainDatabaseConnectionString());
+}
+
+Result TdmeDatabase::DataModuleCreate(const ScreenMetrics &metrics, const QString &connectionString)
+{
+    CursorHeight = metrics.cursorHeight;
+    MaximizedWidth = metrics.maximizedWidth;
+    MaximizedHeight = metrics.maximizedHeight;
+    LurendThreadCount = 0;
+    AutoexecuteThreadCount = 0;
+    return Connect(connectionString);
+}
+
+Result TdmeDatabase::Connect(const QString &connectionString)
+{
+    Disconnect();
+    m_connectionString = connectionString;
+    const Result opened = SqlConnection::open(MainConnectionName, connectionString);
+    if (!opened)
+        return opened;
+    m_tmpQuery = std::make_unique<QSqlQuery>(ADOConnection1());
+    const Result after = ADOConnection1AfterConnect();
+    if (after)
+        emit connected();
+    return after;
+}
+
+void TdmeDatabase::Disconnect()
+{
+    m_tmpQuery.reset();
+    SqlConnection::close(MainConnectionName);
+}
+
+bool TdmeDatabase::EnsureOpen()
+{
+    if (SqlConnection::isOpen(MainConnectionName) && m_tmpQuery)
+        return true;
+    return !m_connectionString.isEmpty() && Connect(m_connectionString).ok();
+}
+
+QSqlDatabase TdmeDatabase::ADOConnection1() const
+{
+    return SqlConnection::database(MainConnectionName);
+}
+
+QSqlQuery &TdmeDatabase::tmpQuery()
+{
+    if (!m_tmpQuery)
+        m_tmpQuery = std::make_unique<QSqlQuery>(ADOConnection1());
+    return *m_tmpQuery;
+}
+
+Result TdmeDatabase::ADOConnection1AfterConnect()
+{
+    cnnAutoexecuteThread.setConnectionString(m_connectionString);
+    cnnCheckThread.setConnectionString(m_connectionString);
+    if (const Result probe = cnnAutoexecuteThread.probe(); !probe)
+        return probe;
+    if (const Result probe = cnnCheckThread.probe(); !probe)
+        return probe;
+    return LoadSystemSettings(ADOConnection1());
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// The reading data functions. All run on the shared query of the main data module
+// on the user-interface thread, and never raise: failure is false, -1 or "".
+// Statement texts are the program's own; anything a user typed is bound.
+
+bool ExecuteSQL(const QString &sql, const QVariantList &boundValues = {});
+
+bool LoadRecordByID(QStringList &list, const QString &sql, int id);
+bool LoadColumnValues(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadActionIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadCorrManIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadProjectIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadContractIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadAttachmentIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadIDValues(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
+bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql,
+                     const QVariantList &boundValues = {});
+bool UpdateActionDoDate(const QString &condition, const QDateTime &doDate);
+int GetMaxID(const QString &table);
+bool ContractProductExists(int contractID, int productID);
+
+// Combo fillers: append each row's trimmed Name with its ID, in database order.
+using ItemAppender = std::function<void(const QString &text, int id)>;
+bool FillAreaItems(const ItemAppender &add);
+bool FillCustomerTypeItems(const ItemAppender &add);
+bool FillTradeItems(const ItemAppender &add);
+bool FillCustomerRelationDefItems(const ItemAppender &add);
+bool FillActionImportanceItems(const ItemAppender &add);
+bool FillActionMethodItems(const ItemAppender &add);
+bool FillProvinceItems(const ItemAppender &add);
+bool FillCityItems(const ItemAppender &add, int provinceID);
+bool FillTitleItems(const ItemAppender &add);
+bool FillDepartmentItems(const ItemAppender &add);
+bool FillRankItems(const ItemAppender &add);
+bool FillCorrManRelationDefItems(const ItemAppender &add);
+bool FillCustomerItems(const ItemAppender &add);
+bool FillContractTypeItems(const ItemAppender &add);
+bool FillPayMethodItems(const ItemAppender &add);
+bool FillProjectTypeItems(const ItemAppender &add);
+bool FillProjectProcessItems(const ItemAppender &add);
+bool FillProbabilityItems(const ItemAppender &add);
+bool FillAttachmentTypeItems(const ItemAppender &add);
+
+// Getters through LoadRecordByID: "" for no row, " " for an empty value.
+QString GetTemplateName(int id);
+QString GetCorrManName(int id);
+QString GetCustomerName(int id);
+QString GetProjectSubject(int id);
+QString GetContractSubject(int id);
+// Direct getters: the trimmed text, "" / false / -1 for no row.
+QString GetCustomerStatus(int id);
+QString GetCorrManStatus(int id);
+QString GetProjectStatus(int id);
+QString GetProjectProcessName(int id);
+QString GetAttachmentPath(int id);
+QString GetTemplatePath(int id);
+bool IsMainCorrMan(int id);
+bool IsPersonalCorrMan(int id);
+bool IsActionFinished(int id);
+int GetProjectProcess(int id);
+QString GetFaxSignature();
+QString GetShortMessageSignature();
+
+// The ID of the row with this name, inserted with the next ID when missing.
+// The table must be one of the database's; -1 on error.
+int GetOrCreateLookupID(const QString &table, const QString &name);
+int GetOrCreateCityID(const QString &name, int provinceID);
+
+// The last error a data function swallowed, for diagnostics only.
+QString LastDataError();

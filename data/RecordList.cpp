@@ -1,0 +1,47 @@
+#include "RecordList.h"
+
+namespace RecordList {
+
+QString nameOf(const QString &entry)
+{
+    const int eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? entry : entry.left(eq);
+}
+
+QString valueOf(const QString &entry)
+{
+    const int eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : entry.mid(eq + 1);
+}
+
+int indexOf(const QStringList &list, const QString &name)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (nameOf(list.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString value(const QStringList &list, const QString &name)
+{
+    const int i = indexOf(list, name);
+    return i < 0 ? QString() : valueOf(list.at(i));
+}
+
+bool contains(const QStringList &list, const QString &name)
+{
+    return indexOf(list, name) >= 0;
+}
+
+void setValue(QStringList &list, const QString &name, const QString &value)
+{
+    const QString entry = name + QLatin1Char('=') + value;
+    const int i = indexOf(list, name);
+    if (i < 0)
+        list.append(entry);
+    else
+        list[i] = entry;
+}
+
+} // namespace RecordList

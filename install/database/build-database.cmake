@@ -1,0 +1,12 @@
+# cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... -P build-database.cmake
+# Builds one database file from its schema, owner-only, replacing an older one.
+file(REMOVE ${OUTPUT} ${OUTPUT}-wal ${OUTPUT}-shm)
+execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}
+    INPUT_FILE ${SCHEMA} OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    file(REMOVE ${OUTPUT})
+    message(FATAL_ERROR "could not build ${OUTPUT} from ${SCHEMA}")
+endif()
+# A checkpoint folds the log into the file so it is complete on its own.
+execute_process(COMMAND ${SQLITE3} -batch ${OUTPUT} "PRAGMA wal_checkpoint(TRUNCATE);" OUTPUT_QUIET)
+file(CHMOD ${OUTPUT} PERMISSIONS OWNER_READ OWNER_WRITE)

@@ -1,0 +1,162 @@
+#include "ColumnValues.h"
+
+#include "DateTimeText.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace ColumnValues {
+
+Kind kindOfDeclaredType(const QString &declaredType)
+{
+    const QString type = declaredType.trimmed().toUpper();
+    if (type.startsWith(QLatin1String("INT")))
+        return Kind::Integer;
+    if (type.startsWith(QLatin1String("BOOL")))
+        return Kind::Boolean;
+    if (type.startsWith(QLatin1String("DATETIME")))
+        return Kind::DateTime;
+    if (type.startsWith(QLatin1String("CURRENCY")))
+        return Kind::Currency;
+    if (type.startsWith(QLatin1String("DOUBLE")) || type.startsWith(QLatin1String("REAL"))
+        || type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("NUMERIC")))
+        return Kind::Double;
+    return Kind::Text;
+}
+
+QString tableName(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+    query.addBindValue(table.trimmed());
+    if (query.exec() && query.next())
+        return query.value(0).toString();
+    return {};
+}
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
+{
+    return !tableName(db, table).isEmpty();
+}
+
+QHash<QString, Column> columns(const QSqlDatabase &db, const QString &table)
+{
+    QHash<QString, Column> result;
+    const QString name = tableName(db, table);
+    if (name.isEmpty())
+        return result;
+    QSqlQuery query(db);
+    // The name comes from sqlite_master itself, so quoting it is safe.
+    if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name)))
+        return result;
+    while (query.next()) {
+        Column column{query.value(1).toString(), kindOfDeclaredType(query.value(2).toString())};
+        result.insert(column.name.toLower(), column);
+    }
+    return result;
+}
+
+QString renderNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'f', 6);
+    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        text.chop(1);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString text(const QSqlQuery &query, int field)
+{
+    const QVariant value = query.value(field);
+    if (value.isNull())
+        return {};
+    const QMetaType declared = query.record().field(field).metaType();
+    if (declared.id() == QMetaType::Bool)
+        return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return renderNumber(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+bool convert(const QString &text, Kind kind, QVariant *value)
+{
+    const QString trimmed = text.trimmed();
+    if (kind == Kind::Text) {
+        // A null QString would be bound as NULL; an empty text stays a text.
+        *value = text.isNull() ? QStringLiteral("") : text;
+        return true;
+    }
+    if (trimmed.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    bool ok = false;
+    switch (kind) {
+    case Kind::Integer: {
+        const qlonglong whole = trimmed.toLongLong(&ok);
+        if (ok) {
+            *value = whole;
+            return true;
+        }
+        const double number = trimmed.toDouble(&ok);
+        if (!ok || std::abs(number) > 2147483647.0)
+            return false;
+        *value = qlonglong(std::llround(number));
+        return true;
+    }
+    case Kind::Boolean: {
+        const QString lower = trimmed.toLower();
+        if (lower == QLatin1String("true") || lower == QLatin1String("yes") || lower == QLatin1String("on")) {
+            *value = 1;
+            return true;
+        }
+        if (lower == QLatin1String("false") || lower == QLatin1String("no") || lower == QLatin1String("off")) {
+            *value = 0;
+            return true;
+        }
+        const double number = trimmed.toDouble(&ok);
+        if (!ok)
+            return false;
+        *value = number != 0 ? 1 : 0;
+        return true;
+    }
+    case Kind::DateTime: {
+        const QDateTime moment = DateTimeText::parse(trimmed);
+        if (!moment.isValid())
+            return false;
+        *value = DateTimeText::render(moment);
+        return true;
+    }
+    case Kind::Currency: {
+        const double number = trimmed.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return false;
+        *value = std::round(number * 10000.0) / 10000.0;
+        return true;
+    }
+    case Kind::Double: {
+        const double number = trimmed.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return false;
+        *value = number;
+        return true;
+    }
+    case Kind::Text:
+        break;
+    }
+    return false;
+}
+
+} // namespace ColumnValues

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+// Column kinds of the schema, value texts as the data functions see them, and the
+// conversion of a value text to its column's kind before it is bound.
+namespace ColumnValues {
+
+enum class Kind { Integer, Text, Boolean, DateTime, Currency, Double };
+
+struct Column
+{
+    QString name; // as declared
+    Kind kind = Kind::Text;
+};
+
+// The columns of a table keyed by lower-case name; empty when no such table.
+QHash<QString, Column> columns(const QSqlDatabase &db, const QString &table);
+bool tableExists(const QSqlDatabase &db, const QString &table);
+// The declared name of a table or column, compared without letter case; empty when unknown.
+QString tableName(const QSqlDatabase &db, const QString &table);
+Kind kindOfDeclaredType(const QString &declaredType);
+
+// The value text of field i of the current row: integers in decimal, booleans
+// "True"/"False", date-times in the stored form, numbers as plain decimals.
+QString text(const QSqlQuery &query, int field);
+QString renderNumber(double value);
+
+// The value to bind for a text written into a column of this kind; false when
+// the column cannot take it. Empty (or blank) texts become NULL outside text columns.
+bool convert(const QString &text, Kind kind, QVariant *value);
+
+} // namespace ColumnValues

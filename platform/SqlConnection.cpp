@@ -1,0 +1,204 @@
+#include "SqlConnection.h"
+
+#include "Clock.h"
+#include "DateTimeText.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace SqlConnection {
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+QString textArgument(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Now(): the program's clock in the stored date-time form.
+void nowFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, DateTimeText::render(Clock::now()));
+}
+
+// DateDiff(interval, from, to) as Jet counts it: boundaries crossed.
+void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString interval = textArgument(argv[0]).toLower();
+    const QDateTime from = DateTimeText::parse(textArgument(argv[1]));
+    const QDateTime to = DateTimeText::parse(textArgument(argv[2]));
+    if (!from.isValid() || !to.isValid()) {
+        sqlite3_result_error(context, "DateDiff: not a date-time", -1);
+        return;
+    }
+    const qint64 seconds = from.secsTo(to);
+    qint64 result = 0;
+    if (interval == QLatin1String("yyyy"))
+        result = to.date().year() - from.date().year();
+    else if (interval == QLatin1String("q"))
+        result = (to.date().year() * 4 + (to.date().month() - 1) / 3)
+                 - (from.date().year() * 4 + (from.date().month() - 1) / 3);
+    else if (interval == QLatin1String("m"))
+        result = (to.date().year() * 12 + to.date().month()) - (from.date().year() * 12 + from.date().month());
+    else if (interval == QLatin1String("d") || interval == QLatin1String("y"))
+        result = from.date().daysTo(to.date());
+    else if (interval == QLatin1String("w"))
+        result = from.date().daysTo(to.date()) / 7;
+    else if (interval == QLatin1String("ww")) {
+        // Sundays crossed: weeks counted from the Sunday on or before each date.
+        const QDate a = from.date().addDays(-(from.date().dayOfWeek() % 7));
+        const QDate b = to.date().addDays(-(to.date().dayOfWeek() % 7));
+        result = a.daysTo(b) / 7;
+    } else if (interval == QLatin1String("h"))
+        result = (QDateTime(to.date(), QTime(to.time().hour(), 0)).toSecsSinceEpoch()
+                  - QDateTime(from.date(), QTime(from.time().hour(), 0)).toSecsSinceEpoch())
+                 / 3600;
+    else if (interval == QLatin1String("n"))
+        result = (QDateTime(to.date(), QTime(to.time().hour(), to.time().minute())).toSecsSinceEpoch()
+                  - QDateTime(from.date(), QTime(from.time().hour(), from.time().minute())).toSecsSinceEpoch())
+                 / 60;
+    else if (interval == QLatin1String("s"))
+        result = seconds;
+    else {
+        sqlite3_result_error(context, "DateDiff: unknown interval", -1);
+        return;
+    }
+    sqlite3_result_int64(context, result);
+}
+
+bool registerFunctions(sqlite3 *handle)
+{
+    const int flags = SQLITE_UTF8;
+    return sqlite3_create_function(handle, "Now", 0, flags, nullptr, nowFunction, nullptr, nullptr) == SQLITE_OK
+           && sqlite3_create_function(handle, "DateDiff", 3, flags, nullptr, dateDiffFunction, nullptr,
+                                      nullptr)
+                  == SQLITE_OK;
+}
+
+QString unquote(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+JetText parseConnectionString(const QString &connectionString)
+{
+    JetText result;
+    const QStringList pairs = connectionString.split(QLatin1Char(';'));
+    for (const QString &pair : pairs) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = pair.left(eq).trimmed();
+        const QString value = unquote(pair.mid(eq + 1));
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            result.dataSource = value;
+        else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
+            result.password = value;
+    }
+    return result;
+}
+
+Result open(const QString &name, const QString &connectionString)
+{
+    close(name);
+    const JetText jet = parseConnectionString(connectionString);
+    if (jet.dataSource.isEmpty())
+        return Result::failure(QStringLiteral("连接字符串中没有指定数据库文件。"));
+    if (!QFileInfo(jet.dataSource).isFile())
+        return Result::failure(QStringLiteral("找不到数据库文件“%1”。").arg(jet.dataSource));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(jet.dataSource);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    auto fail = [&](const QString &error) {
+        db = QSqlDatabase();
+        close(name);
+        return Result::failure(QStringLiteral("无法打开数据库“%1”：%2").arg(jet.dataSource, error));
+    };
+    if (!db.open())
+        return fail(db.lastError().text());
+    QSqlQuery query(db);
+    // Reading the header proves the file is a database at all.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")))
+        return fail(query.lastError().text());
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        return fail(query.lastError().text());
+    sqlite3 *handle = handleOf(db);
+    if (!handle || !registerFunctions(handle))
+        return fail(QStringLiteral("SQL functions"));
+    return Result::success();
+}
+
+void close(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool isOpen(const QString &name)
+{
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+QSqlDatabase database(const QString &name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+bool hasSystemMark(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool marked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            marked = query.exec(QStringLiteral("PRAGMA user_version")) && query.next()
+                     && query.value(0).toInt() == SystemUserVersion;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return marked;
+}
+
+} // namespace SqlConnection

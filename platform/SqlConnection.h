@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Database connections in place of ADO over Jet: each opened from the exact Jet
+// connection text (its Data Source and Database Password keys), on SQLite, in
+// WAL mode with a busy timeout and foreign keys on. A connection belongs to the
+// thread that opened it.
+namespace SqlConnection {
+
+// PRAGMA user_version of every database file of this system.
+inline constexpr int SystemUserVersion = 0x54454C4D;
+
+struct JetText
+{
+    QString dataSource;
+    QString password; // SQLite has no encryption; kept but not applied
+};
+JetText parseConnectionString(const QString &connectionString);
+
+// Opens, or reopens, the named connection on the calling thread. A missing file
+// is an error, never a new empty database.
+Result open(const QString &name, const QString &connectionString);
+void close(const QString &name); // closes and forgets the connection
+bool isOpen(const QString &name);
+QSqlDatabase database(const QString &name);
+
+// True when the file is an SQLite database marked as one of this system's.
+bool hasSystemMark(const QString &path);
+
+} // namespace SqlConnection

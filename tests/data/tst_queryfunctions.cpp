@@ -1,0 +1,180 @@
+#include "data/QueryFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestQueryFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadRecordByID();
+    void getters_data();
+    void getters();
+    void getMaxID();
+    void getOrCreateLookupID();
+    void getOrCreateCityID();
+    void fillers();
+    void columnLoaders();
+    void statementErrorsAreFalse();
+
+private:
+    void exec(const QString &sql);
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestQueryFunctions::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name, Status, Telephone) VALUES(1, ' 北京公司 ', '有效', '   '), "
+                        "(2, '', '无效', NULL)"));
+    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Main, Personal) VALUES(1, '张三', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO Project(ID, Subject, Process, Status) VALUES(1, '项目', 4, '有效')"));
+}
+
+void TestQueryFunctions::cleanup()
+{
+    m_installation.reset();
+}
+
+void TestQueryFunctions::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+void TestQueryFunctions::loadRecordByID()
+{
+    QStringList list{QStringLiteral("stale=1")};
+    QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT ID, Name, Telephone, Fax FROM Customer WHERE ID=:ID"), 1));
+    QCOMPARE(list, QStringList({"ID=1", "Name=北京公司", "Telephone= ", "Fax= "}));
+    QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT * FROM Customer WHERE ID=:ID"), 99));
+    QVERIFY(list.isEmpty());
+    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Remark) VALUES(2, 'a', 'line1\nline2')"));
+    QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT Remark, Main FROM CorrMan WHERE ID=:ID"), 2));
+    QCOMPARE(list, QStringList({"Remark=line1\nline2", "Main=False"}));
+}
+
+void TestQueryFunctions::getters_data()
+{
+    QTest::addColumn<QString>("getter");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("name by list") << "customerName" << 1 << "北京公司";
+    QTest::newRow("empty name by list") << "customerName" << 2 << " ";
+    QTest::newRow("missing by list") << "customerName" << 9 << "";
+    QTest::newRow("status direct") << "customerStatus" << 2 << "无效";
+    QTest::newRow("missing direct") << "customerStatus" << 9 << "";
+    QTest::newRow("process name") << "processName" << 4 << "成功";
+    QTest::newRow("process") << "process" << 1 << "4";
+    QTest::newRow("missing process") << "process" << 9 << "-1";
+    QTest::newRow("main") << "main" << 1 << "1";
+    QTest::newRow("personal") << "personal" << 1 << "0";
+    QTest::newRow("missing main") << "main" << 9 << "0";
+    QTest::newRow("subject") << "projectSubject" << 1 << "项目";
+}
+
+void TestQueryFunctions::getters()
+{
+    QFETCH(QString, getter);
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    const QHash<QString, std::function<QString(int)>> getters{
+        {"customerName", GetCustomerName},
+        {"customerStatus", GetCustomerStatus},
+        {"processName", GetProjectProcessName},
+        {"process", [](int i) { return QString::number(GetProjectProcess(i)); }},
+        {"main", [](int i) { return QString::number(IsMainCorrMan(i)); }},
+        {"personal", [](int i) { return QString::number(IsPersonalCorrMan(i)); }},
+        {"projectSubject", GetProjectSubject},
+    };
+    QCOMPARE(getters.value(getter)(id), expected);
+}
+
+void TestQueryFunctions::getMaxID()
+{
+    QCOMPARE(GetMaxID(QStringLiteral("ProductType")), 0);
+    QCOMPARE(GetMaxID(QStringLiteral("Customer")), 2);
+    QCOMPARE(GetMaxID(QStringLiteral("NoSuchTable")), -1);
+    QCOMPARE(GetMaxID(QStringLiteral("Customer; DROP TABLE Customer")), -1);
+    QCOMPARE(GetMaxID(QStringLiteral("Customer")), 2);
+}
+
+void TestQueryFunctions::getOrCreateLookupID()
+{
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QString()), 1);
+    const int id = GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("O'Brien 贸易"));
+    QCOMPARE(id, 2);
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("O'Brien 贸易")), id);
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("o'brien 贸易")), id); // Jet's comparison
+    QCOMPARE(GetMaxID(QStringLiteral("Trade")), 2);
+    // A table without the empty-name row gets one with the next ID.
+    exec(QStringLiteral("DELETE FROM Title"));
+    exec(QStringLiteral("INSERT INTO Title(ID, Name) VALUES(5, '先生')"));
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Title"), QString()), 6);
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Title x"), QStringLiteral("a")), -1);
+}
+
+void TestQueryFunctions::getOrCreateCityID()
+{
+    exec(QStringLiteral("INSERT INTO Province(ID, Name) VALUES(2, '广东'), (3, '江苏')"));
+    const int city = GetOrCreateCityID(QStringLiteral("O'City"), 2);
+    QCOMPARE(city, 2);
+    QCOMPARE(GetOrCreateCityID(QStringLiteral("O'City"), 2), city);
+    // The same name under another province is another city.
+    QCOMPARE(GetOrCreateCityID(QStringLiteral("O'City"), 3), 3);
+    QStringList names;
+    QVERIFY(FillCityItems([&](const QString &text, int id) { names << text + QString::number(id); }, 2));
+    QCOMPARE(names, QStringList{"O'City2"});
+}
+
+void TestQueryFunctions::fillers()
+{
+    exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, ' 华南 ')"));
+    QStringList items{QStringLiteral("-- 新建 --")};
+    QVERIFY(FillAreaItems([&](const QString &text, int id) { items << QStringLiteral("%1:%2").arg(text).arg(id); }));
+    QCOMPARE(items, QStringList({"-- 新建 --", ":1", "华南:2"}));
+    int count = 0;
+    QVERIFY(FillCityItems([&](const QString &, int) { ++count; }, 12345));
+    QCOMPARE(count, 0);
+    QVERIFY(FillActionMethodItems([&](const QString &, int) { ++count; }));
+    QCOMPARE(count, 8);
+}
+
+void TestQueryFunctions::columnLoaders()
+{
+    QStringList ids{QStringLiteral("kept")};
+    QVERIFY(LoadIDValues(ids, QStringLiteral("SELECT Name, ID FROM Customer ORDER BY ID")));
+    QCOMPARE(ids, QStringList({"kept", "1", "2"}));
+    QStringList names;
+    QVERIFY(LoadColumnValues(names, QStringLiteral("SELECT Name FROM Customer WHERE Name LIKE ?"), {QStringLiteral("%公司%")}));
+    QCOMPARE(names, QStringList{"北京公司"});
+    QStringList a, b;
+    QVERIFY(LoadColumnLists({&a, &b}, QStringLiteral("SELECT Name, Status FROM Customer ORDER BY ID")));
+    QCOMPARE(a, QStringList({" 北京公司 ", ""}));
+    QCOMPARE(b, QStringList({"有效", "无效"}));
+    QVERIFY(!ContractProductExists(1, 1));
+    exec(QStringLiteral("INSERT INTO ContractProduct(Contract, Product) VALUES(1, 1)"));
+    QVERIFY(ContractProductExists(1, 1));
+}
+
+void TestQueryFunctions::statementErrorsAreFalse()
+{
+    QVERIFY(!ExecuteSQL(QStringLiteral("UPDATE NoTable SET x=1")));
+    QVERIFY(!LastDataError().isEmpty());
+    QStringList list;
+    QVERIFY(!LoadRecordByID(list, QStringLiteral("SELECT Nope FROM Customer WHERE ID=:ID"), 1));
+    QVERIFY(!LoadColumnValues(list, QStringLiteral("SELEC")));
+    QCOMPARE(GetCustomerStatus(1), QStringLiteral("有效")); // the next function works again
+    QCOMPARE(GetFaxSignature(), QString());
+    QVERIFY(ExecuteSQL(QStringLiteral("UPDATE ShortMessageSettings SET Name=? WHERE ID=1"), {QStringLiteral(" 小王 ")}));
+    QCOMPARE(GetShortMessageSignature(), QStringLiteral("小王"));
+}
+
+QTEST_GUILESS_MAIN(TestQueryFunctions)
+#include "tst_queryfunctions.moc"

@@ -1,0 +1,231 @@
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SaveFunctions.h"
+
+#include "platform/Clock.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSaveFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newCustomerFillsLookupsAndCity();
+    void newCustomerWithProvinceGetsItsEmptyCity();
+    void updateWritesEmptiesWithoutLookups();
+    void reservedNamesOnly();
+    void nullMarkerAndBlanks_data();
+    void nullMarkerAndBlanks();
+    void contractProductUpsert();
+    void failedSavesLeaveNothing_data();
+    void failedSavesLeaveNothing();
+    void updateOfMissingRowFails();
+    void productAndActionMethod();
+    void templateRows();
+
+private:
+    QString value(const QString &sql);
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestSaveFunctions::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+}
+
+void TestSaveFunctions::cleanup()
+{
+    m_installation.reset();
+}
+
+QString TestSaveFunctions::value(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<none>");
+    return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
+}
+
+void TestSaveFunctions::newCustomerFillsLookupsAndCity()
+{
+    int id = -1;
+    QStringList list{"ID=77", "Name=北京公司", "Status=有效", "CreatedTime=bogus"};
+    QVERIFY2(SaveCustomer(id, list), qPrintable(LastDataError()));
+    QCOMPARE(id, 1);
+    QCOMPARE(RecordList::value(list, "Type"), QStringLiteral("1"));
+    QCOMPARE(RecordList::value(list, "Province"), QStringLiteral("1"));
+    QCOMPARE(RecordList::value(list, "City"), QStringLiteral("2")); // created under province 1
+    QCOMPARE(value("SELECT Type || ',' || Trade || ',' || Area || ',' || Province || ',' || City FROM Customer WHERE ID=1"),
+             QStringLiteral("1,1,1,1,2"));
+    QCOMPARE(value("SELECT Parent || ',' || Child FROM ProvinceCity"), QStringLiteral("1,2"));
+    QCOMPARE(value("SELECT CreatedTime FROM Customer WHERE ID=1"), QStringLiteral("2026-12-14 10:00:00"));
+    QCOMPARE(value("SELECT UpdatedTime FROM Customer WHERE ID=1"), QStringLiteral("2026-12-14 10:00:00"));
+    id = -1;
+    list = QStringList{"Name=上海公司"};
+    QVERIFY(SaveCustomer(id, list));
+    QCOMPARE(id, 2);
+    QCOMPARE(value("SELECT COUNT(*) FROM City"), QStringLiteral("2")); // the empty city is reused
+}
+
+void TestSaveFunctions::newCustomerWithProvinceGetsItsEmptyCity()
+{
+    const int province = GetOrCreateLookupID("Province", "广东");
+    const int city = GetOrCreateCityID("广州", province);
+    int id = -1;
+    QStringList list{"Name=a", QStringLiteral("Province=%1").arg(province), "City=<NULL>"};
+    QVERIFY(SaveCustomer(id, list));
+    const QString filled = RecordList::value(list, "City");
+    QVERIFY(filled != QString::number(city));
+    QCOMPARE(value(QStringLiteral("SELECT Name FROM City WHERE ID=%1").arg(filled)), QString());
+    QCOMPARE(value(QStringLiteral("SELECT Parent FROM ProvinceCity WHERE Child=%1").arg(filled)), QString::number(province));
+}
+
+void TestSaveFunctions::updateWritesEmptiesWithoutLookups()
+{
+    int id = -1;
+    QStringList list{"Name=a"};
+    QVERIFY(SaveCustomer(id, list));
+    const QString areas = value("SELECT COUNT(*) FROM Area");
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 15), QTime(11, 0)));
+    list = QStringList{"Name=b", "Type=<NULL>", "Area= "};
+    QVERIFY(SaveCustomer(id, list));
+    QCOMPARE(id, 1);
+    QCOMPARE(value("SELECT Type FROM Customer"), QStringLiteral("<null>"));
+    QCOMPARE(value("SELECT Area FROM Customer"), QStringLiteral("<null>"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Area"), areas);
+    QCOMPARE(value("SELECT CreatedTime || '|' || UpdatedTime FROM Customer"),
+             QStringLiteral("2026-12-14 10:00:00|2026-12-15 11:00:00"));
+}
+
+void TestSaveFunctions::reservedNamesOnly()
+{
+    int id = -1;
+    QStringList list{"Name=a"};
+    QVERIFY(SaveCustomer(id, list));
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    list = QStringList{"ID=5", "CreatedTime=2000-01-01", "UpdatedTime=2000-01-01"};
+    QVERIFY(SaveCustomer(id, list));
+    QCOMPARE(value("SELECT Name || '|' || UpdatedTime FROM Customer"), QStringLiteral("a|2026-12-16 09:00:00"));
+    int method = 2;
+    QVERIFY(!SaveActionMethod(method, list)); // no time stamps: nothing to set is a statement error
+}
+
+void TestSaveFunctions::nullMarkerAndBlanks_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("contact remark null") << "Remark" << "<NULL>" << " ";
+    QTest::newRow("contact other null") << "Duty" << "<NULL>" << "";
+    QTest::newRow("blank kept") << "Duty" << " " << " ";
+    QTest::newRow("equals in value") << "Duty" << "a=b" << "a=b";
+    QTest::newRow("memo lines") << "Remark" << "x\r\ny" << "x\r\ny";
+}
+
+void TestSaveFunctions::nullMarkerAndBlanks()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    int id = -1;
+    QStringList list{"Name=n", column + QLatin1Char('=') + given};
+    QVERIFY(SaveCorrMan(id, list));
+    QCOMPARE(value(QStringLiteral("SELECT %1 FROM CorrMan").arg(column)), stored);
+    int customer = -1;
+    QStringList customerList{"Name=n", "Remark=<NULL>"};
+    QVERIFY(SaveCustomer(customer, customerList));
+    QCOMPARE(value("SELECT Remark FROM Customer"), QString());
+}
+
+void TestSaveFunctions::contractProductUpsert()
+{
+    QStringList line{"Contract=3", "Product=9", "ProductName=<NULL>", "Price=12.5", "Quantity=2"};
+    QVERIFY(SaveContractProduct(line));
+    line = QStringList{"Contract=3", "Product=9", "Price=10", "Remark=改价"};
+    QVERIFY(SaveContractProduct(line));
+    QCOMPARE(value("SELECT COUNT(*) FROM ContractProduct"), QStringLiteral("1"));
+    QCOMPARE(value("SELECT Price || '|' || Quantity || '|' || Remark FROM ContractProduct"), QStringLiteral("10|2.0|改价"));
+    QVERIFY(ContractProductExists(3, 9));
+    line = QStringList{"Contract=x", "Product=9"};
+    QVERIFY(!SaveContractProduct(line));
+    line = QStringList{"Contract=3", "Product=9", "Price=cheap"};
+    QVERIFY(!SaveContractProduct(line));
+}
+
+void TestSaveFunctions::failedSavesLeaveNothing_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("text in integer column") << QStringList{"Name=a", "Type=abc"};
+    QTest::newRow("bad date") << QStringList{"Name=a", "CreatedTime=x", "UpdatedTime=y", "Status=有效", "Area=2000-13-45"};
+    QTest::newRow("unknown column") << QStringList{"Name=a", "Nonsense=1"};
+    QTest::newRow("column as injection") << QStringList{"Name=a", "Name) VALUES(1); DROP TABLE Customer; --=x"};
+    QTest::newRow("province not a number") << QStringList{"Name=a", "Province=广东"};
+}
+
+void TestSaveFunctions::failedSavesLeaveNothing()
+{
+    QFETCH(QStringList, list);
+    const QString lookups = value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)");
+    int id = -5;
+    QStringList given = list;
+    QVERIFY(!SaveCustomer(id, list));
+    QCOMPARE(id, -1);
+    QCOMPARE(list, given); // the caller's list is untouched
+    QCOMPARE(value("SELECT COUNT(*) FROM Customer"), QStringLiteral("0"));
+    QCOMPARE(value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)"), lookups);
+    // Nothing of the failed save blocks the next one.
+    list = QStringList{"Name=b"};
+    QVERIFY(SaveCustomer(id, list));
+    QCOMPARE(id, 1);
+}
+
+void TestSaveFunctions::updateOfMissingRowFails()
+{
+    int id = 42;
+    QStringList list{"Name=a"};
+    QVERIFY(!SaveCustomer(id, list));
+    QCOMPARE(id, 42);
+    QVERIFY(!SaveTableRecord(id, list, "Customer x"));
+}
+
+void TestSaveFunctions::productAndActionMethod()
+{
+    int product = -1;
+    QStringList list{"ProductID=55", "ProductName=笔", "ProductModel=A1", "ProductPrice=3.5", "ProductNumber=10"};
+    QVERIFY(SaveProduct(product, list));
+    QCOMPARE(product, 1);
+    QCOMPARE(value("SELECT ProductPrice FROM Product WHERE ProductID=1"), QStringLiteral("3.5"));
+    int method = -1;
+    list = QStringList{"Name=拜会", "CanUseTemplate=True", "CanAutoexecute=0"};
+    QVERIFY(SaveActionMethod(method, list));
+    QCOMPARE(method, 9);
+    QCOMPARE(value("SELECT CanUseTemplate FROM ActionMethod WHERE ID=9"), QStringLiteral("1"));
+    list = QStringList{"Name=拜会2"};
+    QVERIFY(SaveActionMethod(method, list));
+    QCOMPARE(value("SELECT Name FROM ActionMethod WHERE ID=9"), QStringLiteral("拜会2"));
+}
+
+void TestSaveFunctions::templateRows()
+{
+    int folder = -1;
+    QStringList list{"Name=邮件", "Type=0"};
+    QVERIFY(SaveTemplateClass(folder, list));
+    int row = -1;
+    list = QStringList{"Name=问候", QStringLiteral("ClassID=%1").arg(folder), "Path=/t/x"};
+    QVERIFY(SaveTemplateRow(row, list));
+    QCOMPARE(GetTemplateName(row), QStringLiteral("问候"));
+    QCOMPARE(GetTemplatePath(row), QStringLiteral("/t/x"));
+    QVERIFY(DeleteTemplateRow(row));
+    QVERIFY(DeleteTemplateClass(folder));
+    QCOMPARE(GetTemplateName(row), QString());
+}
+
+QTEST_GUILESS_MAIN(TestSaveFunctions)
+#include "tst_savefunctions.moc"

@@ -1,0 +1,255 @@
+#include "platform/Clock.h"
+#include "platform/ColumnValues.h"
+#include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SecretStore.h"
+#include "platform/SqlConnection.h"
+#include "platform/SqlTransaction.h"
+
+#include "support/TestInstallation.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseDateTime_data();
+    void parseDateTime();
+    void serialRoundTrip();
+    void formatDateTime_data();
+    void formatDateTime();
+    void convertValue_data();
+    void convertValue();
+    void iniFileKeepsOrderAndGbk();
+    void secretsRoundTrip();
+    void passwordHash();
+    void connectionRefusesMissingFile();
+    void connectionPragmasAndFunctions();
+    void nestedTransactionRollsBackInnerOnly();
+    void systemMark();
+};
+
+void TestPlatform::parseDateTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("stored") << "2026-12-14 08:05:09" << QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9));
+    QTest::newRow("date only") << "2026-12-14" << QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    QTest::newRow("short parts") << "2026/1/2 3:04" << QDateTime(QDate(2026, 1, 2), QTime(3, 4));
+    QTest::newRow("iso") << "2026-01-02T03:04:05.123" << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    QTest::newRow("no date") << "abc" << QDateTime();
+    QTest::newRow("bad day") << "2026-02-30" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+void TestPlatform::parseDateTime()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(DateTimeText::parse(text), expected);
+}
+
+void TestPlatform::serialRoundTrip()
+{
+    QCOMPARE(DateTimeText::toSerial(DateTimeText::zero()), 0.0);
+    const QDateTime noon(QDate(1899, 12, 31), QTime(12, 0));
+    QCOMPARE(DateTimeText::toSerial(noon), 1.5);
+    const QDateTime before(QDate(1899, 12, 29), QTime(6, 0));
+    QCOMPARE(DateTimeText::toSerial(before), -1.25);
+    const QDateTime moment(QDate(2026, 12, 14), QTime(23, 59, 59));
+    QCOMPARE(DateTimeText::fromSerial(DateTimeText::toSerial(moment)), moment);
+    QCOMPARE(DateTimeText::fromSerial(-1.25), before);
+}
+
+void TestPlatform::formatDateTime_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("chinese date") << "yyyy\"年\"MM\"月\"dd\"日\"" << "2026年03月07日";
+    QTest::newRow("minutes after hour") << "hh:mm:ss" << "14:05:09";
+    QTest::newRow("month not minute") << "yyyy-m-d" << "2026-3-7";
+    QTest::newRow("n minutes") << "h:nn" << "14:05";
+    QTest::newRow("twelve hour") << "h:nn am/pm" << "2:05 pm";
+    QTest::newRow("short year") << "yy/mm/dd" << "26-03-07";
+    QTest::newRow("single quotes") << "'at' hh" << "at 14";
+    QTest::newRow("literal chinese") << "yyyy年" << "2026年";
+}
+
+void TestPlatform::formatDateTime()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    const QDateTime moment(QDate(2026, 3, 7), QTime(14, 5, 9));
+    QCOMPARE(DateTimeText::formatDateTime(format, moment), expected);
+}
+
+void TestPlatform::convertValue_data()
+{
+    using K = ColumnValues::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("integer") << int(K::Integer) << " 42 " << true << QVariant(42LL);
+    QTest::newRow("integer empty is null") << int(K::Integer) << " " << true << QVariant();
+    QTest::newRow("integer text") << int(K::Integer) << "abc" << false << QVariant();
+    QTest::newRow("boolean True") << int(K::Boolean) << "True" << true << QVariant(1);
+    QTest::newRow("boolean -1") << int(K::Boolean) << "-1" << true << QVariant(1);
+    QTest::newRow("boolean 0") << int(K::Boolean) << "0" << true << QVariant(0);
+    QTest::newRow("boolean word") << int(K::Boolean) << "maybe" << false << QVariant();
+    QTest::newRow("date") << int(K::DateTime) << "2026-1-2" << true << QVariant("2026-01-02 00:00:00");
+    QTest::newRow("date bad") << int(K::DateTime) << "tomorrow" << false << QVariant();
+    QTest::newRow("currency rounds") << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
+    QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
+    QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
+}
+
+void TestPlatform::convertValue()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QVariant, value);
+    QVariant out;
+    QCOMPARE(ColumnValues::convert(text, ColumnValues::Kind(kind), &out), ok);
+    if (ok) {
+        QCOMPARE(out.isNull(), value.isNull());
+        if (!value.isNull())
+            QCOMPARE(out.toString(), value.toString());
+    }
+}
+
+void TestPlatform::iniFileKeepsOrderAndGbk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(GbkText::encode(QStringLiteral("[Definition]\r\n客户名称=Customer.Name\r\nb=C:\\x\\y\r\na=1\r\n[Empty]\r\n")));
+    file.close();
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    const QList<IniFile::Entry> entries = ini.entries(QStringLiteral("definition"));
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0].first, QStringLiteral("客户名称"));
+    QCOMPARE(entries[1].second, QStringLiteral("C:\\x\\y"));
+    QCOMPARE(ini.value(QStringLiteral("DEFINITION"), QStringLiteral("A")), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("Empty"), QStringLiteral("k"), QStringLiteral("值"));
+    QVERIFY(ini.save(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("\r\n"));
+    QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
+}
+
+void TestPlatform::secretsRoundTrip()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    const QString stored = SecretStore::encrypt(QStringLiteral("口令 abc"));
+    QVERIFY(SecretStore::isEncrypted(stored));
+    QVERIFY(!stored.contains(QStringLiteral("abc")));
+    QString plain;
+    QVERIFY(SecretStore::decrypt(stored, &plain));
+    QCOMPARE(plain, QStringLiteral("口令 abc"));
+    QCOMPARE(QFile::permissions(SecretStore::keyFilePath()) & 0x0077, QFileDevice::Permissions());
+    // An older plain value is used as it is.
+    QVERIFY(SecretStore::decrypt(QStringLiteral("plain"), &plain));
+    QCOMPARE(plain, QStringLiteral("plain"));
+    // A damaged value does not open.
+    QString damaged = stored;
+    damaged[damaged.size() - 3] = damaged.at(damaged.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    QVERIFY(!SecretStore::decrypt(damaged, &plain));
+}
+
+void TestPlatform::passwordHash()
+{
+    const QString hash = SecretStore::hashPassword(QStringLiteral("abc"));
+    QVERIFY(SecretStore::isPasswordHash(hash));
+    QVERIFY(SecretStore::verifyPasswordHash(hash, QStringLiteral("abc")));
+    QVERIFY(!SecretStore::verifyPasswordHash(hash, QStringLiteral("ABC")));
+    QVERIFY(hash != SecretStore::hashPassword(QStringLiteral("abc"))); // salted
+}
+
+void TestPlatform::connectionRefusesMissingFile()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none.mdb"));
+    const Result opened = SqlConnection::open(QStringLiteral("t"), QStringLiteral("Data Source=%1;").arg(missing));
+    QVERIFY(!opened);
+    QVERIFY(!QFile::exists(missing));
+}
+
+void TestPlatform::connectionPragmasAndFunctions()
+{
+    TestInstallation installation;
+    const QString text = QStringLiteral("Provider=x;Data Source=%1;Extended Properties=\"\";Jet OLEDB:Database Password=pw;")
+                             .arg(installation.databasePath());
+    QCOMPARE(SqlConnection::parseConnectionString(text).password, QStringLiteral("pw"));
+    QVERIFY(SqlConnection::open(QStringLiteral("t"), text));
+    {
+        QSqlQuery query(SqlConnection::database(QStringLiteral("t")));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA foreign_keys")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        QVERIFY(query.exec(QStringLiteral("SELECT Now(), DateDiff('d', '2026-12-10 23:00:00', Now()), "
+                                          "DateDiff('n', '2026-12-14 09:00:59', Now())")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("2026-12-14 09:30:00"));
+        QCOMPARE(query.value(1).toInt(), 4);
+        QCOMPARE(query.value(2).toInt(), 30);
+        Clock::reset();
+        // Text compares without letter case, as Jet did.
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(2, 'Abc')")));
+        QVERIFY(query.exec(QStringLiteral("SELECT ID FROM Trade WHERE Name='aBC'")) && query.next());
+    }
+    SqlConnection::close(QStringLiteral("t"));
+}
+
+void TestPlatform::nestedTransactionRollsBackInnerOnly()
+{
+    TestInstallation installation;
+    QVERIFY(SqlConnection::open(QStringLiteral("t"), QStringLiteral("Data Source=%1").arg(installation.databasePath())));
+    const QSqlDatabase db = SqlConnection::database(QStringLiteral("t"));
+    {
+        SqlTransaction outer(db);
+        QVERIFY(outer.isActive());
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')"));
+        {
+            SqlTransaction inner(db);
+            QVERIFY(inner.isActive());
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')"));
+        }
+        QVERIFY(outer.commit());
+    }
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT GROUP_CONCAT(Name) FROM Area WHERE ID > 1")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("outer"));
+    query.finish();
+    SqlConnection::close(QStringLiteral("t"));
+}
+
+void TestPlatform::systemMark()
+{
+    TestInstallation installation;
+    QVERIFY(SqlConnection::hasSystemMark(installation.databasePath()));
+    QVERIFY(SqlConnection::hasSystemMark(installation.path() + QStringLiteral("Database/Ulvex.mdb")));
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
+    QFile file(foreign);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database at all");
+    file.close();
+    QVERIFY(!SqlConnection::hasSystemMark(foreign));
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
