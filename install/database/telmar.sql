@@ -63,6 +63,21 @@ INSERT INTO ActionMethod VALUES
     (7, '记事', '记事本条目', 0, 0),
     (8, '提醒', '提醒条目', 0, 0);
 
+-- Activities: single ones, recurrence masters (RedoMode 1-4, FatherID -1) and their
+-- occurrences (RedoMode 0, FatherID the master). Link columns hold 100000000 for none.
+CREATE TABLE Action_1 (
+    ID INTEGER PRIMARY KEY, Subject TEXT COLLATE NOCASE, Content TEXT COLLATE NOCASE,
+    Method INTEGER, Importance INTEGER,
+    Customer INTEGER DEFAULT 100000000, CorrMan INTEGER DEFAULT 100000000,
+    Project INTEGER DEFAULT 100000000, Contract INTEGER DEFAULT 100000000, Template INTEGER DEFAULT -1,
+    DoDate DATETIME, DoTime DATETIME, WarningSpace INTEGER DEFAULT 0,
+    Autoexecute BOOLEAN NOT NULL DEFAULT 0, Finished BOOLEAN NOT NULL DEFAULT 0, FinishedResult TEXT COLLATE NOCASE,
+    RedoMode INTEGER DEFAULT 0, RedoStep INTEGER, RedoCondition TEXT COLLATE NOCASE, RedoBeginDate DATETIME,
+    RedoEndMode INTEGER, RedoMaxTime INTEGER, RedoEndDate DATETIME,
+    FatherID INTEGER DEFAULT -1, CycFinished INTEGER DEFAULT 0,
+    CreatedTime DATETIME, UpdatedTime DATETIME);
+CREATE INDEX Action_1FatherID ON Action_1 (FatherID);
+
 CREATE TABLE Customer (
     ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Abbreviation TEXT COLLATE NOCASE,
     Type INTEGER, Trade INTEGER, Area INTEGER, Status TEXT COLLATE NOCASE DEFAULT '有效', Remark TEXT COLLATE NOCASE,
