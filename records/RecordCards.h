@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Plain-text cards of one record: one line per field, the label padded to eight
+// half-width columns, a full-width colon and the value, each line ended by CR LF.
+// A record that cannot be read gives every label with an empty value.
+
+// The label word padded with blanks to the display width of four Chinese characters.
+QString CardLabel(const QString &word);
+
+QString BuildCustomerCard(int id);
+QString BuildCorrManCard(int id);
+QString BuildProjectCard(int id);
+QString BuildContractCard(int id);
+QString BuildActionCard(int id);
+QString BuildProductCard(int id);
+
+// The card of a record kind (TRecordKind); empty for an unknown kind.
+QString BuildRecordCard(int recordKind, int id);
+// The word of a record kind in the print job title: 客户, 联系人, ...
+QString RecordKindWord(int recordKind);
