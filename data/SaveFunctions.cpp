@@ -333,6 +333,64 @@ bool SaveContractProduct(QStringList &list)
     return ok && (transaction.commit() || DataAccess::fail(transaction.error()));
 }
 
+bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, QList<int> *ids)
+{
+    QSqlQuery *query = DataAccess::sharedQuery();
+    if (!query)
+        return false;
+    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    SaveRules rules = rulesFor("");
+    rules.table = DataAccess::checkedTable(db, table);
+    if (rules.table.isEmpty())
+        return false;
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return DataAccess::fail(transaction.error());
+
+    const QHash<QString, ColumnValues::Column> columns = ColumnValues::columns(db, rules.table);
+    int nextID = DataAccess::maxID(*query, rules.table, rules.key) + 1;
+    if (nextID <= 0)
+        return false;
+    const QString now = DateTimeText::render(Clock::now());
+    QList<int> newIDs;
+    QStringList prepared; // the column list of the prepared insert, reused while it fits
+    for (const QStringList &list : lists) {
+        QList<Assignment> assignments;
+        if (!assignmentsOf(rules, list, columns, &assignments))
+            return false;
+        QStringList names{rules.key, QStringLiteral("CreatedTime"), QStringLiteral("UpdatedTime")};
+        QVariantList values{nextID, now, now};
+        for (const Assignment &a : assignments) {
+            names << a.column;
+            values << a.value;
+        }
+        if (names != prepared) {
+            const QString marks = QStringList(QList<QString>(names.size(), QStringLiteral("?")))
+                                      .join(QStringLiteral(", "));
+            if (!query->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                                    .arg(rules.table, names.join(QStringLiteral(", ")), marks)))
+                return DataAccess::fail(query->lastError().text());
+            prepared = names;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            query->bindValue(i, values.at(i));
+        if (!query->exec())
+            return DataAccess::fail(query->lastError().text());
+        newIDs << nextID++;
+    }
+    query->finish();
+    if (!transaction.commit())
+        return DataAccess::fail(transaction.error());
+    if (ids)
+        *ids = newIDs;
+    return true;
+}
+
+bool SaveFailed(const QString &error)
+{
+    return DataAccess::fail(error);
+}
+
 bool DeleteTemplateClass(int id)
 {
     return ExecuteSQL(QStringLiteral("DELETE FROM ActionTClass WHERE ID = ?"), {id});

@@ -23,5 +23,16 @@ bool SaveActionMethod(int &id, QStringList &list);
 bool SaveProduct(int &id, QStringList &list);
 bool SaveContractProduct(QStringList &list);
 
+// Inserts several new rows into a table keyed by ID with CreatedTime and UpdatedTime,
+// each taking the largest ID plus 1 in turn, in one transaction (joining the
+// caller's): all rows are written or none. On success ids, when given, holds the
+// new IDs in list order.
+bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists,
+                         QList<int> *ids = nullptr);
+
+// For save functions built on these outside the data module: keeps the error text
+// for LastDataError and returns false.
+bool SaveFailed(const QString &error);
+
 bool DeleteTemplateClass(int id);
 bool DeleteTemplateRow(int id);

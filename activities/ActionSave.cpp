@@ -1,0 +1,166 @@
+#include "ActionSave.h"
+
+#include "ActionRecord.h"
+#include "ActionRecurrence.h"
+
+#include "data/DataModule.h"
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SaveFunctions.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+#include "platform/SqlTransaction.h"
+
+#include <QSet>
+
+namespace {
+
+const QString ActionTable = QStringLiteral("Action_1");
+
+bool notConvertible(const QString &text, const QString &name)
+{
+    return SaveFailed(QStringLiteral("“%1”不是字段“%2”能接受的值。").arg(text, name));
+}
+
+bool readInteger(const QStringList &record, const QString &name, int *value)
+{
+    const QString text = RecordList::value(record, name);
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok);
+    return ok || notConvertible(text, name);
+}
+
+bool readDateTime(const QStringList &record, const QString &name, QDateTime *value)
+{
+    const QString text = RecordList::value(record, name);
+    *value = DateTimeText::parse(text);
+    return value->isValid() || notConvertible(text, name);
+}
+
+// The slot an occurrence takes: its day, and for a daily recurrence its hour too.
+qint64 slotOf(const QDateTime &due, bool daily)
+{
+    const qint64 day = due.date().toJulianDay();
+    return daily ? day * 24 + due.time().hour() : day;
+}
+
+struct Master
+{
+    int mode = 0;
+    int step = 0;
+    int endMode = 0;
+    QString mask;
+    QString endValue;
+    QDateTime beginDate;
+    QDateTime doDate;
+    QDateTime doTime;
+};
+
+bool readMaster(const QStringList &record, Master *master)
+{
+    if (!readInteger(record, QStringLiteral("RedoStep"), &master->step) ||
+        !readInteger(record, QStringLiteral("RedoEndMode"), &master->endMode) ||
+        !readDateTime(record, QStringLiteral("RedoBeginDate"), &master->beginDate) ||
+        !readDateTime(record, QStringLiteral("DoDate"), &master->doDate) ||
+        !readDateTime(record, QStringLiteral("DoTime"), &master->doTime))
+        return false;
+    master->mask = RecordList::value(record, QStringLiteral("RedoCondition")).trimmed();
+    master->endValue =
+        RecordList::value(record, master->endMode != 0 ? QStringLiteral("RedoEndDate")
+                                                       : QStringLiteral("RedoMaxTime"));
+    return true;
+}
+
+// The occurrence rows of a saved master, copies of its record.
+bool buildOccurrences(int masterID, const QStringList &record, const Master &master,
+                      QList<QStringList> *rows)
+{
+    const bool daily = master.mode == rmDaily;
+
+    QStringList keptDates;
+    QStringList keptTimes;
+    if (!LoadColumnLists({&keptDates, &keptTimes},
+                         QStringLiteral("SELECT DoDate, DoTime FROM Action_1 WHERE FatherID=?"),
+                         {masterID}))
+        return false;
+    QSet<qint64> taken;
+    for (int i = 0; i < keptDates.size() && i < keptTimes.size(); ++i)
+        taken.insert(slotOf(ActionDueMoment(keptDates.at(i), keptTimes.at(i)), daily));
+
+    QStringList expanded;
+    ExpandRecurrence(master.mode, master.step, master.mask, master.beginDate, master.endMode,
+                     master.endValue, expanded);
+    QList<QDateTime> moments;
+    for (const QString &text : expanded)
+        moments.append(DateTimeText::parse(text));
+    // The master's own due moment always gets an occurrence; an expanded one on its
+    // slot would repeat it.
+    const QDateTime own = ActionDueMoment(master.doDate, master.doTime);
+    const qint64 ownSlot = slotOf(own, daily);
+    moments.removeIf([&](const QDateTime &moment) { return slotOf(moment, daily) == ownSlot; });
+    moments.append(own);
+
+    const QDateTime now = Clock::now();
+    for (const QDateTime &moment : std::as_const(moments)) {
+        if (taken.contains(slotOf(moment, daily)))
+            continue;
+        QStringList row = record;
+        RecordList::setValue(row, QStringLiteral("RedoMode"), QStringLiteral("0"));
+        RecordList::setValue(row, QStringLiteral("FatherID"), QString::number(masterID));
+        RecordList::setValue(row, QStringLiteral("DoDate"), DateTimeText::render(moment));
+        if (daily)
+            RecordList::setValue(row, QStringLiteral("DoTime"), DateTimeText::render(moment));
+        const QDateTime due = daily ? moment : ActionDueMoment(moment, master.doTime);
+        RecordList::setValue(row, QStringLiteral("CycFinished"),
+                             due < now ? QStringLiteral("1") : QStringLiteral("0"));
+        rows->append(row);
+    }
+    return true;
+}
+
+bool saveMaster(int &id, QStringList &record, int mode)
+{
+    QStringList row = record;
+    RecordList::setValue(row, QStringLiteral("FatherID"), QStringLiteral("-1"));
+    Master master;
+    master.mode = mode;
+    if (!readMaster(row, &master))
+        return false;
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+        return SaveFailed(QStringLiteral("数据库没有打开。"));
+
+    SqlTransaction transaction(dmeDatabase->ADOConnection1());
+    if (!transaction.isActive())
+        return SaveFailed(transaction.error());
+    int masterID = id;
+    if (!SaveTableRecord(masterID, row, ActionTable))
+        return false;
+    if (!ExecuteSQL(
+            QStringLiteral("DELETE FROM Action_1 WHERE (FatherID=?) AND (IFNULL(Finished, 0)=0)"),
+            {masterID}))
+        return false;
+    QList<QStringList> occurrences;
+    if (!buildOccurrences(masterID, row, master, &occurrences) ||
+        !SaveNewTableRecords(ActionTable, occurrences))
+        return false;
+    if (!transaction.commit())
+        return SaveFailed(transaction.error());
+    id = masterID;
+    record = row;
+    return true;
+}
+
+} // namespace
+
+bool SaveAction(int &id, QStringList &record)
+{
+    if (id < 0)
+        id = -1;
+    int mode = 0;
+    if (!readInteger(record, QStringLiteral("RedoMode"), &mode))
+        return false;
+    if (mode == rmOnce)
+        return SaveTableRecord(id, record, ActionTable);
+    return saveMaster(id, record, mode);
+}
