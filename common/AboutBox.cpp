@@ -1,0 +1,110 @@
+#include "AboutBox.h"
+
+#include "DialogKeys.h"
+#include "ProductInfo.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *linkLabel(const QString &text, const QString &target, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped()),
+        parent);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // A missing web or mail handler is silent.
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    return label;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent)
+    : QDialog(parent)
+    , lblProduct(new QLabel(this))
+    , lblVersion(new QLabel(this))
+    , m_systemInformation(new QPushButton(QStringLiteral("系统信息(&I)"), this))
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    lblProduct->setObjectName(QStringLiteral("lblProduct"));
+    QFont bold = lblProduct->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    lblProduct->setFont(bold);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgPicture"));
+    picture->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("Pictures/About.jpg"))));
+
+    m_systemInformation->setObjectName(QStringLiteral("btnSystemInfo"));
+    const QString program = systemInformationProgram();
+    m_systemInformation->setVisible(!program.isEmpty());
+    connect(m_systemInformation, &QPushButton::clicked, this,
+            [program] { QProcess::startDetached(program, {}); });
+    auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *support = new QGridLayout;
+    support->addWidget(new QLabel(QStringLiteral("技术支持："), this), 0, 0);
+    support->addWidget(
+        linkLabel(SupportWebAddress, SupportWebAddress, QStringLiteral("lblWeb"), this), 0, 1);
+    support->addWidget(linkLabel(SupportMailAddress, QStringLiteral("mailto:") + SupportMailAddress,
+                                 QStringLiteral("lblMail"), this),
+                       1, 1);
+    support->setColumnStretch(1, 1);
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(lblProduct);
+    text->addWidget(lblVersion);
+    text->addSpacing(16);
+    text->addLayout(support);
+    text->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addLayout(text, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_systemInformation);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    DialogKeys::install(this, close);
+}
+
+QString TfrmAbout::systemInformationProgram()
+{
+    // Desktop programs that show what the machine reports about itself.
+    for (const char *name : {"hardinfo", "kinfocenter", "gnome-system-monitor"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    setWindowTitle(QStringLiteral("关于 ") + ApplicationTitle());
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The about box: product and version lines (filled at start-up), the support
+// addresses and the machine's own system-information program where there is one.
+class TfrmAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget *parent = nullptr);
+
+    QLabel *lblProduct;
+    QLabel *lblVersion;
+
+    // The system-information program of this machine, or empty when there is none.
+    static QString systemInformationProgram();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *m_systemInformation;
+};
+
+inline TfrmAbout *frmAbout = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+class QDialog;
+class QLineEdit;
+
+// The keys of every dialog: Enter confirms (a focused push button is pressed
+// instead, and memos keep Enter for their new lines), Esc cancels, and the Down
+// and Up arrow keys move the focus to the next and previous control where the
+// control has no use for them itself (the old key codes 0x28 '(' and 0x26 '&').
+class DialogKeys : public QObject
+{
+    Q_OBJECT
+public:
+    enum EscapeKey { EscapeCancels, EscapeIgnored };
+
+    // Installs the keys on the dialog. Enter clicks okButton when given (and
+    // enabled), else accepts the dialog. The dialog owns the returned object.
+    static DialogKeys *install(QDialog *dialog, QAbstractButton *okButton = nullptr,
+                               EscapeKey escape = EscapeCancels);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DialogKeys(QDialog *dialog, QAbstractButton *okButton, EscapeKey escape);
+    void confirm();
+    void moveFocus(bool forward);
+
+    QDialog *m_dialog;
+    QPointer<QAbstractButton> m_okButton;
+    EscapeKey m_escape;
+};
+
+// Numeric fields accept digits only; amount fields digits and ".".
+void SetDigitsOnly(QLineEdit *edit);
+void SetAmountOnly(QLineEdit *edit);

@@ -1,0 +1,117 @@
+#include "MessageBox.h"
+
+#include "ProductInfo.h"
+
+#include <QApplication>
+
+#include <optional>
+
+namespace {
+
+std::optional<QMessageBox::StandardButton> nextAnswer;
+bool headless = false;
+QList<MessageBox::Shown> shownBoxes;
+
+QMessageBox::Icon qtIcon(MessageBox::Icon icon)
+{
+    switch (icon) {
+    case MessageBox::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBox::Icon::Question:
+        return QMessageBox::Question;
+    case MessageBox::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Icon::Critical:
+        return QMessageBox::Critical;
+    case MessageBox::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton defaultAnswer(QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton != QMessageBox::NoButton)
+        return defaultButton;
+    if (buttons & QMessageBox::Ok)
+        return QMessageBox::Ok;
+    if (buttons & QMessageBox::Yes)
+        return QMessageBox::Yes;
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+namespace MessageBox {
+
+QMessageBox::StandardButton show(Icon icon, const QString &caption, const QString &text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton, QWidget *parent)
+{
+    if (headless)
+        shownBoxes.append(Shown{icon, caption, text, buttons});
+    if (nextAnswer) {
+        const QMessageBox::StandardButton answer = *nextAnswer;
+        nextAnswer.reset();
+        return answer;
+    }
+    if (headless)
+        return defaultAnswer(buttons, defaultButton);
+
+    QMessageBox box(qtIcon(icon), caption, text, buttons,
+                    parent ? parent : QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    return pressed != QMessageBox::NoButton
+               ? pressed
+               : defaultAnswer(buttons & QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void setNextAnswer(QMessageBox::StandardButton answer)
+{
+    nextAnswer = answer;
+}
+
+void setHeadless(bool on)
+{
+    headless = on;
+    nextAnswer.reset();
+    shownBoxes.clear();
+}
+
+const QList<Shown> &shown()
+{
+    return shownBoxes;
+}
+
+void clearShown()
+{
+    shownBoxes.clear();
+}
+
+} // namespace MessageBox
+
+void ShowInfo(const QString &text)
+{
+    MessageBox::show(MessageBox::Icon::Information, ApplicationTitle(), text);
+}
+
+void ShowPlainMessage(const QString &text)
+{
+    MessageBox::show(MessageBox::Icon::None, ApplicationTitle(), text);
+}
+
+void ShowErrorMessage(const QString &text)
+{
+    MessageBox::show(MessageBox::Icon::Critical, ApplicationTitle(), text);
+}
+
+bool AskYesNo(const QString &text, const QString &caption)
+{
+    return MessageBox::show(MessageBox::Icon::Question,
+                            caption.isEmpty() ? ApplicationTitle() : caption, text,
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}

@@ -1,0 +1,354 @@
+#include "common/AboutBox.h"
+#include "common/ActionResult.h"
+#include "common/CommonHelpers.h"
+#include "common/DialogKeys.h"
+#include "common/InputBox.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+
+class TestMessageHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void productTexts();
+    void messageBoxes();
+    void trimTrailingBlankLines_data();
+    void trimTrailingBlankLines();
+    void inputText_data();
+    void inputText();
+    void dialogKeys_data();
+    void dialogKeys();
+    void numericFields_data();
+    void numericFields();
+    void statusText();
+    void actionResult_data();
+    void actionResult();
+    void aboutBox();
+};
+
+namespace {
+
+// Runs the action once the next modal dialog has started its event loop.
+void whenShown(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+// Types each character as a key press with its text (QTest knows few keys by character).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+} // namespace
+
+void TestMessageHelpers::initTestCase()
+{
+    SetApplicationTitle(ApplicationTitleText());
+}
+
+void TestMessageHelpers::init()
+{
+    MessageBox::setHeadless(true);
+}
+
+void TestMessageHelpers::productTexts()
+{
+    QCOMPARE(ApplicationTitleText(), QStringLiteral("Quoravel 2004（专业版 Build 450020）"));
+    QCOMPARE(ProductLine(), QStringLiteral("Quoravel 2004"));
+    QCOMPARE(VersionLine(), QStringLiteral("（专业版 Build 450020）"));
+}
+
+void TestMessageHelpers::messageBoxes()
+{
+    ShowInfo(QStringLiteral("请重试......"));
+    ShowPlainMessage(QStringLiteral("plain"));
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QCOMPARE(MessageBox::shown().at(0).caption, ApplicationTitleText());
+    QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("请重试......"));
+    QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Icon::Information);
+    QCOMPARE(MessageBox::shown().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Icon::None);
+
+    // Only Yes proceeds; the seam answers one box at a time.
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QVERIFY(!AskYesNo(QStringLiteral("确实要删除吗？"), QStringLiteral("提示")));
+    QCOMPARE(MessageBox::shown().last().caption, QStringLiteral("提示"));
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(AskYesNo(QStringLiteral("确实要删除吗？")));
+    QCOMPARE(MessageBox::shown().last().caption, ApplicationTitleText());
+}
+
+void TestMessageHelpers::trimTrailingBlankLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty line and two blanks at the end") << "a\r\nb\r\n\r\n  "
+                                                          << "a\r\nb\r\n";
+    QTest::newRow("single line gets CR LF") << "abc"
+                                            << "abc\r\n";
+    QTest::newRow("already ends in one break") << "abc\r\n"
+                                               << "abc\r\n";
+    QTest::newRow("LF breaks become CR LF") << "a\nb\n\n"
+                                            << "a\r\nb\r\n";
+    QTest::newRow("blank lines inside kept") << "a\r\n\r\nb\r\n \t \r\n"
+                                             << "a\r\n\r\nb\r\n";
+    QTest::newRow("lone CR at the end") << "a\r"
+                                        << "a\r\n";
+    QTest::newRow("leading blanks of the last line kept") << "a\r\n  b  "
+                                                          << "a\r\n  b  \r\n";
+    QTest::newRow("blank lines only unchanged") << "\r\n  \r\n\r\n"
+                                                << "\r\n  \r\n\r\n";
+    QTest::newRow("empty unchanged") << ""
+                                     << "";
+}
+
+void TestMessageHelpers::trimTrailingBlankLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(TrimTrailingBlankLines(text), expected);
+}
+
+void TestMessageHelpers::inputText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("close"); // 0 Enter, 1 OK button, 2 Escape, 3 Cancel button, 4 close box
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Enter keeps blanks") << "  新名称 " << 0 << "  新名称 ";
+    QTest::newRow("OK button") << "abc" << 1 << "abc";
+    QTest::newRow("OK with empty text") << "" << 1 << "";
+    QTest::newRow("Escape gives the default") << "abc" << 2 << "默认";
+    QTest::newRow("Cancel gives the default") << "abc" << 3 << "默认";
+    QTest::newRow("close box gives the default") << "abc" << 4 << "默认";
+}
+
+void TestMessageHelpers::inputText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, close);
+    QFETCH(QString, expected);
+    QString seenCaption, seenPrompt, seenDefault;
+    bool focused = false;
+    whenShown([&] {
+        QVERIFY(frmMyInputBox && frmMyInputBox->isVisible());
+        auto *edit = frmMyInputBox->findChild<QLineEdit *>(QStringLiteral("edtContent"));
+        seenCaption = frmMyInputBox->windowTitle();
+        seenPrompt = frmMyInputBox->findChild<QLabel *>(QStringLiteral("sttPrompt"))->text();
+        seenDefault = edit->text();
+        focused = QApplication::focusWidget() == edit || frmMyInputBox->focusWidget() == edit;
+        edit->clear();
+        typeText(edit, typed);
+        switch (close) {
+        case 0:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case 1:
+            frmMyInputBox->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            break;
+        case 2:
+            QTest::keyClick(edit, Qt::Key_Escape);
+            break;
+        case 3:
+            frmMyInputBox->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            break;
+        default:
+            frmMyInputBox->close();
+        }
+    });
+    QCOMPARE(
+        InputText(QStringLiteral("新建"), QStringLiteral("请输入名称："), QStringLiteral("默认")),
+        expected);
+    QCOMPARE(seenCaption, QStringLiteral("新建"));
+    QCOMPARE(seenPrompt, QStringLiteral("请输入名称："));
+    QCOMPARE(seenDefault, QStringLiteral("默认"));
+    QVERIFY(focused);
+}
+
+void TestMessageHelpers::dialogKeys_data()
+{
+    QTest::addColumn<QString>("focus"); // the control that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("escapeIgnored");
+    QTest::addColumn<int>("expectedResult"); // -1 still open
+    QTest::addColumn<QString>("expectedFocus");
+    QTest::addColumn<QString>("expectedMemo");
+    QTest::newRow("Enter in an edit is OK") << "edtFirst" << int(Qt::Key_Return) << false << 1 << ""
+                                            << "";
+    QTest::newRow("keypad Enter in an edit is OK")
+        << "edtFirst" << int(Qt::Key_Enter) << false << 1 << ""
+        << "";
+    QTest::newRow("Enter on a check box is OK")
+        << "cbxFlag" << int(Qt::Key_Return) << false << 1 << ""
+        << "";
+    QTest::newRow("Enter in a memo is a new line")
+        << "memNote" << int(Qt::Key_Return) << false << -1 << "memNote"
+        << "\n";
+    QTest::newRow("Enter on the cancel button cancels")
+        << "btnCancel" << int(Qt::Key_Return) << false << 0 << ""
+        << "";
+    QTest::newRow("Esc cancels") << "edtFirst" << int(Qt::Key_Escape) << false << 0 << ""
+                                 << "";
+    QTest::newRow("Esc ignored where asked")
+        << "edtFirst" << int(Qt::Key_Escape) << true << -1 << "edtFirst"
+        << "";
+    QTest::newRow("Down moves forward")
+        << "edtFirst" << int(Qt::Key_Down) << false << -1 << "edtSecond"
+        << "";
+    QTest::newRow("Up moves back") << "edtSecond" << int(Qt::Key_Up) << false << -1 << "edtFirst"
+                                   << "";
+    QTest::newRow("memo keeps its arrows")
+        << "memNote" << int(Qt::Key_Up) << false << -1 << "memNote"
+        << "";
+}
+
+void TestMessageHelpers::dialogKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, escapeIgnored);
+    QFETCH(int, expectedResult);
+    QFETCH(QString, expectedFocus);
+    QFETCH(QString, expectedMemo);
+
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto add = [&](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(w);
+    };
+    add(new QLineEdit, "edtFirst");
+    add(new QLineEdit, "edtSecond");
+    add(new QCheckBox(QStringLiteral("选项")), "cbxFlag");
+    add(new QPlainTextEdit, "memNote");
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"));
+    add(ok, "btnOK");
+    add(cancel, "btnCancel");
+    int result = -1;
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) { result = r; });
+    DialogKeys::install(&dialog, ok,
+                        escapeIgnored ? DialogKeys::EscapeIgnored : DialogKeys::EscapeCancels);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *target = dialog.findChild<QWidget *>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(result, expectedResult);
+    if (!expectedFocus.isEmpty())
+        QCOMPARE(dialog.focusWidget()->objectName(), expectedFocus);
+    QCOMPARE(dialog.findChild<QPlainTextEdit *>(QStringLiteral("memNote"))->toPlainText(),
+             expectedMemo);
+}
+
+void TestMessageHelpers::numericFields_data()
+{
+    QTest::addColumn<bool>("amount");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits") << false << "12a3-4"
+                            << "1234";
+    QTest::newRow("digits refuse a point") << false << "1.5"
+                                           << "15";
+    QTest::newRow("amount takes a point") << true << "12.50元"
+                                          << "12.50";
+    QTest::newRow("amount refuses signs") << true << "-3,000"
+                                          << "3000";
+}
+
+void TestMessageHelpers::numericFields()
+{
+    QFETCH(bool, amount);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QLineEdit edit;
+    amount ? SetAmountOnly(&edit) : SetDigitsOnly(&edit);
+    typeText(&edit, typed);
+    QCOMPARE(edit.text(), expected);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), expected.chopped(1));
+}
+
+void TestMessageHelpers::statusText()
+{
+    ShowStatusText(QStringLiteral("ignored before the main window exists"));
+    QString panel;
+    SetStatusTextWriter([&](const QString &text) { panel = text; });
+    ShowStatusText(QStringLiteral("找到3条符合条件的数据"));
+    QCOMPARE(panel, QStringLiteral("找到3条符合条件的数据"));
+    SetStatusTextWriter({});
+    ShowStatusText(QStringLiteral("gone"));
+    QCOMPARE(panel, QStringLiteral("找到3条符合条件的数据"));
+}
+
+void TestMessageHelpers::actionResult_data()
+{
+    QTest::addColumn<QString>("button"); // empty: Escape
+    QTest::addColumn<int>("expected");
+    QTest::newRow("finish") << "BitBtn1" << int(arcFinish);
+    QTest::newRow("finish and next") << "bbnOkNext" << int(arcFinishNext);
+    QTest::newRow("cancel") << "BitBtn2" << int(arcCancel);
+    QTest::newRow("escape") << "" << int(arcCancel);
+}
+
+void TestMessageHelpers::actionResult()
+{
+    QFETCH(QString, button);
+    QFETCH(int, expected);
+    TfrmActionResult dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("活动结果"));
+    for (int use = 0; use < 2; ++use) {
+        QString memoOnShow = QStringLiteral("not seen");
+        whenShown([&] {
+            auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+            memoOnShow = memo->toPlainText();
+            typeText(memo, QStringLiteral("已电话确认"));
+            QTest::keyClick(memo, Qt::Key_Return); // a new line, not OK
+            QVERIFY(dialog.isVisible());
+            if (button.isEmpty())
+                QTest::keyClick(memo, Qt::Key_Escape);
+            else
+                dialog.findChild<QPushButton *>(button)->click();
+        });
+        QCOMPARE(dialog.exec(), expected);
+        QCOMPARE(memoOnShow, QString()); // emptied on every showing
+        QCOMPARE(dialog.resultText(), QStringLiteral("已电话确认\n"));
+    }
+}
+
+void TestMessageHelpers::aboutBox()
+{
+    TfrmAbout about;
+    about.lblProduct->setText(ProductLine());
+    about.lblVersion->setText(VersionLine());
+    whenShown([&] {
+        QCOMPARE(about.windowTitle(), QStringLiteral("关于 ") + ApplicationTitleText());
+        about.findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
+    });
+    QCOMPARE(about.exec(), int(QDialog::Rejected));
+    auto *systemInformation = about.findChild<QPushButton *>(QStringLiteral("btnSystemInfo"));
+    QCOMPARE(systemInformation->text(), QStringLiteral("系统信息(&I)"));
+    QCOMPARE(!systemInformation->isHidden(), !TfrmAbout::systemInformationProgram().isEmpty());
+}
+
+QTEST_MAIN(TestMessageHelpers)
+#include "tst_messagehelpers.moc"
