@@ -15,7 +15,7 @@ bool selected(const QString &mask, int position)
 
 QDateTime midnight(const QDate &day)
 {
-    return QDateTime(day, QTime(0, 0));
+    return WallClock(day, QTime(0, 0));
 }
 
 } // namespace
@@ -36,12 +36,24 @@ int RedoMaskLength(int mode)
     }
 }
 
-void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &beginDate,
-                      int endMode, const QString &endValue, QStringList &list)
+QDateTime WallClock(const QDate &date, const QTime &time)
 {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime WallClock(const QDateTime &moment)
+{
+    return moment.isValid() ? WallClock(moment.date(), moment.time()) : QDateTime();
+}
+
+QList<QDateTime> ExpandRecurrenceMoments(int mode, int step, const QString &mask,
+                                         const QDateTime &beginDate, int endMode,
+                                         const QString &endValue)
+{
+    QList<QDateTime> list;
     const int length = RedoMaskLength(mode);
     if (length == 0 || step < 1 || mask.size() != length || !beginDate.isValid())
-        return;
+        return list;
 
     int max = MaxExpandedDates;
     QDateTime end;
@@ -49,23 +61,22 @@ void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &
         bool ok = false;
         const int count = endValue.trimmed().toInt(&ok);
         if (!ok)
-            return;
+            return list;
         max = qMin(count, MaxExpandedDates);
-        end = Clock::now().addDays(ByCountHorizonDays);
+        end = WallClock(Clock::now()).addDays(ByCountHorizonDays);
     } else {
-        end = DateTimeText::parse(endValue);
+        end = WallClock(DateTimeText::parse(endValue));
         if (!end.isValid())
-            return;
+            return list;
     }
     // Nothing to produce; also spares a scan to the horizon.
     if (max <= 0 || !mask.contains(QLatin1Char('1')))
-        return;
+        return list;
 
-    int count = 0;
     // True when the expansion is complete.
     const auto append = [&](const QDateTime &moment) {
-        list.append(DateTimeText::render(moment));
-        return ++count >= max;
+        list.append(moment);
+        return list.size() >= max;
     };
 
     QDate cur = DateTimeText::datePart(beginDate);
@@ -75,11 +86,11 @@ void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &
         case rmDaily:
             next = cur.addDays(step);
             for (int hour = 0; hour < 24; ++hour) {
-                const QDateTime moment(cur, QTime(hour, 6));
+                const QDateTime moment = WallClock(cur, QTime(hour, 6));
                 if (moment > end)
-                    return;
+                    return list;
                 if (selected(mask, hour + 1) && append(moment))
-                    return;
+                    return list;
             }
             break;
         case rmWeekly:
@@ -87,10 +98,10 @@ void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &
             for (int j = 0; j < 7; ++j) {
                 const QDate day = cur.addDays(j);
                 if (midnight(day) > end)
-                    return;
+                    return list;
                 // dayOfWeek() is 1 for Monday ... 7 for Sunday; the mask starts at Sunday.
                 if (selected(mask, day.dayOfWeek() % 7 + 1) && append(midnight(day)))
-                    return;
+                    return list;
             }
             break;
         case rmMonthly:
@@ -100,9 +111,9 @@ void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &
                 if (day >= next)
                     break;
                 if (midnight(day) > end)
-                    return;
+                    return list;
                 if (selected(mask, day.day()) && append(midnight(day)))
-                    return;
+                    return list;
             }
             break;
         case rmYearly:
@@ -112,18 +123,28 @@ void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &
                 if (day >= next)
                     break;
                 if (midnight(day) > end)
-                    return;
+                    return list;
                 // The mask is laid out for a leap year: common years skip February 29.
                 int position = day.dayOfYear();
                 if (!QDate::isLeapYear(day.year()) && position >= 60)
                     ++position;
                 if (selected(mask, position) && append(midnight(day)))
-                    return;
+                    return list;
             }
             break;
         }
         cur = next;
         if (!cur.isValid() || midnight(cur) >= end)
-            return;
+            return list;
     }
+    return list;
+}
+
+void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &beginDate,
+                      int endMode, const QString &endValue, QStringList &list)
+{
+    const QList<QDateTime> moments =
+        ExpandRecurrenceMoments(mode, step, mask, beginDate, endMode, endValue);
+    for (const QDateTime &moment : moments)
+        list.append(DateTimeText::render(moment));
 }

@@ -88,30 +88,28 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
     for (int i = 0; i < keptDates.size() && i < keptTimes.size(); ++i)
         taken.insert(slotOf(ActionDueMoment(keptDates.at(i), keptTimes.at(i)), daily));
 
-    QStringList expanded;
-    ExpandRecurrence(master.mode, master.step, master.mask, master.beginDate, master.endMode,
-                     master.endValue, expanded);
-    QList<QDateTime> moments;
-    for (const QString &text : expanded)
-        moments.append(DateTimeText::parse(text));
+    QList<QDateTime> moments = ExpandRecurrenceMoments(
+        master.mode, master.step, master.mask, master.beginDate, master.endMode, master.endValue);
     // The master's own due moment always gets an occurrence; an expanded one on its
     // slot would repeat it.
-    const QDateTime own = ActionDueMoment(master.doDate, master.doTime);
+    const QDateTime own = WallClock(ActionDueMoment(master.doDate, master.doTime));
     const qint64 ownSlot = slotOf(own, daily);
     moments.removeIf([&](const QDateTime &moment) { return slotOf(moment, daily) == ownSlot; });
     moments.append(own);
 
-    const QDateTime now = Clock::now();
+    const QDateTime now = WallClock(Clock::now());
+    const QTime time = DateTimeText::timePart(master.doTime);
     for (const QDateTime &moment : std::as_const(moments)) {
         if (taken.contains(slotOf(moment, daily)))
             continue;
         QStringList row = record;
         RecordList::setValue(row, QStringLiteral("RedoMode"), QStringLiteral("0"));
         RecordList::setValue(row, QStringLiteral("FatherID"), QString::number(masterID));
-        RecordList::setValue(row, QStringLiteral("DoDate"), DateTimeText::render(moment));
+        const QString text = DateTimeText::render(moment);
+        RecordList::setValue(row, QStringLiteral("DoDate"), text);
         if (daily)
-            RecordList::setValue(row, QStringLiteral("DoTime"), DateTimeText::render(moment));
-        const QDateTime due = daily ? moment : ActionDueMoment(moment, master.doTime);
+            RecordList::setValue(row, QStringLiteral("DoTime"), text);
+        const QDateTime due = daily ? moment : WallClock(moment.date(), time);
         RecordList::setValue(row, QStringLiteral("CycFinished"),
                              due < now ? QStringLiteral("1") : QStringLiteral("0"));
         rows->append(row);

@@ -49,9 +49,13 @@ bool isEmptyValue(const QString &value)
     return value.trimmed().isEmpty() || value == RecordList::NullMarker;
 }
 
+// Texts already converted, by kind and text: the rows of one batch repeat many.
+using ConversionCache = QHash<QPair<int, QString>, QVariant>;
+
 // The texts to bind, checked against the table's columns and converted to their kinds.
 bool assignmentsOf(const SaveRules &rules, const QStringList &list,
-                   const QHash<QString, ColumnValues::Column> &columns, QList<Assignment> *out)
+                   const QHash<QString, ColumnValues::Column> &columns, QList<Assignment> *out,
+                   ConversionCache *cache = nullptr)
 {
     for (const QString &entry : list) {
         const QString name = RecordList::nameOf(entry);
@@ -64,8 +68,15 @@ bool assignmentsOf(const SaveRules &rules, const QStringList &list,
         if (text == RecordList::NullMarker)
             text = rules.blankRemark && column->name == QLatin1String("Remark") ? QStringLiteral(" ") : QString();
         QVariant value;
-        if (!ColumnValues::convert(text, column->kind, &value))
-            return DataAccess::fail(QStringLiteral("“%1”不是字段“%2”能接受的值。").arg(text, name));
+        const QPair<int, QString> key(int(column->kind), text);
+        if (cache && cache->contains(key)) {
+            value = cache->value(key);
+        } else {
+            if (!ColumnValues::convert(text, column->kind, &value))
+                return DataAccess::fail(QStringLiteral("“%1”不是字段“%2”能接受的值。").arg(text, name));
+            if (cache)
+                cache->insert(key, value);
+        }
         out->append({column->name, value});
     }
     return true;
@@ -354,9 +365,10 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
     const QString now = DateTimeText::render(Clock::now());
     QList<int> newIDs;
     QStringList prepared; // the column list of the prepared insert, reused while it fits
+    ConversionCache converted;
     for (const QStringList &list : lists) {
         QList<Assignment> assignments;
-        if (!assignmentsOf(rules, list, columns, &assignments))
+        if (!assignmentsOf(rules, list, columns, &assignments, &converted))
             return false;
         QStringList names{rules.key, QStringLiteral("CreatedTime"), QStringLiteral("UpdatedTime")};
         QVariantList values{nextID, now, now};
