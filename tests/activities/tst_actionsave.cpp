@@ -66,6 +66,7 @@ class TestActionSave : public QObject
 private slots:
     void init();
     void cleanup();
+    void tableDefaults();
     void singleActivity();
     void occurrences_data();
     void occurrences();
@@ -111,6 +112,20 @@ QStringList TestActionSave::rows(const QString &sql)
     while (query.next())
         result << query.value(0).toString();
     return result;
+}
+
+void TestActionSave::tableDefaults()
+{
+    // Writers such as the sent-message records leave these columns out.
+    QVERIFY(ExecuteSQL("INSERT INTO Action_1 (ID, Subject) VALUES (1, 'x')"));
+    QCOMPARE(
+        value("SELECT Customer || '|' || CorrMan || '|' || Project || '|' || Contract || '|' || "
+              "Template"
+              " || '|' || FatherID || '|' || CycFinished || '|' || Autoexecute || '|' || Finished"
+              " || '|' || RedoMode || '|' || WarningSpace FROM Action_1"),
+        QStringLiteral("100000000|100000000|100000000|100000000|-1|-1|0|0|0|0|0"));
+    QCOMPARE(value("SELECT group_concat(ID) FROM ActionMethod WHERE ID BETWEEN 1 AND 8"),
+             QStringLiteral("1,2,3,4,5,6,7,8"));
 }
 
 void TestActionSave::singleActivity()
