@@ -26,6 +26,7 @@ private slots:
     void missingRecordGivesLabelsOnly_data();
     void missingRecordGivesLabelsOnly();
     void contractUnpaid();
+    void actionCard();
     void promptText_data();
     void promptText();
 
@@ -212,6 +213,29 @@ void TestRecordCards::contractUnpaid()
                              "签单日期：2004-05-06 00:00:00\r\n"
                              "描述    ：分期\r\n";
     QCOMPARE(BuildContractCard(6), expected);
+}
+
+void TestRecordCards::actionCard()
+{
+    exec("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
+    exec("INSERT INTO Contract(ID, Subject) VALUES(3, '年度合同')");
+    exec(
+        "INSERT INTO Action_1(ID, Subject, DoDate, Content, Importance, Method, Customer, CorrMan, "
+        "Project, Contract, FinishedResult) VALUES(8, '回访', '2004-05-06 00:00:00', '电话回访', "
+        "2, "
+        "1, 1, 100000000, 100000000, 3, NULL)");
+    const QString expected = "活动    ：回访\r\n"
+                             "执行日期：2004-05-06 00:00:00\r\n"
+                             "内容    ：电话回访\r\n"
+                             "重要性  ：高\r\n"
+                             "活动方式：电话\r\n"
+                             "客户    ：东方公司\r\n"
+                             "联系人  ：\r\n"
+                             "项目    ：\r\n"
+                             "合同    ：年度合同\r\n"
+                             "完成结果： \r\n";
+    QCOMPARE(BuildActionCard(8), expected);
+    QCOMPARE(GetRelatedDataPromptText(0, 8), "[ 活动 ]\r\n\r\n" + expected);
 }
 
 void TestRecordCards::promptText_data()
