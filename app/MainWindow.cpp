@@ -1,0 +1,936 @@
+#include "MainWindow.h"
+
+#include "common/AboutBox.h"
+#include "common/CommonHelpers.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/OutlookBar.h"
+#include "common/ProductInfo.h"
+#include "common/Shell.h"
+#include "data/DataModule.h"
+#include "data/DatabaseFiles.h"
+#include "data/SystemSettings.h"
+#include "platform/Clock.h"
+#include "platform/InstallSettings.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+TfrmMain::ClientListLoader &clientListLoader()
+{
+    static TfrmMain::ClientListLoader loader;
+    return loader;
+}
+
+int loadOwnDataOnly(QComboBox *combo)
+{
+    combo->clear();
+    combo->addItem(QStringLiteral("我自己的商务数据"));
+    return 0;
+}
+
+// The window's current picture on one page, as large as fits, proportions kept.
+void printWindowImage(QWidget *window, QPrinter *printer)
+{
+    const QPixmap picture = window->grab();
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(printer))
+        return;
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    painter.end();
+}
+
+const QColor Blue(0x2f6fb7);
+const QColor Green(0x3b9a57);
+const QColor Orange(0xd9822b);
+const QColor Red(0xc0463f);
+const QColor Purple(0x7a55a8);
+const QColor Teal(0x2a9a9a);
+const QColor Grey(0x6b7785);
+
+} // namespace
+
+QString ClockDateText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+QString ClockTimeText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("HH:mm"));
+}
+
+QString LongHint(const QString &hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    if (!frmMain)
+        frmMain = this;
+    setWindowTitle(ApplicationTitle());
+    // Where no window manager maximises, the window still takes the whole work area.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+
+    m_mdiArea = new QMdiArea;
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(QColor(0x8c9bab));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    buildMenus();
+    buildClientBand();
+    buildButtonBar();
+    buildOutlookBar();
+    buildStatusBar();
+
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("splOutlook"));
+    splitter->addWidget(fcOutlookBar1);
+    splitter->addWidget(m_mdiArea);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({118, 900});
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+
+    // The outlook bar opens on the daily business page.
+    fcOutlookBar1->setActivePage(QStringLiteral("itmDayWork"));
+
+    const QString icon = ProgramFolder::file(QStringLiteral("Small.ico"));
+    if (QFileInfo::exists(icon))
+        setWindowIcon(QIcon(icon));
+
+    SetStatusTextWriter([this](const QString &text) { setStatusPanelText(0, text); });
+
+    tmrAutorefresh = new QTimer(this);
+    tmrAutorefresh->setObjectName(QStringLiteral("tmrAutorefresh"));
+    tmrAutorefresh->setInterval(1000);
+    connect(tmrAutorefresh, &QTimer::timeout, this, &TfrmMain::tmrAutorefreshTimer);
+    tmrAutorefresh->start();
+    tmrAutorefreshTimer();
+
+    if (Settings.AHShowIcon)
+        MainCommands::run(MainCommand::CreateTrayIcon);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this) {
+        SetStatusTextWriter({});
+        frmMain = nullptr;
+    }
+}
+
+QAction *TfrmMain::addCommand(QMenu *menu, const QString &name, const QString &caption,
+                              const QString &hint, std::function<void()> run)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!hint.isEmpty())
+        action->setStatusTip(hint);
+    if (run)
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    if (menu)
+        menu->addAction(action);
+    return action;
+}
+
+QMenu *TfrmMain::addMenu(QMenu *menu, const QString &name, const QString &caption,
+                         const QString &hint)
+{
+    auto *sub = new QMenu(caption, this);
+    sub->setObjectName(name);
+    sub->menuAction()->setObjectName(name + QStringLiteral("Item"));
+    if (!hint.isEmpty())
+        sub->menuAction()->setStatusTip(hint);
+    if (menu)
+        menu->addMenu(sub);
+    return sub;
+}
+
+void TfrmMain::buildMenus()
+{
+    auto *bar = new QMenuBar;
+    bar->setObjectName(QStringLiteral("mnuMain"));
+
+    // File
+    QMenu *file = addMenu(nullptr, QStringLiteral("miFile"), QStringLiteral(" 文件(&F) "));
+    QMenu *fileNew = addMenu(file, QStringLiteral("miFileNew"), QStringLiteral("新建"),
+                             QStringLiteral("建立新的活动、客户、联系人等"));
+    addCommand(fileNew, QStringLiteral("miFileNewAction"), QStringLiteral("活动"), {},
+               [this] { newActivity(); });
+    fileNew->addSeparator();
+    addCommand(fileNew, QStringLiteral("miFileNewCustomer"), QStringLiteral("客户"),
+               QStringLiteral("与您有业务联系的单位或个人"),
+               [this] { newRecord(int(MainCommand::NewCustomer)); });
+    addCommand(fileNew, QStringLiteral("miFileNewRelatedMan"), QStringLiteral("联系人"), {},
+               [this] { newRecord(int(MainCommand::NewCorrMan)); });
+    fileNew->addSeparator();
+    addCommand(fileNew, QStringLiteral("miFileNewProject"), QStringLiteral("项目"),
+               QStringLiteral("与客户相关的项目"),
+               [this] { newRecord(int(MainCommand::NewProject)); });
+    addCommand(fileNew, QStringLiteral("miFileNewContract"), QStringLiteral("合同"),
+               QStringLiteral("与客户相关的合同"),
+               [this] { newRecord(int(MainCommand::NewContract)); });
+    addCommand(file, QStringLiteral("miFileSave"), QStringLiteral("保存(&S)"),
+               QStringLiteral("保存系统中没有保存的数据"), [this] { tbnSaveClick(); });
+    file->addSeparator();
+
+    QMenu *import = addMenu(file, QStringLiteral("miFileImport"), QStringLiteral("导入"),
+                            QStringLiteral("将外部数据导入本系统，包括客户、联系人、合同"));
+    auto importKind = [](int kind) {
+        return [kind] { MainCommands::run(MainCommand::Import, kind); };
+    };
+    addCommand(import, QStringLiteral("miFileImportCustomer"), QStringLiteral("客户"),
+               QStringLiteral("导入客户"), importKind(0));
+    addCommand(import, QStringLiteral("miFileImportRelatedMan"), QStringLiteral("联系人"),
+               QStringLiteral("导入联系人"), importKind(1));
+    import->addSeparator();
+    addCommand(import, QStringLiteral("miFileImportOutlook"), QStringLiteral("从 OutLook 导入"), {},
+               [] { MainCommands::run(MainCommand::ImportOutlook); });
+    import->addSeparator();
+    addCommand(import, QStringLiteral("miFileImportContract"), QStringLiteral("合同"),
+               QStringLiteral("导入合同"), importKind(2));
+    addCommand(import, QStringLiteral("miFileImportProduct"), QStringLiteral("产品"), {},
+               importKind(3));
+
+    QMenu *exportMenu =
+        addMenu(file, QStringLiteral("miFileExport"), QStringLiteral("导出"),
+                QStringLiteral("将系统的数据导出到文本文件，包括活动、客户、联系人、项目、合同"));
+    auto exportKind = [](int kind) {
+        return [kind] { MainCommands::run(MainCommand::Export, kind); };
+    };
+    addCommand(exportMenu, QStringLiteral("miFileExportAction"), QStringLiteral("活动"),
+               QStringLiteral("导出活动"), exportKind(4));
+    exportMenu->addSeparator();
+    addCommand(exportMenu, QStringLiteral("miFileExportCustomer"), QStringLiteral("客户"),
+               QStringLiteral("导出客户"), exportKind(0));
+    addCommand(exportMenu, QStringLiteral("miFileExportRelatedMan"), QStringLiteral("联系人"),
+               QStringLiteral("导出联系人"), exportKind(1));
+    exportMenu->addSeparator();
+    addCommand(exportMenu, QStringLiteral("miFileExportProject"), QStringLiteral("项目"),
+               QStringLiteral("导出项目"), exportKind(2));
+    addCommand(exportMenu, QStringLiteral("miFileExportContract"), QStringLiteral("合同"),
+               QStringLiteral("导出合同"), exportKind(3));
+    exportMenu->addSeparator();
+    addCommand(exportMenu, QStringLiteral("miFileExportProduct"), QStringLiteral("产品"), {},
+               exportKind(5));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("miFileDataRestore"), QStringLiteral("数据备份(&B)"),
+               QStringLiteral("将系统数据备份到指定文件中"), [this] { miFileDataRestoreClick(); });
+    addCommand(file, QStringLiteral("miFileDataBackup"), QStringLiteral("数据恢复(&T)"),
+               QStringLiteral("将数据备份文件的中的数据恢复到系统中"),
+               [this] { miFileDataBackupClick(); });
+    file->addSeparator();
+    addCommand(file, QStringLiteral("miFileUpgrade"),
+               QStringLiteral("从1.x/2002.x/2003.x升级数据(&U)..."), {},
+               [this] { miFileUpgradeClick(); });
+    file->addSeparator();
+    addCommand(file, QStringLiteral("miFilePrintSetup"), QStringLiteral("打印设置(&S)..."),
+               QStringLiteral("设置打印相关的参数"), [this] { miFilePrintSetupClick(); });
+    addCommand(file, QStringLiteral("miFilePrint"), QStringLiteral("打印(&P)..."),
+               QStringLiteral("打印当前窗口"), [this] { miFilePrintClick(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("miFileRefresh"), QStringLiteral("刷新(&R)"),
+               QStringLiteral("刷新当前窗口"), [this] { miFileRefreshClick(); })
+        ->setShortcut(QKeySequence(Qt::Key_F5));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("miFileExit"), QStringLiteral("退出(&X)"),
+               QStringLiteral("退出系统"), [this] { close(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
+    bar->addMenu(file);
+
+    // Find
+    QMenu *findMenu = addMenu(nullptr, QStringLiteral("miFind"), QStringLiteral("查找(&F)"));
+    struct FindItem
+    {
+        const char *name;
+        const char *caption;
+        const char *word;
+        MainCommand command;
+        int tab;
+    };
+    const FindItem finds[] = {
+        {"miFindAction", "活动(&A)", "活动", MainCommand::ActionList, 6},
+        {"miFindCustomer", "客户(&C)", "客户", MainCommand::CustomerList, 5},
+        {"miFindRelatedMan", "联系人(&C)", "联系人", MainCommand::CorrManList, 4},
+        {"miFindProject", "项目(&P)", "项目", MainCommand::ProjectList, 5},
+        {"miFindContract", "合同(&O)", "合同", MainCommand::ContractList, 3},
+    };
+    for (const FindItem &item : finds) {
+        if (item.command == MainCommand::CustomerList || item.command == MainCommand::ProjectList)
+            findMenu->addSeparator();
+        const int command = int(item.command);
+        const int tab = item.tab;
+        addCommand(findMenu, QString::fromUtf8(item.name), QString::fromUtf8(item.caption),
+                   QStringLiteral("查询符合查询条件的") + QString::fromUtf8(item.word),
+                   [this, command, tab] { find(command, tab); });
+    }
+    bar->addMenu(findMenu);
+
+    // View
+    QMenu *view = addMenu(nullptr, QStringLiteral("miView"), QStringLiteral("查看(&V)"));
+    QAction *toolbar =
+        addCommand(view, QStringLiteral("miViewToolbar"), QStringLiteral("工具栏(&T)"),
+                   QStringLiteral("显示或隐藏工具栏"), {});
+    QAction *statusbar =
+        addCommand(view, QStringLiteral("miViewStatusbar"), QStringLiteral("状态栏(&S)"),
+                   QStringLiteral("显示或隐藏状态栏"), {});
+    for (QAction *action : {toolbar, statusbar}) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    connect(toolbar, &QAction::toggled, this, [this](bool on) { tbrMain->setVisible(on); });
+    connect(statusbar, &QAction::toggled, this, [this](bool on) { sbrMain->setVisible(on); });
+    bar->addMenu(view);
+
+    // Tools
+    QMenu *tools = addMenu(nullptr, QStringLiteral("miTools"), QStringLiteral("工具(&T)"));
+    addCommand(tools, QStringLiteral("miToolsCalculator"), QStringLiteral("计算器(&T)..."),
+               QStringLiteral("打开Windows的计算器工具"), [this] { calculator(); });
+    addCommand(tools, QStringLiteral("miToolsRasCall"), QStringLiteral("拨号上网(&E)..."),
+               QStringLiteral("打开拨号程序"), [] { MainCommands::run(MainCommand::RasCall); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsSendEmail"), QStringLiteral("发送邮件(&S)..."),
+               QStringLiteral("打开系统默认得邮件编辑器"), [this] { communicationTools(0); });
+    addCommand(tools, QStringLiteral("miToolsSendFax"), QStringLiteral("发送传真(&F)..."), {},
+               [this] { communicationTools(2); });
+    addCommand(tools, QStringLiteral("miToolsSendShortMessage"),
+               QStringLiteral("发送手机短消息(&M)..."), {}, [this] { communicationTools(1); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsChangePassword"), QStringLiteral("修改口令(&C)..."),
+               {}, [this] { changePassword(); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsPrintLetter"), QStringLiteral("打印信封(&P)..."), {},
+               [] { MainCommands::run(MainCommand::PrintLetter); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsRegisterInServer"),
+               QStringLiteral("在服务器上注册(&R)..."), {},
+               [] { MainCommands::run(MainCommand::RegisterInServer); });
+    addCommand(tools, QStringLiteral("miToolsClientList"), QStringLiteral("打开客户端列表(&O)..."),
+               {}, [this] { miToolsClientListClick(); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsTemplates"), QStringLiteral("模板管理(&P)..."), {},
+               [this] { templates(); });
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsCreateTrayIcon"), QStringLiteral("创建状态栏图标(&A)"),
+               {}, [] { MainCommands::run(MainCommand::CreateTrayIcon); });
+    QMenu *shortcut =
+        addMenu(tools, QStringLiteral("miToolsShortcut"), QStringLiteral("创建快捷方式(&D)"));
+    // The argument is the special folder of the link.
+    struct ShortcutItem
+    {
+        const char *name;
+        const char *caption;
+        int folder;
+        bool separatorBefore;
+    };
+    const ShortcutItem shortcuts[] = {
+        {"miToolsShortcutDesktop", "在桌面上", 16, false},
+        {"miToolsShortcutStartup", "在启动组上", 7, true},
+        {"miToolsShortcutPrograms", "在程序组上", 2, true},
+        {"miToolsShortcutStartMenu", "在开始菜单上", 11, false},
+        {"miToolsShortcutQuickLaunch", "在快捷工具栏上", 3, true},
+    };
+    for (const ShortcutItem &item : shortcuts) {
+        if (item.separatorBefore)
+            shortcut->addSeparator();
+        const int folder = item.folder;
+        addCommand(shortcut, QString::fromUtf8(item.name), QString::fromUtf8(item.caption), {},
+                   [folder] { MainCommands::run(MainCommand::CreateShortcut, folder); });
+    }
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("miToolsOptions"), QStringLiteral("选项(&O)...."),
+               QStringLiteral("设置系统选项"),
+               [] { MainCommands::run(MainCommand::SystemOption); });
+    bar->addMenu(tools);
+
+    // Help
+    QMenu *help = addMenu(nullptr, QStringLiteral("miHelp"), QStringLiteral("帮助(&H)"));
+    addCommand(help, QStringLiteral("miHelpContents"), QStringLiteral("在线帮助(&C)..."),
+               QStringLiteral("打开帮助"), [this] { helpContents(); })
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    help->addSeparator();
+    addCommand(help, QStringLiteral("miHelpSupport"), QStringLiteral("技术支持(&S)..."),
+               QStringLiteral("访问技术支持网站"), [this] { support(); });
+    help->addSeparator();
+    addCommand(help, QStringLiteral("miHelpAbout"), QStringLiteral("关于(&A)...."),
+               QStringLiteral("显示程序信息、版本号和版权信息"), [this] { about(); });
+    bar->addMenu(help);
+
+    // The menu bar is the first band at the top, beside the data-source band.
+    m_menuBand = new QToolBar(QStringLiteral("菜单"));
+    m_menuBand->setObjectName(QStringLiteral("tbrMenu"));
+    m_menuBand->setMovable(false);
+    m_menuBand->addWidget(bar);
+    addToolBar(Qt::TopToolBarArea, m_menuBand);
+    setMenuWidget(nullptr);
+    for (QWidget *band : {static_cast<QWidget *>(m_menuBand), static_cast<QWidget *>(bar)}) {
+        band->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(band, &QWidget::customContextMenuRequested, this,
+                [this, band](const QPoint &position) { popUpCoolBarMenu(band, position); });
+    }
+}
+
+void TfrmMain::buildClientBand()
+{
+    tbrClientList = new QToolBar(QStringLiteral("选择数据"));
+    tbrClientList->setObjectName(QStringLiteral("tbrClientList"));
+    tbrClientList->setMovable(false);
+    auto *label = new QLabel(QStringLiteral(" 选择数据："));
+    label->setObjectName(QStringLiteral("lblClientList"));
+    cbxeClientList = new QComboBox;
+    cbxeClientList->setObjectName(QStringLiteral("cbxeClientList"));
+    cbxeClientList->setMinimumWidth(220);
+    cbxeClientList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tbrClientList->addWidget(label);
+    tbrClientList->addWidget(cbxeClientList);
+    addToolBar(Qt::TopToolBarArea, tbrClientList);
+    connect(cbxeClientList, &QComboBox::activated, this, &TfrmMain::cbxeClientListChange);
+    tbrClientList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tbrClientList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { popUpCoolBarMenu(tbrClientList, position); });
+    loadOwnDataOnly(cbxeClientList);
+}
+
+void TfrmMain::buildButtonBar()
+{
+    addToolBarBreak(Qt::TopToolBarArea);
+    tbrMain = new QToolBar(QStringLiteral("工具栏"));
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setMovable(false);
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrMain->setIconSize(QSize(24, 24));
+    addToolBar(Qt::TopToolBarArea, tbrMain);
+    tbrMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tbrMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { popUpCoolBarMenu(tbrMain, position); });
+
+    auto button = [this](const QString &name, const QString &caption, const QIcon &icon,
+                         std::function<void()> run, QMenu *dropDown = nullptr) {
+        QAction *action = addCommand(nullptr, name, caption, {}, std::move(run));
+        action->setIcon(icon);
+        tbrMain->addAction(action);
+        auto *tool = qobject_cast<QToolButton *>(tbrMain->widgetForAction(action));
+        if (tool) {
+            tool->setObjectName(name);
+            if (dropDown) {
+                tool->setMenu(dropDown);
+                tool->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
+        action->setObjectName(name + QStringLiteral("Action"));
+        return action;
+    };
+    auto dropDown = [this](const QString &name, const QStringList &actionNames) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(name);
+        for (const QString &actionName : actionNames) {
+            if (actionName.isEmpty())
+                menu->addSeparator();
+            else if (QAction *action = findChild<QAction *>(actionName))
+                menu->addAction(action);
+        }
+        return menu;
+    };
+
+    button(QStringLiteral("tbnReturn"), QStringLiteral("返回"), tileIcon(QStringLiteral("←"), Grey),
+           [this] {
+               if (QMdiSubWindow *child = m_mdiArea->activeSubWindow())
+                   child->close();
+           });
+    tbrMain->addSeparator();
+    button(
+        QStringLiteral("tbnNew"), QStringLiteral("新建"), tileIcon(QStringLiteral("新"), Green),
+        [this] { newActivity(); },
+        dropDown(QStringLiteral("pmuNew"), {QStringLiteral("miFileNewAction"),
+                                            {},
+                                            QStringLiteral("miFileNewCustomer"),
+                                            QStringLiteral("miFileNewRelatedMan"),
+                                            {},
+                                            QStringLiteral("miFileNewProject"),
+                                            QStringLiteral("miFileNewContract")}));
+    button(
+        QStringLiteral("tbnFind"), QStringLiteral("查找"), tileIcon(QStringLiteral("查"), Blue),
+        [this] { find(int(MainCommand::ActionList), 6); },
+        dropDown(QStringLiteral("pmuFind"), {QStringLiteral("miFindAction"),
+                                             {},
+                                             QStringLiteral("miFindCustomer"),
+                                             QStringLiteral("miFindRelatedMan"),
+                                             {},
+                                             QStringLiteral("miFindProject"),
+                                             QStringLiteral("miFindContract")}));
+    button(QStringLiteral("tbnSave"), QStringLiteral("保存"), tileIcon(QStringLiteral("存"), Teal),
+           [this] { tbnSaveClick(); });
+    tbrMain->addSeparator();
+    button(QStringLiteral("tbnRasCall"), QStringLiteral("拨号"),
+           tileIcon(QStringLiteral("拨"), Purple), [] { MainCommands::run(MainCommand::RasCall); });
+    button(QStringLiteral("tbnCalculator"), QStringLiteral("计算器"),
+           tileIcon(QStringLiteral("算"), Grey), [this] { calculator(); });
+
+    auto *marketing = new QMenu(this);
+    marketing->setObjectName(QStringLiteral("pmuMarketing"));
+    const struct
+    {
+        const char *caption;
+        int page;
+    } pages[] = {{"发送邮件(&S)", 0}, {"发送传真(&F)", 2}, {"发送手机短消息(&M)", 1}};
+    for (const auto &page : pages) {
+        const int p = page.page;
+        marketing->addAction(QString::fromUtf8(page.caption), this,
+                             [this, p] { communicationTools(p); });
+    }
+    button(
+        QStringLiteral("tbnMarketing"), QStringLiteral("营销工具"),
+        tileIcon(QStringLiteral("营"), Orange), [this] { communicationTools(0); }, marketing);
+    tbrMain->addSeparator();
+    button(QStringLiteral("tbnPrint"), QStringLiteral("打印"), tileIcon(QStringLiteral("印"), Blue),
+           [this] { miFilePrintClick(); });
+    button(QStringLiteral("tbnHelp"), QStringLiteral("帮助"), tileIcon(QStringLiteral("？"), Red),
+           [this] { helpContents(); });
+}
+
+void TfrmMain::buildOutlookBar()
+{
+    fcOutlookBar1 = new OutlookBar;
+    fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
+    fcOutlookBar1->setMinimumWidth(96);
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        const char *glyph;
+        QColor color;
+    };
+    const Item dayWork[] = {
+        {"itmCalendar", "日历", "历", Red},   {"itmAction", "活动", "活", Orange},
+        {"itmCustomer", "客户", "客", Blue},  {"itmRelatedMan", "联系人", "联", Green},
+        {"itmProject", "项目", "项", Purple}, {"itmContract", "合同", "合", Teal},
+        {"itmProduct", "产品", "产", Grey},
+    };
+    const Item personal[] = {
+        {"itmNoteBook", "密码薄", "密", Purple},
+        {"itmCheck", "个人理财", "财", Orange},
+        {"itmWebURL", "常用网址", "网", Blue},
+        {"itmCommonTools", "常用软件", "软", Green},
+    };
+    const Item common[] = {
+        {"itmPostalCode", "邮编/区号", "邮", Green},
+        {"itmFly", "航班时刻表", "航", Blue},
+        {"itmRail", "火车时刻表", "车", Red},
+        {"itmMobile", "手机号码地区", "机", Teal},
+    };
+    auto fill = [this](const QString &pageName, const QString &caption, const auto &items) {
+        const int page = fcOutlookBar1->addPage(pageName, caption);
+        for (const Item &item : items)
+            fcOutlookBar1->addItem(page, QString::fromUtf8(item.name),
+                                   QString::fromUtf8(item.caption),
+                                   tileIcon(QString::fromUtf8(item.glyph), item.color));
+    };
+    fill(QStringLiteral("itmDayWork"), QStringLiteral("日常商务"), dayWork);
+    fill(QStringLiteral("itmPersonalInfo"), QStringLiteral("个人资讯"), personal);
+    fill(QStringLiteral("itmCommonInfo"), QStringLiteral("常用资讯"), common);
+    connect(fcOutlookBar1, &OutlookBar::itemClicked, this, &TfrmMain::outlookItemClicked);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    sbrMain = new QStatusBar;
+    sbrMain->setObjectName(QStringLiteral("sbrMain"));
+    sbrMain->setSizeGripEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel;
+        m_panels[i]->setObjectName(QStringLiteral("sbrMainPanel%1").arg(i));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        m_panels[i]->setContentsMargins(4, 0, 4, 0);
+    }
+    // Panel 0 takes what the date and the time leave.
+    m_panels[0]->setMinimumWidth(100);
+    m_panels[1]->setFixedWidth(120);
+    m_panels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_panels[2]->setFixedWidth(50);
+    m_panels[2]->setAlignment(Qt::AlignCenter);
+    sbrMain->addWidget(m_panels[0], 1);
+    sbrMain->addPermanentWidget(m_panels[1]);
+    sbrMain->addPermanentWidget(m_panels[2]);
+    setStatusBar(sbrMain);
+}
+
+QWidget *TfrmMain::activeChild() const
+{
+    QMdiSubWindow *child = m_mdiArea->activeSubWindow();
+    return child ? child->widget() : nullptr;
+}
+
+QString TfrmMain::statusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+}
+
+void TfrmMain::setStatusPanelText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < 3)
+        m_panels[panel]->setText(text);
+}
+
+void TfrmMain::setClientListLoader(ClientListLoader loader)
+{
+    clientListLoader() = std::move(loader);
+}
+
+void TfrmMain::setLoginRunner(LoginRunner runner)
+{
+    m_loginRunner = std::move(runner);
+}
+
+void TfrmMain::setFileChooser(FileChooser chooser)
+{
+    m_fileChooser = std::move(chooser);
+}
+
+void TfrmMain::setSplashFinisher(std::function<void(int)> finisher)
+{
+    m_splashFinisher = std::move(finisher);
+}
+
+QPrinter *TfrmMain::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    // Hints go to the first status panel instead of over the panels.
+    if (event->type() == QEvent::StatusTip) {
+        setStatusPanelText(0, LongHint(static_cast<QStatusTipEvent *>(event)->tip()));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    if (m_splashFinisher)
+        m_splashFinisher(20);
+    setWindowTitle(ApplicationTitle());
+    const QString selected = m_shownOnce ? cbxeClientList->currentText() : QString();
+    refillClientList(selected);
+    if (!m_shownOnce)
+        selectClientEntry(0);
+    if (m_splashFinisher) {
+        m_splashFinisher(-1);
+        m_splashFinisher = {};
+    }
+    m_shownOnce = true;
+}
+
+void TfrmMain::refillClientList(const QString &selectCaption)
+{
+    QSignalBlocker block(cbxeClientList);
+    const ClientListLoader &loader = clientListLoader();
+    if (loader)
+        loader(cbxeClientList);
+    else
+        loadOwnDataOnly(cbxeClientList);
+    const int index = selectCaption.isEmpty() ? -1 : cbxeClientList->findText(selectCaption);
+    cbxeClientList->setCurrentIndex(index);
+    m_sourceInUse = index < 0 ? m_sourceInUse : index;
+}
+
+void TfrmMain::selectClientEntry(int index)
+{
+    QSignalBlocker block(cbxeClientList);
+    cbxeClientList->setCurrentIndex(index);
+    m_sourceInUse = index;
+}
+
+void TfrmMain::tmrAutorefreshTimer()
+{
+    const QDateTime now = Clock::now();
+    setStatusPanelText(1, ClockDateText(now));
+    setStatusPanelText(2, ClockTimeText(now));
+}
+
+void TfrmMain::popUpCoolBarMenu(QWidget *bar, const QPoint &position)
+{
+    if (m_coolBarMenu)
+        m_coolBarMenu->popup(bar->mapToGlobal(position));
+}
+
+void TfrmMain::showWhenHidden()
+{
+    if (!isVisible())
+        show();
+}
+
+void TfrmMain::newRecord(int command)
+{
+    showWhenHidden();
+    MainCommands::run(MainCommand(command), -1);
+}
+
+void TfrmMain::find(int command, int tab)
+{
+    showWhenHidden();
+    MainCommands::run(MainCommand(command), tab);
+}
+
+void TfrmMain::newActivity()
+{
+    showWhenHidden();
+    MainCommands::run(MainCommand::NewActivity, -1);
+}
+
+void TfrmMain::communicationTools(int page)
+{
+    MainCommands::run(MainCommand::CommunicationTools, page);
+}
+
+void TfrmMain::outlookItemClicked(const QString &name)
+{
+    static const QHash<QString, MainCommand> items = {
+        {QStringLiteral("itmCalendar"), MainCommand::Calendar},
+        {QStringLiteral("itmAction"), MainCommand::ActionList},
+        {QStringLiteral("itmCustomer"), MainCommand::CustomerList},
+        {QStringLiteral("itmRelatedMan"), MainCommand::CorrManList},
+        {QStringLiteral("itmProject"), MainCommand::ProjectList},
+        {QStringLiteral("itmContract"), MainCommand::ContractList},
+        {QStringLiteral("itmProduct"), MainCommand::ProductList},
+        {QStringLiteral("itmNoteBook"), MainCommand::NoteBook},
+        {QStringLiteral("itmCheck"), MainCommand::Check},
+        {QStringLiteral("itmWebURL"), MainCommand::WebURL},
+        {QStringLiteral("itmCommonTools"), MainCommand::CommonTools},
+        {QStringLiteral("itmPostalCode"), MainCommand::PostalCode},
+        {QStringLiteral("itmFly"), MainCommand::Fly},
+        {QStringLiteral("itmRail"), MainCommand::Rail},
+        {QStringLiteral("itmMobile"), MainCommand::Mobile},
+    };
+    const auto found = items.constFind(name);
+    if (found != items.constEnd())
+        MainCommands::run(*found, 0); // list windows open on their first tab
+}
+
+void TfrmMain::tbnSaveClick()
+{
+    ChildDispatch::save(activeChild());
+}
+
+void TfrmMain::miFileRefreshClick()
+{
+    ChildDispatch::refresh(activeChild());
+}
+
+void TfrmMain::miFilePrintClick()
+{
+    QWidget *child = activeChild();
+    if (!child)
+        return;
+    QPrintDialog dialog(printer(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        printWindowImage(child, printer());
+}
+
+void TfrmMain::miFilePrintSetupClick()
+{
+    QPageSetupDialog dialog(printer(), this);
+    dialog.exec();
+}
+
+void TfrmMain::miFileDataRestoreClick()
+{
+    const QString file =
+        m_fileChooser
+            ? m_fileChooser(true)
+            : QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("所有文件(*.*) (*)"),
+                                           nullptr, QFileDialog::HideNameFilterDetails);
+    if (file.isEmpty())
+        return;
+    if (BackupDatabase(file))
+        ShowInfo(QStringLiteral("成功备份数据到文件“") + file + QStringLiteral("”！"));
+    else
+        ShowInfo(QStringLiteral("操作备份数据到文件“") + file +
+                 QStringLiteral("”失败，请重试.....！"));
+}
+
+void TfrmMain::miFileDataBackupClick()
+{
+    const QString file =
+        m_fileChooser
+            ? m_fileChooser(false)
+            : QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("所有文件(*.*) (*)"),
+                                           nullptr, QFileDialog::HideNameFilterDetails);
+    if (file.isEmpty())
+        return;
+    // Nothing is closed or replaced for a file that is not a database of this system.
+    if (!IsSystemDatabase(file)) {
+        ShowInfo(
+            QStringLiteral("文件“") + file +
+            QStringLiteral(
+                "”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！"));
+        return;
+    }
+    if (RestoreDatabase(file))
+        ShowInfo(QStringLiteral("成功从文件“") + file + QStringLiteral("”恢复数据！\n\n") +
+                 QStringLiteral("注意：必须重新启动程序才能够读入恢复数据并正确运行！"));
+    else
+        ShowInfo(QStringLiteral("操作从文件“") + file +
+                 QStringLiteral(
+                     "”恢复数据失败，可能是因为本软件的两个附属进程 Lurend.exe 和 Corvish.exe "
+                     "正在运行，请关闭这两个进程后重试.....！"));
+}
+
+void TfrmMain::miFileUpgradeClick()
+{
+    if (!MainCommands::hasHandler(MainCommand::Upgrade))
+        return;
+    tmrAutorefresh->stop();
+    hide();
+    MainCommands::run(MainCommand::Upgrade);
+    // The upgrade replaced the data under every window: the run ends whatever its outcome.
+    QCoreApplication::quit();
+}
+
+void TfrmMain::closeChildren()
+{
+    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+}
+
+void TfrmMain::cbxeClientListChange(int index)
+{
+    const QString caption = cbxeClientList->itemText(index);
+    const bool yes =
+        MessageBox::show(
+            MessageBox::Icon::None, ApplicationTitle(),
+            QStringLiteral("即将切换到选择的 ") + caption +
+                QStringLiteral(" 共享客户端或者您自己的商务数据界面，您现在的工作桌面将关闭，"
+                               "请确认这样的操作。\n\n要切换到选择的共享客户端商务数据桌面吗？"),
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes) {
+        // The combo goes on naming the data actually in use.
+        selectClientEntry(m_sourceInUse);
+        return;
+    }
+    closeChildren();
+    const QString previous = dmeDatabase ? dmeDatabase->ConnectionString() : QString();
+    const int previousEntry = m_sourceInUse;
+    const QString path = cbxeClientList->itemData(index).toString();
+    const QString file = path.isEmpty() ? ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"))
+                                        : QDir(path).filePath(QStringLiteral("Telmar.mdb"));
+    m_sourceInUse = index;
+    if (const Result switched =
+            SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
+        !switched) {
+        ShowErrorMessage(switched.error());
+        return;
+    }
+    const bool loggedIn = m_loginRunner ? m_loginRunner() : false;
+    if (loggedIn) {
+        MainCommands::run(MainCommand::Calendar);
+        return;
+    }
+    if (const Result back = SwitchDataSource(previous); !back)
+        ShowErrorMessage(back.error());
+    selectClientEntry(previousEntry);
+}
+
+void TfrmMain::miToolsClientListClick()
+{
+    if (!MainCommands::run(MainCommand::RegisteredClientList))
+        return;
+    const int selected = cbxeClientList->currentIndex();
+    const QString caption = selected < 0 ? QString() : cbxeClientList->itemText(selected);
+    const int inUse = m_sourceInUse;
+    refillClientList(caption);
+    // The data in use does not change with the list.
+    if (caption.isEmpty())
+        m_sourceInUse = inUse;
+}
+
+void TfrmMain::calculator()
+{
+    Shell::startProgram(Shell::calculatorProgram());
+}
+
+void TfrmMain::templates()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    Shell::startProgram(QDir(folder).filePath(QStringLiteral("Vastrel")), {}, folder);
+}
+
+void TfrmMain::helpContents()
+{
+    const QFileInfo help(HelpFile());
+    if (!help.isFile()) {
+        ShowInfo(QStringLiteral("找不到帮助文件“") +
+                 QDir::toNativeSeparators(help.absoluteFilePath()) +
+                 QStringLiteral("”，请检查本软件的安装后重试......"));
+        return;
+    }
+    Shell::openUrl(QUrl::fromLocalFile(help.absoluteFilePath()));
+}
+
+void TfrmMain::support()
+{
+    Shell::openUrl(QUrl(SupportWebAddress));
+}
+
+void TfrmMain::about()
+{
+    if (frmAbout)
+        frmAbout->exec();
+    else
+        MainCommands::run(MainCommand::About);
+}
+
+void TfrmMain::changePassword()
+{
+    MainCommands::run(MainCommand::ChangePassword);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QUrl;
+
+// Starting outside programs and opening documents. Programs get an argument list
+// and never pass through a command shell; nothing is waited for.
+namespace Shell {
+bool startProgram(const QString &program, const QStringList &arguments = {},
+                  const QString &workingDirectory = {});
+// The first of the programs found on the search path, or empty.
+QString findProgram(const QStringList &candidates);
+// The desktop's calculator, or empty when none is installed.
+QString calculatorProgram();
+// Opens a file or web address with the program the desktop has for it.
+bool openUrl(const QUrl &url);
+} // namespace Shell

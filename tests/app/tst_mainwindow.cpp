@@ -1,0 +1,435 @@
+#include "app/MainWindow.h"
+
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/OutlookBar.h"
+#include "data/DataModule.h"
+#include "data/DatabaseFiles.h"
+#include "data/SystemSettings.h"
+#include "platform/Clock.h"
+
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QtTest>
+
+// A child window that answers every method of the Save and Refresh tables.
+class ProbeWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE void SaveCustomerAndLocate() { calls << QStringLiteral("SaveCustomerAndLocate"); }
+    Q_INVOKABLE void SaveCorrManAndLocate() { calls << QStringLiteral("SaveCorrManAndLocate"); }
+    Q_INVOKABLE void SaveProjectAndLocate() { calls << QStringLiteral("SaveProjectAndLocate"); }
+    Q_INVOKABLE void SaveContractAndLocate() { calls << QStringLiteral("SaveContractAndLocate"); }
+    Q_INVOKABLE void RefreshView() { calls << QStringLiteral("RefreshView"); }
+    Q_INVOKABLE void ReloadCustomer() { calls << QStringLiteral("ReloadCustomer"); }
+    Q_INVOKABLE void ReloadCorrMan() { calls << QStringLiteral("ReloadCorrMan"); }
+    Q_INVOKABLE void ReloadProject() { calls << QStringLiteral("ReloadProject"); }
+    Q_INVOKABLE void ReloadContract() { calls << QStringLiteral("ReloadContract"); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dispatchByWindowName_data();
+    void dispatchByWindowName();
+    void clockTexts_data();
+    void clockTexts();
+    void hintsGoToTheFirstPanel_data();
+    void hintsGoToTheFirstPanel();
+    void commandsReachTheirHandlers_data();
+    void commandsReachTheirHandlers();
+    void shortcuts_data();
+    void shortcuts();
+    void switchDataSource_data();
+    void switchDataSource();
+    void restoreThroughTheWindow_data();
+    void restoreThroughTheWindow();
+
+private:
+    QAction *action(TfrmMain &window, const char *name)
+    {
+        return window.findChild<QAction *>(QString::fromLatin1(name));
+    }
+};
+
+void TestMainWindow::init()
+{
+    MessageBox::setHeadless(true);
+    MessageBox::clearShown();
+    MainCommands::clearHandlers();
+}
+
+void TestMainWindow::cleanup()
+{
+    MainCommands::clearHandlers();
+    TfrmMain::setClientListLoader({});
+    Clock::reset();
+}
+
+void TestMainWindow::dispatchByWindowName_data()
+{
+    QTest::addColumn<QString>("windowName");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("refreshed");
+    QTest::newRow("customer editor") << "frmCustomerProperty"
+                                     << "SaveCustomerAndLocate"
+                                     << "ReloadCustomer";
+    QTest::newRow("contact editor") << "frmRelatedManProperty"
+                                    << "SaveCorrManAndLocate"
+                                    << "ReloadCorrMan";
+    QTest::newRow("project editor") << "frmProjectProperty"
+                                    << "SaveProjectAndLocate"
+                                    << "ReloadProject";
+    QTest::newRow("contract editor") << "frmContractProperty"
+                                     << "SaveContractAndLocate"
+                                     << "ReloadContract";
+    QTest::newRow("activity list") << "frmAction"
+                                   << ""
+                                   << "RefreshView";
+    QTest::newRow("customer list") << "frmCustomer"
+                                   << ""
+                                   << "RefreshView";
+    QTest::newRow("contact list") << "frmRelatedMan"
+                                  << ""
+                                  << "RefreshView";
+    QTest::newRow("project list") << "frmProject"
+                                  << ""
+                                  << "RefreshView";
+    QTest::newRow("contract list") << "frmContract"
+                                   << ""
+                                   << "RefreshView";
+    QTest::newRow("calendar") << "frmMyCalendar"
+                              << ""
+                              << "RefreshView";
+    QTest::newRow("name in other letter case") << "frmcustomerproperty"
+                                               << ""
+                                               << "";
+    QTest::newRow("envelope window") << "frmPrintLetter"
+                                     << ""
+                                     << "";
+    QTest::newRow("reference window") << "frmInfoRail"
+                                      << ""
+                                      << "";
+    QTest::newRow("no child window") << ""
+                                     << ""
+                                     << "";
+}
+
+void TestMainWindow::dispatchByWindowName()
+{
+    QFETCH(QString, windowName);
+    QFETCH(QString, saved);
+    QFETCH(QString, refreshed);
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *probe = new ProbeWindow;
+    if (!windowName.isEmpty()) {
+        probe->setObjectName(windowName);
+        QMdiSubWindow *sub = window.mdiArea()->addSubWindow(probe);
+        sub->show();
+        window.mdiArea()->setActiveSubWindow(sub);
+        QCOMPARE(window.activeChild(), probe);
+    } else {
+        QCOMPARE(window.activeChild(), nullptr);
+    }
+
+    action(window, "miFileSave")->trigger();
+    QCOMPARE(probe->calls.join(QLatin1Char(',')), saved);
+    probe->calls.clear();
+    action(window, "miFileRefresh")->trigger();
+    QCOMPARE(probe->calls.join(QLatin1Char(',')), refreshed);
+    probe->calls.clear();
+    // The button bar's Save goes the same way.
+    window.findChild<QToolButton *>(QStringLiteral("tbnSave"))->click();
+    QCOMPARE(probe->calls.join(QLatin1Char(',')), saved);
+    if (windowName.isEmpty())
+        delete probe;
+}
+
+void TestMainWindow::clockTexts_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("morning, one-digit parts")
+        << QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)) << "2004年05月06日"
+        << "07:08";
+    QTest::newRow("afternoon, 24-hour clock")
+        << QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)) << "2026年12月14日"
+        << "23:59";
+    QTest::newRow("midnight") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << "2000年01月01日"
+                              << "00:00";
+}
+
+void TestMainWindow::clockTexts()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    Clock::setFixedNow(now);
+    TfrmMain window;
+    window.tmrAutorefreshTimer();
+    QCOMPARE(window.statusPanelText(1), date);
+    QCOMPARE(window.statusPanelText(2), time);
+    auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrAutorefresh"));
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+}
+
+void TestMainWindow::hintsGoToTheFirstPanel_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("save") << "miFileSave"
+                          << "保存系统中没有保存的数据";
+    QTest::newRow("backup") << "miFileDataRestore"
+                            << "将系统数据备份到指定文件中";
+    QTest::newRow("restore") << "miFileDataBackup"
+                             << "将数据备份文件的中的数据恢复到系统中";
+    QTest::newRow("find contract") << "miFindContract"
+                                   << "查询符合查询条件的合同";
+    QTest::newRow("e-mail") << "miToolsSendEmail"
+                            << "打开系统默认得邮件编辑器";
+    QTest::newRow("new submenu") << "miFileNewItem"
+                                 << "建立新的活动、客户、联系人等";
+    QTest::newRow("no hint clears the panel") << "miFileUpgrade"
+                                              << "";
+}
+
+void TestMainWindow::hintsGoToTheFirstPanel()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, hint);
+    TfrmMain window;
+    window.setStatusPanelText(0, QStringLiteral("旧的提示"));
+    QAction *found = window.findChild<QAction *>(item);
+    QVERIFY(found);
+    QCOMPARE(found->statusTip(), hint);
+    QStatusTipEvent tip(found->statusTip());
+    QCoreApplication::sendEvent(&window, &tip);
+    QCOMPARE(window.statusPanelText(0), hint);
+    // A hint with a short part shows only its long part.
+    QStatusTipEvent twoPart(QStringLiteral("短|长的提示"));
+    QCoreApplication::sendEvent(&window, &twoPart);
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("长的提示"));
+}
+
+void TestMainWindow::commandsReachTheirHandlers_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<bool>("showsMainWindow");
+    QTest::newRow("find activity") << "miFindAction" << int(MainCommand::ActionList) << 6 << true;
+    QTest::newRow("find customer")
+        << "miFindCustomer" << int(MainCommand::CustomerList) << 5 << true;
+    QTest::newRow("find contact") << "miFindRelatedMan" << int(MainCommand::CorrManList) << 4
+                                  << true;
+    QTest::newRow("find project") << "miFindProject" << int(MainCommand::ProjectList) << 5 << true;
+    QTest::newRow("find contract")
+        << "miFindContract" << int(MainCommand::ContractList) << 3 << true;
+    QTest::newRow("new customer") << "miFileNewCustomer" << int(MainCommand::NewCustomer) << -1
+                                  << true;
+    QTest::newRow("new activity") << "miFileNewAction" << int(MainCommand::NewActivity) << -1
+                                  << true;
+    QTest::newRow("import contract")
+        << "miFileImportContract" << int(MainCommand::Import) << 2 << false;
+    QTest::newRow("export activity")
+        << "miFileExportAction" << int(MainCommand::Export) << 4 << false;
+    QTest::newRow("export product")
+        << "miFileExportProduct" << int(MainCommand::Export) << 5 << false;
+    QTest::newRow("send fax") << "miToolsSendFax" << int(MainCommand::CommunicationTools) << 2
+                              << false;
+    QTest::newRow("send short message")
+        << "miToolsSendShortMessage" << int(MainCommand::CommunicationTools) << 1 << false;
+    QTest::newRow("link on the desktop")
+        << "miToolsShortcutDesktop" << int(MainCommand::CreateShortcut) << 16 << false;
+    QTest::newRow("outlook customer list")
+        << "itmCustomer" << int(MainCommand::CustomerList) << 0 << false;
+    QTest::newRow("outlook calendar") << "itmCalendar" << int(MainCommand::Calendar) << 0 << false;
+    QTest::newRow("outlook train timetables") << "itmRail" << int(MainCommand::Rail) << 0 << false;
+    QTest::newRow("button bar find") << "tbnFind" << int(MainCommand::ActionList) << 6 << true;
+    QTest::newRow("button bar marketing")
+        << "tbnMarketing" << int(MainCommand::CommunicationTools) << 0 << false;
+}
+
+void TestMainWindow::commandsReachTheirHandlers()
+{
+    QFETCH(QString, component);
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(bool, showsMainWindow);
+    TfrmMain window;
+    QList<int> received;
+    bool visibleWhenRun = false;
+    MainCommands::setHandler(MainCommand(command), [&](int value) {
+        received << value;
+        visibleWhenRun = window.isVisible();
+    });
+    if (auto *button = window.findChild<QToolButton *>(component))
+        button->click();
+    else
+        window.findChild<QAction *>(component)->trigger();
+    QCOMPARE(received, QList<int>({argument}));
+    QCOMPARE(visibleWhenRun, showsMainWindow);
+
+    // Without a handler the command does nothing visible.
+    MainCommands::clearHandlers();
+    window.hide();
+    const int before = QApplication::topLevelWidgets().size();
+    if (auto *button = window.findChild<QToolButton *>(component))
+        button->click();
+    else
+        window.findChild<QAction *>(component)->trigger();
+    QCOMPARE(QApplication::topLevelWidgets().size(), before);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestMainWindow::shortcuts_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("print") << "miFilePrint" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("refresh") << "miFileRefresh" << QKeySequence(Qt::Key_F5);
+    QTest::newRow("exit") << "miFileExit" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X);
+    QTest::newRow("help") << "miHelpContents" << QKeySequence(Qt::Key_F1);
+}
+
+void TestMainWindow::shortcuts()
+{
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, keys);
+    TfrmMain window;
+    QCOMPARE(window.findChild<QAction *>(item)->shortcut(), keys);
+}
+
+void TestMainWindow::switchDataSource_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<bool>("onClient");
+    QTest::newRow("answered No") << false << false << false;
+    QTest::newRow("login cancelled") << true << false << false;
+    QTest::newRow("logged in") << true << true << true;
+}
+
+void TestMainWindow::switchDataSource()
+{
+    QFETCH(bool, answerYes);
+    QFETCH(bool, loggedIn);
+    QFETCH(bool, onClient);
+    TestInstallation installation;
+    TdmeDatabase *data = installation.openDataModule();
+    QVERIFY(data);
+    const QString own = data->ConnectionString();
+
+    // A registered client's folder with its database and settings of its own.
+    const QString clientFolder = installation.path() + QStringLiteral("client");
+    QVERIFY(QDir().mkpath(clientFolder));
+    QVERIFY(BackupDatabase(clientFolder + QStringLiteral("/Telmar.mdb")));
+    {
+        QSqlQuery query(data->ADOConnection1());
+        QVERIFY(query.exec(
+            QStringLiteral("ATTACH DATABASE '%1/Telmar.mdb' AS client").arg(clientFolder)));
+        QVERIFY(query.exec(
+            QStringLiteral("INSERT OR REPLACE INTO client.SystemSettings (ID, Name, Value_1) "
+                           "VALUES (6, 'AHSuspendedWindowWidth', '321')")));
+        QVERIFY(query.exec(QStringLiteral("DETACH DATABASE client")));
+    }
+    TfrmMain::setClientListLoader([&](QComboBox *combo) {
+        combo->clear();
+        combo->addItem(QStringLiteral("我自己的商务数据"));
+        combo->addItem(QStringLiteral("“小王”的商务数据"), clientFolder);
+        return 1;
+    });
+    TfrmMain window;
+    int loginsOnClient = 0;
+    window.setLoginRunner([&] {
+        if (dmeDatabase->ConnectionString().contains(QStringLiteral("/client/")))
+            ++loginsOnClient;
+        return loggedIn;
+    });
+    int calendars = 0;
+    MainCommands::setHandler(MainCommand::Calendar, [&](int) { ++calendars; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *combo = window.findChild<QComboBox *>(QStringLiteral("cbxeClientList"));
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentIndex(), 0);
+    QPointer<QMdiSubWindow> child = window.mdiArea()->addSubWindow(new QWidget);
+    child->show();
+
+    MessageBox::setNextAnswer(answerYes ? QMessageBox::Yes : QMessageBox::No);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::None);
+    QCOMPARE(
+        MessageBox::shown().first().text,
+        QStringLiteral(
+            "即将切换到选择的 “小王”的商务数据 共享客户端或者您自己的商务数据界面，您现在的工作桌面"
+            "将关闭，请确认这样的操作。\n\n要切换到选择的共享客户端商务数据桌面吗？"));
+    QCOMPARE(child.isNull() || !child->isVisible(), answerYes);
+    QCOMPARE(loginsOnClient, answerYes ? 1 : 0);
+    QCOMPARE(calendars, loggedIn ? 1 : 0);
+    QCOMPARE(combo->currentIndex(), onClient ? 1 : 0);
+    QCOMPARE(window.dataSourceInUse(), onClient ? 1 : 0);
+    QCOMPARE(data->ConnectionString().contains(QStringLiteral("/client/")), onClient);
+    QCOMPARE(Settings.AHSuspendedWindowWidth, onClient ? 321 : 250);
+    // The worker connections follow the data in use.
+    QCOMPARE(data->cnnCheckThread.connectionString(), data->ConnectionString());
+    QCOMPARE(data->cnnAutoexecuteThread.connectionString(), data->ConnectionString());
+    if (!onClient)
+        QCOMPARE(data->ConnectionString(), own);
+}
+
+void TestMainWindow::restoreThroughTheWindow_data()
+{
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a backup")
+        << true
+        << "成功从文件“%1”恢复数据！\n\n注意：必须重新启动程序才能够读入恢复数据并正确运行！";
+    QTest::newRow("not a database of this system")
+        << false
+        << "文件“%1”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！";
+}
+
+void TestMainWindow::restoreThroughTheWindow()
+{
+    QFETCH(bool, valid);
+    QFETCH(QString, message);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    const QString file = installation.path() + QStringLiteral("backup.bak");
+    TfrmMain window;
+    window.setFileChooser([&](bool) { return file; });
+    if (valid) {
+        window.miFileDataRestoreClick();
+        QCOMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("成功备份数据到文件“%1”！").arg(file));
+    } else {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("text") > 0);
+    }
+    window.miFileDataBackupClick();
+    QCOMPARE(MessageBox::shown().last().text, message.arg(file));
+    QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
