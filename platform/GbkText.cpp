@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <vector>
+
 namespace GbkText {
 
 QByteArray encode(const QString &text)
@@ -37,6 +39,123 @@ bool writeFile(const QString &path, const QString &text)
         return false;
     file.write(encode(text));
     return file.commit();
+}
+
+namespace {
+
+constexpr quint16 Unmapped = 0xFFFF;
+
+// The code page 936 code of every UTF-16 unit: below 0x100 one byte, else lead
+// byte * 256 + trail byte. Built once by decoding every double-byte code.
+const std::vector<quint16> &codeTable()
+{
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> codes(0x10000, Unmapped);
+        for (int c = 0; c < 0x80; ++c)
+            codes[c] = quint16(c);
+        QByteArray pairs;
+        std::vector<quint16> pairCodes;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                pairs.append(char(lead)).append(char(trail));
+                pairCodes.push_back(quint16(lead << 8 | trail));
+            }
+        }
+        QStringDecoder decoder("GBK");
+        const QString decoded = decoder.decode(pairs);
+        const auto assign = [&codes](QChar ch, quint16 code) {
+            if (ch != QChar::ReplacementCharacter && !ch.isSurrogate()
+                && codes[ch.unicode()] == Unmapped)
+                codes[ch.unicode()] = code;
+        };
+        if (decoded.size() == qsizetype(pairCodes.size())) {
+            for (size_t i = 0; i < pairCodes.size(); ++i)
+                assign(decoded.at(qsizetype(i)), pairCodes[i]);
+        } else {
+            for (size_t i = 0; i < pairCodes.size(); ++i) {
+                QStringDecoder single("GBK");
+                const QString one = single.decode(pairs.mid(qsizetype(i) * 2, 2));
+                if (one.size() == 1)
+                    assign(one.at(0), pairCodes[i]);
+            }
+        }
+        for (quint16 &code : codes) {
+            if (code == Unmapped)
+                code = '?';
+        }
+        return codes;
+    }();
+    return table;
+}
+
+inline quint16 foldedCode(const std::vector<quint16> &table, QChar ch)
+{
+    const quint16 code = table[ch.unicode()];
+    return (code >= 'a' && code <= 'z') ? quint16(code - 'a' + 'A') : code;
+}
+
+// Walks the folded bytes of a text one at a time; -1 at the end.
+class ByteReader
+{
+public:
+    ByteReader(const std::vector<quint16> &table, QStringView text)
+        : m_table(table)
+        , m_text(text)
+    {}
+    int next()
+    {
+        if (m_pending >= 0) {
+            const int byte = m_pending;
+            m_pending = -1;
+            return byte;
+        }
+        if (m_index >= m_text.size())
+            return -1;
+        const quint16 code = foldedCode(m_table, m_text[m_index++]);
+        if (code < 0x100)
+            return code;
+        m_pending = code & 0xFF;
+        return code >> 8;
+    }
+
+private:
+    const std::vector<quint16> &m_table;
+    QStringView m_text;
+    qsizetype m_index = 0;
+    int m_pending = -1;
+};
+
+} // namespace
+
+QByteArray foldedKey(const QString &text)
+{
+    const std::vector<quint16> &table = codeTable();
+    QByteArray key;
+    key.reserve(text.size() * 2);
+    for (const QChar ch : text) {
+        const quint16 code = foldedCode(table, ch);
+        if (code >= 0x100)
+            key.append(char(code >> 8));
+        key.append(char(code & 0xFF));
+    }
+    return key;
+}
+
+int compareFolded(QStringView a, QStringView b)
+{
+    const std::vector<quint16> &table = codeTable();
+    ByteReader left(table, a);
+    ByteReader right(table, b);
+    for (;;) {
+        const int x = left.next();
+        const int y = right.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
+    }
 }
 
 } // namespace GbkText

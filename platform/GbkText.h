@@ -10,4 +10,12 @@ QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 bool readFile(const QString &path, QString *text);
 bool writeFile(const QString &path, const QString &text);
+
+// The text's bytes in code page 936 with ASCII letters folded to upper case.
+// Comparing two keys byte by byte gives the program's text order: ASCII first,
+// then Chinese level-1 characters in pinyin order. Characters outside the code
+// page count as '?', as the system's conversion writes them.
+QByteArray foldedKey(const QString &text);
+// <0, 0 or >0 as foldedKey(a) compares to foldedKey(b), without building the keys.
+int compareFolded(QStringView a, QStringView b);
 } // namespace GbkText

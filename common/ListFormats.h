@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The display format of a list column.
+enum TDataType : quint8 {
+    dtBoolean = 0,
+    dtDate = 1,
+    dtTime = 2,
+    dtDateTime = 3,
+    dtSize = 4,
+    dtMoney = 5,
+    dtString = 6
+};
+
+// One format per shown column: the caption first, then the sub items in order.
+using TDataTypes = QList<TDataType>;
+
+// The column text of a field text. A date, time or money text that cannot be read
+// comes back trimmed and unchanged with *ok false, so one bad value never hides
+// the rest of a list. An unknown format gives the empty text.
+QString FormatByDataType(const QString &text, TDataType format, bool *ok = nullptr);

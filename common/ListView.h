@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTreeView>
+
+#include <optional>
+
+// One row of a report-style list: the caption (column 0), the sub items
+// (columns 1, 2, ...; there may be fewer than columns), a state icon and the
+// record ID the row stands for.
+struct TListItem
+{
+    QString caption;
+    QStringList subItems;
+    int imageIndex = -1;
+    std::optional<int> id; // empty once handed over to another item
+    bool checked = false;
+
+    // The text of column 0 (caption) or n (sub item n); empty past the sub items.
+    QString text(int column) const;
+};
+
+// The rows and column captions behind a TListView. Kept flat and plain so that
+// a hundred thousand rows fill and sort quickly.
+class TListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void setColumns(const QStringList &captions);
+    QString columnCaption(int column) const { return m_columns.value(column); }
+    void setColumnCaption(int column, const QString &caption);
+
+    const TListItem &item(int row) const { return m_items.at(row); }
+    void setItem(int row, TListItem item);
+    void insertItem(int row, TListItem item);
+    void removeItem(int row);
+    void clear();
+
+    // Rows added between these two are announced once, at the end.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    void setCheckable(bool checkable);
+    bool isCheckable() const { return m_checkable; }
+    void setImages(const QList<QIcon> &images);
+
+    // Stable sort of the rows by column, in code page 936 byte order with ASCII
+    // letters folded, times direction. Rows lacking the column compare equal.
+    void sortByColumn(int column, int direction);
+
+private:
+    QStringList m_columns;
+    QList<TListItem> m_items;
+    QList<QIcon> m_images;
+    bool m_checkable = false;
+    int m_updateDepth = 0;
+};
+
+// The report-style list view of every record list: whole rows selected, one
+// shared column-click handler, item data the record ID.
+class TListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit TListView(QWidget *parent = nullptr);
+
+    TListModel *listModel() const { return m_model; }
+
+    void setColumns(const QStringList &captions) { m_model->setColumns(captions); }
+    int columnCount() const { return m_model->columnCount(); }
+    QString columnCaption(int column) const { return m_model->columnCaption(column); }
+    void setColumnCaption(int column, const QString &caption);
+
+    int itemCount() const { return m_model->rowCount(); }
+    const TListItem &item(int index) const { return m_model->item(index); }
+    void setItem(int index, TListItem item) { m_model->setItem(index, std::move(item)); }
+    int addItem(TListItem item);
+    void insertItem(int index, TListItem item) { m_model->insertItem(index, std::move(item)); }
+    void deleteItem(int index) { m_model->removeItem(index); }
+    void clear() { m_model->clear(); }
+
+    void beginUpdate();
+    void endUpdate();
+
+    void setCheckboxes(bool on) { m_model->setCheckable(on); }
+    bool checkboxes() const { return m_model->isCheckable(); }
+    bool isChecked(int index) const { return item(index).checked; }
+    void setChecked(int index, bool checked);
+    void setSmallImages(const QList<QIcon> &images) { m_model->setImages(images); }
+
+    void setMultiSelect(bool on);
+    bool isItemSelected(int index) const;
+    void setItemSelected(int index, bool selected);
+    QList<int> selectedRows() const;
+    int selectedCount() const;
+    // The row with the focus, or -1.
+    int currentRow() const;
+
+    // Sorts the rows by the shared sort state, as ListCompare orders them.
+    void AlphaSort();
+
+signals:
+    void columnClick(int column);
+    void itemSelectionChanged();
+
+private:
+    TListModel *m_model;
+    QList<int> m_selectionDuringUpdate;
+    int m_currentDuringUpdate = -1;
+};

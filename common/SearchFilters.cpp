@@ -1,0 +1,65 @@
+#include "SearchFilters.h"
+
+#include "platform/DateTimeText.h"
+
+#include <QComboBox>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    QString result = text;
+    return result.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString pattern(const QString &text, const QString &wildcard)
+{
+    const QString w = quoted(wildcard);
+    return QLatin1Char('\'') + w + quoted(text) + w + QLatin1Char('\'');
+}
+
+// The system's date-time text: the date, and the time when it is not midnight.
+QString DateTimeToStr(const QDateTime &moment)
+{
+    if (moment.time() == QTime(0, 0))
+        return DateTimeText::renderDate(moment.date());
+    return DateTimeText::render(moment);
+}
+
+} // namespace
+
+QString BuildLikeFilter(const QString &text, const QString &wildcard, const QString &field)
+{
+    if (text.isEmpty())
+        return {};
+    return QLatin1Char('(') + field + QStringLiteral(" LIKE ") + pattern(text, wildcard) +
+           QLatin1Char(')');
+}
+
+QString BuildComboFilter(const QComboBox *combo, const QString &field)
+{
+    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == combo->count() - 1)
+        return {};
+    return QLatin1Char('(') + field + QLatin1Char('=') +
+           QString::number(combo->currentData().toInt()) + QLatin1Char(')');
+}
+
+QString BuildDateRangeFilter(const QString &interval, const QString &field, const QDateTime &from,
+                             const QDateTime &to)
+{
+    const QString unit = quoted(interval);
+    return QStringLiteral("((DateDiff('") + unit + QStringLiteral("', ") + field +
+           QStringLiteral(", '") + DateTimeToStr(from) + QStringLiteral("')<=0) AND (DateDiff('") +
+           unit + QStringLiteral("', ") + field + QStringLiteral(", '") + DateTimeToStr(to) +
+           QStringLiteral("')>=0))");
+}
+
+QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
+                             const QString &table, const QString &nameField)
+{
+    if (text.isEmpty())
+        return {};
+    return QLatin1Char('(') + field + QStringLiteral(" IN (SELECT ID FROM ") + table +
+           QStringLiteral(" WHERE ") + nameField + QStringLiteral(" LIKE ") +
+           pattern(text, wildcard) + QStringLiteral("))");
+}

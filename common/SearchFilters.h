@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class QComboBox;
+
+// Conditions of the search dialogs' filter statements, one field each; "" when
+// the field does not restrict the search. Field, Table and NameField are names
+// written in the program. Text and Wildcard go inside an SQL string literal with
+// every single quote doubled, so typed text can never end the literal ("%" and
+// "_" keep their pattern meaning).
+
+// (Field LIKE '<w>Text<w>')
+QString BuildLikeFilter(const QString &text, const QString &wildcard, const QString &field);
+// (Field=<ID kept with the selected entry>); "" when nothing or the last entry
+// ("-- 不限制 --") is selected.
+QString BuildComboFilter(const QComboBox *combo, const QString &field);
+// Rows whose Field falls on From's or To's day or between (interval "d").
+QString BuildDateRangeFilter(const QString &interval, const QString &field, const QDateTime &from,
+                             const QDateTime &to);
+// (Field IN (SELECT ID FROM Table WHERE NameField LIKE '<w>Text<w>'))
+QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
+                             const QString &table, const QString &nameField);

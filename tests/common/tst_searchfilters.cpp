@@ -1,0 +1,317 @@
+#include "common/RelatedCombos.h"
+#include "common/SearchFilters.h"
+
+#include "data/SharedTypes.h"
+
+#include "support/TestInstallation.h"
+
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSearchFilters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void textFilters_data();
+    void textFilters();
+    void comboFilter_data();
+    void comboFilter();
+    void dateRange_data();
+    void dateRange();
+    void relatedCombosTwice();
+    void relatedCombosSelectOwnKind_data();
+    void relatedCombosSelectOwnKind();
+    void relatedCombosPersonalContact();
+
+private:
+    void exec(const QString &sql);
+    QList<int> matching(const QString &table, const QString &condition);
+    static QStringList texts(const QComboBox &combo);
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestSearchFilters::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+}
+
+void TestSearchFilters::cleanup()
+{
+    m_installation.reset();
+}
+
+void TestSearchFilters::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+QList<int> TestSearchFilters::matching(const QString &table, const QString &condition)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    const QString sql = QStringLiteral("SELECT ID FROM %1%2 ORDER BY ID")
+                            .arg(table, condition.isEmpty() ? QString() : " WHERE " + condition);
+    if (!query.exec(sql))
+        return {-1};
+    QList<int> ids;
+    while (query.next())
+        ids.append(query.value(0).toInt());
+    return ids;
+}
+
+QStringList TestSearchFilters::texts(const QComboBox &combo)
+{
+    QStringList result;
+    for (int i = 0; i < combo.count(); ++i)
+        result.append(combo.itemText(i));
+    return result;
+}
+
+void TestSearchFilters::textFilters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<QString>("like");
+    QTest::addColumn<QString>("subSelect");
+    QTest::addColumn<QList<int>>("customers");
+    QTest::newRow("empty text") << ""
+                                << "%"
+                                << ""
+                                << "" << QList<int>({1, 2, 3, 4});
+    QTest::newRow("part of a name")
+        << "京"
+        << "%"
+        << "(Customer.Name LIKE '%京%')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%京%'))"
+        << QList<int>({1, 2});
+    QTest::newRow("whole-word match")
+        << "北京"
+        << ""
+        << "(Customer.Name LIKE '北京')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '北京'))"
+        << QList<int>({1});
+    QTest::newRow("a quote stays inside the literal")
+        << "O'Brien"
+        << "%"
+        << "(Customer.Name LIKE '%O''Brien%')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%O''Brien%'))"
+        << QList<int>({3});
+    QTest::newRow("typed text cannot end the statement")
+        << "x') OR ('1'='1"
+        << "%"
+        << "(Customer.Name LIKE '%x'') OR (''1''=''1%')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE "
+           "'%x'') OR (''1''=''1%'))"
+        << QList<int>();
+    QTest::newRow("pattern characters keep their meaning")
+        << "_京"
+        << "%"
+        << "(Customer.Name LIKE '%_京%')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%_京%'))"
+        << QList<int>({1, 2});
+}
+
+void TestSearchFilters::textFilters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, wildcard);
+    QFETCH(QString, like);
+    QFETCH(QString, subSelect);
+    QFETCH(QList<int>, customers);
+    QCOMPARE(BuildLikeFilter(text, wildcard, QStringLiteral("Customer.Name")), like);
+    QCOMPARE(BuildSubSelectFilter(text, wildcard, QStringLiteral("Action_1.Customer"),
+                                  QStringLiteral("Customer"), QStringLiteral("Name")),
+             subSelect);
+
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京'), (2, '南京'), "
+                        "(3, 'O''Brien Ltd'), (4, '上海')"));
+    exec(QStringLiteral(
+        "INSERT INTO Action_1(ID, Subject, Customer) VALUES(1, 'a', 1), (2, 'b', 2), "
+        "(3, 'c', 3), (4, 'd', 4)"));
+    QCOMPARE(matching(QStringLiteral("Customer"), like), customers);
+    QCOMPARE(matching(QStringLiteral("Action_1"), subSelect), customers);
+}
+
+void TestSearchFilters::comboFilter_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first entry") << 0 << "(Customer.Type=7)";
+    QTest::newRow("second entry") << 1 << "(Customer.Type=1)";
+    QTest::newRow("no restriction, last") << 2 << "";
+    QTest::newRow("nothing selected") << -1 << "";
+}
+
+void TestSearchFilters::comboFilter()
+{
+    QFETCH(int, index);
+    QFETCH(QString, expected);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("代理商"), 7);
+    combo.addItem(QString(), 1);
+    combo.addItem(QStringLiteral("-- 不限制 --"), NoneID);
+    combo.setCurrentIndex(index);
+    QCOMPARE(BuildComboFilter(&combo, QStringLiteral("Customer.Type")), expected);
+}
+
+void TestSearchFilters::dateRange_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<int>>("listed");
+    const QDate day(2004, 5, 6);
+    QTest::newRow("from and to at midnight")
+        << QDateTime(day, QTime(0, 0)) << QDateTime(day.addDays(2), QTime(0, 0))
+        << "((DateDiff('d', Action_1.DoDate, '2004-05-06')<=0) AND "
+           "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
+        << QList<int>({2, 3, 4, 5});
+    QTest::newRow("times of day are written")
+        << QDateTime(day, QTime(10, 30)) << QDateTime(day, QTime(9, 0))
+        << "((DateDiff('d', Action_1.DoDate, '2004-05-06 10:30:00')<=0) AND "
+           "(DateDiff('d', Action_1.DoDate, '2004-05-06 09:00:00')>=0))"
+        << QList<int>({2, 3});
+    QTest::newRow("from equal to")
+        << QDateTime(day.addDays(2), QTime(0, 0)) << QDateTime(day.addDays(2), QTime(0, 0))
+        << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
+           "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
+        << QList<int>({5});
+    QTest::newRow("from after to")
+        << QDateTime(day.addDays(2), QTime(0, 0)) << QDateTime(day, QTime(0, 0))
+        << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
+           "(DateDiff('d', Action_1.DoDate, '2004-05-06')>=0))"
+        << QList<int>();
+}
+
+void TestSearchFilters::dateRange()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, listed);
+    const QString filter =
+        BuildDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
+    QCOMPARE(filter, expected);
+    exec(QStringLiteral("INSERT INTO Action_1(ID, Subject, DoDate) VALUES "
+                        "(1, 'a', '2004-05-05 23:59:00'), (2, 'b', '2004-05-06 00:00:00'), "
+                        "(3, 'c', '2004-05-06 23:00:00'), (4, 'd', '2004-05-07 12:00:00'), "
+                        "(5, 'e', '2004-05-08 23:59:59'), (6, 'f', '2004-05-09 00:00:00')"));
+    QCOMPARE(matching(QStringLiteral("Action_1"), filter), listed);
+}
+
+void TestSearchFilters::relatedCombosTwice()
+{
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司'), (2, '上海公司')"));
+    exec(QStringLiteral(
+        "INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 1), "
+        "(3, '王五', 2)"));
+    exec(QStringLiteral("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '工程', 1)"));
+    exec(QStringLiteral("INSERT INTO Contract(ID, Subject, Customer) VALUES(1, '合同', 2)"));
+    QComboBox customers;
+    QComboBox contacts;
+    QComboBox projects;
+    QComboBox contracts;
+    customers.addItem(QStringLiteral("上海公司"), 2);
+    customers.addItem(QStringLiteral("北京公司"), 1);
+    contacts.addItem(QStringLiteral("-- 选择 --"), NoneID);
+    projects.addItem(QStringLiteral("-- 选择 --"), NoneID);
+    contracts.addItem(QStringLiteral("-- 选择 --"), NoneID);
+    QSignalSpy changes(&contacts, &QComboBox::currentIndexChanged);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        FillRelatedCombos(1, &customers, &contacts, &projects, &contracts);
+        QCOMPARE(texts(customers), QStringList({"北京公司", "上海公司"}));
+        QCOMPARE(customers.currentIndex(), 0);
+        QCOMPARE(texts(contacts), QStringList({"李四", "张三", "-- 选择 --"}));
+        QCOMPARE(contacts.currentIndex(), 0);
+        QCOMPARE(texts(projects), QStringList({"工程", "-- 选择 --"}));
+        QCOMPARE(texts(contracts), QStringList({"-- 选择 --"}));
+        QCOMPARE(contracts.currentIndex(), 0);
+    }
+    // Like a program setting an item index, nothing reaches the change handlers.
+    QCOMPARE(changes.count(), 0);
+
+    // Missing combos are skipped, a negative customer does nothing.
+    FillRelatedCombos(2, nullptr, &contacts, nullptr, nullptr);
+    QCOMPARE(texts(contacts), QStringList({"王五", "李四", "张三", "-- 选择 --"}));
+    FillRelatedCombos(-1, &customers, &contacts, &projects, &contracts);
+    QCOMPARE(customers.count(), 2);
+}
+
+void TestSearchFilters::relatedCombosSelectOwnKind_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("contract");
+    QTest::newRow("from a contact") << "CorrMan"
+                                    << "张三"
+                                    << "工程二"
+                                    << "合同二";
+    QTest::newRow("from a project") << "Project"
+                                    << "李四"
+                                    << "工程"
+                                    << "合同二";
+    QTest::newRow("from a contract") << "Contract"
+                                     << "李四"
+                                     << "工程二"
+                                     << "合同";
+}
+
+void TestSearchFilters::relatedCombosSelectOwnKind()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, contact);
+    QFETCH(QString, project);
+    QFETCH(QString, contract);
+    // Contact, project and contract 5 all belong to customer 1.
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司')"));
+    exec(QStringLiteral(
+        "INSERT INTO CorrMan(ID, Name, Customer) VALUES(5, '张三', 1), (6, '李四', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO Project(ID, Subject, Customer) VALUES(5, '工程', 1), (6, '工程二', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO Contract(ID, Subject, Customer) VALUES(5, '合同', 1), (6, '合同二', 1)"));
+    QComboBox customers;
+    QComboBox contacts;
+    QComboBox projects;
+    QComboBox contracts;
+    if (start == QLatin1String("CorrMan"))
+        FillRelatedCombosByCorrMan(5, &customers, &contacts, &projects, &contracts);
+    else if (start == QLatin1String("Project"))
+        FillRelatedCombosByProject(5, &customers, &contacts, &projects, &contracts);
+    else
+        FillRelatedCombosByContract(5, &customers, &contacts, &projects, &contracts);
+    QCOMPARE(customers.currentText(), QStringLiteral("北京公司"));
+    QCOMPARE(contacts.currentText(), contact);
+    QCOMPARE(projects.currentText(), project);
+    QCOMPARE(contracts.currentText(), contract);
+
+    // A record that does not exist fills nothing.
+    QComboBox untouched;
+    FillRelatedCombosByCorrMan(99, &untouched, nullptr, nullptr, nullptr);
+    FillRelatedCombosByProject(-1, &untouched, nullptr, nullptr, nullptr);
+    QCOMPARE(untouched.count(), 0);
+}
+
+void TestSearchFilters::relatedCombosPersonalContact()
+{
+    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 100000000), "
+                        "(2, '李四', 100000000), (3, '王五', 4)"));
+    QComboBox customers;
+    QComboBox contacts;
+    customers.addItem(QStringLiteral("北京公司"), 4);
+    customers.addItem(QStringLiteral("-- 选择 --"), NoneID);
+    FillRelatedCombosByCorrMan(1, &customers, &contacts, nullptr, nullptr);
+    QCOMPARE(texts(customers), QStringList({"", "北京公司"}));
+    QCOMPARE(customers.itemData(0).toInt(), NoneID);
+    QCOMPARE(texts(contacts), QStringList({"李四", "张三"}));
+    QCOMPARE(contacts.currentText(), QStringLiteral("张三"));
+}
+
+QTEST_MAIN(TestSearchFilters)
+#include "tst_searchfilters.moc"
