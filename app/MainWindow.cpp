@@ -54,21 +54,6 @@ int loadOwnDataOnly(QComboBox *combo)
     return 0;
 }
 
-// The window's current picture on one page, as large as fits, proportions kept.
-void printWindowImage(QWidget *window, QPrinter *printer)
-{
-    const QPixmap picture = window->grab();
-    QPainter painter;
-    if (picture.isNull() || !painter.begin(printer))
-        return;
-    const QRect page = painter.viewport();
-    QSize size = picture.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(page.topLeft(), size), picture);
-    painter.end();
-}
-
 const QColor Blue(0x2f6fb7);
 const QColor Green(0x3b9a57);
 const QColor Orange(0xd9822b);
@@ -78,6 +63,20 @@ const QColor Teal(0x2a9a9a);
 const QColor Grey(0x6b7785);
 
 } // namespace
+
+bool PrintWindowImage(QWidget *window, QPaintDevice *page)
+{
+    const QPixmap picture = window->grab();
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(page))
+        return false;
+    const QRect area = painter.viewport();
+    QSize size = picture.size();
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(area.topLeft(), size), picture);
+    return painter.end();
+}
 
 QString ClockDateText(const QDateTime &moment)
 {
@@ -773,7 +772,7 @@ void TfrmMain::miFilePrintClick()
         return;
     QPrintDialog dialog(printer(), this);
     if (dialog.exec() == QDialog::Accepted)
-        printWindowImage(child, printer());
+        PrintWindowImage(child, printer());
 }
 
 void TfrmMain::miFilePrintSetupClick()

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPaintDevice;
 class QPrinter;
 class QStatusBar;
 class QTimer;
@@ -18,6 +19,9 @@ class OutlookBar;
 // The texts of the status-bar clock: "2004年05月06日" and "07:08".
 QString ClockDateText(const QDateTime &moment);
 QString ClockTimeText(const QDateTime &moment);
+
+// Prints the window's current picture on one page, as large as fits, proportions kept.
+bool PrintWindowImage(QWidget *window, QPaintDevice *page);
 
 // The long part of a hint: the text after "|", or the whole hint when it has none.
 QString LongHint(const QString &hint);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -54,6 +55,7 @@ private slots:
     void shortcuts();
     void switchDataSource_data();
     void switchDataSource();
+    void printsTheWindowScaledToThePage();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
 
@@ -429,6 +431,29 @@ void TestMainWindow::restoreThroughTheWindow()
     window.miFileDataBackupClick();
     QCOMPARE(MessageBox::shown().last().text, message.arg(file));
     QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
+}
+
+void TestMainWindow::printsTheWindowScaledToThePage()
+{
+    QWidget window;
+    window.resize(400, 120);
+    window.setStyleSheet(QStringLiteral("background: black"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    // A page twice as wide: the picture fills its width and keeps its proportions.
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QVERIFY(PrintWindowImage(&window, &page));
+    QCOMPARE(page.pixelColor(795, 230), QColor(Qt::black));
+    QCOMPARE(page.pixelColor(400, 250), QColor(Qt::white));
+
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("window.pdf")));
+    QVERIFY(PrintWindowImage(&window, &printer));
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF"));
 }
 
 QTEST_MAIN(TestMainWindow)
