@@ -224,8 +224,13 @@ Result SwitchDataSource(const QString &connectionString)
         return Result::failure(QStringLiteral("数据模块不存在。"));
     ConnectionUsers::releaseAll();
     const Result connected = dmeDatabase->Connect(connectionString);
-    if (!connected)
+    if (!connected) {
+        // The scheduler threads go where the main connection went, even when it
+        // failed there, rather than go on working on the data the user left.
+        dmeDatabase->cnnCheckThread.setConnectionString(connectionString);
+        dmeDatabase->cnnAutoexecuteThread.setConnectionString(connectionString);
         return connected;
+    }
     ConnectionUsers::followAll(connectionString);
     return Result::success();
 }

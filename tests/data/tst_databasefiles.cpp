@@ -220,9 +220,14 @@ void TestDatabaseFiles::switchMovesEveryConnection()
 
     // A database that cannot be opened: the users let go and do not follow.
     events.clear();
-    QVERIFY(!SwitchDataSource(
-        BuildConnectionString(installation.path() + QStringLiteral("gone.mdb"), {})));
+    const QString gone =
+        BuildConnectionString(installation.path() + QStringLiteral("gone.mdb"), {});
+    QVERIFY(!SwitchDataSource(gone));
     QCOMPARE(events, QStringList({QStringLiteral("release")}));
+    // Nor do the worker connections stay on the data left.
+    QCOMPARE(data->cnnCheckThread.connectionString(), gone);
+    QCOMPARE(data->cnnAutoexecuteThread.connectionString(), gone);
+    QVERIFY(!data->cnnCheckThread.database().isOpen());
     ConnectionUsers::remove(user);
 }
 
