@@ -1,0 +1,375 @@
+#include "ResourceData.h"
+
+#include "DataModule.h"
+
+#include "platform/ColumnValues.h"
+#include "platform/InstallSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SqlConnection.h"
+#include "platform/SqlTransaction.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+void ResourceConnection::setConnectionString(const QString &text)
+{
+    close();
+    m_connectionString = text;
+}
+
+Result ResourceConnection::open()
+{
+    if (isOpen())
+        return Result::success();
+    if (m_connectionString.isEmpty())
+        return Result::failure(QStringLiteral("连接 %1 没有设置数据库。").arg(m_name));
+    return SqlConnection::open(m_name, m_connectionString);
+}
+
+void ResourceConnection::close()
+{
+    // A dataset's query must not outlive the connection it runs on.
+    for (ResourceQuery *query : std::as_const(m_queries))
+        query->close();
+    SqlConnection::close(m_name);
+}
+
+bool ResourceConnection::isOpen() const
+{
+    return SqlConnection::isOpen(m_name);
+}
+
+QSqlDatabase ResourceConnection::database(Result *error)
+{
+    const Result opened = open();
+    if (error)
+        *error = opened;
+    return opened ? SqlConnection::database(m_name) : QSqlDatabase();
+}
+
+ResourceQuery::ResourceQuery(ResourceConnection &connection, const QString &statement)
+    : m_connection(connection)
+    , m_statement(statement)
+{}
+
+ResourceQuery::~ResourceQuery() = default;
+
+QSqlQueryModel *ResourceQuery::model()
+{
+    if (!m_model)
+        m_model = std::make_unique<QSqlQueryModel>();
+    return m_model.get();
+}
+
+Result ResourceQuery::open()
+{
+    return open(m_statement);
+}
+
+Result ResourceQuery::open(const QString &statement, const QVariantList &boundValues)
+{
+    Result error = Result::success();
+    const QSqlDatabase db = m_connection.database(&error);
+    if (!error)
+        return error;
+    QSqlQuery query(db);
+    query.setForwardOnly(false);
+    if (!query.prepare(statement))
+        return Result::failure(query.lastError().text());
+    for (const QVariant &value : boundValues)
+        query.addBindValue(value);
+    if (!query.exec())
+        return Result::failure(query.lastError().text());
+    model()->setQuery(std::move(query));
+    m_active = true;
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    return Result::success();
+}
+
+void ResourceQuery::close()
+{
+    if (m_model && m_active)
+        m_model->clear();
+    m_active = false;
+}
+
+TDataModuleResourceData::TDataModuleResourceData(QObject *parent)
+    : QObject(parent)
+{
+    if (!DataModuleResourceData)
+        DataModuleResourceData = this;
+}
+
+TDataModuleResourceData::~TDataModuleResourceData()
+{
+    CloseConnections();
+    if (DataModuleResourceData == this)
+        DataModuleResourceData = nullptr;
+}
+
+void TDataModuleResourceData::DataModuleCreate()
+{
+    const QString password = InstallSettings::mainDatabasePassword();
+    const struct
+    {
+        ResourceConnection *connection;
+        const char *file;
+    } files[] = {
+        {&ADOConnection_Train, "Database/TrainTime.mdb"},
+        {&ADOConnection_Aero, "Database/AeroTime.mdb"},
+        {&ADOConnection_PostalCode, "Database/PostalCode.mdb"},
+        {&ADOConnection_MobileTelephone, "Database/MobileTelephone.mdb"},
+        {&ADOConnection_Main, "Database/Telmar.mdb"},
+    };
+    for (const auto &entry : files) {
+        entry.connection->setConnectionString(
+            BuildConnectionString(ProgramFolder::file(QString::fromLatin1(entry.file)), password));
+    }
+}
+
+void TDataModuleResourceData::CloseConnections()
+{
+    for (ResourceConnection *connection :
+         {&ADOConnection_Train, &ADOConnection_Aero, &ADOConnection_PostalCode,
+          &ADOConnection_MobileTelephone, &ADOConnection_Main})
+        connection->close();
+}
+
+QString ResourceMessages::typeExists(const QString &name)
+{
+    return QStringLiteral("添加的产品类型“") + name + QStringLiteral("”已经存在！");
+}
+
+namespace {
+
+// The connection a routine works on for one call: the given one, or one of its
+// own opened from the text and closed again when the call ends.
+class CallConnection
+{
+public:
+    CallConnection(ResourceConnection *connection, const QString &connectionString)
+    {
+        if (connection) {
+            m_db = connection->database(&m_error);
+            return;
+        }
+        static QAtomicInt serial;
+        m_ownName = QStringLiteral("ResourceCall%1").arg(serial.fetchAndAddRelaxed(1));
+        m_error = SqlConnection::open(m_ownName, connectionString);
+        if (m_error)
+            m_db = SqlConnection::database(m_ownName);
+    }
+    ~CallConnection()
+    {
+        m_db = QSqlDatabase();
+        if (!m_ownName.isEmpty())
+            SqlConnection::close(m_ownName);
+    }
+    CallConnection(const CallConnection &) = delete;
+    CallConnection &operator=(const CallConnection &) = delete;
+
+    const Result &error() const { return m_error; }
+    const QSqlDatabase &db() const { return m_db; }
+
+private:
+    Result m_error = Result::success();
+    QSqlDatabase m_db;
+    QString m_ownName;
+};
+
+bool hasConnection(ResourceConnection *connection, const QString &connectionString)
+{
+    return connection || !connectionString.isEmpty();
+}
+
+ResourceOutcome message(ResourceOutcome::Kind kind, const QString &text)
+{
+    return ResourceOutcome{kind, text};
+}
+
+ResourceOutcome databaseError(const QString &text)
+{
+    return message(ResourceOutcome::DatabaseError, text.isEmpty() ? QStringLiteral("?") : text);
+}
+
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &boundValues)
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : boundValues)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+// Runs one statement on the connection of the call.
+ResourceOutcome execute(ResourceConnection *connection, const QString &connectionString,
+                        const QString &statement, const QVariantList &boundValues)
+{
+    const CallConnection call(connection, connectionString);
+    if (!call.error())
+        return databaseError(call.error().error());
+    QSqlQuery query(call.db());
+    if (!run(query, statement, boundValues))
+        return databaseError(query.lastError().text());
+    return ResourceOutcome::done();
+}
+
+} // namespace
+
+ResourceOutcome ComboBoxLoadData(const ComboFill &fill, ResourceConnection *connection,
+                                 const QString &connectionString, const QString &dataTable,
+                                 const QString &dataNameField, const QString &dataValueField,
+                                 const QString &tail, const QVariantList &boundValues)
+{
+    if (dataTable.isEmpty())
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::ComboBoxNoTable);
+    QString statement;
+    if (!dataNameField.isEmpty() && !dataValueField.isEmpty())
+        statement = QStringLiteral(" select Distinct(") + dataNameField + QStringLiteral("),") +
+                    dataValueField + QStringLiteral(" from ") + dataTable + tail;
+    else if (!dataNameField.isEmpty())
+        statement = QStringLiteral(" select Distinct(") + dataNameField +
+                    QStringLiteral("),'' from ") + dataTable + tail;
+    else if (!dataValueField.isEmpty())
+        statement = QStringLiteral(" select '',") + dataValueField + QStringLiteral(" from ") +
+                    dataTable + tail;
+    else
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::ComboBoxNoFields);
+    if (!hasConnection(connection, connectionString))
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::ComboBoxNoConnection);
+
+    const CallConnection call(connection, connectionString);
+    if (!call.error())
+        return databaseError(call.error().error());
+    QSqlQuery query(call.db());
+    query.setForwardOnly(true);
+    if (!run(query, statement, boundValues))
+        return databaseError(query.lastError().text());
+    QList<ComboEntry> entries;
+    while (query.next())
+        entries.append(ComboEntry{ColumnValues::text(query, 0), ColumnValues::text(query, 1)});
+    if (query.lastError().isValid())
+        return databaseError(query.lastError().text());
+    fill(entries);
+    return ResourceOutcome::done();
+}
+
+ResourceOutcome ListViewLoadData(const ListViewFill &fill, ResourceConnection *connection,
+                                 const QString &connectionString, const QString &statement,
+                                 int keyCount, const QVariantList &boundValues)
+{
+    if (!hasConnection(connection, connectionString))
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::ListViewNoConnection);
+    const CallConnection call(connection, connectionString);
+    if (!call.error())
+        return databaseError(call.error().error());
+    QSqlQuery query(call.db());
+    query.setForwardOnly(true);
+    if (!run(query, statement, boundValues))
+        return databaseError(query.lastError().text());
+    const int columns = query.record().count();
+    if (keyCount < 0 || keyCount >= columns)
+        return databaseError(QStringLiteral("语句只有 %1 列，没有第 %2 列作为标题。")
+                                 .arg(columns)
+                                 .arg(keyCount + 1));
+    QList<ListViewRow> rows;
+    while (query.next()) {
+        ListViewRow row;
+        for (int i = 0; i < keyCount; ++i)
+            row.key += ColumnValues::text(query, i) + QStringLiteral("#@#@");
+        row.caption = ColumnValues::text(query, keyCount);
+        for (int i = keyCount + 1; i < columns; ++i)
+            row.subItems.append(ColumnValues::text(query, i));
+        rows.append(row);
+    }
+    if (query.lastError().isValid())
+        return databaseError(query.lastError().text());
+    fill(rows);
+    return ResourceOutcome::done();
+}
+
+ResourceOutcome UpdateData(ResourceConnection *connection, const QString &connectionString,
+                           const QString &statement, const QVariantList &boundValues)
+{
+    if (!hasConnection(connection, connectionString))
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::UpdateDataNoConnection);
+    return execute(connection, connectionString, statement, boundValues);
+}
+
+Result ExecuteConnectionSQL(ResourceConnection &connection, const QString &statement,
+                            const QVariantList &boundValues)
+{
+    const ResourceOutcome outcome = execute(&connection, QString(), statement, boundValues);
+    return outcome ? Result::success() : Result::failure(outcome.text);
+}
+
+ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connectionString,
+                           const TypeTable &typeTable, const QString &name)
+{
+    if (!hasConnection(connection, connectionString))
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::FunctionCallError);
+    const CallConnection call(connection, connectionString);
+    if (!call.error())
+        return databaseError(call.error().error());
+
+    // The identifiers must name a table and its columns; a typed name never becomes one.
+    const QString table = ColumnValues::tableName(call.db(), typeTable.table);
+    const auto columns = ColumnValues::columns(call.db(), typeTable.table);
+    const auto nameColumn = columns.constFind(typeTable.nameField.toLower());
+    const auto keyColumn = columns.constFind(typeTable.keyField.toLower());
+    if (table.isEmpty() || nameColumn == columns.cend() || keyColumn == columns.cend())
+        return message(ResourceOutcome::InfoMessage, ResourceMessages::FunctionCallError);
+    const QString nameField = nameColumn->name;
+    const QString keyField = keyColumn->name;
+
+    SqlTransaction transaction(call.db());
+    if (!transaction.isActive())
+        return databaseError(transaction.error());
+    QSqlQuery query(call.db());
+    if (!run(query,
+             QStringLiteral(" select * from ") + table + QStringLiteral(" where ") + nameField +
+                 QStringLiteral("=?"),
+             {name}))
+        return databaseError(query.lastError().text());
+    if (query.next())
+        return message(ResourceOutcome::PlainMessage, ResourceMessages::typeExists(name));
+    if (!run(query, QStringLiteral("SELECT MAX(") + keyField + QStringLiteral(") FROM ") + table,
+             {}) ||
+        !query.next())
+        return databaseError(query.lastError().text());
+    const int id = query.value(0).toInt() + 1;
+    if (!run(query,
+             QStringLiteral("INSERT INTO ") + table + QStringLiteral("(") + keyField +
+                 QStringLiteral(", ") + nameField + QStringLiteral(") VALUES(?, ?)"),
+             {id, name}))
+        return databaseError(query.lastError().text());
+    query.finish();
+    if (!transaction.commit())
+        return databaseError(transaction.error());
+    return ResourceOutcome::done();
+}
+
+int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField)
+{
+    Result error = Result::success();
+    const QSqlDatabase db = connection.database(&error);
+    if (!error)
+        return -1;
+    const QString statement =
+        keyField.toUpper() == QLatin1String("ID")
+            ? QStringLiteral(" select max(") + keyField + QStringLiteral(") from ") + table
+            : QStringLiteral(" select max(") + keyField + QStringLiteral(") AS ID from ") + table;
+    QSqlQuery query(db);
+    if (!query.exec(statement) || !query.next())
+        return -1;
+    const QVariant value = query.value(0);
+    if (value.isNull())
+        return 1;
+    bool ok = false;
+    const int largest = value.toInt(&ok);
+    return ok ? largest + 1 : -1;
+}

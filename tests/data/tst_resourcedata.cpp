@@ -1,0 +1,365 @@
+#include "data/DataModule.h"
+#include "data/ResourceData.h"
+
+#include "platform/SqlConnection.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QtTest>
+
+class TestResourceData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void connectionsOpenOnFirstUse();
+    void comboBoxLoadData_data();
+    void comboBoxLoadData();
+    void listViewLoadData_data();
+    void listViewLoadData();
+    void updateAndExecute();
+    void addTypeRow_data();
+    void addTypeRow();
+    void nextMaxID_data();
+    void nextMaxID();
+
+private:
+    void exec(ResourceConnection &connection, const QString &sql);
+    std::unique_ptr<TestInstallation> m_installation;
+    std::unique_ptr<TDataModuleResourceData> m_module;
+};
+
+void TestResourceData::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->isValid());
+    m_module = std::make_unique<TDataModuleResourceData>();
+    m_module->DataModuleCreate();
+    exec(m_module->ADOConnection_Train,
+         QStringLiteral("CREATE TABLE station (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, "
+                        "Province TEXT COLLATE NOCASE)"));
+    exec(m_module->ADOConnection_Train,
+         QStringLiteral(
+             "INSERT INTO station VALUES (1, '北京', 'BJ'), (2, '上海', 'SH'), (3, '北京', 'BJ'), "
+             "(4, ' 天津 ', 'TJ'), (5, 'O''Hare', 'XX')"));
+    exec(m_module->ADOConnection_Train,
+         QStringLiteral(
+             "CREATE TABLE AreaType (TypeID INTEGER PRIMARY KEY, TypeName TEXT COLLATE NOCASE)"));
+}
+
+void TestResourceData::cleanup()
+{
+    m_module.reset();
+    m_installation.reset();
+}
+
+void TestResourceData::exec(ResourceConnection &connection, const QString &sql)
+{
+    QSqlQuery query(connection.database());
+    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+}
+
+void TestResourceData::connectionsOpenOnFirstUse()
+{
+    TDataModuleResourceData module;
+    module.DataModuleCreate();
+    const struct
+    {
+        ResourceConnection *connection;
+        const char *file;
+    } expected[] = {
+        {&module.ADOConnection_Train, "Database/TrainTime.mdb"},
+        {&module.ADOConnection_Aero, "Database/AeroTime.mdb"},
+        {&module.ADOConnection_PostalCode, "Database/PostalCode.mdb"},
+        {&module.ADOConnection_MobileTelephone, "Database/MobileTelephone.mdb"},
+        {&module.ADOConnection_Main, "Database/Telmar.mdb"},
+    };
+    for (const auto &entry : expected) {
+        QCOMPARE(
+            SqlConnection::parseConnectionString(entry.connection->connectionString()).dataSource,
+            m_installation->path() + QString::fromLatin1(entry.file));
+    }
+    QCOMPARE(module.ADOConnection_Main.connectionString(), MainDatabaseConnectionString());
+
+    // The module's datasets open their connection when they are first opened.
+    TDataModuleResourceData other(nullptr);
+    other.DataModuleCreate();
+    QVERIFY(!other.ADOConnection_Main.isOpen());
+    QVERIFY(other.ADOQuery_ProductType.open());
+    QVERIFY(other.ADOConnection_Main.isOpen());
+    QCOMPARE(other.ADOQuery_ProductType.model()->rowCount(), 0);
+    QVERIFY(!other.ADOQuery_TrainType.open()); // no such table yet: the error comes back
+    other.CloseConnections();
+    QVERIFY(!other.ADOConnection_Main.isOpen());
+}
+
+void TestResourceData::comboBoxLoadData_data()
+{
+    QTest::addColumn<int>("source"); // 0 connection, 1 connection text, 2 neither
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("valueField");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QVariantList>("bound");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected"); // text=value|..., or the message; "kept" when not filled
+
+    const int done = ResourceOutcome::Done;
+    const int info = ResourceOutcome::InfoMessage;
+    const QVariantList none;
+    QTest::newRow("name and value")
+        << 0 << "station"
+        << "Name"
+        << "ID"
+        << " where ID <= 2 order by ID" << none << done << "北京=1|上海=2";
+    QTest::newRow("distinct pair")
+        << 0 << "station"
+        << "Name"
+        << "Province"
+        << " order by ID" << none << done << "北京=BJ|上海=SH| 天津 =TJ|O'Hare=XX";
+    QTest::newRow("name only, each name once, nothing kept")
+        << 0 << "station"
+        << "Name"
+        << ""
+        << " order by Name" << none << done << " 天津 =|O'Hare=|上海=|北京=";
+    QTest::newRow("value only") << 0 << "station"
+                                << ""
+                                << "ID"
+                                << " where ID = 2" << none << done << "=2";
+    QTest::newRow("typed text bound")
+        << 0 << "station"
+        << "Name"
+        << "ID"
+        << " where Name = ?" << QVariantList{QStringLiteral("O'Hare")} << done << "O'Hare=5";
+    QTest::newRow("connection text only") << 1 << "station"
+                                          << "Name"
+                                          << "ID"
+                                          << " where ID = 1" << none << done << "北京=1";
+    QTest::newRow("no table") << 0 << ""
+                              << "Name"
+                              << "ID"
+                              << "" << none << info
+                              << "ComboBoxLoadData函数的DataTable参数值为空！";
+    QTest::newRow("no fields") << 0 << "station"
+                               << ""
+                               << ""
+                               << "" << none << info
+                               << "ComboBoxLoadData函数的DataNameField、DataValueField参数都为空！";
+    QTest::newRow("no connection") << 2 << "station"
+                                   << "Name"
+                                   << "ID"
+                                   << "" << none << info << "ComboBoxLoadData函数参数填写不完整！";
+    QTest::newRow("missing table keeps the items")
+        << 0 << "nothing"
+        << "Name"
+        << "ID"
+        << "" << none << int(ResourceOutcome::DatabaseError) << "kept";
+}
+
+void TestResourceData::comboBoxLoadData()
+{
+    QFETCH(int, source);
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(QString, valueField);
+    QFETCH(QString, tail);
+    QFETCH(QVariantList, bound);
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+
+    QString filled = QStringLiteral("kept");
+    const auto fill = [&](const QList<ComboEntry> &entries) {
+        QStringList texts;
+        for (const ComboEntry &entry : entries)
+            texts.append(entry.text + QLatin1Char('=') + entry.value);
+        filled = texts.join(QLatin1Char('|'));
+    };
+    ResourceConnection *connection = source == 0 ? &m_module->ADOConnection_Train : nullptr;
+    const QString text = source == 1 ? m_module->ADOConnection_Train.connectionString() : QString();
+    const ResourceOutcome outcome =
+        ComboBoxLoadData(fill, connection, text, table, nameField, valueField, tail, bound);
+    QCOMPARE(int(outcome.kind), kind);
+    if (kind == ResourceOutcome::InfoMessage) {
+        QCOMPARE(outcome.text, expected);
+        QCOMPARE(filled, QStringLiteral("kept"));
+    } else {
+        QCOMPARE(filled, expected);
+    }
+}
+
+void TestResourceData::listViewLoadData_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<QVariantList>("bound");
+    QTest::addColumn<QString>("expected"); // key>caption>sub,sub|...
+    QTest::newRow("two key columns")
+        << "select 'a', 'b', 'c', 'd'" << 2 << QVariantList() << "a#@#@b#@#@>c>d";
+    QTest::newRow("one key column")
+        << "select ID, Name, Province from station where ID in (1, 2) order by ID" << 1
+        << QVariantList() << "1#@#@>北京>BJ|2#@#@>上海>SH";
+    QTest::newRow("no key column")
+        << "select Name from station where ID = 4" << 0 << QVariantList() << "> 天津 >";
+    QTest::newRow("typed text bound") << "select ID, Name from station where Name like ?" << 1
+                                      << QVariantList{QStringLiteral("%'%")} << "5#@#@>O'Hare>";
+    QTest::newRow("no rows") << "select ID, Name from station where ID = 99" << 1 << QVariantList()
+                             << "";
+}
+
+void TestResourceData::listViewLoadData()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, keyCount);
+    QFETCH(QVariantList, bound);
+    QFETCH(QString, expected);
+    QString filled = QStringLiteral("kept");
+    const auto fill = [&](const QList<ListViewRow> &rows) {
+        QStringList texts;
+        for (const ListViewRow &row : rows)
+            texts.append(row.key + QLatin1Char('>') + row.caption + QLatin1Char('>') +
+                         row.subItems.join(QLatin1Char(',')));
+        filled = texts.join(QLatin1Char('|'));
+    };
+    QVERIFY(ListViewLoadData(fill, &m_module->ADOConnection_Train, {}, statement, keyCount, bound));
+    QCOMPARE(filled, expected);
+}
+
+void TestResourceData::updateAndExecute()
+{
+    ResourceConnection &train = m_module->ADOConnection_Train;
+    QVERIFY(UpdateData(&train, {}, QStringLiteral("delete from station where Name = ?"),
+                       {QStringLiteral("O'Hare")}));
+    QCOMPARE(NextMaxID(train, QStringLiteral("station"), QStringLiteral("ID")), 5);
+    QVERIFY(UpdateData(nullptr, train.connectionString(),
+                       QStringLiteral("delete from station where ID = 4")));
+    QCOMPARE(NextMaxID(train, QStringLiteral("station"), QStringLiteral("ID")), 4);
+
+    ResourceOutcome outcome = UpdateData(nullptr, {}, QStringLiteral("delete from station"));
+    QCOMPARE(outcome.kind, ResourceOutcome::InfoMessage);
+    QCOMPARE(outcome.text, QStringLiteral("UpdateData函数的数据查询设置参数填写不完整！"));
+    outcome = UpdateData(&train, {}, QStringLiteral("delete from nothing"));
+    QCOMPARE(outcome.kind, ResourceOutcome::DatabaseError);
+    QVERIFY(!outcome.text.isEmpty());
+
+    QVERIFY(ExecuteConnectionSQL(train,
+                                 QStringLiteral("update station set Province = ? where ID = 1"),
+                                 {QStringLiteral("京")}));
+    const Result failed = ExecuteConnectionSQL(train, QStringLiteral("update nothing set x = 1"));
+    QVERIFY(!failed);
+    QVERIFY(!failed.error().isEmpty());
+    const ResourceOutcome listOutcome = ListViewLoadData([](const QList<ListViewRow> &) {}, nullptr,
+                                                         {}, QStringLiteral("select 1"), 0);
+    QCOMPARE(listOutcome.text,
+             QStringLiteral("ListViewLoadData函数的数据查询设置参数填写不完整！"));
+}
+
+void TestResourceData::addTypeRow_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("rows"); // key:name|... after the call
+
+    const int done = ResourceOutcome::Done;
+    QTest::newRow("new name gets largest key plus 1") << "AreaType"
+                                                      << "TypeName"
+                                                      << "TypeID"
+                                                      << "华北" << done << ""
+                                                      << "7:华东|8:华北";
+    QTest::newRow("a quote stays text") << "AreaType"
+                                        << "TypeName"
+                                        << "TypeID"
+                                        << "O'Brien); drop table x;--" << done << ""
+                                        << "7:华东|8:O'Brien); drop table x;--";
+    QTest::newRow("duplicate refused once")
+        << "AreaType"
+        << "TypeName"
+        << "TypeID"
+        << "华东" << int(ResourceOutcome::PlainMessage) << "添加的产品类型“华东”已经存在！"
+        << "7:华东";
+    QTest::newRow("duplicate in other letter case")
+        << "AreaType"
+        << "TypeName"
+        << "TypeID"
+        << "ABC" << int(ResourceOutcome::PlainMessage) << "添加的产品类型“ABC”已经存在！"
+        << "7:华东|9:abc";
+    QTest::newRow("name and field swapped") << "AreaType"
+                                            << "华北"
+                                            << "TypeID"
+                                            << "TypeName" << int(ResourceOutcome::InfoMessage)
+                                            << "程序遇到功能调用错误，建议重新启动本程序后重试！"
+                                            << "7:华东";
+    QTest::newRow("unknown table") << "NoTable"
+                                   << "TypeName"
+                                   << "TypeID"
+                                   << "x" << int(ResourceOutcome::InfoMessage)
+                                   << "程序遇到功能调用错误，建议重新启动本程序后重试！"
+                                   << "7:华东";
+    QTest::newRow("unknown key column") << "AreaType"
+                                        << "TypeName"
+                                        << "ID"
+                                        << "x" << int(ResourceOutcome::InfoMessage)
+                                        << "程序遇到功能调用错误，建议重新启动本程序后重试！"
+                                        << "7:华东";
+}
+
+void TestResourceData::addTypeRow()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(QString, keyField);
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, rows);
+    ResourceConnection &train = m_module->ADOConnection_Train;
+    exec(train, QStringLiteral("INSERT INTO AreaType VALUES (7, '华东')"));
+    if (QTest::currentDataTag() == QByteArray("duplicate in other letter case"))
+        exec(train, QStringLiteral("INSERT INTO AreaType VALUES (9, 'abc')"));
+
+    const ResourceOutcome outcome =
+        AddTypeRow(&train, {}, TypeTable{table, nameField, keyField}, name);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.text, message);
+    QSqlQuery query(train.database());
+    QVERIFY(query.exec(QStringLiteral("SELECT TypeID, TypeName FROM AreaType ORDER BY TypeID")));
+    QStringList found;
+    while (query.next())
+        found.append(query.value(0).toString() + QLatin1Char(':') + query.value(1).toString());
+    QCOMPARE(found.join(QLatin1Char('|')), rows);
+}
+
+void TestResourceData::nextMaxID_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("rows") << "station"
+                          << "ID" << 6;
+    QTest::newRow("lower-case id") << "station"
+                                   << "id" << 6;
+    QTest::newRow("other key name") << "AreaType"
+                                    << "TypeID" << 1;
+    QTest::newRow("missing table fails") << "nothing"
+                                         << "ID" << -1;
+    QTest::newRow("missing column fails") << "station"
+                                          << "Nothing" << -1;
+}
+
+void TestResourceData::nextMaxID()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, keyField);
+    QFETCH(int, expected);
+    QCOMPARE(NextMaxID(m_module->ADOConnection_Train, table, keyField), expected);
+}
+
+QTEST_GUILESS_MAIN(TestResourceData)
+#include "tst_resourcedata.moc"
