@@ -1,0 +1,294 @@
+#include "Customer.h"
+
+#include "CustomerProperty.h"
+#include "CustomerQueries.h"
+#include "Print.h"
+#include "RecordWindowHost.h"
+
+#include "common/ComboItems.h"
+#include "common/CommonHelpers.h"
+#include "common/ListHelpers.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+
+#include "data/QueryFunctions.h"
+
+#include "platform/Clock.h"
+
+#include "common/Shell.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace {
+
+const TDataTypes CustomerFormats{dtString, dtString, dtString, dtString,   dtString,  dtString,
+                                 dtString, dtString, dtString, dtDateTime, dtDateTime};
+constexpr int StatusColumn = 3;
+constexpr int WebURLColumn = 7;
+
+} // namespace
+
+TfrmCustomer *OpenCustomerList(int tab)
+{
+    if (!frmCustomer)
+        frmCustomer = new TfrmCustomer;
+    ShowRecordWindow(frmCustomer);
+    auto *tabs = frmCustomer->findChild<QTabBar *>(QStringLiteral("TabControl1"));
+    {
+        const QSignalBlocker blocker(tabs);
+        tabs->setCurrentIndex(tab);
+    }
+    frmCustomer->TabControl1Change();
+    return frmCustomer;
+}
+
+void OpenNewCustomer()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    if (!editor->LoadCustomer(-1))
+        return;
+    editor->clearOnSaved();
+    ShowRecordWindow(editor);
+}
+
+void RegisterCustomerCommands()
+{
+    MainCommands::setHandler(MainCommand::CustomerList, [](int tab) { OpenCustomerList(tab); });
+    MainCommands::setHandler(MainCommand::NewCustomer, [](int) { OpenNewCustomer(); });
+}
+
+TfrmCustomer::TfrmCustomer(QWidget *parent)
+    : TRecordListWindow(rdkCustomer, parent)
+    , m_popup(new QMenu(this))
+{
+    setObjectName(QStringLiteral("frmCustomer"));
+    setWindowTitle(QStringLiteral("客户列表"));
+    m_list->setObjectName(QStringLiteral("lvwCustomer"));
+    m_list->setColumns({QStringLiteral("名称"), QStringLiteral("行业"), QStringLiteral("类型"),
+                        QStringLiteral("状态"), QStringLiteral("区域"), QStringLiteral("电话"),
+                        QStringLiteral("传真"), QStringLiteral("网址"), QStringLiteral("地址"),
+                        QStringLiteral("创建时间"), QStringLiteral("最后修改时间")});
+    for (const char *caption :
+         {"最近客户", "按照区域查看", "按照类型查看", "按照行业查看", "所有客户", "特殊查找..."})
+        m_tabs->addTab(QString::fromUtf8(caption));
+
+    acnNew = addAction(QStringLiteral("新建"), "acnNew");
+    acnDelete = addAction(QStringLiteral("删除"), "acnDelete");
+    acnEdit = addAction(QStringLiteral("编辑"), "acnEdit");
+    acnNewAction = addAction(QStringLiteral("新建活动(&A)"), "acnNewAction");
+    acnNewRelation = addAction(QStringLiteral("新建关系(&R)"), "acnNewRelation");
+    acnNewProject = addAction(QStringLiteral("新建项目"), "acnNewProject");
+    acnNewContract = addAction(QStringLiteral("新建合同"), "acnNewContract");
+    acnNewCorrMan = addAction(QStringLiteral("新建联系人"), "acnNewCorrMan");
+    acnSendFax = addAction(QStringLiteral("发送传真"), "acnSendFax");
+    acnValid = addAction(QStringLiteral("有效(&V)"), "acnValid");
+    acnValid->setCheckable(true);
+    acnImport = addAction(QStringLiteral("导入(&I)"), "acnImport");
+    acnExport = addAction(QStringLiteral("导出(&E)"), "acnExport");
+    acnOpenHomePage = addAction(QStringLiteral("打开主页(&H)"), "acnOpenHomePage");
+    acnPrint = addAction(QStringLiteral("打印"), "acnPrint");
+
+    m_popup->addActions({acnNew, acnDelete, acnEdit});
+    m_popup->addSeparator();
+    m_popup->addActions(
+        {acnNewAction, acnNewRelation, acnNewProject, acnNewContract, acnNewCorrMan});
+    m_popup->addSeparator();
+    m_popup->addAction(acnSendFax);
+    m_popup->addSeparator();
+    m_popup->addAction(acnValid);
+    m_popup->addSeparator();
+    m_popup->addActions({acnImport, acnExport});
+    m_popup->addSeparator();
+    m_popup->addAction(acnOpenHomePage);
+    m_popup->addSeparator();
+    m_popup->addAction(acnPrint);
+
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addActions({acnNew, acnDelete, acnEdit, acnPrint});
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(m_selectionLabel);
+    m_toolBar->addWidget(m_selection);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &TListView::doubleClicked, this, [this] {
+        if (acnEdit->isEnabled())
+            editCustomer();
+    });
+    connect(m_list, &TListView::columnClick, this, [this](int column) {
+        ListColumnClick(m_list, column);
+        m_list->AlphaSort();
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+
+    connect(acnNew, &QAction::triggered, this, &TfrmCustomer::newCustomer);
+    connect(acnEdit, &QAction::triggered, this, &TfrmCustomer::editCustomer);
+    connect(acnDelete, &QAction::triggered, this, &TfrmCustomer::deleteCustomers);
+    connect(acnPrint, &QAction::triggered, this, &TfrmCustomer::printCard);
+    connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
+    connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
+    UpdateCustomerActions(0);
+}
+
+TfrmCustomer::~TfrmCustomer()
+{
+    if (frmCustomer == this)
+        frmCustomer = nullptr;
+}
+
+QAction *TfrmCustomer::addAction(const QString &caption, const char *name)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void TfrmCustomer::TabControl1Change()
+{
+    static const int modes[] = {cvmRecent, cvmByArea, cvmByType, cvmByTrade, cvmAll};
+    const int tab = m_tabs->currentIndex();
+    if (tab >= 0 && tab < int(std::size(modes)))
+        ShowView(modes[tab]);
+    // The search tab needs the customer search dialog; until it runs, the list keeps
+    // its view, as when the search is cancelled.
+}
+
+bool TfrmCustomer::fillSelection(int mode, QComboBox *combo)
+{
+    switch (mode) {
+    case cvmByArea:
+        FillAreaItems(comboAppender(combo));
+        return true;
+    case cvmByType:
+        FillCustomerTypeItems(comboAppender(combo));
+        return true;
+    case cvmByTrade:
+        FillTradeItems(comboAppender(combo));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmCustomer::RefreshView()
+{
+    RefreshCustomerList();
+}
+
+void TfrmCustomer::RefreshCustomerList()
+{
+    const BoundQuery query = CustomerViewQuery(m_viewMode, selectionID(), Clock::now());
+    if (query.sql.isEmpty())
+        return;
+    m_list->clear();
+    FillListViewFiltered(query.sql, m_list, CustomerDisplaySQL(), CustomerFormats, false,
+                         query.boundValues);
+    selectionChanged();
+    ResortList(m_list);
+}
+
+QString TfrmCustomer::statusText(int selected, int total) const
+{
+    return CustomerStatusText(selected, total);
+}
+
+void TfrmCustomer::UpdateCustomerActions(int selected)
+{
+    const QList<QAction *> managed{acnNew,         acnDelete,      acnEdit,       acnPrint,
+                                   acnNewAction,   acnNewRelation, acnNewProject, acnNewContract,
+                                   acnNewCorrMan,  acnValid,       acnImport,     acnExport,
+                                   acnOpenHomePage};
+    for (QAction *action : managed)
+        action->setEnabled(false);
+    acnNew->setEnabled(true);
+    acnImport->setEnabled(true);
+    for (QAction *action : {acnDelete, acnPrint, acnNewRelation, acnExport})
+        action->setEnabled(selected >= 1);
+    for (QAction *action : {acnEdit, acnNewAction, acnNewProject, acnNewContract, acnNewCorrMan,
+                            acnValid, acnOpenHomePage})
+        action->setEnabled(selected == 1);
+    if (selected == 1)
+        acnValid->setChecked(GetCustomerStatus(selectedID()) != QStringLiteral("无效"));
+}
+
+void TfrmCustomer::openEditor(int id)
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    if (!editor->LoadCustomer(id))
+        return;
+    editor->setOnSaved(this, [this] { RefreshView(); });
+    ShowRecordWindow(editor);
+}
+
+void TfrmCustomer::newCustomer()
+{
+    openEditor(-1);
+}
+
+void TfrmCustomer::editCustomer()
+{
+    if (m_list->selectedCount() == 1)
+        openEditor(selectedID());
+}
+
+void TfrmCustomer::deleteCustomers()
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty() || !AskYesNo(CustomerDeleteQuestion(int(rows.size()))))
+        return;
+    if (!DeleteCustomers(selectedIDs()))
+        return;
+    QList<int> descending = rows;
+    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    for (const int row : descending)
+        m_list->deleteItem(row);
+    selectionChanged();
+}
+
+void TfrmCustomer::printCard()
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TfrmPrint *print = PrintWindow();
+    print->RecordID = selectedID();
+    print->RecordKind = rkCustomer;
+    print->Show();
+}
+
+void TfrmCustomer::toggleStatus()
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.size() != 1)
+        return;
+    const int row = rows.first();
+    // The action is already toggled: checked now means valid.
+    const bool valid = acnValid->isChecked();
+    if (!SetCustomerStatus(selectedID(), valid)) {
+        acnValid->setChecked(!valid);
+        ShowInfo(QStringLiteral("修改客户的状态时发生错误，请重试......"));
+        return;
+    }
+    TListItem item = m_list->item(row);
+    while (item.subItems.size() < StatusColumn)
+        item.subItems.append(QString());
+    item.subItems[StatusColumn - 1] = valid ? QStringLiteral("有效") : QStringLiteral("无效");
+    m_list->setItem(row, item);
+    m_list->setItemSelected(row, false);
+    m_list->setItemSelected(row, true);
+}
+
+void TfrmCustomer::openHomePage()
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.size() != 1)
+        return;
+    const QUrl url = WebAddressToOpen(m_list->item(rows.first()).text(WebURLColumn));
+    if (url.isValid())
+        Shell::openUrl(url);
+}

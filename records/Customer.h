@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RecordListWindow.h"
+
+class QAction;
+class QMenu;
+
+// The customer list window (window name frmCustomer).
+class TfrmCustomer : public TRecordListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomer(QWidget *parent = nullptr);
+    ~TfrmCustomer() override;
+
+    void RefreshView() override;
+    void RefreshCustomerList();
+    void TabControl1Change();
+    void UpdateCustomerActions(int selected);
+
+    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewRelation,
+        *acnNewProject, *acnNewContract, *acnNewCorrMan, *acnSendFax, *acnValid, *acnImport,
+        *acnExport, *acnOpenHomePage;
+
+protected:
+    bool fillSelection(int mode, QComboBox *combo) override;
+    void updateActions(int selected) override { UpdateCustomerActions(selected); }
+    QString statusText(int selected, int total) const override;
+
+private:
+    QAction *addAction(const QString &caption, const char *name);
+    void newCustomer();
+    void editCustomer();
+    void deleteCustomers();
+    void printCard();
+    void toggleStatus();
+    void openHomePage();
+    void openEditor(int id);
+
+    QMenu *m_popup;
+};
+
+inline TfrmCustomer *frmCustomer = nullptr;
+
+// Opens the customer list (created when missing), selects the view tab and applies it.
+TfrmCustomer *OpenCustomerList(int tab);
+// Opens the customer editor with a new customer, as the main window's New command does.
+void OpenNewCustomer();
+// Registers the main window's customer commands.
+void RegisterCustomerCommands();

@@ -1,0 +1,80 @@
+#include "Print.h"
+
+#include "RecordCards.h"
+
+#include <QPrinter>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmPrint *PrintWindow()
+{
+    if (!frmPrint)
+        frmPrint = new TfrmPrint;
+    return frmPrint;
+}
+
+TfrmPrint::TfrmPrint(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , tbnPrint(new QToolButton(this))
+    , tbnClose(new QToolButton(this))
+    , RichEdit1(new QTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("打印"));
+    resize(520, 480);
+    tbnPrint->setObjectName(QStringLiteral("tbnPrint"));
+    tbnPrint->setText(QStringLiteral("打印"));
+    tbnClose->setObjectName(QStringLiteral("tbnClose"));
+    tbnClose->setText(QStringLiteral("  关闭  "));
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    // 宋体 where installed; otherwise a CJK face whose Chinese characters are two
+    // columns wide, so the padded labels line up.
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("Noto Sans Mono CJK SC"),
+                      QStringLiteral("Noto Serif CJK SC")});
+    font.setPixelSize(12);
+    RichEdit1->setFont(font);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->addWidget(tbnPrint);
+    toolBar->addWidget(tbnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(RichEdit1, 1);
+
+    connect(tbnPrint, &QToolButton::clicked, this, [this] {
+        QPrinter printer;
+        printTo(&printer);
+    });
+    connect(tbnClose, &QToolButton::clicked, this, &QWidget::close);
+}
+
+TfrmPrint::~TfrmPrint()
+{
+    if (frmPrint == this)
+        frmPrint = nullptr;
+}
+
+void TfrmPrint::Show()
+{
+    QString card = BuildRecordCard(RecordKind, RecordID);
+    card.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    RichEdit1->setPlainText(card);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmPrint::printTo(QPrinter *printer)
+{
+    printer->setDocName(QStringLiteral("Quoravel -- ") + RecordKindWord(RecordKind));
+    RichEdit1->print(printer);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/SharedTypes.h"
+
+#include <QWidget>
+
+class QPrinter;
+class QTextEdit;
+class QToolButton;
+
+// The record card window (frmPrint): shows the card of one record and prints it.
+class TfrmPrint : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrint(QWidget *parent = nullptr);
+    ~TfrmPrint() override;
+
+    int RecordKind = rkCustomer;
+    int RecordID = 0;
+
+    // Builds the card of RecordKind and RecordID and shows the window, also when
+    // it is shown already.
+    void Show();
+    // Prints the card text; the job title names the record kind.
+    void printTo(QPrinter *printer);
+
+private:
+    QToolButton *tbnPrint;
+    QToolButton *tbnClose;
+    QTextEdit *RichEdit1;
+};
+
+inline TfrmPrint *frmPrint = nullptr;
+
+// The card window, created on first use and kept for the run.
+TfrmPrint *PrintWindow();

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class TListView;
+
+// The shell of the record editors: the current ID (0 before the first load, -1 for
+// a new record), the modified flag, the questions before loading and closing, the
+// lookup combos with their "-- 新建 --" entry and previous and next through the open
+// list window.
+class TRecordEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRecordEditor(QWidget *parent = nullptr);
+
+    int currentID() const { return m_currentID; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified = true) { m_modified = modified; }
+
+    // The opener's notice after each successful save. Replaces the previous one; the
+    // context ends the connection when it is destroyed, so no notice reaches a
+    // closed opener. clearOnSaved drops it.
+    void setOnSaved(QObject *context, std::function<void()> onSaved);
+    void clearOnSaved();
+
+signals:
+    void saved(TRecordEditor *editor);
+
+protected:
+    // Appends "-- 新建 --" (NoneID) to a lookup combo.
+    static void addNewEntry(QComboBox *combo);
+    // Appends "-- 选择 --" (NoneID) to a record picker combo.
+    static void addChooseEntry(QComboBox *combo);
+    // The choice of "-- 新建 --" in a lookup combo: asks for the new value and
+    // selects it, creating it when it is new. create returns the new row's ID, or
+    // a negative value on error. True when the combo's selection is handled here.
+    static bool handleNewLookupValue(QComboBox *combo, const QString &word,
+                                     const std::function<int(const QString &)> &create);
+    // Selects the entry whose ID is id; none selected when it is not listed.
+    static void selectID(QComboBox *combo, int id);
+
+    // Steps to the row above (-1) or below (+1) the selected row of the list and
+    // returns its record ID, or 0 when there is no such row or no list.
+    static int stepInList(TListView *list, int delta);
+
+    // Reloads the record when the window becomes the active child and a record
+    // has been loaded.
+    virtual void reloadOnActivation() {}
+
+    void showEvent(QShowEvent *event) override;
+    void notifySaved();
+
+    int m_currentID = 0;
+    bool m_modified = false;
+
+private:
+    QMetaObject::Connection m_onSaved;
+    bool m_watching = false;
+};

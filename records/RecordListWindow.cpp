@@ -1,0 +1,128 @@
+#include "RecordListWindow.h"
+
+#include "RecordWindowHost.h"
+#include "RelatedDataText.h"
+
+#include "common/CommonHelpers.h"
+#include "common/ListView.h"
+
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+TRecordListWindow::TRecordListWindow(int relatedDataKind, QWidget *parent)
+    : QWidget(parent)
+    , m_toolBar(new QToolBar(this))
+    , m_selectionLabel(new QLabel(QStringLiteral("选择条件 "), this))
+    , m_selection(new QComboBox(this))
+    , m_list(new TListView(this))
+    , m_tabs(new QTabBar(this))
+    , m_relatedDataKind(relatedDataKind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_selection->setObjectName(QStringLiteral("cbxSelection"));
+    m_selection->setMinimumContentsLength(16);
+    m_selection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_tabs->setObjectName(QStringLiteral("TabControl1"));
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setExpanding(false);
+    m_list->setMultiSelect(true);
+    m_list->viewport()->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_tabs);
+
+    m_selectionLabel->setVisible(false);
+    m_selection->setVisible(false);
+
+    connect(m_selection, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_fillingSelection)
+            RefreshView();
+    });
+    connect(m_list, &TListView::itemSelectionChanged, this, &TRecordListWindow::selectionChanged);
+}
+
+void TRecordListWindow::ShowView(int mode)
+{
+    m_viewMode = mode;
+    m_fillingSelection = true;
+    m_selection->clear();
+    const bool shown = mode >= 0 && fillSelection(mode, m_selection);
+    if (shown) {
+        m_selection->addItem(QStringLiteral("所有"), NoneID);
+        m_selection->setCurrentIndex(0);
+    }
+    m_fillingSelection = false;
+    // Toolbar widgets show through their actions.
+    for (QAction *action : m_toolBar->actions()) {
+        QWidget *widget = m_toolBar->widgetForAction(action);
+        if (widget == m_selection || widget == m_selectionLabel)
+            action->setVisible(shown);
+    }
+    m_selectionLabel->setVisible(shown);
+    m_selection->setVisible(shown);
+    RefreshView();
+}
+
+QList<int> TRecordListWindow::selectedIDs() const
+{
+    QList<int> ids;
+    for (const int row : m_list->selectedRows()) {
+        if (const auto id = m_list->item(row).id)
+            ids.append(*id);
+    }
+    return ids;
+}
+
+int TRecordListWindow::selectedID() const
+{
+    const QList<int> ids = selectedIDs();
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+int TRecordListWindow::selectionID() const
+{
+    return m_selection->currentIndex() < 0 ? -1 : m_selection->currentData().toInt();
+}
+
+void TRecordListWindow::selectionChanged()
+{
+    const int selected = m_list->selectedCount();
+    updateActions(selected);
+    ShowStatusText(statusText(selected, m_list->itemCount()));
+}
+
+bool TRecordListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = m_list->indexAt(help->pos());
+        if (index.isValid() && index.row() < m_list->itemCount()) {
+            const int id = m_list->item(index.row()).id.value_or(0);
+            QString tip = GetRelatedDataPromptText(m_relatedDataKind, id);
+            tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QToolTip::showText(help->globalPos(), tip.trimmed(), m_list->viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRecordListWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_watching && parentWidget()) {
+        m_watching = true;
+        WatchChildActivation(this, [this] { RefreshView(); });
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/SharedTypes.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QTabBar;
+class QToolBar;
+class TListView;
+
+// The shell of the record list windows: the view mode (NoViewMode until a view is
+// chosen), the selection combo of the views that need one, the view tabs, the
+// status text and the actions that follow the number of selected rows, the info
+// tip of a row and a new query each time the window becomes the active child.
+class TRecordListWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRecordListWindow(int relatedDataKind, QWidget *parent = nullptr);
+
+    int viewMode() const { return m_viewMode; }
+    TListView *listView() const { return m_list; }
+
+    virtual void ShowView(int mode);
+    Q_INVOKABLE virtual void RefreshView() = 0;
+
+protected:
+    // The selection combo's entries for a mode (without "所有"); false when the
+    // mode shows no combo.
+    virtual bool fillSelection(int mode, QComboBox *combo) = 0;
+    // Enables the actions for this many selected rows.
+    virtual void updateActions(int selected) = 0;
+    virtual QString statusText(int selected, int total) const = 0;
+
+    // The selected IDs, in list order.
+    QList<int> selectedIDs() const;
+    int selectedID() const;
+    // The ID of the selection combo's current entry (NoneID for "所有").
+    int selectionID() const;
+    // Writes the status text and updates the actions for the current selection.
+    void selectionChanged();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    int m_viewMode = NoViewMode;
+    QToolBar *m_toolBar;
+    QLabel *m_selectionLabel;
+    QComboBox *m_selection;
+    TListView *m_list;
+    QTabBar *m_tabs;
+
+private:
+    int m_relatedDataKind;
+    bool m_fillingSelection = false;
+    bool m_watching = false;
+};

@@ -1,0 +1,66 @@
+#include "RecordWindowHost.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+QMdiArea *mainMdiArea()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(top)) {
+            if (auto *area = top->findChild<QMdiArea *>())
+                return area;
+        }
+    }
+    return nullptr;
+}
+
+QMdiSubWindow *subWindowOf(QWidget *window)
+{
+    return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+void ShowRecordWindow(QWidget *window)
+{
+    QMdiSubWindow *sub = subWindowOf(window);
+    if (!sub) {
+        if (QMdiArea *area = mainMdiArea()) {
+            sub = area->addSubWindow(window);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setWindowIcon(window->windowIcon());
+        }
+    }
+    if (sub) {
+        sub->showMaximized();
+        sub->mdiArea()->setActiveSubWindow(sub);
+        window->show();
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void WatchChildActivation(QWidget *window, std::function<void()> onActivated)
+{
+    QMdiSubWindow *sub = subWindowOf(window);
+    if (!sub || !sub->mdiArea())
+        return;
+    QMdiArea *area = sub->mdiArea();
+    auto last = std::make_shared<QPointer<QMdiSubWindow>>(area->activeSubWindow());
+    QObject::connect(area, &QMdiArea::subWindowActivated, window,
+                     [sub, last, onActivated = std::move(onActivated)](QMdiSubWindow *active) {
+                         if (!active)
+                             return; // the area lost the focus; no child changed
+                         const bool changed = last->data() != active;
+                         *last = active;
+                         if (changed && active == sub)
+                             onActivated();
+                     });
+}

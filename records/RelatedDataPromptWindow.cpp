@@ -1,0 +1,224 @@
+#include "RelatedDataPromptWindow.h"
+
+#include "CustomerProperty.h"
+#include "RecordWindowHost.h"
+#include "RelatedDataText.h"
+
+#include "data/SharedTypes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int FadeTick = 10;
+constexpr int FadeStep = 255 / (500 / FadeTick);
+constexpr int MinimumLeft = 5;
+
+QRect desktopRect()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+void ShowRelatedDataPrompt(int x, int y, int kind, int id, bool toggle)
+{
+    if (!frmRelatedDataPromptWindow)
+        frmRelatedDataPromptWindow = new TfrmRelatedDataPromptWindow;
+    frmRelatedDataPromptWindow->showRecord(x, y, kind, id, toggle);
+}
+
+TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , mmoPrompt(new QPlainTextEdit(this))
+    , pnlClose(new QWidget(this))
+    , sbnLock(new QToolButton(pnlClose))
+    , sbnClose(new QToolButton(pnlClose))
+    , tmrClose(new QTimer(this))
+    , tmrHide(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmRelatedDataPromptWindow"));
+    setWindowTitle(QStringLiteral("提示"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QPalette palette = this->palette();
+    const QColor background = palette.color(QPalette::ToolTipBase);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, QColor(0, 128, 128));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    mmoPrompt->setObjectName(QStringLiteral("mmoPrompt"));
+    mmoPrompt->setReadOnly(true);
+    mmoPrompt->setFrameShape(QFrame::NoFrame);
+    mmoPrompt->setToolTip(QStringLiteral("双击鼠标可以打开详细信息窗口"));
+    mmoPrompt->setPalette(palette);
+    mmoPrompt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoPrompt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoPrompt->viewport()->installEventFilter(this);
+    mmoPrompt->installEventFilter(this);
+
+    pnlClose->setObjectName(QStringLiteral("pnlClose"));
+    sbnLock->setObjectName(QStringLiteral("sbnLock"));
+    sbnLock->setCheckable(true);
+    sbnLock->setAutoRaise(true);
+    sbnLock->setText(QStringLiteral("锁"));
+    sbnLock->setToolTip(QStringLiteral("锁定本窗口"));
+    sbnLock->setStatusTip(QStringLiteral("锁定"));
+    sbnClose->setObjectName(QStringLiteral("sbnClose"));
+    sbnClose->setAutoRaise(true);
+    sbnClose->setText(QStringLiteral("×"));
+    sbnClose->setToolTip(QStringLiteral("关闭本窗口"));
+    sbnClose->setStatusTip(QStringLiteral("关闭"));
+    auto *buttons = new QHBoxLayout(pnlClose);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addWidget(sbnLock);
+    buttons->addWidget(sbnClose);
+    pnlClose->adjustSize();
+
+    tmrClose->setObjectName(QStringLiteral("tmrClose"));
+    tmrClose->setSingleShot(true);
+    tmrHide->setObjectName(QStringLiteral("tmrHide"));
+    tmrHide->setInterval(FadeTick);
+
+    connect(tmrClose, &QTimer::timeout, this, [this] { requestClose(false); });
+    connect(tmrHide, &QTimer::timeout, this, &TfrmRelatedDataPromptWindow::fadeStep);
+    connect(sbnClose, &QToolButton::clicked, this, [this] { requestClose(true); });
+}
+
+TfrmRelatedDataPromptWindow::~TfrmRelatedDataPromptWindow()
+{
+    if (frmRelatedDataPromptWindow == this)
+        frmRelatedDataPromptWindow = nullptr;
+}
+
+void TfrmRelatedDataPromptWindow::buildText(int kind, int id)
+{
+    m_kind = kind;
+    m_id = id;
+    QString text = GetRelatedDataPromptText(kind, id);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    mmoPrompt->setPlainText(text);
+    if (id <= 0 || !RelatedDataHasCard(kind))
+        return;
+    const QRect bounds = mmoPrompt->fontMetrics().boundingRect(
+        QRect(0, 0, desktopRect().width() / 3, 100000), Qt::TextWordWrap, text);
+    const int margins = 2 * int(mmoPrompt->document()->documentMargin());
+    resize(bounds.width() + 60, bounds.height() + 2 + margins);
+}
+
+void TfrmRelatedDataPromptWindow::showRecord(int x, int y, int kind, int id, bool toggle)
+{
+    if (id == NoneID)
+        id = 0;
+    if (kind != m_kind || id != m_id) {
+        tmrHide->stop();
+        m_fading = false;
+        m_alpha = 255;
+        setWindowOpacity(1.0);
+        buildText(kind, id);
+        move(qMax(MinimumLeft, x - width()), y);
+        show();
+    } else if (toggle) {
+        requestClose(false);
+        return;
+    }
+    tmrClose->start(HintHidePause);
+}
+
+void TfrmRelatedDataPromptWindow::requestClose(bool closeButton)
+{
+    if (sbnLock->isChecked()) {
+        if (!closeButton)
+            return;
+        sbnLock->setChecked(false);
+    }
+    tmrClose->stop();
+    // The window no longer shows a record; the memo keeps the heading line.
+    m_id = 0;
+    m_kind = -1;
+    const QString heading = mmoPrompt->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    mmoPrompt->setPlainText(heading);
+    if (!m_fading) {
+        m_fading = true;
+        m_alpha = 255;
+        setWindowOpacity(1.0);
+        tmrHide->start();
+    }
+}
+
+void TfrmRelatedDataPromptWindow::fadeStep()
+{
+    m_alpha -= FadeStep;
+    if (m_alpha < 10) {
+        tmrHide->stop();
+        close();
+        return;
+    }
+    setWindowOpacity(m_alpha / 255.0);
+}
+
+void TfrmRelatedDataPromptWindow::openRecord()
+{
+    const int kind = m_kind;
+    const int id = m_id;
+    if (id <= 0)
+        return;
+    // Editors of the other kinds open from here once they exist.
+    if (kind != rdkCustomer)
+        return;
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    if (editor->LoadCustomer(id))
+        ShowRecordWindow(editor);
+    requestClose(true);
+}
+
+bool TfrmRelatedDataPromptWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mmoPrompt->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        openRecord();
+        return true;
+    }
+    if (watched == mmoPrompt && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        requestClose(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmRelatedDataPromptWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+        requestClose(false);
+}
+
+void TfrmRelatedDataPromptWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestClose(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmRelatedDataPromptWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    mmoPrompt->setGeometry(rect());
+    pnlClose->move(width() - pnlClose->width() - 1, 1);
+    pnlClose->raise();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QTimer;
+class QToolButton;
+
+// The small stay-on-top window that shows the summary of one record beside the
+// control that asked for it. It closes by itself after the hint time unless locked,
+// fades out, and opens the record's editor on a double click.
+class TfrmRelatedDataPromptWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The application's hint hide pause, the auto-close time.
+    static constexpr int HintHidePause = 2500;
+
+    explicit TfrmRelatedDataPromptWindow(QWidget *parent = nullptr);
+    ~TfrmRelatedDataPromptWindow() override;
+
+    int shownKind() const { return m_kind; }
+    int shownID() const { return m_id; }
+    bool isFading() const { return m_fading; }
+    int alphaValue() const { return m_alpha; }
+
+    // Shows the summary of (kind, id) with the window's top right corner at (x, y);
+    // the same record again with toggle set closes it.
+    void showRecord(int x, int y, int kind, int id, bool toggle);
+    // The closing rule; closeButton is true for sbnClose and a double click,
+    // which release the lock first.
+    void requestClose(bool closeButton);
+    // One step of the fade (tmrHide).
+    void fadeStep();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildText(int kind, int id);
+    void openRecord();
+
+    QPlainTextEdit *mmoPrompt;
+    QWidget *pnlClose;
+    QToolButton *sbnLock;
+    QToolButton *sbnClose;
+    QTimer *tmrClose;
+    QTimer *tmrHide;
+    int m_kind = -1;
+    int m_id = 0;
+    int m_alpha = 255;
+    bool m_fading = false;
+};
+
+inline TfrmRelatedDataPromptWindow *frmRelatedDataPromptWindow = nullptr;
+
+void ShowRelatedDataPrompt(int x, int y, int kind, int id, bool toggle);

@@ -1,0 +1,659 @@
+#include "records/Customer.h"
+#include "records/CustomerProperty.h"
+#include "records/Print.h"
+#include "records/RelatedDataPromptWindow.h"
+#include "records/RelatedDataText.h"
+
+#include "common/CommonHelpers.h"
+#include "common/InputBox.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MessageBox.h"
+
+#include "data/QueryFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "platform/Clock.h"
+
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// Records the addresses the desktop is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class TestCustomerWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveNewCustomer();
+    void duplicateName_data();
+    void duplicateName();
+    void newLookupValue_data();
+    void newLookupValue();
+    void provinceWithoutCities();
+    void invalidLock();
+    void loadQuestionWithFailingSave();
+    void closeQuestion();
+    void webAddressDoubleClick();
+    void onSavedDroppedWithItsOpener();
+
+    void listViewsAndStatusText();
+    void actionsBySelection_data();
+    void actionsBySelection();
+    void statusToggle();
+    void statusToggleFailureLeavesCell();
+    void deleteAsksAndRemovesRows();
+    void previousAndNext();
+    void refreshOnlyOnRealActivationChange();
+
+    void printJobTitle();
+    void promptToggleAndKindChange();
+    void promptLockAndFade();
+    void promptPlacementClamp();
+
+private:
+    void exec(const QString &sql);
+    int count(const QString &sql);
+    // Answers the next input box with this text (OK), from inside its modal loop.
+    void answerInput(const QString &text);
+    TfrmCustomerProperty *newEditor();
+    QStringList messages() const;
+
+    std::unique_ptr<TestInstallation> m_installation;
+    QStringList m_status;
+};
+
+void TestCustomerWindows::initTestCase()
+{
+    MessageBox::setHeadless(true);
+    SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
+}
+
+void TestCustomerWindows::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    MessageBox::clearShown();
+    m_status.clear();
+    Clock::setFixedNow(QDateTime(QDate(2004, 5, 10), QTime(9, 0)));
+    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
+    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
+    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定')");
+    exec("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3)");
+    exec("INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Status, WebURL, "
+         "CreatedTime, UpdatedTime) VALUES"
+         "(1, '甲公司', 2, 2, 2, 2, 3, '有效', 'www.a.cn', '2004-05-09 10:00:00', '2004-05-09 "
+         "10:00:00'),"
+         "(2, '乙公司', 1, 1, 1, 1, 1, '无效', '', '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
+         "(3, '丙公司', 9, 8, 7, 1, 1, '有效', '', '2004-05-10 08:00:00', '2004-05-10 08:00:00')");
+}
+
+void TestCustomerWindows::cleanup()
+{
+    delete frmCustomerProperty;
+    delete frmCustomer;
+    delete frmPrint;
+    delete frmRelatedDataPromptWindow;
+    Clock::reset();
+    m_installation.reset();
+}
+
+void TestCustomerWindows::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
+}
+
+int TestCustomerWindows::count(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+void TestCustomerWindows::answerInput(const QString &text)
+{
+    QTimer::singleShot(0, [text] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        box->findChild<QLineEdit *>("edtContent")->setText(text);
+        QMetaObject::invokeMethod(box, "accept");
+    });
+}
+
+TfrmCustomerProperty *TestCustomerWindows::newEditor()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    editor->LoadCustomer(-1);
+    return editor;
+}
+
+QStringList TestCustomerWindows::messages() const
+{
+    QStringList texts;
+    for (const MessageBox::Shown &shown : MessageBox::shown())
+        texts.append(shown.text);
+    return texts;
+}
+
+void TestCustomerWindows::saveNewCustomer()
+{
+    TfrmCustomerProperty *editor = newEditor();
+    QCOMPARE(editor->windowTitle(), QString("新建  客户"));
+    editor->findChild<QLineEdit *>("edtName")->setText("  丁公司 ");
+    editor->findChild<QLineEdit *>("edtFax")->setText("0311-1");
+    auto *province = editor->findChild<QComboBox *>("cbxProvince");
+    province->setCurrentIndex(province->findText("河北"));
+    emit province->activated(province->currentIndex());
+    auto *city = editor->findChild<QComboBox *>("cbxCity");
+    QCOMPARE(city->itemText(0), QString("石家庄"));
+    city->setCurrentIndex(1);
+    QVERIFY(editor->isModified());
+    QVERIFY(editor->SaveCustomerAndLocate());
+    QCOMPARE(editor->currentID(), 4);
+    QVERIFY(!editor->isModified());
+    QStringList record;
+    QVERIFY(LoadRecordByID(record,
+                           "SELECT Name, Fax, Province, City, Status, Abbreviation, Type "
+                           "FROM Customer WHERE ID=:ID",
+                           4));
+    QCOMPARE(record, QStringList({"Name=丁公司", "Fax=0311-1", "Province=2", "City=3",
+                                  "Status=有效", "Abbreviation= ", "Type=1"}));
+}
+
+void TestCustomerWindows::duplicateName_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new, unique") << -1 << "戊公司"
+                                 << "";
+    QTest::newRow("new, same as another")
+        << -1 << "甲公司"
+        << "正在新建的客户“甲公司”的同名客户已经存在，可能存在数据重复，请检查后重试......";
+    QTest::newRow("existing, own unchanged name") << 1 << "甲公司"
+                                                  << "";
+    QTest::newRow("existing, renamed to another's")
+        << 1 << "乙公司"
+        << "正在保存的客户“乙公司”的同名客户已经存在，可能存在数据重复，请检查后重试......";
+    QTest::newRow("empty name") << 1 << "   "
+                                << "客户名称不允许为空，请输入客户名称并重试......";
+}
+
+void TestCustomerWindows::duplicateName()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(id));
+    editor->findChild<QLineEdit *>("edtName")->setText(name);
+    QCOMPARE(editor->SaveCustomerData(), message.isEmpty());
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(count("SELECT COUNT(*) FROM Customer"), message.isEmpty() && id < 0 ? 4 : 3);
+}
+
+void TestCustomerWindows::newLookupValue_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("existing text selected, nothing inserted")
+        << "cbxType"
+        << "大客户"
+        << "大客户" << 2 << "请输入新的“客户分类”值，然后单击“确定”...";
+    QTest::newRow("new text inserted before the new entry") << "cbxType"
+                                                            << " 小客户 "
+                                                            << "小客户" << 3 << "";
+    QTest::newRow("empty answer selects entry 0") << "cbxType"
+                                                  << "   "
+                                                  << "" << 2 << "";
+    QTest::newRow("new city under the province")
+        << "cbxCity"
+        << "唐山"
+        << "唐山" << 4 << "请输入新的“城市”值，然后单击“确定”...";
+}
+
+void TestCustomerWindows::newLookupValue()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, answer);
+    QFETCH(QString, selected);
+    QFETCH(int, rows);
+    QFETCH(QString, prompt);
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    auto *box = editor->findChild<QComboBox *>(combo);
+    const int newEntry = box->count() - 1;
+    QCOMPARE(box->itemText(newEntry), QString("-- 新建 --"));
+    QCOMPARE(box->itemData(newEntry).toInt(), NoneID);
+    box->setCurrentIndex(newEntry);
+    answerInput(answer);
+    emit box->activated(newEntry);
+    if (!prompt.isEmpty())
+        QCOMPARE(frmMyInputBox->findChild<QLabel *>("sttPrompt")->text(), prompt);
+    QCOMPARE(box->currentText(), selected);
+    QCOMPARE(box->itemText(box->count() - 1), QString("-- 新建 --"));
+    QVERIFY(editor->isModified());
+    const QString table = combo == "cbxCity" ? "City" : "CustomerType";
+    QCOMPARE(count("SELECT COUNT(*) FROM " + table), rows);
+    if (combo == "cbxCity")
+        QCOMPARE(count("SELECT COUNT(*) FROM ProvinceCity WHERE Parent=2"), 3);
+}
+
+void TestCustomerWindows::provinceWithoutCities()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    auto *province = editor->findChild<QComboBox *>("cbxProvince");
+    auto *city = editor->findChild<QComboBox *>("cbxCity");
+    QCOMPARE(city->currentText(), QString("保定"));
+    province->setCurrentIndex(province->findText("海南"));
+    emit province->activated(province->currentIndex());
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(city->itemText(0), QString(" "));
+    QCOMPARE(city->itemData(0).toInt(), 1);
+    QCOMPARE(city->itemText(1), QString("-- 新建 --"));
+    QCOMPARE(city->currentIndex(), 0);
+}
+
+void TestCustomerWindows::invalidLock()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(2));
+    auto *valid = editor->findChild<QCheckBox *>("cbxValid");
+    QVERIFY(valid->isChecked());
+    const QStringList locked{"edtName", "edtAbbreviation", "cbxType",      "cbxTrade",
+                             "cbxArea", "mmoNote",         "edtTelephone", "cbxProvince",
+                             "cbxCity", "edtWebURL",       "pclRelated"};
+    for (const QString &name : locked)
+        QVERIFY2(!editor->findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(valid->isEnabled());
+    valid->click();
+    QVERIFY(!valid->isChecked());
+    QVERIFY(editor->isModified());
+    for (const QString &name : locked)
+        QVERIFY2(editor->findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(editor->SaveCustomerData());
+    QCOMPARE(GetCustomerStatus(2), QString("有效"));
+    valid->click();
+    QVERIFY(!editor->findChild<QWidget *>("edtName")->isEnabled());
+    QVERIFY(editor->SaveCustomerData());
+    QCOMPARE(GetCustomerStatus(2), QString("无效"));
+}
+
+void TestCustomerWindows::loadQuestionWithFailingSave()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    auto *name = editor->findChild<QLineEdit *>("edtName");
+    name->setText("乙公司");
+    editor->setModified();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(!editor->LoadCustomer(3));
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(name->text(), QString("乙公司"));
+    QCOMPARE(messages(),
+             QStringList(
+                 {"客户“乙公司”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作都将丢"
+                  "失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？",
+                  "正在保存的客户“乙公司”的同名客户已经存在，可能存在数据重复，请检查后重试......",
+                  "保存客户“乙公司”的数据时发生错误，请重试......"}));
+    // No drops the changes and loads.
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QVERIFY(editor->LoadCustomer(3));
+    QCOMPARE(name->text(), QString("丙公司"));
+    QCOMPARE(GetCustomerName(1), QString("甲公司"));
+}
+
+void TestCustomerWindows::closeQuestion()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    editor->show();
+    editor->findChild<QLineEdit *>("edtName")->setText("");
+    editor->setModified();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(!editor->close());
+    QCOMPARE(messages().last(), QString("保存客户 “  ” 的数据时发生错误，请重试......"));
+    QVERIFY(messages().first().startsWith("客户 “  ” 的部分数据已经被修改！"));
+    QPointer<TfrmCustomerProperty> guard(editor);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QVERIFY(editor->close());
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    QVERIFY(!frmCustomerProperty);
+    QCOMPARE(GetCustomerName(1), QString("甲公司"));
+}
+
+void TestCustomerWindows::webAddressDoubleClick()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    editor->show();
+    auto *web = editor->findChild<QLineEdit *>("edtWebURL");
+    QTest::mouseDClick(web, Qt::LeftButton);
+    QCOMPARE(web->text(), QString("http://www.a.cn"));
+    QVERIFY(editor->isModified());
+    web->setText("evil.cn\" & rm -rf ~");
+    QTest::mouseDClick(web, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl("http://www.a.cn")});
+}
+
+void TestCustomerWindows::onSavedDroppedWithItsOpener()
+{
+    TfrmCustomer *list = OpenCustomerList(4);
+    QCOMPARE(list->listView()->itemCount(), 3);
+    list->listView()->setItemSelected(0, true);
+    list->acnNew->trigger();
+    QVERIFY(frmCustomerProperty);
+    frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("戊公司");
+    QVERIFY(frmCustomerProperty->SaveCustomerData());
+    QCOMPARE(list->listView()->itemCount(), 4);
+    delete list;
+    QVERIFY(!frmCustomer);
+    frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("己公司");
+    QSignalSpy spy(frmCustomerProperty, &TRecordEditor::saved);
+    QVERIFY(frmCustomerProperty->SaveCustomerData());
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestCustomerWindows::listViewsAndStatusText()
+{
+    TfrmCustomer *list = OpenCustomerList(0);
+    QCOMPARE(list->windowTitle(), QString("客户列表"));
+    TListView *view = list->findChild<TListView *>("lvwCustomer");
+    // Recent: created yesterday and edited today, not the one from January.
+    QCOMPARE(view->itemCount(), 2);
+    QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 2 个客户对象）"));
+    auto *selection = list->findChild<QComboBox *>("cbxSelection");
+    QVERIFY(!selection->isVisible());
+
+    list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(1);
+    QCOMPARE(list->viewMode(), 0);
+    QVERIFY(selection->isVisible());
+    QCOMPARE(selection->currentIndex(), 0);
+    QCOMPARE(selection->itemText(selection->count() - 1), QString("所有"));
+    QCOMPARE(view->itemCount(), 1); // area row 1
+    selection->setCurrentIndex(selection->count() - 1);
+    QCOMPARE(view->itemCount(), 3);
+
+    list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(4);
+    QVERIFY(!selection->isVisible());
+    QCOMPARE(view->itemCount(), 3);
+    int missing = -1;
+    for (int i = 0; i < view->itemCount(); ++i) {
+        if (view->item(i).caption == "丙公司")
+            missing = i;
+    }
+    QVERIFY(missing >= 0);
+    // Missing trade, type and area rows leave their columns empty; the status shows.
+    QCOMPARE(view->item(missing).text(1), QString());
+    QCOMPARE(view->item(missing).text(3), QString("有效"));
+    view->setItemSelected(missing, true);
+    QCOMPARE(m_status.last(), QString("选择了 1 个客户对象（共 3 个客户对象）"));
+
+    // The search tab without its dialog keeps the view.
+    list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(5);
+    QCOMPARE(list->viewMode(), -2);
+    QCOMPARE(view->itemCount(), 3);
+}
+
+void TestCustomerWindows::actionsBySelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList always{"acnNew", "acnSendFax", "acnImport"};
+    QTest::newRow("none") << 0 << always;
+    QTest::newRow("one") << 1 << always + QStringList{"acnDelete",      "acnEdit",
+                                                      "acnPrint",       "acnNewAction",
+                                                      "acnNewRelation", "acnNewProject",
+                                                      "acnNewContract", "acnNewCorrMan",
+                                                      "acnValid",       "acnExport",
+                                                      "acnOpenHomePage"};
+    QTest::newRow("two") << 2
+                         << always +
+                                QStringList{"acnDelete", "acnPrint", "acnNewRelation", "acnExport"};
+}
+
+void TestCustomerWindows::actionsBySelection()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, enabled);
+    TfrmCustomer *list = OpenCustomerList(4);
+    for (int i = 0; i < selected; ++i)
+        list->listView()->setItemSelected(i, true);
+    QStringList actual;
+    for (QAction *action : list->findChildren<QAction *>()) {
+        if (action->objectName().startsWith("acn") && action->isEnabled())
+            actual.append(action->objectName());
+    }
+    actual.sort();
+    enabled.sort();
+    QCOMPARE(actual, enabled);
+}
+
+void TestCustomerWindows::statusToggle()
+{
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    const int row = FindItemIndexByID(2, view);
+    view->setItemSelected(row, true);
+    QVERIFY(!list->acnValid->isChecked()); // 乙公司 is invalid
+    list->acnValid->trigger();
+    QCOMPARE(GetCustomerStatus(2), QString("有效"));
+    QCOMPARE(view->item(row).text(3), QString("有效"));
+    QVERIFY(list->acnValid->isChecked());
+    list->acnValid->trigger();
+    QCOMPARE(GetCustomerStatus(2), QString("无效"));
+    QCOMPARE(view->item(row).text(3), QString("无效"));
+    QVERIFY(view->isItemSelected(row));
+}
+
+void TestCustomerWindows::statusToggleFailureLeavesCell()
+{
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    const int row = FindItemIndexByID(1, view);
+    view->setItemSelected(row, true);
+    exec("DELETE FROM Customer WHERE ID=1");
+    list->acnValid->trigger();
+    QCOMPARE(view->item(row).text(3), QString("有效"));
+    QVERIFY(list->acnValid->isChecked());
+    QCOMPARE(messages(), QStringList{"修改客户的状态时发生错误，请重试......"});
+}
+
+void TestCustomerWindows::deleteAsksAndRemovesRows()
+{
+    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1)");
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    view->setItemSelected(FindItemIndexByID(1, view), true);
+    view->setItemSelected(FindItemIndexByID(3, view), true);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    list->acnDelete->trigger();
+    QCOMPARE(view->itemCount(), 3);
+    QCOMPARE(
+        messages(),
+        QStringList{"正在删除当前选中的2条客户信息，如果删除这些数据，它们将永久丢失而无法恢复。"
+                    "\r\n\r\n确实要删除这些选中的客户数据吗？"});
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    list->acnDelete->trigger();
+    QCOMPARE(view->itemCount(), 1);
+    QCOMPARE(view->item(0).id.value_or(0), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM Customer"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM CorrMan"), 1);
+    QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 1 个客户对象）"));
+}
+
+void TestCustomerWindows::previousAndNext()
+{
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    view->setItemSelected(0, true);
+    list->acnEdit->trigger();
+    TfrmCustomerProperty *editor = frmCustomerProperty;
+    QVERIFY(editor);
+    auto *previous = editor->findChild<QToolButton *>("SpeedButton1");
+    auto *next = editor->findChild<QToolButton *>("SpeedButton2");
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(next->isEnabled());
+    const int second = view->item(1).id.value_or(0);
+    next->click();
+    QCOMPARE(editor->currentID(), second);
+    QVERIFY(previous->isEnabled());
+    QVERIFY(view->isItemSelected(1));
+    delete list;
+    editor->LoadCustomer(second);
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(!next->isEnabled());
+}
+
+void TestCustomerWindows::refreshOnlyOnRealActivationChange()
+{
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    TfrmCustomer *list = OpenCustomerList(4);
+    QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QCOMPARE(list->listView()->itemCount(), 3);
+    exec("INSERT INTO Customer(ID, Name) VALUES(9, '新')");
+    // Activating the active child again queries nothing.
+    area->setActiveSubWindow(nullptr);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QCOMPARE(list->listView()->itemCount(), 3);
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    editor->LoadCustomer(1);
+    OpenNewCustomer();
+    QCOMPARE(area->activeSubWindow()->widget(), static_cast<QWidget *>(editor));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QCOMPARE(list->listView()->itemCount(), 4);
+    delete list->parentWidget();
+    delete editor->parentWidget();
+}
+
+void TestCustomerWindows::printJobTitle()
+{
+    exec("INSERT INTO Contract(ID, Subject) VALUES(1, '供货')");
+    TfrmPrint *print = PrintWindow();
+    print->RecordKind = rkContract;
+    print->RecordID = 1;
+    print->Show();
+    QVERIFY(
+        print->findChild<QTextEdit *>("RichEdit1")->toPlainText().startsWith("合同    ：供货\n"));
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("card.pdf"));
+    print->printTo(&printer);
+    QCOMPARE(printer.docName(), QString("Quoravel -- 合同"));
+    QVERIFY(QFileInfo(dir.filePath("card.pdf")).size() > 0);
+    // Showing again builds the card of the record now set.
+    print->RecordKind = rkCustomer;
+    print->Show();
+    QVERIFY(
+        print->findChild<QTextEdit *>("RichEdit1")->toPlainText().startsWith("客户    ：甲公司\n"));
+}
+
+void TestCustomerWindows::promptToggleAndKindChange()
+{
+    exec("INSERT INTO CorrMan(ID, Name, Title, Department, Rank) VALUES(1, '张三', 1, 1, 1)");
+    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow;
+    QVERIFY(prompt && prompt->isVisible());
+    auto *memo = prompt->findChild<QPlainTextEdit *>("mmoPrompt");
+    QVERIFY(memo->toPlainText().startsWith("[ 客户 ]\n\n客户    ：甲公司\n"));
+    // Another kind with the same ID replaces the text.
+    ShowRelatedDataPrompt(600, 100, rdkCorrMan, 1, true);
+    QVERIFY(memo->toPlainText().startsWith("[ 联系人 ]\n\n联系人  ：张三\n"));
+    // A list tip leaves the shown text alone.
+    QVERIFY(GetRelatedDataPromptText(rdkCustomer, 1).startsWith("[ 客户 ]"));
+    QVERIFY(memo->toPlainText().startsWith("[ 联系人 ]"));
+    // The same record again with toggle closes it.
+    ShowRelatedDataPrompt(600, 100, rdkCorrMan, 1, true);
+    QVERIFY(prompt->isFading());
+    QCOMPARE(memo->toPlainText(), QString("[ 联系人 ]"));
+    for (int i = 0; i < 60 && prompt; ++i)
+        prompt->fadeStep();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(prompt.isNull());
+    QVERIFY(!frmRelatedDataPromptWindow);
+}
+
+void TestCustomerWindows::promptLockAndFade()
+{
+    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
+    auto *lock = prompt->findChild<QToolButton *>("sbnLock");
+    lock->click();
+    QVERIFY(lock->isChecked());
+    prompt->requestClose(false); // hint time, lost focus, Esc
+    QTest::keyClick(prompt->findChild<QPlainTextEdit *>("mmoPrompt"), Qt::Key_Escape);
+    QVERIFY(!prompt->isFading());
+    QCOMPARE(prompt->shownID(), 1);
+    prompt->findChild<QToolButton *>("sbnClose")->click();
+    QVERIFY(!lock->isChecked());
+    QVERIFY(prompt->isFading());
+    QCOMPARE(prompt->alphaValue(), 255);
+    prompt->fadeStep();
+    QCOMPARE(prompt->alphaValue(), 250);
+    QVERIFY(prompt->isVisible());
+    // Showing a record while fading brings it back.
+    ShowRelatedDataPrompt(600, 100, rdkCustomer, 3, true);
+    QVERIFY(!prompt->isFading());
+    QCOMPARE(prompt->windowOpacity(), 1.0);
+}
+
+void TestCustomerWindows::promptPlacementClamp()
+{
+    ShowRelatedDataPrompt(40, 70, rdkCustomer, 1, false);
+    TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
+    QCOMPARE(prompt->x(), 5);
+    QCOMPARE(prompt->y(), 70);
+    ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
+    QCOMPARE(prompt->x() + prompt->width(), 900);
+    QVERIFY(prompt->width() > 60);
+    // Without toggle the same record stays shown.
+    ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
+    QVERIFY(!prompt->isFading());
+}
+
+QTEST_MAIN(TestCustomerWindows)
+#include "tst_customerwindows.moc"
