@@ -12,26 +12,20 @@ void appendTwoDigits(QString &out, int value)
     out.append(QChar(u'0' + value % 10));
 }
 
-QString dateText(const QDateTime &moment)
+void appendDate(QString &out, const QDate &date)
 {
-    QString out;
-    out.reserve(8);
-    appendTwoDigits(out, moment.date().year() % 100);
+    appendTwoDigits(out, date.year() % 100);
     out.append(QLatin1Char('-'));
-    appendTwoDigits(out, moment.date().month());
+    appendTwoDigits(out, date.month());
     out.append(QLatin1Char('-'));
-    appendTwoDigits(out, moment.date().day());
-    return out;
+    appendTwoDigits(out, date.day());
 }
 
-QString timeText(const QDateTime &moment)
+void appendTime(QString &out, const QTime &time)
 {
-    QString out;
-    out.reserve(5);
-    appendTwoDigits(out, moment.time().hour());
+    appendTwoDigits(out, time.hour());
     out.append(QLatin1Char(':'));
-    appendTwoDigits(out, moment.time().minute());
-    return out;
+    appendTwoDigits(out, time.minute());
 }
 
 } // namespace
@@ -53,14 +47,19 @@ QString FormatByDataType(const QString &text, TDataType format, bool *ok)
     case dtDate:
     case dtTime:
     case dtDateTime: {
-        const QDateTime moment = DateTimeText::parse(trimmed);
-        if (!moment.isValid())
+        QDate date;
+        QTime time;
+        if (!DateTimeText::parseParts(trimmed, &date, &time))
             return unreadable();
-        if (format == dtDate)
-            return dateText(moment);
-        if (format == dtTime)
-            return timeText(moment);
-        return dateText(moment) + QLatin1Char(' ') + timeText(moment);
+        QString out;
+        out.reserve(14);
+        if (format != dtTime)
+            appendDate(out, date);
+        if (format == dtDateTime)
+            out.append(QLatin1Char(' '));
+        if (format != dtDate)
+            appendTime(out, time);
+        return out;
     }
     case dtSize:
         return trimmed + QStringLiteral(" 字节");

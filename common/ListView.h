@@ -22,6 +22,7 @@ struct TListItem
     // The text of column 0 (caption) or n (sub item n); empty past the sub items.
     QString text(int column) const;
 };
+Q_DECLARE_TYPEINFO(TListItem, Q_RELOCATABLE_TYPE);
 
 // The rows and column captions behind a TListView. Kept flat and plain so that
 // a hundred thousand rows fill and sort quickly.

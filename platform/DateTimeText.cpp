@@ -47,16 +47,52 @@ QString renderDate(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd HH:mm:ss" read without a regular expression:
+// lists read it for every row.
+bool parseStorageForm(QStringView text, QDate *date, QTime *time)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' '
+        || text[13] != u':' || text[16] != u':')
+        return false;
+    int fields[6] = {};
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            fields[f] = fields[f] * 10 + (c - u'0');
+        }
+    }
+    *date = QDate(fields[0], fields[1], fields[2]);
+    *time = QTime(fields[3], fields[4], fields[5]);
+    return true;
+}
+
+} // namespace
+
+bool parseParts(const QString &text, QDate *date, QTime *time)
+{
+    if (!parseStorageForm(text, date, time)) {
+        static const QRegularExpression pattern(QStringLiteral(
+            R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
+        const QRegularExpressionMatch m = pattern.match(text);
+        if (!m.hasMatch())
+            return false;
+        *date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        *time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    }
+    return date->isValid() && time->isValid();
+}
+
 QDateTime parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return {};
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
+    QDate date;
+    QTime time;
+    if (!parseParts(text, &date, &time))
         return {};
     return QDateTime(date, time);
 }

@@ -1,0 +1,162 @@
+// Filling the customer list (its display query with every customer) into the
+// list view with 10,000 and 100,000 generated customers, then sorting it by a
+// Chinese column, next to the bare select of the same rows. Peak memory is the
+// process's maximum resident set. Run on demand: bench_listviews [rows...]
+
+#include "common/ListHelpers.h"
+
+#include "platform/SqlTransaction.h"
+#include "records/CustomerQueries.h"
+
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+const TDataTypes CustomerFormats = {dtString, dtString, dtString, dtString,   dtString,  dtString,
+                                    dtString, dtString, dtString, dtDateTime, dtDateTime};
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Names of two to four level-1 and level-2 characters picked by the row number,
+// so that the sort has real pinyin work to do.
+bool fillCustomers(int rows)
+{
+    SqlTransaction transaction(dmeDatabase->ADOConnection1());
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    const QString characters = QStringLiteral(
+        "北京上海天津重庆广州深圳杭州南京武汉成都西安长沙沈阳大连青岛厦门苏州无锡宁波合肥"
+        "福州济南郑州昆明贵阳南宁海口兰州银川西宁拉萨乌鲁木齐呼和浩特石家庄太原哈尔滨长春"
+        "科技贸易实业电子机械化工纺织建筑工程咨询服务发展集团股份有限公司");
+    if (!query.exec(QStringLiteral("DELETE FROM Customer")) ||
+        !query.exec(QStringLiteral(
+            "INSERT OR IGNORE INTO Trade(ID, Name) VALUES(2, '制造'), (3, '贸易')")) ||
+        !query.exec(QStringLiteral(
+            "INSERT OR IGNORE INTO Area(ID, Name) VALUES(2, '华北'), (3, '华东')")) ||
+        !query.prepare(QStringLiteral(
+            "INSERT INTO Customer(ID, Name, Type, Trade, Area, Status, Telephone, Fax, WebURL, "
+            "Address, CreatedTime, UpdatedTime) VALUES(?, ?, 1, ?, ?, '有效', ?, ?, ?, ?, ?, ?)")))
+        return false;
+    for (int i = 1; i <= rows; ++i) {
+        QString name;
+        unsigned seed = unsigned(i) * 2654435761u;
+        for (int c = 0, n = 2 + int(seed % 3); c < n; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            name.append(characters.at(int((seed >> 8) % unsigned(characters.size()))));
+        }
+        name += QStringLiteral("有限公司");
+        const QString moment = QStringLiteral("2004-%1-%2 %3:%4:00")
+                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 60, 2, 10, QLatin1Char('0'));
+        query.addBindValue(i);
+        query.addBindValue(name);
+        query.addBindValue(1 + i % 3);
+        query.addBindValue(1 + (i / 3) % 3);
+        query.addBindValue(QStringLiteral("010-%1").arg(60000000 + i));
+        query.addBindValue(QStringLiteral("010-%1").arg(70000000 + i));
+        query.addBindValue(QStringLiteral("www.example%1.cn").arg(i));
+        query.addBindValue(QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
+        query.addBindValue(moment);
+        query.addBindValue(moment);
+        if (!query.exec())
+            return false;
+    }
+    return transaction.commit();
+}
+
+double bareSelect(const QString &sql, int *rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.setForwardOnly(true);
+    query.exec(sql);
+    const int fields = query.record().count();
+    *rows = 0;
+    while (query.next()) {
+        for (int i = 0; i < fields; ++i)
+            query.value(i).toString();
+        ++*rows;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void run(int rows)
+{
+    if (!fillCustomers(rows)) {
+        std::printf("could not generate %d customers\n", rows);
+        return;
+    }
+    const QString sql = CustomerDisplaySQL();
+    int selected = 0;
+    const double select = bareSelect(sql, &selected);
+
+    TListView list;
+    list.setColumns({"名称", "行业", "类型", "状态", "区域", "电话", "传真", "网址", "地址",
+                     "创建时间", "最后修改时间"});
+    list.resize(1200, 700);
+    list.show();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    FillListViewFromSQL(sql, &list, CustomerFormats, false);
+    const double fill = timer.nsecsElapsed() / 1e6;
+    list.repaint(); // formatted rows on screen
+    const double shown = timer.nsecsElapsed() / 1e6;
+
+    timer.restart();
+    ListColumnClick(&list, 0); // the name column, Chinese: descending first
+    list.AlphaSort();
+    list.repaint();
+    const double sortName = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    ListColumnClick(&list, 8); // the address column
+    list.AlphaSort();
+    list.repaint();
+    const double sortAddress = timer.nsecsElapsed() / 1e6;
+
+    std::printf("%7d rows: bare select %7.1f ms | fill %7.1f ms, shown %7.1f ms | sort by name "
+                "%7.1f ms, by address %7.1f ms | %d listed, peak RSS %ld MiB\n",
+                rows, select, fill, shown, sortName, sortAddress, list.itemCount(),
+                peakMegabytes());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestInstallation installation;
+    if (!installation.isValid() || !installation.openDataModule()) {
+        std::printf("no installation to work on\n");
+        return 1;
+    }
+    std::printf("peak RSS before: %ld MiB\n", peakMegabytes());
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(atoi(argv[i]));
+    if (sizes.isEmpty())
+        sizes = {10000, 100000};
+    for (int rows : sizes)
+        run(rows);
+    return 0;
+}
