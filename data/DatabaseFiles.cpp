@@ -1,6 +1,7 @@
 #include "DatabaseFiles.h"
 
 #include "DataModule.h"
+#include "ResourceData.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/SqlConnection.h"
@@ -119,6 +120,8 @@ bool sameFile(const QString &a, const QString &b)
 void CloseProcessConnections()
 {
     ConnectionUsers::releaseAll();
+    if (DataModuleResourceData)
+        DataModuleResourceData->CloseConnections();
     if (dmeDatabase) {
         dmeDatabase->Disconnect();
         // A thread's connection reopens at its next use when the text was set again.
@@ -223,6 +226,8 @@ Result SwitchDataSource(const QString &connectionString)
     if (!dmeDatabase)
         return Result::failure(QStringLiteral("数据模块不存在。"));
     ConnectionUsers::releaseAll();
+    if (DataModuleResourceData)
+        DataModuleResourceData->ADOConnection_Main.close();
     const Result connected = dmeDatabase->Connect(connectionString);
     if (!connected) {
         // The scheduler threads go where the main connection went, even when it
@@ -230,6 +235,12 @@ Result SwitchDataSource(const QString &connectionString)
         dmeDatabase->cnnCheckThread.setConnectionString(connectionString);
         dmeDatabase->cnnAutoexecuteThread.setConnectionString(connectionString);
         return connected;
+    }
+    // The side module's second connection to the main database goes along.
+    if (DataModuleResourceData) {
+        DataModuleResourceData->ADOConnection_Main.setConnectionString(connectionString);
+        if (const Result opened = DataModuleResourceData->ADOConnection_Main.open(); !opened)
+            return opened;
     }
     ConnectionUsers::followAll(connectionString);
     return Result::success();

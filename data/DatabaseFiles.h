@@ -7,7 +7,7 @@
 #include <functional>
 
 // Whoever holds a database connection of the process besides the main data module
-// (the side-database module, the scheduler threads) registers here, so that a
+// and the side-database module (the scheduler threads) registers here, so that a
 // restore or a data-source switch can make it let go of the old file first.
 namespace ConnectionUsers {
 struct User
@@ -23,9 +23,9 @@ void releaseAll();
 void followAll(const QString &connectionString);
 } // namespace ConnectionUsers
 
-// Closes every connection of the process: the registered users, ADOConnection1 and
-// the worker connections, which reopen on their next use wherever the main
-// connection then points.
+// Closes every connection of the process: the registered users, the side-database
+// module's connections, ADOConnection1 and the worker connections, which reopen on their next use
+// wherever the main connection then points.
 void CloseProcessConnections();
 
 // True when the file is a database of this system: its mark and row 1 of SystemPassword.
@@ -43,6 +43,7 @@ Result RestoreDatabase(const QString &sourceFile);
 Result RestoreDatabase(const QString &sourceFile, const QString &targetFile);
 
 // Points the main connection at another database: the registered users let go of
-// the old one first and follow the new one once it is open; the worker
-// connections and the settings follow the main connection.
+// the old one first and follow the new one once it is open, as does the side
+// module's ADOConnection_Main; the worker connections and the settings follow the
+// main connection.
 Result SwitchDataSource(const QString &connectionString);

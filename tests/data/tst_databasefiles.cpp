@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/QueryFunctions.h"
+#include "data/ResourceData.h"
 #include "data/SystemSettings.h"
 
 #include "platform/SqlConnection.h"
@@ -116,6 +117,10 @@ void TestDatabaseFiles::restoreChecksTheFile()
     QVERIFY(data);
     int released = 0;
     const int user = ConnectionUsers::add({[&] { ++released; }, {}});
+    TDataModuleResourceData side;
+    side.DataModuleCreate();
+    QVERIFY(side.ADOConnection_Main.open());
+    QVERIFY(side.ADOConnection_Train.open());
 
     // The source: the current database with one more row, then shaped by the row.
     const QString source = installation.path() + QStringLiteral("source.bak");
@@ -144,6 +149,8 @@ void TestDatabaseFiles::restoreChecksTheFile()
     ConnectionUsers::remove(user);
     QCOMPARE(restored.ok(), accepted);
     QCOMPARE(released, accepted ? 1 : 0);
+    QCOMPARE(side.ADOConnection_Main.isOpen(), !accepted);
+    QCOMPARE(side.ADOConnection_Train.isOpen(), !accepted);
     // The source is never changed.
     QFile again(source);
     QCOMPARE(again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray(), sourceBytes);
@@ -198,6 +205,10 @@ void TestDatabaseFiles::switchMovesEveryConnection()
                        "'AHSuspendedWindowWidth', '321')")));
     const QString clientText = BuildConnectionString(client, {});
 
+    TDataModuleResourceData side;
+    side.DataModuleCreate();
+    QVERIFY(side.ADOConnection_Main.open());
+
     QStringList events;
     const int user = ConnectionUsers::add({[&] { events << QStringLiteral("release"); },
                                            [&](const QString &text) { events << text; }});
@@ -208,6 +219,8 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     QCOMPARE(data->cnnCheckThread.connectionString(), clientText);
     QCOMPARE(data->cnnAutoexecuteThread.connectionString(), clientText);
     QCOMPARE(Settings.AHSuspendedWindowWidth, 321);
+    QCOMPARE(side.ADOConnection_Main.connectionString(), clientText);
+    QVERIFY(side.ADOConnection_Main.isOpen());
     QCOMPARE(QFileInfo(data->cnnCheckThread.database().databaseName()).fileName(),
              QStringLiteral("client.mdb"));
 
