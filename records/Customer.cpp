@@ -133,6 +133,9 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnPrint, &QAction::triggered, this, &TfrmCustomer::printCard);
     connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
+    // The import wizard registers itself with the main window's commands.
+    connect(acnImport, &QAction::triggered, this,
+            [] { MainCommands::run(MainCommand::Import, ikCustomer); });
     UpdateCustomerActions(0);
 }
 

@@ -3,6 +3,7 @@
 #include "Customer.h"
 #include "CustomerQueries.h"
 #include "RecordWindowHost.h"
+#include "ui_CustomerProperty.h"
 
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
@@ -51,9 +52,9 @@ TfrmCustomerProperty *CustomerPropertyWindow()
 
 TfrmCustomerProperty::TfrmCustomerProperty(QWidget *parent)
     : TRecordEditor(parent)
+    , m_ui(std::make_unique<Ui::TfrmCustomerProperty>())
 {
     setObjectName(QStringLiteral("frmCustomerProperty"));
-    setWindowTitle(QStringLiteral("客户属性"));
     buildForm();
 }
 
@@ -63,127 +64,48 @@ TfrmCustomerProperty::~TfrmCustomerProperty()
         frmCustomerProperty = nullptr;
 }
 
-QLineEdit *TfrmCustomerProperty::addLine(QGridLayout *grid, int row, int column,
-                                         const QString &label, const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    auto *caption = new QLabel(label);
-    caption->setBuddy(edit);
-    grid->addWidget(caption, row, column);
-    grid->addWidget(edit, row, column + 1);
-    m_lockable << caption << edit;
-    connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
-    return edit;
-}
-
-QComboBox *TfrmCustomerProperty::addCombo(QGridLayout *grid, int row, int column,
-                                          const QString &label, const char *name)
-{
-    auto *combo = new QComboBox;
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(false);
-    combo->setMinimumContentsLength(12);
-    auto *caption = new QLabel(label);
-    caption->setBuddy(combo);
-    grid->addWidget(caption, row, column);
-    grid->addWidget(combo, row, column + 1);
-    m_lockable << caption << combo;
-    connect(combo, &QComboBox::activated, this, [this, combo] { lookupSelected(combo); });
-    return combo;
-}
-
 void TfrmCustomerProperty::buildForm()
 {
-    auto *general = new QGroupBox(QStringLiteral("常规"));
-    auto *generalGrid = new QGridLayout(general);
-    edtName = addLine(generalGrid, 0, 0, QStringLiteral("名    称(&N)： "), "edtName");
-    edtAbbreviation =
-        addLine(generalGrid, 1, 0, QStringLiteral("助 记 码(&U)： "), "edtAbbreviation");
-    cbxType = addCombo(generalGrid, 2, 0, QStringLiteral("类    型(&Y)："), "cbxType");
-    cbxTrade = addCombo(generalGrid, 3, 0, QStringLiteral("行    业(&C)："), "cbxTrade");
-    cbxArea = addCombo(generalGrid, 4, 0, QStringLiteral("区    域(&A)："), "cbxArea");
-    mmoNote = new QPlainTextEdit;
-    mmoNote->setObjectName(QStringLiteral("mmoNote"));
-    auto *noteLabel = new QLabel(QStringLiteral("描    述(&R)："));
-    noteLabel->setBuddy(mmoNote);
-    noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    generalGrid->addWidget(noteLabel, 5, 0);
-    generalGrid->addWidget(mmoNote, 5, 1);
-    m_lockable << noteLabel << mmoNote;
-    connect(mmoNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (mmoNote->document()->isModified())
+    m_ui->setupUi(this);
+    m_ui->splitter->setStretchFactor(0, 0);
+    m_ui->splitter->setStretchFactor(1, 1);
+    m_ui->basicGrid->setRowStretch(m_ui->basicGrid->rowCount() - 1, 1);
+
+    const QList<QLineEdit *> edits{m_ui->edtName,  m_ui->edtAbbreviation, m_ui->edtTelephone,
+                                   m_ui->edtFax,   m_ui->edtAddress,      m_ui->edtPostalCode,
+                                   m_ui->edtBank,  m_ui->edtAccount,      m_ui->edtTaxation,
+                                   m_ui->edtWebURL};
+    for (QLineEdit *edit : edits)
+        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+    for (QComboBox *combo :
+         {m_ui->cbxType, m_ui->cbxTrade, m_ui->cbxArea, m_ui->cbxProvince, m_ui->cbxCity})
+        connect(combo, &QComboBox::activated, this, [this, combo] { lookupSelected(combo); });
+    connect(m_ui->mmoNote, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_ui->mmoNote->document()->isModified())
             setModified();
     });
-
-    cbxValid = new QCheckBox(QStringLiteral("将客户置为无效"));
-    cbxValid->setObjectName(QStringLiteral("cbxValid"));
-    SpeedButton1 = new QToolButton;
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setArrowType(Qt::LeftArrow);
-    SpeedButton1->setEnabled(false);
-    SpeedButton2 = new QToolButton;
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setArrowType(Qt::RightArrow);
-    SpeedButton2->setEnabled(false);
-    auto *validRow = new QHBoxLayout;
-    validRow->addWidget(cbxValid);
-    validRow->addStretch();
-    validRow->addWidget(SpeedButton1);
-    validRow->addWidget(SpeedButton2);
-    generalGrid->addLayout(validRow, 6, 0, 1, 2);
-    connect(cbxValid, &QCheckBox::clicked, this, [this] {
+    connect(m_ui->cbxValid, &QCheckBox::clicked, this, [this] {
         setModified();
-        EnableCustomerEditing(!cbxValid->isChecked());
+        EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+    m_ui->edtWebURL->installEventFilter(this);
 
-    auto *basic = new QGroupBox(QStringLiteral("基本"));
-    auto *basicGrid = new QGridLayout(basic);
-    edtTelephone = addLine(basicGrid, 0, 0, QStringLiteral("电    话(&T)： "), "edtTelephone");
-    edtFax = addLine(basicGrid, 1, 0, QStringLiteral("传    真(&L)： "), "edtFax");
-    edtAddress = addLine(basicGrid, 2, 0, QStringLiteral("地    址(&Z)： "), "edtAddress");
-    edtPostalCode = addLine(basicGrid, 3, 0, QStringLiteral("邮政编码(&O)： "), "edtPostalCode");
-    cbxProvince = addCombo(basicGrid, 4, 0, QStringLiteral("省    份(&P)："), "cbxProvince");
-    cbxCity = addCombo(basicGrid, 4, 2, QStringLiteral("城市(&D)："), "cbxCity");
-    edtBank = addLine(basicGrid, 5, 0, QStringLiteral("开户银行(&K)： "), "edtBank");
-    edtAccount = addLine(basicGrid, 6, 0, QStringLiteral("帐    号(&J)： "), "edtAccount");
-    edtTaxation = addLine(basicGrid, 7, 0, QStringLiteral("税    号(&V)： "), "edtTaxation");
-    edtWebURL = addLine(basicGrid, 8, 0, QStringLiteral("网    址(&S)： "), "edtWebURL");
-    edtWebURL->installEventFilter(this);
-    // The city combo sits beside the province; the other fields span both columns.
-    for (QLineEdit *edit : {edtTelephone, edtFax, edtAddress, edtPostalCode, edtBank, edtAccount,
-                            edtTaxation, edtWebURL}) {
-        const int index = basicGrid->indexOf(edit);
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        basicGrid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-        basicGrid->addWidget(edit, row, 1, 1, 3);
+    // The invalid lock covers the header's fields and labels, not the valid box
+    // and the previous and next buttons.
+    for (QGroupBox *group : {m_ui->gbxGeneral, m_ui->gbxBasic}) {
+        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child != m_ui->cbxValid && child != m_ui->SpeedButton1 &&
+                child != m_ui->SpeedButton2)
+                m_lockable.append(child);
+        }
     }
-    basicGrid->setRowStretch(9, 1);
-
-    m_header = new QWidget;
-    auto *headerLayout = new QHBoxLayout(m_header);
-    headerLayout->addWidget(general, 1);
-    headerLayout->addWidget(basic, 1);
-
-    // The pages of the records that hang on the customer take this place.
-    pclRelated = new QTabWidget;
-    pclRelated->setObjectName(QStringLiteral("pclRelated"));
-
-    auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(m_header);
-    splitter->addWidget(pclRelated);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
 }
 
 QString TfrmCustomerProperty::customerName() const
 {
-    return edtName->text();
+    return m_ui->edtName->text();
 }
 
 void TfrmCustomerProperty::fillLookups()
@@ -193,19 +115,19 @@ void TfrmCustomerProperty::fillLookups()
         fill(comboAppender(combo));
         addNewEntry(combo);
     };
-    refill(cbxType, FillCustomerTypeItems);
-    refill(cbxArea, FillAreaItems);
-    refill(cbxTrade, FillTradeItems);
-    refill(cbxProvince, FillProvinceItems);
+    refill(m_ui->cbxType, FillCustomerTypeItems);
+    refill(m_ui->cbxArea, FillAreaItems);
+    refill(m_ui->cbxTrade, FillTradeItems);
+    refill(m_ui->cbxProvince, FillProvinceItems);
 }
 
 void TfrmCustomerProperty::rebuildCities()
 {
-    cbxCity->clear();
-    FillCityItems(comboAppender(cbxCity), comboCurrentID(cbxProvince));
-    cbxCity->addItem(QStringLiteral(" "), 1);
-    addNewEntry(cbxCity);
-    cbxCity->setCurrentIndex(0);
+    m_ui->cbxCity->clear();
+    FillCityItems(comboAppender(m_ui->cbxCity), comboCurrentID(m_ui->cbxProvince));
+    m_ui->cbxCity->addItem(QStringLiteral(" "), 1);
+    addNewEntry(m_ui->cbxCity);
+    m_ui->cbxCity->setCurrentIndex(0);
 }
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
@@ -227,15 +149,16 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
     m_currentID = id;
     m_storedIDs.clear();
     fillLookups();
-    for (QLineEdit *edit : {edtName, edtAbbreviation, edtTelephone, edtFax, edtAddress,
-                            edtPostalCode, edtBank, edtAccount, edtTaxation, edtWebURL})
+    for (QLineEdit *edit :
+         {m_ui->edtName, m_ui->edtAbbreviation, m_ui->edtTelephone, m_ui->edtFax, m_ui->edtAddress,
+          m_ui->edtPostalCode, m_ui->edtBank, m_ui->edtAccount, m_ui->edtTaxation, m_ui->edtWebURL})
         edit->clear();
-    mmoNote->clear();
-    cbxValid->setChecked(false);
-    for (QComboBox *combo : {cbxType, cbxTrade, cbxArea, cbxProvince})
+    m_ui->mmoNote->clear();
+    m_ui->cbxValid->setChecked(false);
+    for (QComboBox *combo : {m_ui->cbxType, m_ui->cbxTrade, m_ui->cbxArea, m_ui->cbxProvince})
         combo->setCurrentIndex(0);
     rebuildCities();
-    pclRelated->setCurrentIndex(0);
+    m_ui->pclRelated->setCurrentIndex(0);
     setWindowTitle(QStringLiteral("新建  客户"));
 
     if (id >= 0) {
@@ -256,37 +179,37 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
             m_currentID = -1;
             setWindowTitle(QStringLiteral("新建  客户"));
         } else {
-            edtName->setText(text("Name"));
-            edtAbbreviation->setText(text("Abbreviation"));
-            edtTelephone->setText(text("Telephone"));
-            edtFax->setText(text("Fax"));
-            edtWebURL->setText(text("WebURL"));
-            edtAddress->setText(text("Address"));
-            edtPostalCode->setText(text("PostalCode"));
-            edtBank->setText(text("Bank"));
-            edtAccount->setText(text("Account"));
-            edtTaxation->setText(text("Taxation"));
-            mmoNote->setPlainText(text("Remark"));
+            m_ui->edtName->setText(text("Name"));
+            m_ui->edtAbbreviation->setText(text("Abbreviation"));
+            m_ui->edtTelephone->setText(text("Telephone"));
+            m_ui->edtFax->setText(text("Fax"));
+            m_ui->edtWebURL->setText(text("WebURL"));
+            m_ui->edtAddress->setText(text("Address"));
+            m_ui->edtPostalCode->setText(text("PostalCode"));
+            m_ui->edtBank->setText(text("Bank"));
+            m_ui->edtAccount->setText(text("Account"));
+            m_ui->edtTaxation->setText(text("Taxation"));
+            m_ui->mmoNote->setPlainText(text("Remark"));
             const auto selectStored = [this, &text](QComboBox *combo, const char *column) {
                 const QString stored = text(column);
                 selectID(combo, stored.toInt());
                 if (combo->currentIndex() < 0 && !stored.isEmpty())
                     m_storedIDs.insert(combo, stored.toInt());
             };
-            selectStored(cbxType, "Type");
-            selectStored(cbxTrade, "Trade");
-            selectStored(cbxArea, "Area");
-            cbxValid->setChecked(text("Status") == Invalid);
-            selectStored(cbxProvince, "Province");
+            selectStored(m_ui->cbxType, "Type");
+            selectStored(m_ui->cbxTrade, "Trade");
+            selectStored(m_ui->cbxArea, "Area");
+            m_ui->cbxValid->setChecked(text("Status") == Invalid);
+            selectStored(m_ui->cbxProvince, "Province");
             rebuildCities();
-            selectID(cbxCity, text("City").toInt());
-            if (cbxCity->currentIndex() < 0)
-                cbxCity->setCurrentIndex(0);
+            selectID(m_ui->cbxCity, text("City").toInt());
+            if (m_ui->cbxCity->currentIndex() < 0)
+                m_ui->cbxCity->setCurrentIndex(0);
         }
     }
 
-    EnableCustomerEditing(!cbxValid->isChecked());
-    mmoNote->document()->setModified(false);
+    EnableCustomerEditing(!m_ui->cbxValid->isChecked());
+    m_ui->mmoNote->document()->setModified(false);
     setModified(false);
     updatePrevNext();
     return true;
@@ -301,7 +224,7 @@ int TfrmCustomerProperty::lookupValue(const QComboBox *combo) const
 
 bool TfrmCustomerProperty::SaveCustomerData()
 {
-    const QString name = edtName->text().trimmed();
+    const QString name = m_ui->edtName->text().trimmed();
     if (name.isEmpty()) {
         ShowInfo(QStringLiteral("客户名称不允许为空，请输入客户名称并重试......"));
         return false;
@@ -323,23 +246,23 @@ bool TfrmCustomerProperty::SaveCustomerData()
     const auto put = [&list](const char *column, const QString &value) {
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
     };
-    put("Name", fieldValue(edtName->text()));
-    put("Abbreviation", fieldValue(edtAbbreviation->text()));
-    put("Telephone", fieldValue(edtTelephone->text()));
-    put("Fax", fieldValue(edtFax->text()));
-    put("WebURL", fieldValue(edtWebURL->text()));
-    put("Address", fieldValue(edtAddress->text()));
-    put("PostalCode", fieldValue(edtPostalCode->text()));
-    put("Bank", fieldValue(edtBank->text()));
-    put("Account", fieldValue(edtAccount->text()));
-    put("Taxation", fieldValue(edtTaxation->text()));
-    put("Remark", fieldValue(mmoNote->toPlainText()));
-    put("Type", QString::number(lookupValue(cbxType)));
-    put("Trade", QString::number(lookupValue(cbxTrade)));
-    put("Area", QString::number(lookupValue(cbxArea)));
-    put("Province", QString::number(lookupValue(cbxProvince)));
-    put("City", QString::number(lookupValue(cbxCity)));
-    put("Status", cbxValid->isChecked() ? Invalid : Valid);
+    put("Name", fieldValue(m_ui->edtName->text()));
+    put("Abbreviation", fieldValue(m_ui->edtAbbreviation->text()));
+    put("Telephone", fieldValue(m_ui->edtTelephone->text()));
+    put("Fax", fieldValue(m_ui->edtFax->text()));
+    put("WebURL", fieldValue(m_ui->edtWebURL->text()));
+    put("Address", fieldValue(m_ui->edtAddress->text()));
+    put("PostalCode", fieldValue(m_ui->edtPostalCode->text()));
+    put("Bank", fieldValue(m_ui->edtBank->text()));
+    put("Account", fieldValue(m_ui->edtAccount->text()));
+    put("Taxation", fieldValue(m_ui->edtTaxation->text()));
+    put("Remark", fieldValue(m_ui->mmoNote->toPlainText()));
+    put("Type", QString::number(lookupValue(m_ui->cbxType)));
+    put("Trade", QString::number(lookupValue(m_ui->cbxTrade)));
+    put("Area", QString::number(lookupValue(m_ui->cbxArea)));
+    put("Province", QString::number(lookupValue(m_ui->cbxProvince)));
+    put("City", QString::number(lookupValue(m_ui->cbxCity)));
+    put("Status", m_ui->cbxValid->isChecked() ? Invalid : Valid);
 
     int id = m_currentID;
     if (!SaveCustomer(id, list))
@@ -360,9 +283,9 @@ bool TfrmCustomerProperty::SaveCustomerAndLocate()
 
 void TfrmCustomerProperty::ReloadCustomer()
 {
-    const int page = pclRelated->currentIndex();
+    const int page = m_ui->pclRelated->currentIndex();
     if (LoadCustomer(m_currentID))
-        pclRelated->setCurrentIndex(page);
+        m_ui->pclRelated->setCurrentIndex(page);
 }
 
 void TfrmCustomerProperty::reloadOnActivation()
@@ -375,7 +298,7 @@ void TfrmCustomerProperty::EnableCustomerEditing(bool enabled)
 {
     for (QWidget *widget : std::as_const(m_lockable))
         widget->setEnabled(enabled);
-    pclRelated->setEnabled(enabled);
+    m_ui->pclRelated->setEnabled(enabled);
 }
 
 void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
@@ -386,21 +309,21 @@ void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
         const char *word;
         const char *table;
     };
-    const Lookup lookups[] = {{cbxType, "客户分类", "CustomerType"},
-                              {cbxTrade, "行业", "Trade"},
-                              {cbxArea, "客户区域", "Area"},
-                              {cbxProvince, "省份", "Province"},
-                              {cbxCity, "城市", nullptr}};
+    const Lookup lookups[] = {{m_ui->cbxType, "客户分类", "CustomerType"},
+                              {m_ui->cbxTrade, "行业", "Trade"},
+                              {m_ui->cbxArea, "客户区域", "Area"},
+                              {m_ui->cbxProvince, "省份", "Province"},
+                              {m_ui->cbxCity, "城市", nullptr}};
     for (const Lookup &lookup : lookups) {
         if (lookup.combo != combo)
             continue;
         const QString table = QString::fromLatin1(lookup.table);
         handleNewLookupValue(combo, QString::fromUtf8(lookup.word), [&](const QString &text) {
             return lookup.table ? GetOrCreateLookupID(table, text)
-                                : GetOrCreateCityID(text, comboCurrentID(cbxProvince));
+                                : GetOrCreateCityID(text, comboCurrentID(m_ui->cbxProvince));
         });
     }
-    if (combo == cbxProvince)
+    if (combo == m_ui->cbxProvince)
         rebuildCities();
     m_storedIDs.remove(combo);
     setModified();
@@ -408,7 +331,7 @@ void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
 
 bool TfrmCustomerProperty::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtWebURL && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_ui->edtWebURL && event->type() == QEvent::MouseButtonDblClick) {
         openWebAddress();
         return true;
     }
@@ -417,9 +340,9 @@ bool TfrmCustomerProperty::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmCustomerProperty::openWebAddress()
 {
-    const QString shown = PrefixedWebAddress(edtWebURL->text());
-    if (shown != edtWebURL->text()) {
-        edtWebURL->setText(shown);
+    const QString shown = PrefixedWebAddress(m_ui->edtWebURL->text());
+    if (shown != m_ui->edtWebURL->text()) {
+        m_ui->edtWebURL->setText(shown);
         setModified();
     }
     const QUrl url = WebAddressToOpen(shown);
@@ -441,7 +364,7 @@ void TfrmCustomerProperty::step(int delta)
 
 void TfrmCustomerProperty::updatePrevNext()
 {
-    UpdatePrevNextButtons(customerListView(), SpeedButton2, SpeedButton1, m_currentID);
+    UpdatePrevNextButtons(customerListView(), m_ui->SpeedButton2, m_ui->SpeedButton1, m_currentID);
 }
 
 void TfrmCustomerProperty::closeEvent(QCloseEvent *event)

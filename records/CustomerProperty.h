@@ -2,13 +2,15 @@
 
 #include "RecordEditor.h"
 
-class QCheckBox;
+#include <QHash>
+
+#include <memory>
+
 class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
+
+namespace Ui {
+class TfrmCustomerProperty;
+}
 
 // The customer editor (window name frmCustomerProperty): one customer's fields
 // above the tab pages of the records that hang on it.
@@ -37,10 +39,6 @@ protected:
 
 private:
     void buildForm();
-    QLineEdit *addLine(class QGridLayout *grid, int row, int column, const QString &label,
-                       const char *name);
-    QComboBox *addCombo(QGridLayout *grid, int row, int column, const QString &label,
-                        const char *name);
     void fillLookups();
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
@@ -50,27 +48,7 @@ private:
     QString customerName() const;
     int lookupValue(const QComboBox *combo) const;
 
-    QWidget *m_header = nullptr;
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtAbbreviation = nullptr;
-    QComboBox *cbxType = nullptr;
-    QComboBox *cbxTrade = nullptr;
-    QComboBox *cbxArea = nullptr;
-    QPlainTextEdit *mmoNote = nullptr;
-    QCheckBox *cbxValid = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
-    QLineEdit *edtTelephone = nullptr;
-    QLineEdit *edtFax = nullptr;
-    QLineEdit *edtAddress = nullptr;
-    QLineEdit *edtPostalCode = nullptr;
-    QComboBox *cbxProvince = nullptr;
-    QComboBox *cbxCity = nullptr;
-    QLineEdit *edtBank = nullptr;
-    QLineEdit *edtAccount = nullptr;
-    QLineEdit *edtTaxation = nullptr;
-    QLineEdit *edtWebURL = nullptr;
-    QTabWidget *pclRelated = nullptr;
+    std::unique_ptr<Ui::TfrmCustomerProperty> m_ui;
     QList<QWidget *> m_lockable;
     // Stored lookup IDs that no combo entry matches are kept, not lost on save.
     QHash<const QComboBox *, int> m_storedIDs;
