@@ -1,0 +1,281 @@
+#include "common/DataGrid.h"
+#include "common/InfoTypeProperty.h"
+#include "common/MessageBox.h"
+
+#include "data/ResourceData.h"
+
+#include "support/TestInstallation.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QtTest>
+
+class TestCategoryEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dialogTexts();
+    void saveButtons_data();
+    void saveButtons();
+    void deleteCategory_data();
+    void deleteCategory();
+    void editTypeTableReturnsTheName();
+    void gridTitleSort();
+    void gridDrawsAtLeast24Rows();
+
+private:
+    void exec(const QString &sql);
+    QStringList names();
+    QStringList messages();
+    std::unique_ptr<TestInstallation> m_installation;
+    std::unique_ptr<TDataModuleResourceData> m_module;
+};
+
+void TestCategoryEditor::init()
+{
+    MessageBox::setHeadless(true);
+    MessageBox::clearShown();
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->isValid());
+    m_module = std::make_unique<TDataModuleResourceData>();
+    m_module->DataModuleCreate();
+    exec(QStringLiteral(
+        "INSERT INTO ProductType(ID, Name) VALUES(1, '电器'), (2, '食品'), (3, '图书')"));
+}
+
+void TestCategoryEditor::cleanup()
+{
+    m_module.reset();
+    m_installation.reset();
+    MessageBox::setHeadless(false);
+}
+
+void TestCategoryEditor::exec(const QString &sql)
+{
+    QSqlQuery query(m_module->ADOConnection_Main.database());
+    QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+QStringList TestCategoryEditor::names()
+{
+    QSqlQuery query(m_module->ADOConnection_Main.database());
+    query.exec(QStringLiteral("SELECT Name FROM ProductType ORDER BY ID"));
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+QStringList TestCategoryEditor::messages()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &shown : MessageBox::shown())
+        texts.append(shown.text);
+    MessageBox::clearShown();
+    return texts;
+}
+
+void TestCategoryEditor::dialogTexts()
+{
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("产品分类"));
+    QCOMPARE(dialog.findChild<QLabel *>("lblName")->text(), QStringLiteral("产品分类(&U)："));
+    auto *grid = dialog.findChild<TDBGrid *>("grdType");
+    QVERIFY(grid);
+    // The closed query was opened; only the name column shows, titled 分类.
+    QCOMPARE(grid->model()->rowCount(), 3);
+    const int nameColumn = m_module->ADOQuery_ProductType.model()->record().indexOf("Name");
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        QCOMPARE(grid->isColumnHidden(column), column != nameColumn);
+    QCOMPARE(grid->title(nameColumn), QStringLiteral("分类"));
+}
+
+void TestCategoryEditor::saveButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("left"); // the name field afterwards
+    const QStringList before = {"电器", "食品", "图书"};
+    QTest::newRow("new: a name") << "btnSaveAndNew"
+                                 << "家具" << QStringList() << before + QStringList{"家具"} << false
+                                 << "";
+    QTest::newRow("new: empty") << "btnSaveAndNew"
+                                << "" << QStringList({"请填写分类名称！"}) << before << false << "";
+    QTest::newRow("new: blanks refused")
+        << "btnSaveAndNew"
+        << "  " << QStringList({"请填写分类名称！"}) << before << false << "  ";
+    QTest::newRow("close: a name")
+        << "btnSaveAndClose"
+        << "家具" << QStringList() << before + QStringList{"家具"} << true << "家具";
+    QTest::newRow("close: empty") << "btnSaveAndClose"
+                                  << "" << QStringList({"请填写分类名称！"}) << before << false
+                                  << "";
+    QTest::newRow("close: blanks pass")
+        << "btnSaveAndClose"
+        << "  " << QStringList() << before + QStringList{"  "} << true << "  ";
+    QTest::newRow("new: a name there already")
+        << "btnSaveAndNew"
+        << "食品" << QStringList({ResourceMessages::typeExists("食品")}) << before << false
+        << "食品";
+    QTest::newRow("close: a name with a quote")
+        << "btnSaveAndClose"
+        << "O'Neil" << QStringList() << before + QStringList{"O'Neil"} << true << "O'Neil";
+}
+
+void TestCategoryEditor::saveButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, closed);
+    QFETCH(QString, left);
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
+    dialog.show();
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    auto *edit = dialog.findChild<QLineEdit *>("edtName");
+    edit->setText(typed);
+    dialog.findChild<QPushButton *>(button)->click();
+    QCOMPARE(messages(), shown);
+    QCOMPARE(names(), stored);
+    QCOMPARE(accepted.count(), closed ? 1 : 0);
+    QCOMPARE(edit->text(), left);
+    // The grid shows the table as it is now.
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), stored.size());
+}
+
+void TestCategoryEditor::deleteCategory_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("unused, Yes") << 2 << int(QMessageBox::Yes)
+                                 << QStringList({"您确定要删除分类 图书 吗？"})
+                                 << QStringList({"电器", "食品"});
+    QTest::newRow("unused, No") << 2 << int(QMessageBox::No)
+                                << QStringList({"您确定要删除分类 图书 吗？"})
+                                << QStringList({"电器", "食品", "图书"});
+    QTest::newRow("in use") << 0 << int(QMessageBox::Yes)
+                            << QStringList(
+                                   {"您确定要删除分类 电器 吗？", "此分类已经使用，不能删除！"})
+                            << QStringList({"电器", "食品", "图书"});
+}
+
+void TestCategoryEditor::deleteCategory()
+{
+    QFETCH(int, row);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, stored);
+    exec(QStringLiteral(
+        "INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '电视')"));
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
+    auto *grid = dialog.findChild<TDBGrid *>("grdType");
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    dialog.findChild<QPushButton *>("btnDelete")->click();
+    QCOMPARE(messages(), shown);
+    QCOMPARE(MessageBox::shown().isEmpty(), true);
+    QCOMPARE(names(), stored);
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), stored.size());
+}
+
+void TestCategoryEditor::editTypeTableReturnsTheName()
+{
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TfrmInfoTypeProperty *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("玩具"));
+        dialog->findChild<QPushButton *>("btnSaveAndNew")->click();
+        dialog->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("文具"));
+        dialog->findChild<QPushButton *>("btnClose")->click();
+    });
+    const QString left = EditTypeTable(&m_module->ADOConnection_Main, QString(),
+                                       QStringLiteral("产品分类"), QStringLiteral("ProductType"),
+                                       QStringLiteral("Name"), &m_module->ADOQuery_ProductType);
+    QCOMPARE(left, QStringLiteral("文具"));
+    QCOMPARE(names(), QStringList({"电器", "食品", "图书", "玩具"}));
+    // The query stays open for the window that shows it.
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 4);
+}
+
+void TestCategoryEditor::gridTitleSort()
+{
+    ResourceQuery &query = m_module->ADOQuery_ProductType;
+    QVERIFY(query.open());
+    TDBGrid grid;
+    grid.setDataSet(query.model());
+    const auto column = [&grid](int c) {
+        QStringList texts;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            texts.append(grid.model()->index(row, c).data().toString());
+        return texts;
+    };
+    GridTitleSort(&grid, 0);
+    QCOMPARE(grid.sortText(), QStringLiteral("ID DESC"));
+    QCOMPARE(grid.title(0), QStringLiteral("ID ▼"));
+    QCOMPARE(column(0), QStringList({"3", "2", "1"}));
+    GridTitleSort(&grid, 0);
+    QCOMPARE(grid.title(0), QStringLiteral("ID ▲"));
+    QCOMPARE(column(0), QStringList({"1", "2", "3"}));
+    // Another column: its own mark; the first title loses its mark.
+    GridTitleSort(&grid, 1);
+    QCOMPARE(grid.sortText(), QStringLiteral("Name DESC"));
+    QCOMPARE(grid.title(0), QStringLiteral("ID"));
+    QCOMPARE(grid.title(1), QStringLiteral("Name ▼"));
+
+    // A reload drops the sort; drawing then drops the stale mark.
+    QVERIFY(query.open());
+    QCOMPARE(grid.sortText(), QString());
+    QCOMPARE(column(0), QStringList({"1", "2", "3"}));
+    grid.setTitle(1, QStringLiteral("Name ▼"));
+    GridDrawColumnCell(&grid, 1);
+    QCOMPARE(grid.title(1), QStringLiteral("Name"));
+
+    // Nothing happens while the data set is closed.
+    query.close();
+    GridTitleSort(&grid, 0);
+    QCOMPARE(grid.sortText(), QString());
+}
+
+void TestCategoryEditor::gridDrawsAtLeast24Rows()
+{
+    TDBGrid grid;
+    QSignalSpy drawn(&grid, &TDBGrid::drawColumnCell);
+    connect(&grid, &TDBGrid::drawColumnCell, &grid,
+            [&grid](int c) { GridDrawColumnCell(&grid, c); });
+    grid.setDataSet(m_module->ADOQuery_ProductType.model());
+    GridDrawColumnCell(&grid, 0);
+    QCOMPARE(grid.rowCount(), 24); // closed
+    QVERIFY(m_module->ADOQuery_ProductType.open());
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_VERIFY(drawn.count() > 0);
+    QCOMPARE(grid.rowCount(), 24);
+    QCOMPARE(grid.recordCount(), 3);
+}
+
+QTEST_MAIN(TestCategoryEditor)
+#include "tst_categoryeditor.moc"
