@@ -2,6 +2,7 @@
 
 #include "common/AboutBox.h"
 #include "common/CommonHelpers.h"
+#include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
@@ -100,6 +101,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     if (!frmMain)
         frmMain = this;
+    // Every list view of the run starts sorted ascending by its caption.
+    ListSortDirection = 1;
+    ListSortColumn = 0;
     setWindowTitle(ApplicationTitle());
     // Where no window manager maximises, the window still takes the whole work area.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
