@@ -3,6 +3,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
+#include "common/ProductInfo.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
@@ -56,6 +57,7 @@ private slots:
     void switchDataSource_data();
     void switchDataSource();
     void printsTheWindowScaledToThePage();
+    void missingHelpFileIsReported();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
 
@@ -454,6 +456,20 @@ void TestMainWindow::printsTheWindowScaledToThePage()
     QFile pdf(printer.outputFileName());
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF"));
+}
+
+void TestMainWindow::missingHelpFileIsReported()
+{
+    QTemporaryDir folder;
+    const QString help = folder.filePath(QStringLiteral("Help/Telmar.HLP"));
+    const QString before = HelpFile();
+    SetHelpFile(help);
+    TfrmMain window;
+    window.findChild<QAction *>(QStringLiteral("miHelpContents"))->trigger();
+    SetHelpFile(before);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text,
+             QStringLiteral("找不到帮助文件“%1”，请检查本软件的安装后重试......").arg(help));
 }
 
 QTEST_MAIN(TestMainWindow)
