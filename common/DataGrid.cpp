@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include "platform/GbkText.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -7,6 +9,24 @@
 #include <QSqlRecord>
 
 namespace {
+
+// The data set's sort: numbers by value, texts in the program's text order
+// (code page 936 bytes, ASCII letters folded), so Chinese sorts by pinyin.
+class DataSetSortModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant a = left.data(sortRole());
+        const QVariant b = right.data(sortRole());
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return GbkText::compareFolded(a.toString(), b.toString()) < 0;
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+};
 
 const QString MarkDown = QStringLiteral(" ▼");
 const QString MarkUp = QStringLiteral(" ▲");
@@ -16,9 +36,8 @@ constexpr int ShownRows = 24;
 
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent)
-    , m_sortModel(new QSortFilterProxyModel(this))
+    , m_sortModel(new DataSetSortModel(this))
 {
-    m_sortModel->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_sortModel->setDynamicSortFilter(false);
     setModel(m_sortModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -28,6 +28,8 @@ private slots:
     void deleteCategory_data();
     void deleteCategory();
     void editTypeTableReturnsTheName();
+    void dialogKeys_data();
+    void dialogKeys();
     void gridTitleSort();
     void gridDrawsAtLeast24Rows();
 
@@ -220,6 +222,38 @@ void TestCategoryEditor::editTypeTableReturnsTheName()
     QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 4);
 }
 
+void TestCategoryEditor::dialogKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter saves and closes")
+        << int(Qt::Key_Return) << QStringList({"电器", "食品", "图书", "玩具"})
+        << int(QDialog::Accepted);
+    QTest::newRow("Esc closes") << int(Qt::Key_Escape) << QStringList({"电器", "食品", "图书"})
+                                << int(QDialog::Rejected);
+}
+
+void TestCategoryEditor::dialogKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, stored);
+    QFETCH(int, result);
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>("edtName");
+    edit->setFocus();
+    edit->setText(QStringLiteral("玩具"));
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(dialog.result(), result);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(names(), stored);
+}
+
 void TestCategoryEditor::gridTitleSort()
 {
     ResourceQuery &query = m_module->ADOQuery_ProductType;
@@ -244,6 +278,7 @@ void TestCategoryEditor::gridTitleSort()
     QCOMPARE(grid.sortText(), QStringLiteral("Name DESC"));
     QCOMPARE(grid.title(0), QStringLiteral("ID"));
     QCOMPARE(grid.title(1), QStringLiteral("Name ▼"));
+    QCOMPARE(column(1), QStringList({"图书", "食品", "电器"})); // pinyin, descending
 
     // A reload drops the sort; drawing then drops the stale mark.
     QVERIFY(query.open());
