@@ -889,12 +889,7 @@ void TfrmMain::miToolsClientListClick()
     if (!MainCommands::run(MainCommand::RegisteredClientList))
         return;
     const int selected = cbxeClientList->currentIndex();
-    const QString caption = selected < 0 ? QString() : cbxeClientList->itemText(selected);
-    const int inUse = m_sourceInUse;
-    refillClientList(caption);
-    // The data in use does not change with the list.
-    if (caption.isEmpty())
-        m_sourceInUse = inUse;
+    refillClientList(selected < 0 ? QString() : cbxeClientList->itemText(selected));
 }
 
 void TfrmMain::calculator()

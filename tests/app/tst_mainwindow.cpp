@@ -52,6 +52,8 @@ private slots:
     void hintsGoToTheFirstPanel();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
+    void viewToggles_data();
+    void viewToggles();
     void shortcuts_data();
     void shortcuts();
     void switchDataSource_data();
@@ -300,6 +302,31 @@ void TestMainWindow::commandsReachTheirHandlers()
         window.findChild<QAction *>(component)->trigger();
     QCOMPARE(QApplication::topLevelWidgets().size(), before);
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestMainWindow::viewToggles_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("bar");
+    QTest::newRow("button bar") << "miViewToolbar"
+                                << "tbrMain";
+    QTest::newRow("status bar") << "miViewStatusbar"
+                                << "sbrMain";
+}
+
+void TestMainWindow::viewToggles()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, bar);
+    TfrmMain window;
+    window.show();
+    QAction *toggle = window.findChild<QAction *>(item);
+    QWidget *target = window.findChild<QWidget *>(bar);
+    QVERIFY(toggle->isChecked() && target->isVisible());
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked() && !target->isVisible());
+    toggle->trigger();
+    QVERIFY(toggle->isChecked() && target->isVisible());
 }
 
 void TestMainWindow::shortcuts_data()
