@@ -82,6 +82,9 @@ void TDBGrid::setSortText(const QString &sortText)
         m_sortModel->sort(-1);
         return;
     }
+    // A client-side sort covers every record, not only those fetched so far.
+    while (m_dataSet->canFetchMore())
+        m_dataSet->fetchMore();
     const bool descending =
         parts.size() > 1 && parts.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     m_sortModel->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);

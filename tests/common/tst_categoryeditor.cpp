@@ -288,6 +288,14 @@ void TestCategoryEditor::gridTitleSort()
     GridDrawColumnCell(&grid, 1);
     QCOMPARE(grid.title(1), QStringLiteral("Name"));
 
+    // The sort covers the records not fetched yet.
+    exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO ProductType(ID, Name) SELECT i, 'x' || i FROM n"));
+    QVERIFY(query.open());
+    GridTitleSort(&grid, 0);
+    QCOMPARE(grid.model()->index(0, 0).data().toInt(), 600);
+
     // Nothing happens while the data set is closed.
     query.close();
     GridTitleSort(&grid, 0);
