@@ -1,5 +1,6 @@
 #include "Print.h"
 
+#include "CardFont.h"
 #include "RecordCards.h"
 
 #include <QPrinter>
@@ -32,14 +33,7 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    // 宋体 where installed; otherwise a CJK face whose Chinese characters are two
-    // columns wide, so the padded labels line up.
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("Noto Sans Mono CJK SC"),
-                      QStringLiteral("Noto Serif CJK SC")});
-    font.setPixelSize(12);
-    RichEdit1->setFont(font);
+    RichEdit1->setFont(CardFont());
 
     auto *toolBar = new QToolBar(this);
     toolBar->addWidget(tbnPrint);

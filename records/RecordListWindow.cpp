@@ -1,5 +1,6 @@
 #include "RecordListWindow.h"
 
+#include "CardFont.h"
 #include "RecordWindowHost.h"
 #include "RelatedDataText.h"
 
@@ -107,9 +108,9 @@ bool TRecordListWindow::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = m_list->indexAt(help->pos());
         if (index.isValid() && index.row() < m_list->itemCount()) {
             const int id = m_list->item(index.row()).id.value_or(0);
-            QString tip = GetRelatedDataPromptText(m_relatedDataKind, id);
-            tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QToolTip::showText(help->globalPos(), tip.trimmed(), m_list->viewport());
+            QToolTip::showText(help->globalPos(),
+                               CardToolTip(GetRelatedDataPromptText(m_relatedDataKind, id)),
+                               m_list->viewport());
         } else {
             QToolTip::hideText();
         }

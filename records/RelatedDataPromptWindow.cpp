@@ -1,5 +1,6 @@
 #include "RelatedDataPromptWindow.h"
 
+#include "CardFont.h"
 #include "CustomerProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedDataText.h"
@@ -62,6 +63,7 @@ TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
     mmoPrompt->setFrameShape(QFrame::NoFrame);
     mmoPrompt->setToolTip(QStringLiteral("双击鼠标可以打开详细信息窗口"));
     mmoPrompt->setPalette(palette);
+    mmoPrompt->setFont(CardFont());
     mmoPrompt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoPrompt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoPrompt->viewport()->installEventFilter(this);
