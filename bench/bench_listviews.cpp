@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -79,6 +81,7 @@ bool fillCustomers(int rows)
     return transaction.commit();
 }
 
+// The rows as the Qt driver reads them, every field turned into a text.
 double bareSelect(const QString &sql, int *rows)
 {
     QElapsedTimer timer;
@@ -96,6 +99,26 @@ double bareSelect(const QString &sql, int *rows)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The rows as the list reads them, straight from SQLite.
+double bareSelectDirect(const QString &sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QVariant handle = dmeDatabase->ADOConnection1().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    const int fields = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < fields; ++i)
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                              sqlite3_column_bytes(statement, i));
+    }
+    sqlite3_finalize(statement);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void run(int rows)
 {
     if (!fillCustomers(rows)) {
@@ -105,6 +128,7 @@ void run(int rows)
     const QString sql = CustomerDisplaySQL();
     int selected = 0;
     const double select = bareSelect(sql, &selected);
+    const double directSelect = bareSelectDirect(sql);
 
     TListView list;
     list.setColumns({"名称", "行业", "类型", "状态", "区域", "电话", "传真", "网址", "地址",
@@ -131,9 +155,10 @@ void run(int rows)
     list.repaint();
     const double sortAddress = timer.nsecsElapsed() / 1e6;
 
-    std::printf("%7d rows: bare select %7.1f ms | fill %7.1f ms, shown %7.1f ms | sort by name "
+    std::printf("%7d rows: bare select %7.1f ms (driver), %7.1f ms (direct) | fill %7.1f ms, shown "
+                "%7.1f ms | sort by name "
                 "%7.1f ms, by address %7.1f ms | %d listed, peak RSS %ld MiB\n",
-                rows, select, fill, shown, sortName, sortAddress, list.itemCount(),
+                rows, select, directSelect, fill, shown, sortName, sortAddress, list.itemCount(),
                 peakMegabytes());
     std::fflush(stdout);
 }

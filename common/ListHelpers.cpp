@@ -14,11 +14,16 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -111,13 +116,181 @@ void stripMark(QString &caption)
 
 } // namespace
 
-bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
-                         bool isActivityList, const QVariantList &boundValues)
+namespace {
+
+// The columns of a fill: the record's lines are the fields in order with ID moved
+// to the end. Fields are taken by position: SQLite does not qualify repeated
+// names as Jet did.
+struct FillColumns
 {
-    if (!listView || !dmeDatabase || !dmeDatabase->EnsureOpen())
-        return false;
-    QSqlQuery &query = dmeDatabase->tmpQuery();
-    query.finish();
+    QList<int> lineFields; // field of each line, the ID field last
+    QList<bool> booleanField;
+    RowLayout layout;
+    bool hasID = false;
+};
+
+FillColumns fillColumns(const QStringList &fieldNames, const QList<bool> &booleanField,
+                        bool isActivityList)
+{
+    FillColumns columns;
+    columns.booleanField = booleanField;
+    int idField = -1;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        if (fieldNames.at(i).compare(IDLine, Qt::CaseInsensitive) == 0) {
+            idField = i;
+            break;
+        }
+    }
+    QStringList names;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        if (i != idField) {
+            columns.lineFields.append(i);
+            names.append(fieldNames.at(i));
+        }
+    }
+    columns.lineFields.append(idField);
+    names.append(IDLine);
+    columns.hasID = idField >= 0;
+    columns.layout = layoutOf(names, isActivityList);
+    return columns;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+enum class Outcome { Done, Failed, NotHandled };
+
+// Binds as the Qt driver does; NotHandled for kinds left to the driver.
+Outcome bindValues(sqlite3_stmt *statement, const QVariantList &boundValues)
+{
+    for (int i = 0; i < boundValues.size(); ++i) {
+        const QVariant &value = boundValues.at(i);
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+                rc = sqlite3_bind_int(statement, i + 1, value.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(statement, i + 1, value.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString text = value.toString();
+                rc = sqlite3_bind_text16(statement, i + 1, text.utf16(),
+                                         int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                return Outcome::NotHandled;
+            }
+        }
+        if (rc != SQLITE_OK)
+            return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+// Reads the rows straight from SQLite: the driver's conversion of every text to
+// UTF-16 and its row cache cost more than the whole fill otherwise.
+Outcome fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
+                   const TDataTypes &formats, bool isActivityList, const QVariantList &boundValues)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
+            SQLITE_OK ||
+        !statement) {
+        sqlite3_finalize(statement);
+        return Outcome::Failed;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(statement, sqlite3_finalize);
+    const Outcome bound = bindValues(statement, boundValues);
+    if (bound != Outcome::Done)
+        return bound;
+
+    const int fieldCount = sqlite3_column_count(statement);
+    QStringList fieldNames;
+    QList<bool> booleanField;
+    for (int i = 0; i < fieldCount; ++i) {
+        fieldNames.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+        const QByteArray declared = QByteArray(sqlite3_column_decltype(statement, i)).toLower();
+        booleanField.append(declared == "boolean" || declared == "bool");
+    }
+    const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
+
+    listView->beginUpdate();
+    Outcome outcome = Outcome::Done;
+    QStringList values;
+    values.resize(columns.lineFields.size());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!columns.hasID) {
+            outcome = Outcome::Failed; // a list row needs its record ID
+            break;
+        }
+        for (int line = 0; line < columns.lineFields.size(); ++line) {
+            const int field = columns.lineFields.at(line);
+            QString value;
+            switch (sqlite3_column_type(statement, field)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER: {
+                const qint64 number = sqlite3_column_int64(statement, field);
+                if (columns.booleanField.at(field))
+                    value = number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+                else
+                    value = QString::number(number);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double number = sqlite3_column_double(statement, field);
+                if (columns.booleanField.at(field))
+                    value = qint64(number) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+                else
+                    value = ColumnValues::renderNumber(number);
+                break;
+            }
+            default: {
+                const auto *bytes =
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
+                value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, field));
+                if (columns.booleanField.at(field))
+                    value =
+                        value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+                else
+                    value = std::move(value).trimmed();
+                break;
+            }
+            }
+            values[line] = std::move(value);
+        }
+        listView->addItem(buildItem(values, columns.layout, formats, isActivityList));
+    }
+    if (outcome == Outcome::Done && rc != SQLITE_DONE)
+        outcome = Outcome::Failed;
+    listView->endUpdate();
+    return outcome;
+}
+
+// The same through the Qt driver, for bound values of kinds the direct reader
+// leaves to it.
+bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView,
+                       const TDataTypes &formats, bool isActivityList,
+                       const QVariantList &boundValues)
+{
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     for (const QVariant &value : boundValues)
@@ -127,42 +300,31 @@ bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTyp
         query.setForwardOnly(false);
         return false;
     }
-
-    // The record's lines are the fields in order with ID moved to the end. Fields
-    // are taken by position: SQLite does not qualify repeated names as Jet did.
     const QSqlRecord fields = query.record();
-    const int fieldCount = fields.count();
-    const int idField = fields.indexOf(IDLine);
-    QList<int> lineFields;
-    QStringList names;
-    QList<bool> booleanField(fieldCount);
-    for (int i = 0; i < fieldCount; ++i) {
-        booleanField[i] = fields.field(i).metaType().id() == QMetaType::Bool;
-        if (i != idField) {
-            lineFields.append(i);
-            names.append(fields.fieldName(i));
-        }
+    QStringList fieldNames;
+    QList<bool> booleanField;
+    for (int i = 0; i < fields.count(); ++i) {
+        fieldNames.append(fields.fieldName(i));
+        booleanField.append(fields.field(i).metaType().id() == QMetaType::Bool);
     }
-    lineFields.append(idField);
-    names.append(IDLine);
-    const RowLayout layout = layoutOf(names, isActivityList);
+    const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
 
     listView->beginUpdate();
     bool result = true;
     QStringList values;
-    values.resize(lineFields.size());
+    values.resize(columns.lineFields.size());
     while (query.next()) {
-        if (idField < 0) {
-            result = false; // a list row needs its record ID
+        if (!columns.hasID) {
+            result = false;
             break;
         }
-        for (int line = 0; line < lineFields.size(); ++line) {
-            const int field = lineFields.at(line);
+        for (int line = 0; line < columns.lineFields.size(); ++line) {
+            const int field = columns.lineFields.at(line);
             const QVariant value = query.value(field);
             QString text;
             if (value.isNull())
                 text = QString();
-            else if (booleanField.at(field) || value.typeId() == QMetaType::Bool)
+            else if (columns.booleanField.at(field) || value.typeId() == QMetaType::Bool)
                 text = value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
             else if (value.typeId() == QMetaType::Double)
                 text = ColumnValues::renderNumber(value.toDouble());
@@ -170,7 +332,7 @@ bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTyp
                 text = value.toString().trimmed();
             values[line] = std::move(text);
         }
-        listView->addItem(buildItem(values, layout, formats, isActivityList));
+        listView->addItem(buildItem(values, columns.layout, formats, isActivityList));
     }
     if (result && query.lastError().isValid())
         result = false;
@@ -178,6 +340,25 @@ bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTyp
     query.finish();
     query.setForwardOnly(false);
     return result;
+}
+
+} // namespace
+
+bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
+                         bool isActivityList, const QVariantList &boundValues)
+{
+    if (!listView || !dmeDatabase || !dmeDatabase->EnsureOpen())
+        return false;
+    // The shared query is closed first, so the fill has the connection to itself.
+    QSqlQuery &query = dmeDatabase->tmpQuery();
+    query.finish();
+    if (sqlite3 *handle = sqliteHandle(dmeDatabase->ADOConnection1())) {
+        const Outcome outcome =
+            fillDirect(handle, sql, listView, formats, isActivityList, boundValues);
+        if (outcome != Outcome::NotHandled)
+            return outcome == Outcome::Done;
+    }
+    return fillThroughDriver(query, sql, listView, formats, isActivityList, boundValues);
 }
 
 QString GetWhereClause(const QString &sql)

@@ -329,6 +329,21 @@ void TestListViews::fillFromSQL()
         FillListViewFromSQL(QStringLiteral("SELECT Name, ID FROM Customer WHERE Status=? AND ID>?"),
                             &bound, {dtString}, false, {QStringLiteral("有效"), 7}));
     QCOMPARE(ids(bound), QList<int>({9}));
+
+    // Values of kinds that only the driver binds take the driver's way, with the same rows.
+    TListView byText;
+    TListView byDate;
+    const QString since = QStringLiteral("SELECT Name, ID, Telephone, UpdatedTime FROM Customer "
+                                         "WHERE CreatedTime>? ORDER BY ID");
+    QVERIFY(FillListViewFromSQL(since, &byText, {dtString, dtString, dtDate}, false,
+                                {QStringLiteral("2004-01-01")}));
+    QVERIFY(FillListViewFromSQL(since, &byDate, {dtString, dtString, dtDate}, false,
+                                {QDate(2004, 1, 1)}));
+    QCOMPARE(ids(byText), QList<int>({7}));
+    QCOMPARE(ids(byDate), ids(byText));
+    QCOMPARE(byDate.item(0).subItems, byText.item(0).subItems);
+    QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT Nothing FROM Nowhere WHERE x=?"), &byDate,
+                                 {dtString}, false, {QDate(2004, 1, 1)}));
 }
 
 void TestListViews::fillFromSQLError()
