@@ -3,7 +3,9 @@
 #include "CardFont.h"
 #include "RecordCards.h"
 
+#include <QApplication>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -62,6 +64,15 @@ void TfrmPrint::Show()
     QString card = BuildRecordCard(RecordKind, RecordID);
     card.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RichEdit1->setPlainText(card);
+    if (!isVisible() && !m_placed) {
+        // First showing: centred over the window that asked for it.
+        const QWidget *owner = QApplication::activeWindow();
+        const QRect area =
+            owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+        if (area.isValid())
+            move(area.center() - rect().center());
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();

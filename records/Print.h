@@ -29,6 +29,7 @@ private:
     QToolButton *tbnPrint;
     QToolButton *tbnClose;
     QTextEdit *RichEdit1;
+    bool m_placed = false;
 };
 
 inline TfrmPrint *frmPrint = nullptr;

@@ -79,6 +79,8 @@ private slots:
     void promptToggleAndKindChange();
     void promptLockAndFade();
     void promptPlacementClamp();
+    void promptDoubleClick_data();
+    void promptDoubleClick();
 
 private:
     void exec(const QString &sql);
@@ -653,6 +655,36 @@ void TestCustomerWindows::promptPlacementClamp()
     // Without toggle the same record stays shown.
     ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
     QVERIFY(!prompt->isFading());
+}
+
+void TestCustomerWindows::promptDoubleClick_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opensEditor");
+    QTest::newRow("customer opens its editor") << int(rdkCustomer) << true;
+    QTest::newRow("product does nothing") << int(rdkProduct) << false;
+}
+
+void TestCustomerWindows::promptDoubleClick()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, opensEditor);
+    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '')");
+    exec("INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '螺丝')");
+    ShowRelatedDataPrompt(600, 100, kind, 1, true);
+    TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
+    prompt->findChild<QToolButton *>("sbnLock")->click();
+    QTest::mouseDClick(prompt->findChild<QPlainTextEdit *>("mmoPrompt")->viewport(),
+                       Qt::LeftButton);
+    QCOMPARE(bool(frmCustomerProperty), opensEditor);
+    if (opensEditor) {
+        QCOMPARE(frmCustomerProperty->currentID(), 1);
+        QVERIFY(prompt->isFading());
+        QVERIFY(!prompt->findChild<QToolButton *>("sbnLock")->isChecked());
+    } else {
+        QVERIFY(!prompt->isFading());
+        QCOMPARE(prompt->shownID(), 1);
+    }
 }
 
 QTEST_MAIN(TestCustomerWindows)
