@@ -2,6 +2,7 @@
 
 #include "ProductInfo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 #include <optional>
@@ -63,6 +64,21 @@ QMessageBox::StandardButton show(Icon icon, const QString &caption, const QStrin
                     parent ? parent : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    // The button captions of the Chinese system boxes.
+    const struct
+    {
+        QMessageBox::StandardButton button;
+        QString caption;
+    } captions[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")},
+    };
+    for (const auto &entry : captions) {
+        if (QAbstractButton *button = box.button(entry.button))
+            button->setText(entry.caption);
+    }
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     return pressed != QMessageBox::NoButton

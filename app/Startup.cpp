@@ -1,0 +1,162 @@
+#include "Startup.h"
+
+#include "ChangeSystemPassword.h"
+#include "MainWindow.h"
+#include "SingleInstance.h"
+#include "Splash.h"
+#include "SystemLogin.h"
+
+#include "common/AboutBox.h"
+#include "common/ActionResult.h"
+#include "common/InputBox.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
+#include "common/PromptWindow.h"
+#include "data/DataModule.h"
+#include "data/ResourceData.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace {
+
+// The windows that live for the whole run, made after the main window and the
+// about box, in this order. Windows of areas not built yet have no entry yet.
+struct RunLongWindow
+{
+    const char *global;
+    void (*create)();
+};
+
+const RunLongWindow runLongWindows[] = {
+    // frmActionProperty, frmVastrelLookForList, frmImportExistingObject, frmActionSetTimeRange,
+    // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch, frmActionSearch,
+    // frmProjectSearch, frmContractSearch, frmCheckProperty, frmActionMethod,
+    // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList, frmPrint,
+    // frmRelationDef, frmExport, frmActionLookForList, frmImport come first, in this order.
+    {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
+    // frmContractNewPaying, frmAttachmentProperty
+    {"frmMyInputBox", [] { frmMyInputBox = new TfrmMyInputBox(frmMain); }},
+    {"frmPrompt", [] { frmPrompt = new TfrmPrompt(frmMain); }},
+};
+
+ScreenMetrics screenMetrics()
+{
+    ScreenMetrics metrics;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        metrics.cursorHeight =
+            qRound(32 * screen->devicePixelRatio()); // the platform's standard cursor
+        metrics.maximizedWidth = screen->availableGeometry().width();
+        metrics.maximizedHeight = screen->availableGeometry().height();
+    }
+    return metrics;
+}
+
+void registerCommands()
+{
+    MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
+        TfrmChangeSystemPassword dialog(frmMain);
+        dialog.exec();
+    });
+    MainCommands::setHandler(MainCommand::About, [](int) {
+        if (frmAbout)
+            frmAbout->exec();
+    });
+}
+
+// Frees what the start-up made, the windows before the data modules.
+void tearDown()
+{
+    MainCommands::setHandler(MainCommand::ChangePassword, {});
+    MainCommands::setHandler(MainCommand::About, {});
+    delete frmSplash;
+    frmSplash = nullptr;
+    // The run-long dialogs are the main window's children and go with it.
+    frmActionResult = nullptr;
+    frmMyInputBox = nullptr;
+    frmPrompt = nullptr;
+    frmAbout = nullptr;
+    delete frmMain;
+    frmMain = nullptr;
+    delete frmSystemLogin;
+    frmSystemLogin = nullptr;
+    delete DataModuleResourceData;
+    DataModuleResourceData = nullptr;
+    delete dmeDatabase;
+    dmeDatabase = nullptr;
+}
+
+} // namespace
+
+void FinishSplash(int step)
+{
+    if (!frmSplash)
+        return;
+    if (step >= 0) {
+        frmSplash->advance(step);
+        return;
+    }
+    frmSplash->pbrLoading->setValue(frmSplash->pbrLoading->maximum());
+    frmSplash->repaint();
+    frmSplash->close();
+    delete frmSplash;
+    frmSplash = nullptr;
+}
+
+int RunTelmar()
+{
+    SetApplicationTitle(ApplicationTitleText());
+    SetHelpFile(QStringLiteral("Help/Telmar.HLP"));
+
+    SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        ShowPlainMessage(SecondCopyMessage);
+        return 0;
+    }
+
+    dmeDatabase = new TdmeDatabase;
+    if (const Result created = dmeDatabase->DataModuleCreate(screenMetrics()); !created)
+        ShowErrorMessage(created.error());
+    DataModuleResourceData = new TDataModuleResourceData;
+    DataModuleResourceData->DataModuleCreate();
+
+    frmSystemLogin = new TfrmSystemLogin;
+    if (frmSystemLogin->exec() != QDialog::Accepted) {
+        tearDown();
+        return 0;
+    }
+
+    frmSplash = new TfrmSplash;
+    frmSplash->pbrLoading->setVisible(true);
+    frmSplash->pbrLoading->setRange(0, 70);
+    frmSplash->pbrLoading->setValue(0);
+    frmSplash->lblProduct->setText(ProductLine());
+    frmSplash->lblVersion->setText(VersionLine());
+    frmSplash->show();
+    frmSplash->repaint();
+    frmSplash->advance(2);
+
+    frmMain = new TfrmMain;
+    frmMain->setSplashFinisher(FinishSplash);
+    frmMain->setLoginRunner([] { return frmSystemLogin->exec() == QDialog::Accepted; });
+    registerCommands();
+    frmSplash->advance(2);
+
+    frmAbout = new TfrmAbout(frmMain);
+    frmAbout->lblProduct->setText(ProductLine());
+    frmAbout->lblVersion->setText(VersionLine());
+    frmSplash->advance(2);
+
+    for (const RunLongWindow &window : runLongWindows) {
+        window.create();
+        frmSplash->advance(2);
+    }
+
+    frmMain->show();
+    const int exitCode = QApplication::exec();
+    tearDown();
+    return exitCode;
+}

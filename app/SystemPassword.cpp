@@ -1,0 +1,64 @@
+#include "SystemPassword.h"
+
+#include "data/DataModule.h"
+#include "data/QueryFunctions.h"
+
+#include "platform/SecretStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace SystemPassword {
+
+Result read(const QSqlDatabase &db, std::optional<QString> *stored)
+{
+    stored->reset();
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT Password_1 FROM SystemPassword WHERE ID=1")))
+        return Result::failure(query.lastError().text());
+    if (query.next())
+        *stored = query.value(0).toString();
+    return Result::success();
+}
+
+bool matches(const std::optional<QString> &stored, const QString &typed)
+{
+    const QString password = typed.trimmed();
+    if (!stored)
+        return password.isEmpty();
+    if (SecretStore::isPasswordHash(*stored))
+        return SecretStore::verifyPasswordHash(*stored, password);
+    return stored->trimmed() == password;
+}
+
+Result check(const QString &typed, bool *right)
+{
+    *right = false;
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+        return Result::failure(QStringLiteral("数据库没有打开。"));
+    std::optional<QString> stored;
+    if (const Result readResult = read(dmeDatabase->ADOConnection1(), &stored); !readResult)
+        return readResult;
+    *right = matches(stored, typed);
+    return Result::success();
+}
+
+Result store(const QString &password)
+{
+    const QString hash = SecretStore::hashPassword(password.trimmed());
+    if (hash.isEmpty())
+        return Result::failure(QStringLiteral("无法生成口令的保护形式。"));
+    if (!ExecuteSQL(
+            QStringLiteral("INSERT INTO SystemPassword (ID, Password_1) VALUES (1, ?) "
+                           "ON CONFLICT (ID) DO UPDATE SET Password_1 = excluded.Password_1"),
+            {hash}))
+        return Result::failure(LastDataError());
+    bool right = false;
+    if (const Result readBack = check(password, &right); !readBack)
+        return readBack;
+    if (!right)
+        return Result::failure(QStringLiteral("新口令没有保存到数据库中。"));
+    return Result::success();
+}
+
+} // namespace SystemPassword

@@ -1,0 +1,239 @@
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/Splash.h"
+#include "app/Startup.h"
+#include "app/SystemLogin.h"
+
+#include "common/AboutBox.h"
+#include "common/ActionResult.h"
+#include "common/InputBox.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
+#include "common/PromptWindow.h"
+#include "data/DataModule.h"
+#include "data/ResourceData.h"
+#include "platform/SqlConnection.h"
+
+#include "support/TestInstallation.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void splashNeverPastItsMaximum_data();
+    void splashNeverPastItsMaximum();
+    void secondCopyRefused();
+    void cancelledLoginEndsTheRun_data();
+    void cancelledLoginEndsTheRun();
+    void startsIntoTheMainWindow();
+
+private:
+    bool startHolder(QProcess &holder);
+    QTemporaryDir m_runtime;
+};
+
+namespace {
+
+template <typename T> int topLevelCount()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += qobject_cast<T *>(widget) != nullptr;
+    return count;
+}
+
+// Calls the action every few milliseconds until it returns true.
+void poll(std::function<bool()> action)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (action())
+            timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+void TestStartup::initTestCase()
+{
+    // The lock lives in a runtime folder of the test's own, shared with the helper process.
+    QVERIFY(m_runtime.isValid());
+    QFile::setPermissions(m_runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    QCOMPARE(QFileInfo(SingleInstance::lockFilePath()).absolutePath(), m_runtime.path());
+    QCOMPARE(QFileInfo(SingleInstance::lockFilePath()).fileName(),
+             QStringLiteral("Mutex_Telmar_2004_Professional_Instance.lock"));
+}
+
+void TestStartup::init()
+{
+    MessageBox::setHeadless(true);
+}
+
+void TestStartup::splashNeverPastItsMaximum_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("beforeShow");
+    QTest::newRow("few windows") << 5 << 10;
+    QTest::newRow("exactly full") << 35 << 70;
+    QTest::newRow("more windows than the bar holds") << 40 << 70;
+}
+
+void TestStartup::splashNeverPastItsMaximum()
+{
+    QFETCH(int, windows);
+    QFETCH(int, beforeShow);
+    frmSplash = new TfrmSplash;
+    QVERIFY(!frmSplash->pbrLoading->isVisible());
+    frmSplash->pbrLoading->setRange(0, 70);
+    frmSplash->pbrLoading->setValue(0);
+    for (int i = 0; i < windows; ++i)
+        frmSplash->advance(2);
+    QCOMPARE(frmSplash->pbrLoading->value(), beforeShow);
+    int lastValue = -1;
+    connect(frmSplash->pbrLoading, &QProgressBar::valueChanged, this,
+            [&](int value) { lastValue = value; });
+    FinishSplash(20); // the main window's first showing
+    QCOMPARE(frmSplash->pbrLoading->value(), qMin(beforeShow + 20, 70));
+    FinishSplash(-1);
+    QVERIFY(!frmSplash);
+    QCOMPARE(lastValue == -1 ? qMin(beforeShow + 20, 70) : lastValue, 70); // full when it closed
+    FinishSplash(-1);                                                      // nothing left to close
+}
+
+bool TestStartup::startHolder(QProcess &holder)
+{
+    holder.start(QStringLiteral(LOCKHOLDER), {});
+    return holder.waitForStarted() && holder.waitForReadyRead(10000) &&
+           holder.readLine().trimmed() == "locked";
+}
+
+void TestStartup::secondCopyRefused()
+{
+    // While another copy runs, this one shows the message and ends with no window.
+    QProcess holder;
+    QVERIFY(startHolder(holder));
+    QCOMPARE(RunTelmar(), 0);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text, SecondCopyMessage);
+    QCOMPARE(MessageBox::shown().first().caption, ApplicationTitleText());
+    QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::None);
+    QVERIFY(!dmeDatabase && !DataModuleResourceData && !frmSystemLogin);
+    QCOMPARE(topLevelCount<QDialog>(), 0);
+
+    // After that copy ends, a new one starts.
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    {
+        SingleInstance instance;
+        QVERIFY(instance.tryAcquire());
+        SingleInstance other;
+        QVERIFY(!other.tryAcquire()); // refused within one process too
+    }
+
+    // A copy that was killed leaves its lock behind; it does not block the next start.
+    QVERIFY(startHolder(holder));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(QFile::exists(SingleInstance::lockFilePath()));
+    SingleInstance instance;
+    QVERIFY(instance.tryAcquire());
+}
+
+void TestStartup::cancelledLoginEndsTheRun_data()
+{
+    QTest::addColumn<bool>("autologin");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("close box during the automatic login") << true;
+}
+
+void TestStartup::cancelledLoginEndsTheRun()
+{
+    QFETCH(bool, autologin);
+    TestInstallation installation;
+    if (!autologin) {
+        const QString name = QStringLiteral("setup");
+        QVERIFY(SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})));
+        {
+            QSqlQuery query(SqlConnection::database(name));
+            QVERIFY(query.exec(QStringLiteral("INSERT OR REPLACE INTO SystemSettings (ID, Name, "
+                                              "Value_1) VALUES (1, 'AHAutologin', '0')")));
+        }
+        SqlConnection::close(name);
+    }
+    QString seenTitle;
+    poll([&] {
+        if (!frmSystemLogin || !frmSystemLogin->isVisible())
+            return false;
+        seenTitle = frmSystemLogin->windowTitle();
+        if (autologin)
+            frmSystemLogin->close();
+        else
+            frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnCancel"))->click();
+        return true;
+    });
+    QCOMPARE(RunTelmar(), 0);
+    QCOMPARE(seenTitle, QStringLiteral("登录系统......"));
+    QCOMPARE(ApplicationTitle(), ApplicationTitleText());
+    QVERIFY(!frmSplash && !frmMain && !frmSystemLogin && !dmeDatabase);
+    QCOMPARE(topLevelCount<TfrmSplash>(), 0);
+    QCOMPARE(topLevelCount<TfrmMain>(), 0);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestStartup::startsIntoTheMainWindow()
+{
+    // The shipped installation: automatic login with the empty password.
+    TestInstallation installation;
+    bool splashSeen = false;
+    QString mainTitle;
+    QStringList made;
+    poll([&] {
+        splashSeen = splashSeen || (frmSplash && frmSplash->isVisible());
+        if (!frmMain || !frmMain->isVisible())
+            return false;
+        mainTitle = frmMain->windowTitle();
+        if (frmSplash)
+            made.append(QStringLiteral("splash left"));
+        if (frmAbout && frmAbout->lblProduct->text() == ProductLine() &&
+            frmAbout->lblVersion->text() == VersionLine())
+            made.append(QStringLiteral("frmAbout"));
+        if (frmActionResult)
+            made.append(QStringLiteral("frmActionResult"));
+        if (frmMyInputBox)
+            made.append(QStringLiteral("frmMyInputBox"));
+        if (frmPrompt)
+            made.append(QStringLiteral("frmPrompt"));
+        if (DataModuleResourceData)
+            made.append(QStringLiteral("DataModuleResourceData"));
+        QApplication::quit();
+        return true;
+    });
+    QCOMPARE(RunTelmar(), 0);
+    QVERIFY(splashSeen);
+    QCOMPARE(mainTitle, ApplicationTitleText());
+    QCOMPARE(made, (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionResult"),
+                                QStringLiteral("frmMyInputBox"), QStringLiteral("frmPrompt"),
+                                QStringLiteral("DataModuleResourceData")}));
+    QVERIFY(!frmMain && !frmSplash && !frmAbout && !dmeDatabase);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
