@@ -8,6 +8,7 @@
 #include "common/InputBox.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
+#include "common/MainCommands.h"
 #include "common/MessageBox.h"
 
 #include "data/QueryFunctions.h"
@@ -55,6 +56,7 @@ private slots:
     void cleanup();
 
     void saveNewCustomer();
+    void mainWindowCommands();
     void duplicateName_data();
     void duplicateName();
     void newLookupValue_data();
@@ -191,6 +193,26 @@ void TestCustomerWindows::saveNewCustomer()
                            4));
     QCOMPARE(record, QStringList({"Name=丁公司", "Fax=0311-1", "Province=2", "City=3",
                                   "Status=有效", "Abbreviation= ", "Type=1"}));
+}
+
+void TestCustomerWindows::mainWindowCommands()
+{
+    RegisterCustomerCommands();
+    QVERIFY(MainCommands::run(MainCommand::CustomerList, 0));
+    QVERIFY(frmCustomer);
+    QCOMPARE(frmCustomer->viewMode(), -1);
+    QVERIFY(MainCommands::run(MainCommand::NewCustomer, -1));
+    QVERIFY(frmCustomerProperty);
+    QCOMPARE(frmCustomerProperty->currentID(), -1);
+    frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("庚公司");
+    // The main window's Save and Refresh reach the active child by its window name.
+    QVERIFY(ChildDispatch::save(frmCustomerProperty));
+    QCOMPARE(frmCustomerProperty->currentID(), 4);
+    QCOMPARE(GetCustomerName(4), QString("庚公司"));
+    QCOMPARE(frmCustomer->listView()->itemCount(), 2);
+    QVERIFY(ChildDispatch::refresh(frmCustomer));
+    QCOMPARE(frmCustomer->listView()->itemCount(), 3);
+    MainCommands::clearHandlers();
 }
 
 void TestCustomerWindows::duplicateName_data()
