@@ -66,8 +66,8 @@ const std::vector<quint16> &codeTable()
         QStringDecoder decoder("GBK");
         const QString decoded = decoder.decode(pairs);
         const auto assign = [&codes](QChar ch, quint16 code) {
-            if (ch != QChar::ReplacementCharacter && !ch.isSurrogate()
-                && codes[ch.unicode()] == Unmapped)
+            if (ch != QChar::ReplacementCharacter && !ch.isSurrogate() &&
+                codes[ch.unicode()] == Unmapped)
                 codes[ch.unicode()] = code;
         };
         if (decoded.size() == qsizetype(pairCodes.size())) {
@@ -113,7 +113,11 @@ public:
         }
         if (m_index >= m_text.size())
             return -1;
-        const quint16 code = foldedCode(m_table, m_text[m_index++]);
+        const QChar ch = m_text[m_index++];
+        // A character outside the basic plane is one '?', not two.
+        if (ch.isHighSurrogate() && m_index < m_text.size() && m_text[m_index].isLowSurrogate())
+            ++m_index;
+        const quint16 code = foldedCode(m_table, ch);
         if (code < 0x100)
             return code;
         m_pending = code & 0xFF;
@@ -134,7 +138,11 @@ QByteArray foldedKey(const QString &text)
     const std::vector<quint16> &table = codeTable();
     QByteArray key;
     key.reserve(text.size() * 2);
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        // A character outside the basic plane is one '?', not two.
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
         const quint16 code = foldedCode(table, ch);
         if (code >= 0x100)
             key.append(char(code >> 8));

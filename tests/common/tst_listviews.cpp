@@ -166,6 +166,7 @@ void TestListViews::listCompare_data()
                                   << "北京" << -1;
     QTest::newRow("empty first") << ""
                                  << "a" << -1;
+    QTest::newRow("outside the code page counts as ?") << "😀x" << "?X" << 0;
 }
 
 void TestListViews::listCompare()
