@@ -12,7 +12,9 @@
 namespace ConnectionUsers {
 struct User
 {
-    // Stops using the connection and closes it; a thread is stopped and joined.
+    // Stops using the connection and closes it; a thread is stopped and joined,
+    // and closes its worker connection (closeInCurrentThread) before it ends: a
+    // connection left open on the file makes a restore fail.
     std::function<void()> release;
     // Takes the main database's new connection text into use (may be empty).
     std::function<void(const QString &connectionString)> follow;
