@@ -143,7 +143,10 @@ int RunTelmar()
     frmMain->setSplashFinisher(FinishSplash);
     frmMain->setLoginRunner([] { return frmSystemLogin->exec() == QDialog::Accepted; });
     registerCommands();
+    // The main window's automatic hiding is switched on here once the tray icon exists.
     frmSplash->advance(2);
+
+    // The side panel is made here, before the about box, once it exists.
 
     frmAbout = new TfrmAbout(frmMain);
     frmAbout->lblProduct->setText(ProductLine());
@@ -155,6 +158,7 @@ int RunTelmar()
         frmSplash->advance(2);
     }
 
+    // The hint offering the upgrade of the earlier generation's data comes here once it exists.
     frmMain->show();
     const int exitCode = QApplication::exec();
     tearDown();

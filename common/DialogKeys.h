@@ -10,7 +10,7 @@ class QLineEdit;
 // The keys of every dialog: Enter confirms (a focused push button is pressed
 // instead, and memos keep Enter for their new lines), Esc cancels, and the Down
 // and Up arrow keys move the focus to the next and previous control where the
-// control has no use for them itself (the old key codes 0x28 '(' and 0x26 '&').
+// control has no use for them itself (Windows key codes 0x28 and 0x26).
 class DialogKeys : public QObject
 {
     Q_OBJECT

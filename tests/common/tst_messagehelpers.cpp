@@ -214,6 +214,12 @@ void TestMessageHelpers::dialogKeys_data()
         << "";
     QTest::newRow("Up moves back") << "edtSecond" << int(Qt::Key_Up) << false << -1 << "edtFirst"
                                    << "";
+    QTest::newRow("'(' is typed, not a move")
+        << "edtSecond" << int(Qt::Key_ParenLeft) << false << -1 << "edtSecond"
+        << "";
+    QTest::newRow("'&' is typed, not a move")
+        << "edtSecond" << int(Qt::Key_Ampersand) << false << -1 << "edtSecond"
+        << "";
     QTest::newRow("memo keeps its arrows")
         << "memNote" << int(Qt::Key_Up) << false << -1 << "memNote"
         << "";
