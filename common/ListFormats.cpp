@@ -30,48 +30,62 @@ void appendTime(QString &out, const QTime &time)
 
 } // namespace
 
-QString FormatByDataType(const QString &text, TDataType format, bool *ok)
+bool AppendFormatted(QString &out, QStringView text, TDataType format)
 {
-    if (ok)
-        *ok = true;
-    const QString trimmed = text.trimmed();
-    const auto unreadable = [&] {
-        if (ok)
-            *ok = false;
-        return trimmed;
-    };
+    const QStringView trimmed = text.trimmed();
     switch (format) {
     case dtBoolean:
-        return text.contains(QLatin1String("true"), Qt::CaseInsensitive) ? QStringLiteral("是")
+        out += text.contains(QLatin1String("true"), Qt::CaseInsensitive) ? QStringLiteral("是")
                                                                          : QStringLiteral("否");
+        return true;
     case dtDate:
     case dtTime:
     case dtDateTime: {
         QDate date;
         QTime time;
-        if (!DateTimeText::parseParts(trimmed, &date, &time))
-            return unreadable();
-        QString out;
-        out.reserve(14);
+        if (!DateTimeText::parseParts(trimmed, &date, &time)) {
+            out += trimmed;
+            return false;
+        }
         if (format != dtTime)
             appendDate(out, date);
         if (format == dtDateTime)
-            out.append(QLatin1Char(' '));
+            out += QLatin1Char(' ');
         if (format != dtDate)
             appendTime(out, time);
-        return out;
+        return true;
     }
     case dtSize:
-        return trimmed + QStringLiteral(" 字节");
+        out += trimmed;
+        out += QStringLiteral(" 字节");
+        return true;
     case dtMoney: {
         bool read = true;
         const double value = trimmed.isEmpty() ? 0.0 : trimmed.toDouble(&read);
-        if (!read)
-            return unreadable();
-        return QLocale().toCurrencyString(value);
+        if (!read) {
+            out += trimmed;
+            return false;
+        }
+        out += QLocale().toCurrencyString(value);
+        return true;
     }
     case dtString:
-        return trimmed;
+        out += trimmed;
+        return true;
     }
-    return {};
+    return true;
+}
+
+QString FormatByDataType(const QString &text, TDataType format, bool *ok)
+{
+    if (format == dtString) {
+        if (ok)
+            *ok = true;
+        return text.trimmed();
+    }
+    QString out;
+    const bool read = AppendFormatted(out, text, format);
+    if (ok)
+        *ok = read;
+    return out;
 }

@@ -22,3 +22,5 @@ using TDataTypes = QList<TDataType>;
 // comes back trimmed and unchanged with *ok false, so one bad value never hides
 // the rest of a list. An unknown format gives the empty text.
 QString FormatByDataType(const QString &text, TDataType format, bool *ok = nullptr);
+// The same appended to out; false where FormatByDataType gives *ok false.
+bool AppendFormatted(QString &out, QStringView text, TDataType format);

@@ -19,6 +19,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -70,32 +71,41 @@ RowLayout layoutOf(const QStringList &names, bool isActivityList)
     return layout;
 }
 
-// values: the record's line values in order, the ID last.
-TListItem buildItem(const QStringList &values, const RowLayout &layout, const TDataTypes &formats,
-                    bool isActivityList)
+int stateImage(const RowLayout &layout, const QStringList &values)
 {
-    const auto formatOf = [&formats](int line) { return formats.value(line, dtString); };
-    TListItem item;
-    item.caption = FormatByDataType(values.value(0), formatOf(0));
-    item.subItems.reserve(qMax(0, layout.firstHidden - 1));
-    for (int line = 1; line < layout.firstHidden; ++line) {
-        const QString value = values.at(line).trimmed();
-        item.subItems.append(value.isEmpty() ? QString() : FormatByDataType(value, formatOf(line)));
-    }
-    if (isActivityList) {
-        const auto at = [&values](int line) {
-            return line >= 0 ? values.at(line).trimmed() : QString();
-        };
-        const bool finished = at(layout.finished).toLower().contains(QLatin1String("true"));
-        item.imageIndex = GetActionStatus(
-            finished, at(layout.warningSpace).toInt(), at(layout.method).toInt(),
-            DateTimeText::parse(at(layout.doDate)), DateTimeText::parse(at(layout.doTime)));
-    }
+    const auto at = [&values](int line) {
+        return line >= 0 ? values.at(line).trimmed() : QString();
+    };
+    const bool finished = at(layout.finished).toLower().contains(QLatin1String("true"));
+    return GetActionStatus(finished, at(layout.warningSpace).toInt(), at(layout.method).toInt(),
+                           DateTimeText::parse(at(layout.doDate)),
+                           DateTimeText::parse(at(layout.doTime)));
+}
+
+std::optional<int> recordID(QStringView text)
+{
     bool ok = false;
-    const int id = values.constLast().trimmed().toInt(&ok);
-    if (ok)
-        item.id = id;
-    return item;
+    const int id = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+// values: the record's line values in order, the ID last.
+TListRow buildRow(const QStringList &values, const RowLayout &layout, const TDataTypes &formats,
+                  bool isActivityList)
+{
+    TListRow row;
+    AppendFormatted(row.texts(), values.value(0), formats.value(0, dtString));
+    row.endColumn();
+    for (int line = 1; line < layout.firstHidden; ++line) {
+        const QStringView value = QStringView(values.at(line)).trimmed();
+        if (!value.isEmpty())
+            AppendFormatted(row.texts(), value, formats.value(line, dtString));
+        row.endColumn();
+    }
+    if (isActivityList)
+        row.imageIndex = stateImage(layout, values);
+    row.id = recordID(values.constLast());
+    return row;
 }
 
 void splitRecord(const QStringList &record, QStringList &names, QStringList &values)
@@ -233,51 +243,76 @@ Outcome fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
 
     listView->beginUpdate();
     Outcome outcome = Outcome::Done;
-    QStringList values;
+    const RowLayout &layout = columns.layout;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString scratch;
+    QString texts;
+    QList<qint32> ends;
+    QStringList values; // the lines that state icons and IDs are read from
     values.resize(columns.lineFields.size());
+    const int lastLine = int(columns.lineFields.size()) - 1;
+    // The field's value text, as the data functions render it, into scratch.
+    const auto readField = [&](int field) {
+        switch (sqlite3_column_type(statement, field)) {
+        case SQLITE_NULL:
+            scratch.resize(0);
+            break;
+        case SQLITE_INTEGER: {
+            const qint64 number = sqlite3_column_int64(statement, field);
+            if (columns.booleanField.at(field))
+                scratch = number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            else
+                scratch.setNum(number);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_column_double(statement, field);
+            if (columns.booleanField.at(field))
+                scratch = qint64(number) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            else
+                scratch = ColumnValues::renderNumber(number);
+            break;
+        }
+        default: {
+            const auto *bytes =
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
+            const int size = sqlite3_column_bytes(statement, field);
+            utf8.resetState();
+            scratch.resize(utf8.requiredSpace(size));
+            const QChar *end = utf8.appendToBuffer(scratch.data(), QByteArrayView(bytes, size));
+            scratch.truncate(end - scratch.constData());
+            if (columns.booleanField.at(field))
+                scratch =
+                    scratch.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            break;
+        }
+        }
+    };
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!columns.hasID) {
             outcome = Outcome::Failed; // a list row needs its record ID
             break;
         }
+        texts.resize(0);
+        ends.resize(0);
         for (int line = 0; line < columns.lineFields.size(); ++line) {
-            const int field = columns.lineFields.at(line);
-            QString value;
-            switch (sqlite3_column_type(statement, field)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER: {
-                const qint64 number = sqlite3_column_int64(statement, field);
-                if (columns.booleanField.at(field))
-                    value = number != 0 ? QStringLiteral("True") : QStringLiteral("False");
-                else
-                    value = QString::number(number);
-                break;
+            readField(columns.lineFields.at(line));
+            const QStringView value = QStringView(scratch).trimmed();
+            if (line == 0 || line < layout.firstHidden) {
+                // Shown: formatted straight into the row's texts.
+                if (line == 0 || !value.isEmpty())
+                    AppendFormatted(texts, value, formats.value(line, dtString));
+                ends.append(qint32(texts.size()));
             }
-            case SQLITE_FLOAT: {
-                const double number = sqlite3_column_double(statement, field);
-                if (columns.booleanField.at(field))
-                    value = qint64(number) != 0 ? QStringLiteral("True") : QStringLiteral("False");
-                else
-                    value = ColumnValues::renderNumber(number);
-                break;
-            }
-            default: {
-                const auto *bytes =
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
-                value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, field));
-                if (columns.booleanField.at(field))
-                    value =
-                        value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-                else
-                    value = std::move(value).trimmed();
-                break;
-            }
-            }
-            values[line] = std::move(value);
+            if (isActivityList || line == lastLine)
+                values[line] = value.toString();
         }
-        listView->addItem(buildItem(values, columns.layout, formats, isActivityList));
+        TListRow row(texts, ends);
+        if (isActivityList)
+            row.imageIndex = stateImage(layout, values);
+        row.id = recordID(values.constLast());
+        listView->listModel()->appendRow(std::move(row));
     }
     if (outcome == Outcome::Done && rc != SQLITE_DONE)
         outcome = Outcome::Failed;
@@ -332,7 +367,7 @@ bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView
                 text = value.toString().trimmed();
             values[line] = std::move(text);
         }
-        listView->addItem(buildItem(values, columns.layout, formats, isActivityList));
+        listView->listModel()->appendRow(buildRow(values, columns.layout, formats, isActivityList));
     }
     if (result && query.lastError().isValid())
         result = false;
@@ -461,7 +496,8 @@ void AddListRow(TListView *listView, const QStringList &record, const TDataTypes
     QStringList names;
     QStringList values;
     splitRecord(record, names, values);
-    listView->addItem(buildItem(values, layoutOf(names, isActivityList), formats, isActivityList));
+    listView->listModel()->appendRow(
+        buildRow(values, layoutOf(names, isActivityList), formats, isActivityList));
 }
 
 void ResortList(TListView *listView)
@@ -531,7 +567,7 @@ int FindItemIndexByID(int id, const TListView *listView)
     if (!listView)
         return -1;
     for (int i = 0; i < listView->itemCount(); ++i) {
-        if (listView->item(i).id == id)
+        if (listView->itemID(i) == id)
             return i;
     }
     return -1;
@@ -543,9 +579,9 @@ int GetCheckedIDs(const TListView *listView, QStringList &ids)
         return 0;
     int count = 0;
     for (int i = 0; i < listView->itemCount(); ++i) {
-        const TListItem &item = listView->item(i);
-        if (item.checked && item.id) {
-            ids.append(QString::number(*item.id));
+        const std::optional<int> id = listView->itemID(i);
+        if (listView->isChecked(i) && id) {
+            ids.append(QString::number(*id));
             ++count;
         }
     }
@@ -565,7 +601,7 @@ bool MoveItemToTop(TListView *target, TListView *source, int index)
     if (!target || !source || index < 0 || index >= source->itemCount())
         return false;
     TListItem copy;
-    const TListItem &original = source->item(index);
+    const TListItem original = source->item(index);
     copy.caption = original.caption;
     copy.subItems = original.subItems;
     copy.imageIndex = original.imageIndex;

@@ -18,9 +18,49 @@ QString TListItem::text(int column) const
     return column > 0 && column <= subItems.size() ? subItems.at(column - 1) : QString();
 }
 
+TListRow::TListRow(const TListItem &item)
+    : id(item.id)
+    , imageIndex(item.imageIndex)
+    , checked(item.checked)
+{
+    m_texts = item.caption;
+    endColumn();
+    for (const QString &subItem : item.subItems) {
+        m_texts += subItem;
+        endColumn();
+    }
+}
+
+TListRow::TListRow(QStringView texts, const QList<qint32> &ends)
+    : m_texts(texts.toString())
+{
+    m_ends.append(ends.constData(), ends.size());
+}
+
+TListItem TListRow::toItem() const
+{
+    TListItem item;
+    item.caption = text(0).toString();
+    item.subItems.reserve(subItemCount());
+    for (int column = 1; column <= subItemCount(); ++column)
+        item.subItems.append(text(column).toString());
+    item.imageIndex = imageIndex;
+    item.id = id;
+    item.checked = checked;
+    return item;
+}
+
+QStringView TListRow::text(int column) const
+{
+    if (column < 0 || column >= m_ends.size())
+        return {};
+    const qint32 start = column == 0 ? 0 : m_ends.at(column - 1);
+    return QStringView(m_texts).mid(start, m_ends.at(column) - start);
+}
+
 int TListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int TListModel::columnCount(const QModelIndex &parent) const
@@ -30,12 +70,12 @@ int TListModel::columnCount(const QModelIndex &parent) const
 
 QVariant TListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return {};
-    const TListItem &row = m_items.at(index.row());
+    const TListRow &row = m_rows.at(size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole:
-        return row.text(index.column());
+        return row.text(index.column()).toString();
     case Qt::DecorationRole:
         if (index.column() == 0 && row.imageIndex >= 0 && row.imageIndex < m_images.size())
             return m_images.at(row.imageIndex);
@@ -59,7 +99,7 @@ bool TListModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const int state = value.metaType() == QMetaType::fromType<Qt::CheckState>()
                           ? int(value.value<Qt::CheckState>())
                           : value.toInt();
-    m_items[index.row()].checked = state == Qt::Checked;
+    m_rows[size_t(index.row())].checked = state == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }
@@ -95,31 +135,40 @@ void TListModel::setColumnCaption(int column, const QString &caption)
         emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void TListModel::setItem(int row, TListItem item)
+void TListModel::setItem(int row, const TListItem &item)
 {
-    m_items[row] = std::move(item);
+    m_rows[size_t(row)] = TListRow(item);
     if (m_updateDepth == 0)
         emit dataChanged(index(row, 0), index(row, qMax(0, int(m_columns.size()) - 1)));
 }
 
-void TListModel::insertItem(int row, TListItem item)
+void TListModel::insertItem(int row, const TListItem &item)
 {
-    row = std::clamp(row, 0, int(m_items.size()));
+    row = std::clamp(row, 0, int(m_rows.size()));
     if (m_updateDepth == 0)
         beginInsertRows({}, row, row);
-    m_items.insert(row, std::move(item));
+    m_rows.insert(m_rows.begin() + row, TListRow(item));
+    if (m_updateDepth == 0)
+        endInsertRows();
+}
+
+void TListModel::appendRow(TListRow &&row)
+{
+    const int at = int(m_rows.size());
+    if (m_updateDepth == 0)
+        beginInsertRows({}, at, at);
+    m_rows.push_back(std::move(row));
     if (m_updateDepth == 0)
         endInsertRows();
 }
 
 void TListModel::removeItem(int row)
 {
-    if (row < 0 || row >= m_items.size())
+    if (row < 0 || size_t(row) >= m_rows.size())
         return;
     if (m_updateDepth == 0)
         beginRemoveRows({}, row, row);
-    ListDeletion(m_items[row]);
-    m_items.removeAt(row);
+    m_rows.erase(m_rows.begin() + row); // the row's ID goes with it
     if (m_updateDepth == 0)
         endRemoveRows();
 }
@@ -128,7 +177,7 @@ void TListModel::clear()
 {
     if (m_updateDepth == 0)
         beginResetModel();
-    m_items.clear();
+    m_rows.clear();
     if (m_updateDepth == 0)
         endResetModel();
 }
@@ -155,19 +204,19 @@ void TListModel::setCheckable(bool checkable)
 void TListModel::setImages(const QList<QIcon> &images)
 {
     m_images = images;
-    if (!m_items.isEmpty() && m_updateDepth == 0)
-        emit dataChanged(index(0, 0), index(int(m_items.size()) - 1, 0), {Qt::DecorationRole});
+    if (!m_rows.empty() && m_updateDepth == 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DecorationRole});
 }
 
 void TListModel::sortByColumn(int column, int direction)
 {
-    const int count = int(m_items.size());
+    const int count = int(m_rows.size());
     // Keys once per row: byte compares are then cheap for a hundred thousand rows.
     std::vector<QByteArray> keys(count);
     std::vector<char> present(count);
     for (int i = 0; i < count; ++i) {
-        const TListItem &row = m_items.at(i);
-        present[i] = column == 0 || (column > 0 && column <= row.subItems.size());
+        const TListRow &row = m_rows[size_t(i)];
+        present[i] = column == 0 || (column > 0 && column <= row.subItemCount());
         if (present[i])
             keys[i] = GbkText::foldedKey(row.text(column));
     }
@@ -182,14 +231,14 @@ void TListModel::sortByColumn(int column, int direction)
 
     if (m_updateDepth == 0)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<TListItem> sorted;
-    sorted.reserve(count);
+    std::vector<TListRow> sorted;
+    sorted.reserve(size_t(count));
     std::vector<int> newRow(count);
     for (int i = 0; i < count; ++i) {
-        sorted.append(std::move(m_items[order[i]]));
+        sorted.push_back(std::move(m_rows[size_t(order[i])]));
         newRow[order[i]] = i;
     }
-    m_items = std::move(sorted);
+    m_rows = std::move(sorted);
     if (m_updateDepth == 0) {
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
@@ -226,10 +275,10 @@ void TListView::setColumnCaption(int column, const QString &caption)
     m_model->setColumnCaption(column, caption);
 }
 
-int TListView::addItem(TListItem item)
+int TListView::addItem(const TListItem &item)
 {
     const int row = itemCount();
-    m_model->insertItem(row, std::move(item));
+    m_model->insertItem(row, item);
     return row;
 }
 

@@ -5,8 +5,10 @@
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
+#include <QVarLengthArray>
 
 #include <optional>
+#include <vector>
 
 // One row of a report-style list: the caption (column 0), the sub items
 // (columns 1, 2, ...; there may be fewer than columns), a state icon and the
@@ -23,6 +25,34 @@ struct TListItem
     QString text(int column) const;
 };
 Q_DECLARE_TYPEINFO(TListItem, Q_RELOCATABLE_TYPE);
+
+// How the model keeps a row: its texts one after another in one string, so a
+// row costs one allocation however many columns it shows.
+class TListRow
+{
+public:
+    TListRow() = default;
+    explicit TListRow(const TListItem &item);
+    // The texts of all columns one after another, and where each column ends.
+    TListRow(QStringView texts, const QList<qint32> &ends);
+    TListItem toItem() const;
+
+    // Column 0 (caption) or n (sub item n); empty past the sub items.
+    QStringView text(int column) const;
+    int subItemCount() const { return qMax(0, int(m_ends.size()) - 1); }
+
+    // Building: append a column's text to texts(), then close the column.
+    QString &texts() { return m_texts; }
+    void endColumn() { m_ends.append(qint32(m_texts.size())); }
+
+    std::optional<int> id;
+    int imageIndex = -1;
+    bool checked = false;
+
+private:
+    QString m_texts;
+    QVarLengthArray<qint32, 12> m_ends; // end of each column's text
+};
 
 // The rows and column captions behind a TListView. Kept flat and plain so that
 // a hundred thousand rows fill and sort quickly.
@@ -43,9 +73,11 @@ public:
     QString columnCaption(int column) const { return m_columns.value(column); }
     void setColumnCaption(int column, const QString &caption);
 
-    const TListItem &item(int row) const { return m_items.at(row); }
-    void setItem(int row, TListItem item);
-    void insertItem(int row, TListItem item);
+    const TListRow &row(int row) const { return m_rows.at(size_t(row)); }
+    TListItem item(int row) const { return m_rows.at(size_t(row)).toItem(); }
+    void setItem(int row, const TListItem &item);
+    void insertItem(int row, const TListItem &item);
+    void appendRow(TListRow &&row);
     void removeItem(int row);
     void clear();
 
@@ -64,7 +96,7 @@ public:
 
 private:
     QStringList m_columns;
-    QList<TListItem> m_items;
+    std::vector<TListRow> m_rows;
     QList<QIcon> m_images;
     bool m_checkable = false;
     int m_updateDepth = 0;
@@ -86,10 +118,17 @@ public:
     void setColumnCaption(int column, const QString &caption);
 
     int itemCount() const { return m_model->rowCount(); }
-    const TListItem &item(int index) const { return m_model->item(index); }
-    void setItem(int index, TListItem item) { m_model->setItem(index, std::move(item)); }
-    int addItem(TListItem item);
-    void insertItem(int index, TListItem item) { m_model->insertItem(index, std::move(item)); }
+    // A copy of the row; the accessors below read single values without one.
+    TListItem item(int index) const { return m_model->item(index); }
+    QString itemText(int index, int column) const
+    {
+        return m_model->row(index).text(column).toString();
+    }
+    std::optional<int> itemID(int index) const { return m_model->row(index).id; }
+    int itemImage(int index) const { return m_model->row(index).imageIndex; }
+    void setItem(int index, const TListItem &item) { m_model->setItem(index, item); }
+    int addItem(const TListItem &item);
+    void insertItem(int index, const TListItem &item) { m_model->insertItem(index, item); }
     void deleteItem(int index) { m_model->removeItem(index); }
     void clear() { m_model->clear(); }
 
@@ -98,7 +137,7 @@ public:
 
     void setCheckboxes(bool on) { m_model->setCheckable(on); }
     bool checkboxes() const { return m_model->isCheckable(); }
-    bool isChecked(int index) const { return item(index).checked; }
+    bool isChecked(int index) const { return m_model->row(index).checked; }
     void setChecked(int index, bool checked);
     void setSmallImages(const QList<QIcon> &images) { m_model->setImages(images); }
 

@@ -74,12 +74,12 @@ bool parseStorageForm(QStringView text, QDate *date, QTime *time)
 
 } // namespace
 
-bool parseParts(const QString &text, QDate *date, QTime *time)
+bool parseParts(QStringView text, QDate *date, QTime *time)
 {
     if (!parseStorageForm(text, date, time)) {
         static const QRegularExpression pattern(QStringLiteral(
             R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
-        const QRegularExpressionMatch m = pattern.match(text);
+        const QRegularExpressionMatch m = pattern.match(text.toString());
         if (!m.hasMatch())
             return false;
         *date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -17,7 +17,7 @@ QString renderDate(const QDate &date);
 QDateTime parse(const QString &text);
 // The same as a date and a time of day, without building a local date-time
 // (much cheaper where many texts are only reformatted); false when no date-time.
-bool parseParts(const QString &text, QDate *date, QTime *time);
+bool parseParts(QStringView text, QDate *date, QTime *time);
 
 QDateTime zero(); // 1899-12-30 00:00:00, serial 0
 QDate datePart(const QDateTime &moment);

@@ -133,7 +133,7 @@ private:
 
 } // namespace
 
-QByteArray foldedKey(const QString &text)
+QByteArray foldedKey(QStringView text)
 {
     const std::vector<quint16> &table = codeTable();
     QByteArray key;

@@ -15,7 +15,7 @@ bool writeFile(const QString &path, const QString &text);
 // Comparing two keys byte by byte gives the program's text order: ASCII first,
 // then Chinese level-1 characters in pinyin order. Characters outside the code
 // page count as '?', as the system's conversion writes them.
-QByteArray foldedKey(const QString &text);
+QByteArray foldedKey(QStringView text);
 // <0, 0 or >0 as foldedKey(a) compares to foldedKey(b), without building the keys.
 int compareFolded(QStringView a, QStringView b);
 } // namespace GbkText

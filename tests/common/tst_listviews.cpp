@@ -166,7 +166,8 @@ void TestListViews::listCompare_data()
                                   << "北京" << -1;
     QTest::newRow("empty first") << ""
                                  << "a" << -1;
-    QTest::newRow("outside the code page counts as ?") << "😀x" << "?X" << 0;
+    QTest::newRow("outside the code page counts as ?") << "😀x"
+                                                       << "?X" << 0;
 }
 
 void TestListViews::listCompare()
@@ -323,6 +324,14 @@ void TestListViews::fillFromSQL()
     QCOMPARE(flags.item(0).caption, QStringLiteral("是"));
     QVERIFY(flags.item(0).subItems.isEmpty());
     QCOMPARE(flags.item(0).id, 5);
+
+    // A statement of IDs alone shows each ID as the caption.
+    TListView idsOnly;
+    QVERIFY(
+        FillListViewFromSQL(QStringLiteral("SELECT ID FROM CorrMan"), &idsOnly, {dtString}, false));
+    QCOMPARE(idsOnly.itemCount(), 1);
+    QCOMPARE(idsOnly.item(0).caption, QStringLiteral("5"));
+    QCOMPARE(idsOnly.itemID(0), 5);
 
     // Bound values reach the statement in order.
     TListView bound;
