@@ -15,6 +15,8 @@
 #include "common/PromptWindow.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "records/Customer.h"
+#include "records/Print.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,6 +39,7 @@ const RunLongWindow runLongWindows[] = {
     // frmProjectSearch, frmContractSearch, frmCheckProperty, frmActionMethod,
     // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList, frmPrint,
     // frmRelationDef, frmExport, frmActionLookForList, frmImport come first, in this order.
+    {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
     // frmContractNewPaying, frmAttachmentProperty
     {"frmMyInputBox", [] { frmMyInputBox = new TfrmMyInputBox(frmMain); }},
@@ -57,6 +60,7 @@ ScreenMetrics screenMetrics()
 
 void registerCommands()
 {
+    RegisterCustomerCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
@@ -136,6 +140,8 @@ int RunTelmar()
     frmSplash->lblProduct->setText(ProductLine());
     frmSplash->lblVersion->setText(VersionLine());
     frmSplash->show();
+    // Painted now: the windows that follow are made before the event loop runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     frmSplash->repaint();
     frmSplash->advance(2);
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -231,7 +232,9 @@ void TestSystemLogin::automaticLogin()
     QCOMPARE(password->text(), remembered);
 
     // Nothing happens at once; the timer logs in half a second later.
-    QTest::qWait(100);
+    auto *timer = dialog.findChild<QTimer *>(QStringLiteral("tmrAutologin"));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 500);
     QVERIFY(dialog.isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
     if (accepted) {
