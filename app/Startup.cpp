@@ -140,6 +140,8 @@ int RunTelmar()
     frmSplash->lblProduct->setText(ProductLine());
     frmSplash->lblVersion->setText(VersionLine());
     frmSplash->show();
+    // Painted now: the windows that follow are made before the event loop runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     frmSplash->repaint();
     frmSplash->advance(2);
 
