@@ -12,6 +12,8 @@ ResourceOutcome ComboBoxLoadData(QComboBox *combo, ResourceConnection *connectio
                                  const QString &tail, const QVariantList &boundValues)
 {
     const auto fill = [combo](const QList<ComboEntry> &entries) {
+        // Refilling is not a choice of the user: the combo's change signals stay quiet.
+        const QSignalBlocker quiet(combo);
         combo->setUpdatesEnabled(false);
         combo->clear();
         for (const ComboEntry &entry : entries) {

@@ -71,10 +71,13 @@ void TestResourceWidgets::comboFillAndGetValue()
     QFETCH(bool, message);
     QComboBox combo;
     combo.setEditable(true);
+    int changes = 0;
+    connect(&combo, &QComboBox::currentIndexChanged, this, [&] { ++changes; });
     QVERIFY(ComboBoxLoadData(&combo, &m_module->ADOConnection_Main, {},
                              QStringLiteral("ProductType"), QStringLiteral("Name"),
                              QStringLiteral("ID"), QStringLiteral(" where ID > 1 order by ID")));
     QCOMPARE(combo.count(), 2);
+    QCOMPARE(changes, 0); // refilling is not a change by the user
     QCOMPARE(combo.itemText(0), QStringLiteral("软件"));
     QCOMPARE(combo.itemData(1, ListRecRole).toString(), QStringLiteral("4"));
 
