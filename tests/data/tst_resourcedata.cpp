@@ -251,6 +251,16 @@ void TestResourceData::updateAndExecute()
     const Result failed = ExecuteConnectionSQL(train, QStringLiteral("update nothing set x = 1"));
     QVERIFY(!failed);
     QVERIFY(!failed.error().isEmpty());
+    const ResourceOutcome typeOutcome =
+        AddTypeRow(nullptr, {}, TypeTable{QStringLiteral("AreaType"), QStringLiteral("TypeName")},
+                   QStringLiteral("x"));
+    QCOMPARE(typeOutcome.kind, ResourceOutcome::InfoMessage);
+    QCOMPARE(typeOutcome.text, QStringLiteral("程序遇到功能调用错误，建议重新启动本程序后重试！"));
+    QVERIFY(AddTypeRow(
+        nullptr, train.connectionString(),
+        TypeTable{QStringLiteral("AreaType"), QStringLiteral("TypeName"), QStringLiteral("TypeID")},
+        QStringLiteral("华南")));
+    QCOMPARE(NextMaxID(train, QStringLiteral("AreaType"), QStringLiteral("TypeID")), 2);
     const ResourceOutcome listOutcome = ListViewLoadData([](const QList<ListViewRow> &) {}, nullptr,
                                                          {}, QStringLiteral("select 1"), 0);
     QCOMPARE(listOutcome.text,
