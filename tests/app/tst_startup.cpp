@@ -16,6 +16,7 @@
 
 #include "support/TestInstallation.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -34,6 +35,8 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void init();
+    void picturesAreShipped_data();
+    void picturesAreShipped();
     void splashNeverPastItsMaximum_data();
     void splashNeverPastItsMaximum();
     void secondCopyRefused();
@@ -84,6 +87,24 @@ void TestStartup::initTestCase()
 void TestStartup::init()
 {
     MessageBox::setHeadless(true);
+}
+
+void TestStartup::picturesAreShipped_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("login") << "Pictures/Login.jpg";
+    QTest::newRow("splash") << "Pictures/Splash.jpg";
+    QTest::newRow("about") << "Pictures/About.jpg";
+}
+
+void TestStartup::picturesAreShipped()
+{
+    // Staged with the installation and decoded as JPEG.
+    QFETCH(QString, file);
+    QImageReader reader(TestInstallation::stageDir() + file);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage picture = reader.read();
+    QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
 }
 
 void TestStartup::splashNeverPastItsMaximum_data()
