@@ -6,6 +6,8 @@
 
 #include <QSqlError>
 
+#include <functional>
+
 namespace DataAccess {
 
 namespace {
@@ -68,50 +70,60 @@ int maxID(QSqlQuery &query, const QString &table, const QString &key)
     return result;
 }
 
+namespace {
+
+// The ID of the first row the lookup finds, else a new row: the table's next ID
+// given to the insert. -1 on error.
+int findOrInsert(QSqlQuery &query, const QString &lookup, const QVariantList &lookupValues,
+                 const QString &table, const std::function<bool(int)> &insert)
+{
+    if (!run(query, lookup, lookupValues))
+        return -1;
+    const bool found = query.next();
+    const int foundID = found ? query.value(0).toInt() : -1;
+    query.finish();
+    if (found)
+        return foundID;
+    const int id = maxID(query, table) + 1;
+    return id > 0 && insert(id) ? id : -1;
+}
+
+// A null QString would be bound as NULL, which no Name equals.
+QString textOf(const QString &name)
+{
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+} // namespace
+
 int lookupOrCreate(QSqlQuery &query, const QString &table, const QString &givenName)
 {
-    const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
+    const QString name = textOf(givenName);
     const QString checked = checkedTable(dmeDatabase->ADOConnection1(), table);
     if (checked.isEmpty())
         return -1;
-    if (!run(query, QStringLiteral("SELECT ID FROM %1 WHERE Name=?").arg(checked), {name}))
-        return -1;
-    if (query.next()) {
-        const int id = query.value(0).toInt();
-        query.finish();
-        return id;
-    }
-    query.finish();
-    const int id = maxID(query, checked) + 1;
-    if (id <= 0)
-        return -1;
-    if (!run(query, QStringLiteral("INSERT INTO %1(ID, Name) VALUES(?, ?)").arg(checked), {id, name}))
-        return -1;
-    return id;
+    return findOrInsert(
+        query, QStringLiteral("SELECT ID FROM %1 WHERE Name=?").arg(checked), {name}, checked,
+        [&](int id) {
+            return run(query, QStringLiteral("INSERT INTO %1(ID, Name) VALUES(?, ?)").arg(checked),
+                       {id, name});
+        });
 }
 
 int cityOrCreate(QSqlQuery &query, const QString &givenName, int provinceID)
 {
-    const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
-    if (!run(query,
-             QStringLiteral("SELECT ID FROM City WHERE (Name=?) AND (ID IN(SELECT Child FROM "
-                            "ProvinceCity WHERE Parent=?))"),
-             {name, provinceID}))
-        return -1;
-    if (query.next()) {
-        const int id = query.value(0).toInt();
-        query.finish();
-        return id;
-    }
-    query.finish();
-    const int id = maxID(query, QStringLiteral("City")) + 1;
-    if (id <= 0)
-        return -1;
-    if (!run(query, QStringLiteral("INSERT INTO City(ID, Name) VALUES(?, ?)"), {id, name}))
-        return -1;
-    if (!run(query, QStringLiteral("INSERT INTO ProvinceCity(Parent, Child) VALUES(?, ?)"), {provinceID, id}))
-        return -1;
-    return id;
+    const QString name = textOf(givenName);
+    return findOrInsert(
+        query,
+        QStringLiteral("SELECT ID FROM City WHERE (Name=?) AND (ID IN(SELECT Child FROM "
+                       "ProvinceCity WHERE Parent=?))"),
+        {name, provinceID}, QStringLiteral("City"), [&](int id) {
+            return run(query, QStringLiteral("INSERT INTO City(ID, Name) VALUES(?, ?)"),
+                       {id, name}) &&
+                   run(query,
+                       QStringLiteral("INSERT INTO ProvinceCity(Parent, Child) VALUES(?, ?)"),
+                       {provinceID, id});
+        });
 }
 
 } // namespace DataAccess
