@@ -9,17 +9,21 @@
 
 TestInstallation::TestInstallation()
 {
-    const QString stage = stageDir();
+    // Pristine copies: the staged installation changes whenever the program runs.
+    const QString fixtures = QStringLiteral(TELMAR_FIXTURE_DIR "/");
     const QString target = m_dir.path() + QStringLiteral("/");
     m_valid = m_dir.isValid() && QDir().mkpath(target + QStringLiteral("Database"));
-    const QStringList databases = QDir(stage + QStringLiteral("Database")).entryList({QStringLiteral("*.mdb*")}, QDir::Files);
+    const QStringList databases =
+        QDir(fixtures + QStringLiteral("Database"))
+            .entryList({QStringLiteral("*.mdb"), QStringLiteral("*.mdb.null")}, QDir::Files);
     for (const QString &name : databases) {
         const QString copy = target + QStringLiteral("Database/") + name;
-        m_valid = m_valid && QFile::copy(stage + QStringLiteral("Database/") + name, copy);
+        m_valid = m_valid && QFile::copy(fixtures + QStringLiteral("Database/") + name, copy);
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    m_valid = m_valid && !databases.isEmpty()
-              && QFile::copy(stage + QStringLiteral("Telmar.ini"), target + QStringLiteral("Telmar.ini"));
+    m_valid = m_valid && !databases.isEmpty() &&
+              QFile::copy(QStringLiteral(TELMAR_INSTALL_SOURCE_DIR "/Telmar.ini"),
+                          target + QStringLiteral("Telmar.ini"));
     ProgramFolder::setOverride(target);
 }
 
