@@ -27,14 +27,17 @@ private slots:
 
 void TestDataModule::connectionStringIsExact()
 {
-    QCOMPARE(BuildConnectionString(QStringLiteral("C:\\T\\Database\\Telmar.mdb"), QStringLiteral("pw")),
-             QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=C:\\T\\Database\\Telmar.mdb;"
-                            "Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:System database=\"\";"
-                            "Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=pw;Jet OLEDB:Engine Type=5;"
-                            "Jet OLEDB:Database Locking Mode=0;Jet OLEDB:Global Partial Bulk Ops=2;"
-                            "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:Create System Database=False;"
-                            "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
-                            "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"));
+    QCOMPARE(
+        BuildConnectionString(QStringLiteral("C:\\T\\Database\\Telmar.mdb"), QStringLiteral("pw")),
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data "
+            "Source=C:\\T\\Database\\Telmar.mdb;"
+            "Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:System database=\"\";"
+            "Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=pw;Jet OLEDB:Engine Type=5;"
+            "Jet OLEDB:Database Locking Mode=0;Jet OLEDB:Global Partial Bulk Ops=2;"
+            "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:Create System Database=False;"
+            "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
+            "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"));
 }
 
 void TestDataModule::createConnectsAndLoadsDefaults()
@@ -46,7 +49,8 @@ void TestDataModule::createConnectsAndLoadsDefaults()
     QCOMPARE(data->CursorHeight, 32);
     QCOMPARE(data->cnnCheckThread.connectionString(), data->ConnectionString());
     QCOMPARE(data->cnnAutoexecuteThread.connectionString(), data->ConnectionString());
-    QVERIFY(Settings.AHAutologin && Settings.AHAutohide && Settings.AHShowIcon && Settings.AHAutosuspend);
+    QVERIFY(Settings.AHAutologin && Settings.AHAutohide && Settings.AHShowIcon &&
+            Settings.AHAutosuspend);
     QVERIFY(!Settings.AHAutosuspendOnlyOnDesktop);
     QCOMPARE(Settings.AHSuspendedWindowWidth, 250);
     QCOMPARE(Settings.AHAutosuspendPick, 5);
@@ -57,7 +61,8 @@ void TestDataModule::createConnectsAndLoadsDefaults()
 
     // A missing database is an error, and the settings stay as they were.
     TdmeDatabase other;
-    QVERIFY(!other.Connect(BuildConnectionString(installation.path() + QStringLiteral("nothing.mdb"), {})));
+    QVERIFY(!other.Connect(
+        BuildConnectionString(installation.path() + QStringLiteral("nothing.mdb"), {})));
 }
 
 void TestDataModule::loadSystemSettings_data()
@@ -66,19 +71,43 @@ void TestDataModule::loadSystemSettings_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("pick 2") << "AHAutosuspendPick=2" << "pick" << "45" << true;
-    QTest::newRow("move 2") << "AHAutosuspendMove=2" << "move" << "30" << true;
-    QTest::newRow("show 0") << "AHAutosuspendShow=0" << "show" << "500" << true;
-    QTest::newRow("hide 1") << "AHAutosuspendHide=1" << "hide" << "1000" << true;
-    QTest::newRow("width") << "AHSuspendedWindowWidth= 300 " << "width" << "300" << true;
-    QTest::newRow("flag blank 1 on") << "AHAutosuspendOnlyOnDesktop= 1 " << "desktop" << "1" << true;
-    QTest::newRow("flag 01 off") << "AHAutologin=01" << "autologin" << "0" << true;
-    QTest::newRow("flag True off") << "AHAutologin=True" << "autologin" << "0" << true;
-    QTest::newRow("wrong case ignored") << "ahautologin=0" << "autologin" << "1" << true;
-    QTest::newRow("other names ignored") << "some thing=x;AHAutohide=0" << "autohide" << "0" << true;
-    QTest::newRow("later row wins") << "AHAutohide=0;AHAutohide=1" << "autohide" << "1" << true;
+    QTest::newRow("pick 2") << "AHAutosuspendPick=2"
+                            << "pick"
+                            << "45" << true;
+    QTest::newRow("move 2") << "AHAutosuspendMove=2"
+                            << "move"
+                            << "30" << true;
+    QTest::newRow("show 0") << "AHAutosuspendShow=0"
+                            << "show"
+                            << "500" << true;
+    QTest::newRow("hide 1") << "AHAutosuspendHide=1"
+                            << "hide"
+                            << "1000" << true;
+    QTest::newRow("width") << "AHSuspendedWindowWidth= 300 "
+                           << "width"
+                           << "300" << true;
+    QTest::newRow("flag blank 1 on") << "AHAutosuspendOnlyOnDesktop= 1 "
+                                     << "desktop"
+                                     << "1" << true;
+    QTest::newRow("flag 01 off") << "AHAutologin=01"
+                                 << "autologin"
+                                 << "0" << true;
+    QTest::newRow("flag True off") << "AHAutologin=True"
+                                   << "autologin"
+                                   << "0" << true;
+    QTest::newRow("wrong case ignored") << "ahautologin=0"
+                                        << "autologin"
+                                        << "1" << true;
+    QTest::newRow("other names ignored") << "some thing=x;AHAutohide=0"
+                                         << "autohide"
+                                         << "0" << true;
+    QTest::newRow("later row wins") << "AHAutohide=0;AHAutohide=1"
+                                    << "autohide"
+                                    << "1" << true;
     QTest::newRow("non-number stops the load")
-        << "AHAutosuspendMove=2;AHAutosuspendPick=x;AHAutosuspendShow=2" << "move,pick,show" << "30,5,500" << false;
+        << "AHAutosuspendMove=2;AHAutosuspendPick=x;AHAutosuspendShow=2"
+        << "move,pick,show"
+        << "30,5,500" << false;
 }
 
 void TestDataModule::loadSystemSettings()
@@ -93,7 +122,8 @@ void TestDataModule::loadSystemSettings()
     QSqlQuery query(data->ADOConnection1());
     int id = 100;
     for (const QString &row : rows.split(QLatin1Char(';'))) {
-        query.prepare(QStringLiteral("INSERT INTO SystemSettings(ID, Name, Value_1) VALUES(?, ?, ?)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO SystemSettings(ID, Name, Value_1) VALUES(?, ?, ?)"));
         query.addBindValue(id++);
         query.addBindValue(row.section(QLatin1Char('='), 0, 0));
         query.addBindValue(row.section(QLatin1Char('='), 1));
@@ -104,14 +134,14 @@ void TestDataModule::loadSystemSettings()
     const QStringList values = expected.split(QLatin1Char(','));
     for (int i = 0; i < fields.size(); ++i) {
         const QString f = fields[i];
-        const int actual = f == QLatin1String("pick")       ? Settings.AHAutosuspendPick
-                           : f == QLatin1String("move")     ? Settings.AHAutosuspendMove
-                           : f == QLatin1String("show")     ? Settings.AHAutosuspendShow
-                           : f == QLatin1String("hide")     ? Settings.AHAutosuspendHide
-                           : f == QLatin1String("width")    ? Settings.AHSuspendedWindowWidth
-                           : f == QLatin1String("desktop")  ? Settings.AHAutosuspendOnlyOnDesktop
+        const int actual = f == QLatin1String("pick")        ? Settings.AHAutosuspendPick
+                           : f == QLatin1String("move")      ? Settings.AHAutosuspendMove
+                           : f == QLatin1String("show")      ? Settings.AHAutosuspendShow
+                           : f == QLatin1String("hide")      ? Settings.AHAutosuspendHide
+                           : f == QLatin1String("width")     ? Settings.AHSuspendedWindowWidth
+                           : f == QLatin1String("desktop")   ? Settings.AHAutosuspendOnlyOnDesktop
                            : f == QLatin1String("autologin") ? Settings.AHAutologin
-                                                              : Settings.AHAutohide;
+                                                             : Settings.AHAutohide;
         QCOMPARE(QString::number(actual), values[i]);
     }
 }
@@ -122,8 +152,9 @@ void TestDataModule::storeAutoLogin()
     TdmeDatabase *data = installation.openDataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
-    QVERIFY(query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(1, 'AHAutologin', '0'), "
-                                      "(3, 'AHShowIcon', '0'), (12, 'AHAutologinPassword', 'old')")));
+    QVERIFY(
+        query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(1, 'AHAutologin', '0'), "
+                                  "(3, 'AHShowIcon', '0'), (12, 'AHAutologinPassword', 'old')")));
     QVERIFY(StoreAutoLogin(QStringLiteral("秘密 pw")));
     QVERIFY(query.exec(QStringLiteral("SELECT ID, Name, Value_1 FROM SystemSettings ORDER BY ID")));
     QStringList rows;
@@ -147,7 +178,8 @@ void TestDataModule::olderPlainAutoLoginPassword()
     TdmeDatabase *data = installation.openDataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
-    QVERIFY(query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(11, 'AHAutologinPassword', ' plain ')")));
+    QVERIFY(query.exec(
+        QStringLiteral("INSERT INTO SystemSettings VALUES(11, 'AHAutologinPassword', ' plain ')")));
     QVERIFY(LoadSystemSettings());
     QCOMPARE(Settings.AHAutologinPassword, QStringLiteral("plain"));
 }
@@ -157,18 +189,20 @@ void TestDataModule::workersFollowTheMainConnection()
     TestInstallation installation;
     TdmeDatabase *data = installation.openDataModule();
     QVERIFY(data);
-    QFile::copy(installation.databasePath(), installation.path() + QStringLiteral("Database/Other.mdb"));
-    QSqlQuery(data->ADOConnection1()).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(7, 'first')"));
+    QFile::copy(installation.databasePath(),
+                installation.path() + QStringLiteral("Database/Other.mdb"));
+    QSqlQuery(data->ADOConnection1())
+        .exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(7, 'first')"));
 
     auto areaSeenByWorker = [&] {
         QString seen;
         QThread *thread = QThread::create([&] {
-            Result error = Result::success();
-            QSqlDatabase db = data->cnnCheckThread.database(&error);
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM Area WHERE ID = 7")) && query.next())
-                seen = query.value(0).toString();
-            query.finish();
+            {
+                QSqlQuery query(data->cnnCheckThread.database());
+                if (query.exec(QStringLiteral("SELECT COUNT(*) FROM Area WHERE ID = 7")) &&
+                    query.next())
+                    seen = query.value(0).toString();
+            }
             data->cnnCheckThread.closeInCurrentThread();
         });
         thread->start();
@@ -179,7 +213,8 @@ void TestDataModule::workersFollowTheMainConnection()
     QCOMPARE(areaSeenByWorker(), QStringLiteral("1"));
     // Another data source: the worker's next connection opens on it.
     QSqlQuery(data->ADOConnection1()).exec(QStringLiteral("DELETE FROM Area WHERE ID = 7"));
-    QVERIFY(data->Connect(BuildConnectionString(installation.path() + QStringLiteral("Database/Other.mdb"), {})));
+    QVERIFY(data->Connect(
+        BuildConnectionString(installation.path() + QStringLiteral("Database/Other.mdb"), {})));
     QCOMPARE(areaSeenByWorker(), QStringLiteral("0"));
 }
 
@@ -190,24 +225,28 @@ void TestDataModule::concurrentInsertsNeverCollide()
     QVERIFY(data);
     constexpr int PerThread = 150;
     std::atomic<int> failures{0};
-    auto writer = [&](const WorkerConnection &connection) {
-        return QThread::create([&] {
-            QSqlDatabase db = connection.database();
-            for (int i = 0; i < PerThread; ++i) {
-                SqlTransaction transaction(db);
-                QSqlQuery query(db);
-                if (!transaction.isActive() || !query.exec(QStringLiteral("SELECT MAX(ID) FROM Trade")) || !query.next()) {
-                    ++failures;
-                    continue;
-                }
-                const int next = query.value(0).toInt() + 1;
-                query.finish();
-                query.prepare(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(?, 'x')"));
-                query.addBindValue(next);
-                if (!query.exec() || !transaction.commit())
-                    ++failures;
+    // Each insert reads the largest ID and writes the next one, as new rows are keyed.
+    auto writeRows = [&](const QSqlDatabase &db) {
+        for (int i = 0; i < PerThread; ++i) {
+            SqlTransaction transaction(db);
+            QSqlQuery query(db);
+            if (!transaction.isActive() ||
+                !query.exec(QStringLiteral("SELECT MAX(ID) FROM Trade")) || !query.next()) {
+                ++failures;
+                continue;
             }
-            connection.closeInCurrentThread();
+            const int next = query.value(0).toInt() + 1;
+            query.finish();
+            query.prepare(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(?, 'x')"));
+            query.addBindValue(next);
+            if (!query.exec() || !transaction.commit())
+                ++failures;
+        }
+    };
+    auto writer = [&](const WorkerConnection &connection) {
+        return QThread::create([&writeRows, worker = &connection] {
+            writeRows(worker->database());
+            worker->closeInCurrentThread();
         });
     };
     QThread *a = writer(data->cnnCheckThread);
