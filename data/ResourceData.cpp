@@ -53,9 +53,14 @@ QSqlDatabase ResourceConnection::database(Result *error)
 ResourceQuery::ResourceQuery(ResourceConnection &connection, const QString &statement)
     : m_connection(connection)
     , m_statement(statement)
-{}
+{
+    m_connection.m_queries.append(this);
+}
 
-ResourceQuery::~ResourceQuery() = default;
+ResourceQuery::~ResourceQuery()
+{
+    m_connection.m_queries.removeOne(this);
+}
 
 QSqlQueryModel *ResourceQuery::model()
 {

@@ -17,6 +17,7 @@ private slots:
     void init();
     void cleanup();
     void connectionsOpenOnFirstUse();
+    void closingConnectionsEmptiesTheirDatasets();
     void comboBoxLoadData_data();
     void comboBoxLoadData();
     void listViewLoadData_data();
@@ -95,6 +96,26 @@ void TestResourceData::connectionsOpenOnFirstUse()
     QVERIFY(!other.ADOQuery_TrainType.open()); // no such table yet: the error comes back
     other.CloseConnections();
     QVERIFY(!other.ADOConnection_Main.isOpen());
+}
+
+void TestResourceData::closingConnectionsEmptiesTheirDatasets()
+{
+    // A restore or data-source switch closes the connections while grids show
+    // their datasets: no query may be left running on a closed connection.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+    exec(m_module->ADOConnection_Main,
+         QStringLiteral("INSERT INTO ProductType(ID, Name) VALUES(1, '软件'), (2, '硬件')"));
+    QVERIFY(m_module->ADOQuery_ProductType.open());
+    QVERIFY(m_module->ADOQuery_Temp.open(
+        QStringLiteral("select Name from ProductType where ID = ?"), {2}));
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 2);
+    m_module->CloseConnections();
+    QVERIFY(!m_module->ADOConnection_Main.isOpen());
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 0);
+    QCOMPARE(m_module->ADOQuery_Temp.model()->rowCount(), 0);
+    // It opens again on the same connection afterwards.
+    QVERIFY(m_module->ADOQuery_ProductType.open());
+    QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 2);
 }
 
 void TestResourceData::comboBoxLoadData_data()
