@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace ColumnValues {
 
@@ -105,8 +106,13 @@ bool convert(const QString &text, Kind kind, QVariant *value)
     bool ok = false;
     switch (kind) {
     case Kind::Integer: {
+        // Integer columns hold 32 bits, as Jet's did: a larger number is refused
+        // rather than stored where every reader would misread it.
         const qlonglong whole = trimmed.toLongLong(&ok);
         if (ok) {
+            if (whole < std::numeric_limits<qint32>::min() ||
+                whole > std::numeric_limits<qint32>::max())
+                return false;
             *value = whole;
             return true;
         }

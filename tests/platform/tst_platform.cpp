@@ -99,6 +99,12 @@ void TestPlatform::convertValue_data()
     QTest::newRow("integer") << int(K::Integer) << " 42 " << true << QVariant(42LL);
     QTest::newRow("integer empty is null") << int(K::Integer) << " " << true << QVariant();
     QTest::newRow("integer text") << int(K::Integer) << "abc" << false << QVariant();
+    QTest::newRow("integer smallest")
+        << int(K::Integer) << "-2147483648" << true << QVariant(-2147483648LL);
+    QTest::newRow("integer beyond 32 bits")
+        << int(K::Integer) << "4294967297" << false << QVariant();
+    QTest::newRow("integer below 32 bits")
+        << int(K::Integer) << "-2147483649" << false << QVariant();
     QTest::newRow("boolean True") << int(K::Boolean) << "True" << true << QVariant(1);
     QTest::newRow("boolean -1") << int(K::Boolean) << "-1" << true << QVariant(1);
     QTest::newRow("boolean 0") << int(K::Boolean) << "0" << true << QVariant(0);
