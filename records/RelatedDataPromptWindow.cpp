@@ -74,13 +74,14 @@ TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
     sbnLock->setCheckable(true);
     sbnLock->setAutoRaise(true);
     sbnLock->setText(QStringLiteral("锁"));
-    sbnLock->setToolTip(QStringLiteral("锁定本窗口"));
-    sbnLock->setStatusTip(QStringLiteral("锁定"));
+    // A hint "short|long": the short part is the tool tip, the long one the status text.
+    sbnLock->setToolTip(QStringLiteral("锁定"));
+    sbnLock->setStatusTip(QStringLiteral("锁定本窗口"));
     sbnClose->setObjectName(QStringLiteral("sbnClose"));
     sbnClose->setAutoRaise(true);
     sbnClose->setText(QStringLiteral("×"));
-    sbnClose->setToolTip(QStringLiteral("关闭本窗口"));
-    sbnClose->setStatusTip(QStringLiteral("关闭"));
+    sbnClose->setToolTip(QStringLiteral("关闭"));
+    sbnClose->setStatusTip(QStringLiteral("关闭本窗口"));
     auto *buttons = new QHBoxLayout(pnlClose);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);

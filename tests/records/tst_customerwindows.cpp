@@ -81,6 +81,8 @@ private slots:
     void promptToggleAndKindChange();
     void promptLockAndFade();
     void promptPlacementClamp();
+    void promptButtonHints_data();
+    void promptButtonHints();
     void promptDoubleClick_data();
     void promptDoubleClick();
 
@@ -677,6 +679,32 @@ void TestCustomerWindows::promptPlacementClamp()
     // Without toggle the same record stays shown.
     ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
     QVERIFY(!prompt->isFading());
+}
+
+void TestCustomerWindows::promptButtonHints_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("statusTip");
+    QTest::newRow("lock") << "sbnLock"
+                          << "锁定"
+                          << "锁定本窗口";
+    QTest::newRow("close") << "sbnClose"
+                           << "关闭"
+                           << "关闭本窗口";
+}
+
+void TestCustomerWindows::promptButtonHints()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, statusTip);
+    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    const auto *found = frmRelatedDataPromptWindow->findChild<QToolButton *>(button);
+    QVERIFY(found);
+    // The short part of the hint pops up; the long part goes to the status bar.
+    QCOMPARE(found->toolTip(), toolTip);
+    QCOMPARE(found->statusTip(), statusTip);
 }
 
 void TestCustomerWindows::promptDoubleClick_data()
