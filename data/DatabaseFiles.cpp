@@ -226,8 +226,10 @@ Result SwitchDataSource(const QString &connectionString)
     if (!dmeDatabase)
         return Result::failure(QStringLiteral("数据模块不存在。"));
     ConnectionUsers::releaseAll();
+    // The side module's second connection to the main database goes along, also
+    // when the switch fails: it must not reopen later on the data the user left.
     if (DataModuleResourceData)
-        DataModuleResourceData->ADOConnection_Main.close();
+        DataModuleResourceData->ADOConnection_Main.setConnectionString(connectionString);
     const Result connected = dmeDatabase->Connect(connectionString);
     if (!connected) {
         // The scheduler threads go where the main connection went, even when it
@@ -236,9 +238,7 @@ Result SwitchDataSource(const QString &connectionString)
         dmeDatabase->cnnAutoexecuteThread.setConnectionString(connectionString);
         return connected;
     }
-    // The side module's second connection to the main database goes along.
     if (DataModuleResourceData) {
-        DataModuleResourceData->ADOConnection_Main.setConnectionString(connectionString);
         if (const Result opened = DataModuleResourceData->ADOConnection_Main.open(); !opened)
             return opened;
     }

@@ -241,6 +241,8 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     QCOMPARE(data->cnnCheckThread.connectionString(), gone);
     QCOMPARE(data->cnnAutoexecuteThread.connectionString(), gone);
     QVERIFY(!data->cnnCheckThread.database().isOpen());
+    QCOMPARE(side.ADOConnection_Main.connectionString(), gone);
+    QVERIFY(!side.ADOConnection_Main.open());
     ConnectionUsers::remove(user);
 }
 
