@@ -2,17 +2,15 @@
 
 #include "DialogKeys.h"
 #include "ProductInfo.h"
+#include "Shell.h"
 
 #include "platform/ProgramFolder.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -28,7 +26,7 @@ QLabel *linkLabel(const QString &text, const QString &target, const QString &nam
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     // A missing web or mail handler is silent.
     QObject::connect(label, &QLabel::linkActivated, label,
-                     [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+                     [](const QString &link) { Shell::openUrl(QUrl(link)); });
     return label;
 }
 
@@ -56,7 +54,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     const QString program = systemInformationProgram();
     m_systemInformation->setVisible(!program.isEmpty());
     connect(m_systemInformation, &QPushButton::clicked, this,
-            [program] { QProcess::startDetached(program, {}); });
+            [program] { Shell::startProgram(program); });
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     close->setDefault(true);
@@ -95,12 +93,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
 QString TfrmAbout::systemInformationProgram()
 {
     // Desktop programs that show what the machine reports about itself.
-    for (const char *name : {"hardinfo", "kinfocenter", "gnome-system-monitor"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
+    return Shell::findProgram({QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
+                               QStringLiteral("gnome-system-monitor")});
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)
