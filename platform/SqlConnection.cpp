@@ -49,40 +49,43 @@ void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return;
     }
     const QString interval = textArgument(argv[0]).toLower();
-    const QDateTime from = DateTimeText::parse(textArgument(argv[1]));
-    const QDateTime to = DateTimeText::parse(textArgument(argv[2]));
-    if (!from.isValid() || !to.isValid()) {
+    // Stored date-times are wall-clock times: counted on their fields, never
+    // through the local time zone, whose clock changes would shift the counts.
+    QDate fromDate;
+    QTime fromTime;
+    QDate toDate;
+    QTime toTime;
+    if (!DateTimeText::parseParts(textArgument(argv[1]), &fromDate, &fromTime) ||
+        !DateTimeText::parseParts(textArgument(argv[2]), &toDate, &toTime)) {
         sqlite3_result_error(context, "DateDiff: not a date-time", -1);
         return;
     }
-    const qint64 seconds = from.secsTo(to);
+    const qint64 days = fromDate.daysTo(toDate);
+    const qint64 hours = days * 24 + toTime.hour() - fromTime.hour();
+    const qint64 minutes = hours * 60 + toTime.minute() - fromTime.minute();
     qint64 result = 0;
     if (interval == QLatin1String("yyyy"))
-        result = to.date().year() - from.date().year();
+        result = toDate.year() - fromDate.year();
     else if (interval == QLatin1String("q"))
-        result = (to.date().year() * 4 + (to.date().month() - 1) / 3)
-                 - (from.date().year() * 4 + (from.date().month() - 1) / 3);
+        result = (toDate.year() * 4 + (toDate.month() - 1) / 3) -
+                 (fromDate.year() * 4 + (fromDate.month() - 1) / 3);
     else if (interval == QLatin1String("m"))
-        result = (to.date().year() * 12 + to.date().month()) - (from.date().year() * 12 + from.date().month());
+        result = (toDate.year() * 12 + toDate.month()) - (fromDate.year() * 12 + fromDate.month());
     else if (interval == QLatin1String("d") || interval == QLatin1String("y"))
-        result = from.date().daysTo(to.date());
+        result = days;
     else if (interval == QLatin1String("w"))
-        result = from.date().daysTo(to.date()) / 7;
+        result = days / 7;
     else if (interval == QLatin1String("ww")) {
         // Sundays crossed: weeks counted from the Sunday on or before each date.
-        const QDate a = from.date().addDays(-(from.date().dayOfWeek() % 7));
-        const QDate b = to.date().addDays(-(to.date().dayOfWeek() % 7));
+        const QDate a = fromDate.addDays(-(fromDate.dayOfWeek() % 7));
+        const QDate b = toDate.addDays(-(toDate.dayOfWeek() % 7));
         result = a.daysTo(b) / 7;
     } else if (interval == QLatin1String("h"))
-        result = (QDateTime(to.date(), QTime(to.time().hour(), 0)).toSecsSinceEpoch()
-                  - QDateTime(from.date(), QTime(from.time().hour(), 0)).toSecsSinceEpoch())
-                 / 3600;
+        result = hours;
     else if (interval == QLatin1String("n"))
-        result = (QDateTime(to.date(), QTime(to.time().hour(), to.time().minute())).toSecsSinceEpoch()
-                  - QDateTime(from.date(), QTime(from.time().hour(), from.time().minute())).toSecsSinceEpoch())
-                 / 60;
+        result = minutes;
     else if (interval == QLatin1String("s"))
-        result = seconds;
+        result = minutes * 60 + toTime.second() - fromTime.second();
     else {
         sqlite3_result_error(context, "DateDiff: unknown interval", -1);
         return;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ private slots:
     void passwordHash();
     void connectionRefusesMissingFile();
     void connectionPragmasAndFunctions();
+    void dateDiffCountsBoundaries_data();
+    void dateDiffCountsBoundaries();
     void nestedTransactionRollsBackInnerOnly();
     void systemMark();
 };
@@ -218,6 +222,71 @@ void TestPlatform::connectionPragmasAndFunctions()
         QVERIFY(query.exec(QStringLiteral("SELECT ID FROM Trade WHERE Name='aBC'")) && query.next());
     }
     SqlConnection::close(QStringLiteral("t"));
+}
+
+void TestPlatform::dateDiffCountsBoundaries_data()
+{
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<qlonglong>("expected");
+    QTest::newRow("year") << "yyyy"
+                          << "2026-12-31 23:59:59"
+                          << "2027-01-01 00:00:00" << 1LL;
+    QTest::newRow("month") << "m"
+                           << "2026-01-31 00:00:00"
+                           << "2026-02-01 00:00:00" << 1LL;
+    QTest::newRow("hour backwards") << "h"
+                                    << "2026-12-14 10:00:00"
+                                    << "2026-12-14 08:59:59" << -2LL;
+    // Stored date-times are wall-clock times: a clock change lies between none of them.
+    QTest::newRow("hours over the spring change") << "h"
+                                                  << "2026-03-29 01:00:00"
+                                                  << "2026-03-29 03:00:00" << 2LL;
+    QTest::newRow("minutes inside the skipped hour") << "n"
+                                                     << "2026-03-29 02:10:00"
+                                                     << "2026-03-29 02:40:00" << 30LL;
+    QTest::newRow("seconds over the spring change") << "s"
+                                                    << "2026-03-29 01:59:59"
+                                                    << "2026-03-29 03:00:00" << 3601LL;
+    QTest::newRow("hours over the autumn change") << "h"
+                                                  << "2026-10-25 01:00:00"
+                                                  << "2026-10-25 04:00:00" << 3LL;
+}
+
+void TestPlatform::dateDiffCountsBoundaries()
+{
+    QFETCH(QString, interval);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(qlonglong, expected);
+    // A zone with daylight saving time, so that a local-time reckoning would show.
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restoreZone = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TestInstallation installation;
+    QVERIFY(SqlConnection::open(QStringLiteral("diff"),
+                                QStringLiteral("Data Source=") + installation.databasePath()));
+    qlonglong result = 0;
+    {
+        QSqlQuery query(SqlConnection::database(QStringLiteral("diff")));
+        query.prepare(QStringLiteral("SELECT DateDiff(?, ?, ?)"));
+        query.addBindValue(interval);
+        query.addBindValue(from);
+        query.addBindValue(to);
+        QVERIFY(query.exec() && query.next());
+        result = query.value(0).toLongLong();
+    }
+    SqlConnection::close(QStringLiteral("diff"));
+    QCOMPARE(result, expected);
 }
 
 void TestPlatform::nestedTransactionRollsBackInnerOnly()
