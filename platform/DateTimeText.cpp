@@ -159,13 +159,14 @@ QString formatDateTime(const QString &format, const QDateTime &moment)
             i = stop + 1;
             continue;
         }
+        // The am/pm and a/p markers keep the letter case they are written in.
         if (startsWithCi(format, i, QLatin1StringView("am/pm"))) {
-            out += time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            out += time.hour() < 12 ? format.mid(i, 2) : format.mid(i + 3, 2);
             i += 5;
             continue;
         }
         if (startsWithCi(format, i, QLatin1StringView("a/p"))) {
-            out += time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
+            out += time.hour() < 12 ? format.mid(i, 1) : format.mid(i + 2, 1);
             i += 3;
             continue;
         }

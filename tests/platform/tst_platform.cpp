@@ -80,6 +80,8 @@ void TestPlatform::formatDateTime_data()
     QTest::newRow("month not minute") << "yyyy-m-d" << "2026-3-7";
     QTest::newRow("n minutes") << "h:nn" << "14:05";
     QTest::newRow("twelve hour") << "h:nn am/pm" << "2:05 pm";
+    QTest::newRow("twelve hour upper case") << "h:nn AM/PM" << "2:05 PM";
+    QTest::newRow("twelve hour letter") << "hh:nn A/P" << "02:05 P";
     QTest::newRow("short year") << "yy/mm/dd" << "26-03-07";
     QTest::newRow("single quotes") << "'at' hh" << "at 14";
     QTest::newRow("literal chinese") << "yyyy年" << "2026年";
