@@ -868,13 +868,14 @@ void TfrmMain::cbxeClientListChange(int index)
     const QString file = path.isEmpty() ? ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"))
                                         : QDir(path).filePath(QStringLiteral("Telmar.mdb"));
     m_sourceInUse = index;
-    const Result switched =
-        SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
-    if (!switched)
+    if (const Result switched =
+            SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
+        !switched) {
         ShowErrorMessage(switched.error());
-    // A source that cannot be opened is left like a cancelled login: the program
-    // goes back to the data it came from rather than stay without any.
-    if (switched && m_loginRunner && m_loginRunner()) {
+        return;
+    }
+    const bool loggedIn = m_loginRunner ? m_loginRunner() : false;
+    if (loggedIn) {
         MainCommands::run(MainCommand::Calendar);
         return;
     }

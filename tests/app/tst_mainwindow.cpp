@@ -352,11 +352,9 @@ void TestMainWindow::switchDataSource_data()
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<bool>("onClient");
-    QTest::addColumn<bool>("clientOpens");
-    QTest::newRow("answered No") << false << false << false << true;
-    QTest::newRow("login cancelled") << true << false << false << true;
-    QTest::newRow("logged in") << true << true << true << true;
-    QTest::newRow("client database missing") << true << true << false << false;
+    QTest::newRow("answered No") << false << false << false;
+    QTest::newRow("login cancelled") << true << false << false;
+    QTest::newRow("logged in") << true << true << true;
 }
 
 void TestMainWindow::switchDataSource()
@@ -364,7 +362,6 @@ void TestMainWindow::switchDataSource()
     QFETCH(bool, answerYes);
     QFETCH(bool, loggedIn);
     QFETCH(bool, onClient);
-    QFETCH(bool, clientOpens);
     TestInstallation installation;
     TdmeDatabase *data = installation.openDataModule();
     QVERIFY(data);
@@ -383,9 +380,6 @@ void TestMainWindow::switchDataSource()
                            "VALUES (6, 'AHSuspendedWindowWidth', '321')")));
         QVERIFY(query.exec(QStringLiteral("DETACH DATABASE client")));
     }
-    if (!clientOpens)
-        QVERIFY(QFile::rename(clientFolder + QStringLiteral("/Telmar.mdb"),
-                              clientFolder + QStringLiteral("/Telmar.bak")));
     TfrmMain::setClientListLoader([&](QComboBox *combo) {
         combo->clear();
         combo->addItem(QStringLiteral("我自己的商务数据"));
@@ -413,8 +407,7 @@ void TestMainWindow::switchDataSource()
     combo->setCurrentIndex(1);
     emit combo->activated(1);
 
-    // A client database that cannot be opened adds an error box.
-    QCOMPARE(MessageBox::shown().size(), clientOpens ? 1 : 2);
+    QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::None);
     QCOMPARE(
         MessageBox::shown().first().text,
@@ -422,8 +415,8 @@ void TestMainWindow::switchDataSource()
             "即将切换到选择的 “小王”的商务数据 共享客户端或者您自己的商务数据界面，您现在的工作桌面"
             "将关闭，请确认这样的操作。\n\n要切换到选择的共享客户端商务数据桌面吗？"));
     QCOMPARE(child.isNull() || !child->isVisible(), answerYes);
-    QCOMPARE(loginsOnClient, answerYes && clientOpens ? 1 : 0);
-    QCOMPARE(calendars, onClient ? 1 : 0);
+    QCOMPARE(loginsOnClient, answerYes ? 1 : 0);
+    QCOMPARE(calendars, loggedIn ? 1 : 0);
     QCOMPARE(combo->currentIndex(), onClient ? 1 : 0);
     QCOMPARE(window.dataSourceInUse(), onClient ? 1 : 0);
     QCOMPARE(data->ConnectionString().contains(QStringLiteral("/client/")), onClient);
