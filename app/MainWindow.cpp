@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -844,6 +847,20 @@ void TfrmMain::closeChildren()
     const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         (*it)->close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The child windows go first, so that an editor can still ask about its unsaved
+    // changes; one that stays open keeps the main window open too.
+    closeChildren();
+    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
+    if (std::any_of(children.cbegin(), children.cend(),
+                    [](const QMdiSubWindow *child) { return child->isVisible(); })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmMain::cbxeClientListChange(int index)

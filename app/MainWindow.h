@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -79,6 +80,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();

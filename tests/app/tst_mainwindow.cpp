@@ -12,6 +12,7 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,22 @@ public:
     Q_INVOKABLE void ReloadContract() { calls << QStringLiteral("ReloadContract"); }
 };
 
+// A child window that may refuse to close, as an editor does when saving its
+// changes fails.
+class RefusingWindow : public QWidget
+{
+public:
+    bool refuse = false;
+    int *asked = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++*asked;
+        event->setAccepted(!refuse);
+    }
+};
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -62,6 +79,8 @@ private slots:
     void missingHelpFileIsReported();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
+    void closingAsksTheChildrenFirst_data();
+    void closingAsksTheChildrenFirst();
 
 private:
     QAction *action(TfrmMain &window, const char *name)
@@ -497,6 +516,32 @@ void TestMainWindow::missingHelpFileIsReported()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().text,
              QStringLiteral("找不到帮助文件“%1”，请检查本软件的安装后重试......").arg(help));
+}
+
+void TestMainWindow::closingAsksTheChildrenFirst_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("child closes") << false;
+    QTest::newRow("child refuses") << true;
+}
+
+void TestMainWindow::closingAsksTheChildrenFirst()
+{
+    QFETCH(bool, refuse);
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int asked = 0;
+    auto *child = new RefusingWindow;
+    child->refuse = refuse;
+    child->asked = &asked;
+    QPointer<QMdiSubWindow> sub = window.mdiArea()->addSubWindow(child);
+    sub->show();
+    // A child with unsaved changes gets its say before the main window goes.
+    QCOMPARE(window.close(), !refuse);
+    QCOMPARE(asked, 1);
+    QCOMPARE(window.isVisible(), refuse);
+    QCOMPARE(!sub.isNull() && sub->isVisible(), refuse);
 }
 
 QTEST_MAIN(TestMainWindow)
