@@ -106,6 +106,14 @@ bool fillLookups(QSqlQuery &query, const SaveRules &rules, QStringList &list)
     return true;
 }
 
+// "INSERT INTO table(a, b) VALUES(?, ?)": the columns come from the schema.
+QString insertStatement(const QString &table, const QStringList &columns)
+{
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID, const QList<Assignment> &assignments)
 {
     QStringList columns{rules.key};
@@ -119,11 +127,7 @@ bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID, const QList<
         columns << a.column;
         values << a.value;
     }
-    const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", "));
-    return DataAccess::run(query,
-                           QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                               .arg(rules.table, columns.join(QStringLiteral(", ")), marks),
-                           values);
+    return DataAccess::run(query, insertStatement(rules.table, columns), values);
 }
 
 bool updateRow(QSqlQuery &query, const SaveRules &rules, int id, const QList<Assignment> &assignments)
@@ -334,11 +338,7 @@ bool SaveContractProduct(QStringList &list)
         names.prepend(QStringLiteral("Contract"));
         values.prepend(product);
         values.prepend(contract);
-        const QString marks = QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QStringLiteral(", "));
-        ok = DataAccess::run(*query,
-                             QStringLiteral("INSERT INTO ContractProduct(%1) VALUES(%2)")
-                                 .arg(names.join(QStringLiteral(", ")), marks),
-                             values);
+        ok = DataAccess::run(*query, insertStatement(rules.table, names), values);
     }
     query->finish();
     return ok && (transaction.commit() || DataAccess::fail(transaction.error()));
@@ -377,10 +377,7 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
             values << a.value;
         }
         if (names != prepared) {
-            const QString marks = QStringList(QList<QString>(names.size(), QStringLiteral("?")))
-                                      .join(QStringLiteral(", "));
-            if (!query->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                                    .arg(rules.table, names.join(QStringLiteral(", ")), marks)))
+            if (!query->prepare(insertStatement(rules.table, names)))
                 return DataAccess::fail(query->lastError().text());
             prepared = names;
         }
