@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -90,7 +91,7 @@ private:
     void exec(const QString &sql);
     int count(const QString &sql);
     // Answers the next input box with this text (OK), from inside its modal loop.
-    void answerInput(const QString &text);
+    void answerInput(const QString &text, int attempts = 200);
     TfrmCustomerProperty *newEditor();
     QStringList messages() const;
 
@@ -147,13 +148,19 @@ int TestCustomerWindows::count(const QString &sql)
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
-void TestCustomerWindows::answerInput(const QString &text)
+void TestCustomerWindows::answerInput(const QString &text, int attempts)
 {
-    QTimer::singleShot(0, [text] {
-        QWidget *box = QApplication::activeModalWidget();
-        QVERIFY(box);
+    // Waits for the input box to come up rather than assume it already has: a
+    // modal box that nobody answers would hang the whole run.
+    QTimer::singleShot(5, this, [this, text, attempts] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (attempts > 0)
+                answerInput(text, attempts - 1);
+            return;
+        }
         box->findChild<QLineEdit *>("edtContent")->setText(text);
-        QMetaObject::invokeMethod(box, "accept");
+        box->accept();
     });
 }
 
