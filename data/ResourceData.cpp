@@ -14,6 +14,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include <optional>
+
 void ResourceConnection::setConnectionString(const QString &text)
 {
     close();
@@ -210,17 +212,38 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &boundVa
     return query.exec();
 }
 
-// Runs one statement on the connection of the call.
+// One statement run on the connection of one call. The query stays on its result
+// and is gone before the call's own connection closes.
+class CallStatement
+{
+public:
+    CallStatement(ResourceConnection *connection, const QString &connectionString,
+                  const QString &statement, const QVariantList &boundValues)
+        : m_call(connection, connectionString)
+    {
+        if (!m_call.error()) {
+            m_outcome = databaseError(m_call.error().error());
+            return;
+        }
+        m_query.emplace(m_call.db());
+        m_query->setForwardOnly(true);
+        if (!run(*m_query, statement, boundValues))
+            m_outcome = databaseError(m_query->lastError().text());
+    }
+
+    const ResourceOutcome &outcome() const { return m_outcome; }
+    QSqlQuery &query() { return *m_query; }
+
+private:
+    CallConnection m_call;
+    std::optional<QSqlQuery> m_query;
+    ResourceOutcome m_outcome;
+};
+
 ResourceOutcome execute(ResourceConnection *connection, const QString &connectionString,
                         const QString &statement, const QVariantList &boundValues)
 {
-    const CallConnection call(connection, connectionString);
-    if (!call.error())
-        return databaseError(call.error().error());
-    QSqlQuery query(call.db());
-    if (!run(query, statement, boundValues))
-        return databaseError(query.lastError().text());
-    return ResourceOutcome::done();
+    return CallStatement(connection, connectionString, statement, boundValues).outcome();
 }
 
 } // namespace
@@ -247,13 +270,10 @@ ResourceOutcome ComboBoxLoadData(const ComboFill &fill, ResourceConnection *conn
     if (!hasConnection(connection, connectionString))
         return message(ResourceOutcome::InfoMessage, ResourceMessages::ComboBoxNoConnection);
 
-    const CallConnection call(connection, connectionString);
-    if (!call.error())
-        return databaseError(call.error().error());
-    QSqlQuery query(call.db());
-    query.setForwardOnly(true);
-    if (!run(query, statement, boundValues))
-        return databaseError(query.lastError().text());
+    CallStatement call(connection, connectionString, statement, boundValues);
+    if (!call.outcome())
+        return call.outcome();
+    QSqlQuery &query = call.query();
     QList<ComboEntry> entries;
     while (query.next())
         entries.append(ComboEntry{ColumnValues::text(query, 0), ColumnValues::text(query, 1)});
@@ -269,13 +289,10 @@ ResourceOutcome ListViewLoadData(const ListViewFill &fill, ResourceConnection *c
 {
     if (!hasConnection(connection, connectionString))
         return message(ResourceOutcome::InfoMessage, ResourceMessages::ListViewNoConnection);
-    const CallConnection call(connection, connectionString);
-    if (!call.error())
-        return databaseError(call.error().error());
-    QSqlQuery query(call.db());
-    query.setForwardOnly(true);
-    if (!run(query, statement, boundValues))
-        return databaseError(query.lastError().text());
+    CallStatement call(connection, connectionString, statement, boundValues);
+    if (!call.outcome())
+        return call.outcome();
+    QSqlQuery &query = call.query();
     const int columns = query.record().count();
     if (keyCount < 0 || keyCount >= columns)
         return databaseError(QStringLiteral("语句只有 %1 列，没有第 %2 列作为标题。")
