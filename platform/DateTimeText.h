@@ -12,7 +12,7 @@ inline constexpr char StorageFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 QString render(const QDateTime &moment);
 QString renderDate(const QDate &date);
-// Accepts the stored form, a date alone, ISO forms and d/M/yyyy-like variants
+// Accepts the stored form, a date alone, ISO forms and yyyy/M/d-like variants
 // with '-', '/' or '.'; an invalid QDateTime when the text is no date-time.
 QDateTime parse(const QString &text);
 // The same as a date and a time of day, without building a local date-time
