@@ -788,13 +788,20 @@ void TfrmMain::miFilePrintSetupClick()
     dialog.exec();
 }
 
+QString TfrmMain::chooseDataFile(bool forSaving)
+{
+    if (m_fileChooser)
+        return m_fileChooser(forSaving);
+    const QString filter = QStringLiteral("所有文件(*.*) (*)");
+    return forSaving ? QFileDialog::getSaveFileName(this, {}, {}, filter, nullptr,
+                                                    QFileDialog::HideNameFilterDetails)
+                     : QFileDialog::getOpenFileName(this, {}, {}, filter, nullptr,
+                                                    QFileDialog::HideNameFilterDetails);
+}
+
 void TfrmMain::miFileDataRestoreClick()
 {
-    const QString file =
-        m_fileChooser
-            ? m_fileChooser(true)
-            : QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("所有文件(*.*) (*)"),
-                                           nullptr, QFileDialog::HideNameFilterDetails);
+    const QString file = chooseDataFile(true);
     if (file.isEmpty())
         return;
     if (BackupDatabase(file))
@@ -806,11 +813,7 @@ void TfrmMain::miFileDataRestoreClick()
 
 void TfrmMain::miFileDataBackupClick()
 {
-    const QString file =
-        m_fileChooser
-            ? m_fileChooser(false)
-            : QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("所有文件(*.*) (*)"),
-                                           nullptr, QFileDialog::HideNameFilterDetails);
+    const QString file = chooseDataFile(false);
     if (file.isEmpty())
         return;
     // Nothing is closed or replaced for a file that is not a database of this system.

@@ -106,6 +106,8 @@ private:
     void changePassword();
     void outlookItemClicked(const QString &name);
     void closeChildren();
+    // The backup file to write (forSaving) or the one to restore; empty when cancelled.
+    QString chooseDataFile(bool forSaving);
     void refillClientList(const QString &selectCaption);
     void selectClientEntry(int index);
     void popUpCoolBarMenu(QWidget *bar, const QPoint &position);
