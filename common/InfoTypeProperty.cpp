@@ -127,7 +127,7 @@ bool TfrmInfoTypeProperty::saveName()
 {
     const ResourceOutcome added = AddTypeRow(m_connection, m_connectionText,
                                              TypeTable{m_tableName, m_nameField}, edtName->text());
-    if (!ShowRoutineMessage(added)) {
+    if (!ReportOutcome(added)) {
         edtName->setFocus();
         return false;
     }

@@ -25,6 +25,8 @@ private slots:
     void dialogTexts();
     void saveButtons_data();
     void saveButtons();
+    void saveRefusedByTheDatabase_data();
+    void saveRefusedByTheDatabase();
     void deleteCategory_data();
     void deleteCategory();
     void editTypeTableReturnsTheName();
@@ -161,6 +163,36 @@ void TestCategoryEditor::saveButtons()
     QCOMPARE(edit->text(), left);
     // The grid shows the table as it is now.
     QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), stored.size());
+}
+
+void TestCategoryEditor::saveRefusedByTheDatabase_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save and new") << "btnSaveAndNew";
+    QTest::newRow("save and close") << "btnSaveAndClose";
+}
+
+void TestCategoryEditor::saveRefusedByTheDatabase()
+{
+    QFETCH(QString, button);
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuseType BEFORE INSERT ON main.ProductType "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
+    dialog.show();
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    auto *edit = dialog.findChild<QLineEdit *>("edtName");
+    edit->setText(QStringLiteral("家具"));
+    dialog.findChild<QPushButton *>(button)->click();
+    // The refusal reaches the user in the error box; nothing is stored or closed.
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
+    QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("disk full")));
+    QCOMPARE(names(), QStringList({"电器", "食品", "图书"}));
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("家具"));
 }
 
 void TestCategoryEditor::deleteCategory_data()
