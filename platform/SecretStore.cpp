@@ -31,6 +31,9 @@ bool loadKey(QByteArray *key)
         *key = existing.readAll();
         return key->size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
     }
+    // A key that exists but cannot be read is never replaced: every secret it protects would be lost.
+    if (existing.exists())
+        return false;
     key->resize(crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
     crypto_aead_xchacha20poly1305_ietf_keygen(reinterpret_cast<unsigned char *>(key->data()));
     QSaveFile file(path);
