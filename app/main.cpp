@@ -1,9 +1,13 @@
 #include "Startup.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return RunTelmar();
 }
