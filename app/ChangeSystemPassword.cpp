@@ -2,11 +2,11 @@
 
 #include "SystemPassword.h"
 
+#include "common/DialogButtons.h"
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,25 +38,16 @@ TfrmChangeSystemPassword::TfrmChangeSystemPassword(QWidget *parent)
         label->setBuddy(entry.edit);
         form->addRow(label, entry.edit);
     }
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &TfrmChangeSystemPassword::btnOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons buttons = createOkCancelButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfrmChangeSystemPassword::btnOKClick);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumWidth(340);
     setFixedHeight(sizeHint().height());
 
     // Enter in any of the edits confirms; Esc is not bound to Cancel.
-    DialogKeys::install(this, ok, DialogKeys::EscapeIgnored);
+    DialogKeys::install(this, buttons.ok, DialogKeys::EscapeIgnored);
 }
 
 void TfrmChangeSystemPassword::showEvent(QShowEvent *event)
