@@ -36,6 +36,7 @@ private slots:
     void gridDrawsAtLeast24Rows();
 
 private:
+    void setUpProductTypes(TfrmInfoTypeProperty &dialog);
     void exec(const QString &sql);
     QStringList names();
     QStringList messages();
@@ -60,6 +61,14 @@ void TestCategoryEditor::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
+}
+
+// The product categories, as the product list opens the editor.
+void TestCategoryEditor::setUpProductTypes(TfrmInfoTypeProperty &dialog)
+{
+    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
+                 QStringLiteral("ProductType"), QStringLiteral("Name"),
+                 &m_module->ADOQuery_ProductType);
 }
 
 void TestCategoryEditor::exec(const QString &sql)
@@ -90,9 +99,7 @@ QStringList TestCategoryEditor::messages()
 void TestCategoryEditor::dialogTexts()
 {
     TfrmInfoTypeProperty dialog;
-    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
-                 QStringLiteral("ProductType"), QStringLiteral("Name"),
-                 &m_module->ADOQuery_ProductType);
+    setUpProductTypes(dialog);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("产品分类"));
     QCOMPARE(dialog.findChild<QLabel *>("lblName")->text(), QStringLiteral("产品分类(&U)："));
     auto *grid = dialog.findChild<TDBGrid *>("grdType");
@@ -149,9 +156,7 @@ void TestCategoryEditor::saveButtons()
     QFETCH(bool, closed);
     QFETCH(QString, left);
     TfrmInfoTypeProperty dialog;
-    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
-                 QStringLiteral("ProductType"), QStringLiteral("Name"),
-                 &m_module->ADOQuery_ProductType);
+    setUpProductTypes(dialog);
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     auto *edit = dialog.findChild<QLineEdit *>("edtName");
@@ -178,9 +183,7 @@ void TestCategoryEditor::saveRefusedByTheDatabase()
     exec(QStringLiteral("CREATE TEMP TRIGGER refuseType BEFORE INSERT ON main.ProductType "
                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     TfrmInfoTypeProperty dialog;
-    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
-                 QStringLiteral("ProductType"), QStringLiteral("Name"),
-                 &m_module->ADOQuery_ProductType);
+    setUpProductTypes(dialog);
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     auto *edit = dialog.findChild<QLineEdit *>("edtName");
@@ -222,9 +225,7 @@ void TestCategoryEditor::deleteCategory()
     exec(QStringLiteral(
         "INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '电视')"));
     TfrmInfoTypeProperty dialog;
-    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
-                 QStringLiteral("ProductType"), QStringLiteral("Name"),
-                 &m_module->ADOQuery_ProductType);
+    setUpProductTypes(dialog);
     auto *grid = dialog.findChild<TDBGrid *>("grdType");
     grid->setCurrentIndex(grid->model()->index(row, 1));
     MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -272,9 +273,7 @@ void TestCategoryEditor::dialogKeys()
     QFETCH(QStringList, stored);
     QFETCH(int, result);
     TfrmInfoTypeProperty dialog;
-    dialog.setup(&m_module->ADOConnection_Main, QString(), QStringLiteral("产品分类"),
-                 QStringLiteral("ProductType"), QStringLiteral("Name"),
-                 &m_module->ADOQuery_ProductType);
+    setUpProductTypes(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *edit = dialog.findChild<QLineEdit *>("edtName");
