@@ -7,18 +7,12 @@
 
 #include "support/TestInstallation.h"
 
+#include "support/RecurrenceMask.h"
 #include <QSqlQuery>
+
 #include <QtTest>
 
 namespace {
-
-QString maskOf(int length, std::initializer_list<int> positions)
-{
-    QString mask(length, QLatin1Char('0'));
-    for (int position : positions)
-        mask[position - 1] = QLatin1Char('1');
-    return mask;
-}
 
 // A record as the editor gathers it.
 QStringList actionRecord(int mode, const QString &mask, const QString &doDate,

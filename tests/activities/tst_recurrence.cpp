@@ -3,17 +3,11 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/RecurrenceMask.h"
+
 #include <QtTest>
 
 namespace {
-
-QString maskOf(int length, std::initializer_list<int> positions)
-{
-    QString mask(length, QLatin1Char('0'));
-    for (int position : positions)
-        mask[position - 1] = QLatin1Char('1');
-    return mask;
-}
 
 QDateTime day(int y, int m, int d)
 {
