@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
 #include "common/ProductInfo.h"
+#include "common/RecordWindow.h"
 #include "common/Shell.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -67,20 +67,6 @@ const QColor Teal(0x2a9a9a);
 const QColor Grey(0x6b7785);
 
 } // namespace
-
-bool PrintWindowImage(QWidget *window, QPaintDevice *page)
-{
-    const QPixmap picture = window->grab();
-    QPainter painter;
-    if (picture.isNull() || !painter.begin(page))
-        return false;
-    const QRect area = painter.viewport();
-    QSize size = picture.size();
-    size.scale(area.size(), Qt::KeepAspectRatio);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(area.topLeft(), size), picture);
-    return painter.end();
-}
 
 QString ClockDateText(const QDateTime &moment)
 {
@@ -764,12 +750,14 @@ void TfrmMain::outlookItemClicked(const QString &name)
 
 void TfrmMain::tbnSaveClick()
 {
-    ChildDispatch::save(activeChild());
+    if (auto *window = dynamic_cast<TRecordWindow *>(activeChild()))
+        window->saveRecord();
 }
 
 void TfrmMain::miFileRefreshClick()
 {
-    ChildDispatch::refresh(activeChild());
+    if (auto *window = dynamic_cast<TRecordWindow *>(activeChild()))
+        window->refreshRecord();
 }
 
 void TfrmMain::miFilePrintClick()
@@ -778,7 +766,11 @@ void TfrmMain::miFilePrintClick()
     if (!child)
         return;
     QPrintDialog dialog(printer(), this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (auto *window = dynamic_cast<TRecordWindow *>(child))
+        window->printRecord(printer());
+    else
         PrintWindowImage(child, printer());
 }
 

@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QPaintDevice;
 class QPrinter;
 class QStatusBar;
 class QTimer;
@@ -21,15 +20,13 @@ class OutlookBar;
 QString ClockDateText(const QDateTime &moment);
 QString ClockTimeText(const QDateTime &moment);
 
-// Prints the window's current picture on one page, as large as fits, proportions kept.
-bool PrintWindowImage(QWidget *window, QPaintDevice *page);
-
 // The long part of a hint: the text after "|", or the whole hint when it has none.
 QString LongHint(const QString &hint);
 
 // Telmar's main window: an MDI frame with the menus, the data-source band, the
 // button bar, the outlook bar and the status bar. Commands that open windows of
-// other areas go through MainCommands; Save and Refresh through ChildDispatch.
+// other areas go through MainCommands; Save, Refresh and Print act on the active
+// child through its TRecordWindow side.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT

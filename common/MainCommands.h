@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
-
-class QObject;
 
 // The main window's commands that open windows living in other areas. Each area
 // registers the handler of its windows at start-up; a command without a handler
@@ -56,15 +52,3 @@ bool hasHandler(MainCommand command);
 bool run(MainCommand command, int argument = 0);
 void clearHandlers();
 } // namespace MainCommands
-
-// Save and Refresh act on the active MDI child, chosen by its window name (its
-// objectName): the table gives the method to call, which the child window declares
-// Q_INVOKABLE (for example TfrmCustomerProperty's SaveCustomerAndLocate). Names are
-// compared exactly; an unknown name, or no child, does nothing.
-namespace ChildDispatch {
-QByteArray saveMethod(const QString &windowName);    // empty when the name is not in the table
-QByteArray refreshMethod(const QString &windowName); // likewise
-// True when the child's method ran.
-bool save(QObject *child);
-bool refresh(QObject *child);
-} // namespace ChildDispatch

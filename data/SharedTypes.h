@@ -9,15 +9,33 @@ inline constexpr int NoneID = 100000000;
 inline constexpr int NoViewMode = -100000000;
 
 enum TAttachmentOwner { aoCustomer = 1, aoCorrMan = 2, aoProject = 3, aoContract = 4 };
-enum TRecordKind { rkCustomer = 0, rkCorrMan = 1, rkProject = 2, rkContract = 3, rkAction = 4, rkProduct = 5 };
+// The kind of a record in the record-card print and the export.
+enum class TRecordKind { Customer = 0, CorrMan = 1, Project = 2, Contract = 3, Action = 4, Product = 5 };
 enum TImportKind { ikCustomer = 0, ikCorrMan = 1, ikContract = 2, ikProduct = 3 };
-enum TRelatedDataKind {
-    rdkAction = 0,
-    rdkCustomer = 1,
-    rdkCorrMan = 2,
-    rdkProject = 3,
-    rdkContract = 4,
-    rdkProduct = 15
+// The kind of a record in the related-record pop-up and the list info tips. Only
+// the kinds that are record kinds as well have a summary; the others are reserved.
+enum class TRelatedDataKind {
+    Action = 0,
+    Customer = 1,
+    CorrMan = 2,
+    Project = 3,
+    Contract = 4,
+    Quotation = 5,
+    SalesSlip = 6,
+    SalesReturn = 7,
+    Supplier = 8,
+    SupplierContact = 9,
+    PurchaseProject = 10,
+    PurchaseOrder = 11,
+    Inquiry = 12,
+    PurchaseSlip = 13,
+    PurchaseReturn = 14,
+    Product = 15,
+    Account = 16,
+    Receipt = 17,
+    Payment = 18,
+    InvoiceIssued = 19,
+    InvoiceReceived = 20,
 };
 enum TMessageChannel { mcEmail = 0, mcShortMessage = 1, mcFax = 2 };
 enum TRecipientKind { rcCustomer = 0, rcCorrMan = 1, rcTextFile = 2 };

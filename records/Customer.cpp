@@ -63,7 +63,7 @@ void RegisterCustomerCommands()
 }
 
 TfrmCustomer::TfrmCustomer(QWidget *parent)
-    : TRecordListWindow(rdkCustomer, parent)
+    : TRecordListWindow(TRelatedDataKind::Customer, parent)
     , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmCustomer"));
@@ -260,7 +260,7 @@ void TfrmCustomer::printCard()
         return;
     TfrmPrint *print = PrintWindow();
     print->RecordID = selectedID();
-    print->RecordKind = rkCustomer;
+    print->RecordKind = TRecordKind::Customer;
     print->Show();
 }
 

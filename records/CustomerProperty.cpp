@@ -108,6 +108,11 @@ QString TfrmCustomerProperty::customerName() const
     return m_ui->edtName->text();
 }
 
+void TfrmCustomerProperty::showSaveError(const QString &name)
+{
+    ShowInfo(QStringLiteral("保存客户 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+}
+
 void TfrmCustomerProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -276,7 +281,10 @@ bool TfrmCustomerProperty::SaveCustomerData()
 
 bool TfrmCustomerProperty::SaveCustomerAndLocate()
 {
+    const QString name = customerName();
     const bool ok = SaveCustomerData();
+    if (!ok)
+        showSaveError(name);
     updatePrevNext();
     return ok;
 }
@@ -377,8 +385,7 @@ void TfrmCustomerProperty::closeEvent(QCloseEvent *event)
                          "户数据的修改操作吗？")
                          .arg(name))) {
             if (!SaveCustomerData()) {
-                ShowInfo(
-                    QStringLiteral("保存客户 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+                showSaveError(name);
                 event->ignore();
                 return;
             }

@@ -26,9 +26,12 @@ public:
     bool LoadCustomer(int id);
     // Validates and saves; true on success.
     bool SaveCustomerData();
-    // The main window's Save and Refresh.
-    Q_INVOKABLE bool SaveCustomerAndLocate();
-    Q_INVOKABLE void ReloadCustomer();
+    // The main window's Save: a failed save is shown and changes nothing.
+    bool SaveCustomerAndLocate();
+    // The main window's Refresh.
+    void ReloadCustomer();
+    bool saveRecord() override { return SaveCustomerAndLocate(); }
+    void refreshRecord() override { ReloadCustomer(); }
     // The invalid lock: every field but the valid box and previous and next.
     void EnableCustomerEditing(bool enabled);
 
@@ -46,6 +49,7 @@ private:
     void step(int delta);
     void updatePrevNext();
     QString customerName() const;
+    void showSaveError(const QString &name);
     int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmCustomerProperty> m_ui;

@@ -16,7 +16,7 @@ public:
     explicit TfrmPrint(QWidget *parent = nullptr);
     ~TfrmPrint() override;
 
-    int RecordKind = rkCustomer;
+    TRecordKind RecordKind = TRecordKind::Customer;
     int RecordID = 0;
 
     // Builds the card of RecordKind and RecordID and shows the window, also when

@@ -266,30 +266,54 @@ QString BuildProductCard(int id)
                       {"产品描述", "ProductRemark"}});
 }
 
-QString BuildRecordCard(int recordKind, int id)
+namespace {
+
+// Every record kind with a card: its related-data kind, its word and its card.
+struct CardKind
 {
-    switch (recordKind) {
-    case rkCustomer:
-        return BuildCustomerCard(id);
-    case rkCorrMan:
-        return BuildCorrManCard(id);
-    case rkProject:
-        return BuildProjectCard(id);
-    case rkContract:
-        return BuildContractCard(id);
-    case rkAction:
-        return BuildActionCard(id);
-    case rkProduct:
-        return BuildProductCard(id);
-    default:
-        return {};
+    TRecordKind kind;
+    TRelatedDataKind relatedKind;
+    const char *word;
+    QString (*build)(int id);
+};
+
+const CardKind CardKinds[] = {
+    {TRecordKind::Customer, TRelatedDataKind::Customer, "客户", BuildCustomerCard},
+    {TRecordKind::CorrMan, TRelatedDataKind::CorrMan, "联系人", BuildCorrManCard},
+    {TRecordKind::Project, TRelatedDataKind::Project, "项目", BuildProjectCard},
+    {TRecordKind::Contract, TRelatedDataKind::Contract, "合同", BuildContractCard},
+    {TRecordKind::Action, TRelatedDataKind::Action, "活动", BuildActionCard},
+    {TRecordKind::Product, TRelatedDataKind::Product, "产品", BuildProductCard},
+};
+
+const CardKind *cardKind(TRecordKind kind)
+{
+    for (const CardKind &entry : CardKinds) {
+        if (entry.kind == kind)
+            return &entry;
     }
+    return nullptr;
 }
 
-QString RecordKindWord(int recordKind)
+} // namespace
+
+QString BuildRecordCard(TRecordKind kind, int id)
 {
-    static const char *const words[] = {"客户", "联系人", "项目", "合同", "活动", "产品"};
-    if (recordKind < 0 || recordKind >= int(std::size(words)))
-        return {};
-    return QString::fromUtf8(words[recordKind]);
+    const CardKind *entry = cardKind(kind);
+    return entry ? entry->build(id) : QString();
+}
+
+QString RecordKindWord(TRecordKind kind)
+{
+    const CardKind *entry = cardKind(kind);
+    return entry ? QString::fromUtf8(entry->word) : QString();
+}
+
+std::optional<TRecordKind> CardKindOf(TRelatedDataKind kind)
+{
+    for (const CardKind &entry : CardKinds) {
+        if (entry.relatedKind == kind)
+            return entry.kind;
+    }
+    return std::nullopt;
 }

@@ -29,6 +29,11 @@ void TRecordEditor::clearOnSaved()
     m_onSaved = {};
 }
 
+bool TRecordEditor::printRecord(QPaintDevice *page)
+{
+    return PrintWindowImage(this, page);
+}
+
 void TRecordEditor::notifySaved()
 {
     emit saved(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordWindow.h"
+
 #include <QMetaObject>
 #include <QWidget>
 
@@ -11,8 +13,9 @@ class TListView;
 // The shell of the record editors: the current ID (0 before the first load, -1 for
 // a new record), the modified flag, the questions before loading and closing, the
 // lookup combos with their "-- 新建 --" entry and previous and next through the open
-// list window.
-class TRecordEditor : public QWidget
+// list window. Each editor saves and reloads its record for the main window's
+// Save and Refresh; Print prints the editor's picture.
+class TRecordEditor : public QWidget, public TRecordWindow
 {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
     // closed opener. clearOnSaved drops it.
     void setOnSaved(QObject *context, std::function<void()> onSaved);
     void clearOnSaved();
+
+    bool printRecord(QPaintDevice *page) override;
 
 signals:
     void saved(TRecordEditor *editor);

@@ -15,7 +15,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-TRecordListWindow::TRecordListWindow(int relatedDataKind, QWidget *parent)
+TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *parent)
     : QWidget(parent)
     , m_toolBar(new QToolBar(this))
     , m_selectionLabel(new QLabel(QStringLiteral("选择条件 "), this))
@@ -71,6 +71,11 @@ void TRecordListWindow::ShowView(int mode)
     m_selectionLabel->setVisible(shown);
     m_selection->setVisible(shown);
     RefreshView();
+}
+
+bool TRecordListWindow::printRecord(QPaintDevice *page)
+{
+    return PrintWindowImage(this, page);
 }
 
 QList<int> TRecordListWindow::selectedIDs() const

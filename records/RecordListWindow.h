@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordWindow.h"
+
 #include "data/SharedTypes.h"
 
 #include <QWidget>
@@ -14,17 +16,23 @@ class TListView;
 // chosen), the selection combo of the views that need one, the view tabs, the
 // status text and the actions that follow the number of selected rows, the info
 // tip of a row and a new query each time the window becomes the active child.
-class TRecordListWindow : public QWidget
+// The main window's Refresh queries again; a list has nothing to save; Print prints
+// the list's picture.
+class TRecordListWindow : public QWidget, public TRecordWindow
 {
     Q_OBJECT
 public:
-    explicit TRecordListWindow(int relatedDataKind, QWidget *parent = nullptr);
+    explicit TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *parent = nullptr);
 
     int viewMode() const { return m_viewMode; }
     TListView *listView() const { return m_list; }
 
     virtual void ShowView(int mode);
-    Q_INVOKABLE virtual void RefreshView() = 0;
+    virtual void RefreshView() = 0;
+
+    bool saveRecord() override { return false; }
+    void refreshRecord() override { RefreshView(); }
+    bool printRecord(QPaintDevice *page) override;
 
 protected:
     // The selection combo's entries for a mode (without "所有"); false when the
@@ -53,7 +61,7 @@ protected:
     QTabBar *m_tabs;
 
 private:
-    int m_relatedDataKind;
+    TRelatedDataKind m_relatedDataKind;
     bool m_fillingSelection = false;
     bool m_watching = false;
 };

@@ -30,7 +30,7 @@ QRect desktopRect()
 
 } // namespace
 
-void ShowRelatedDataPrompt(int x, int y, int kind, int id, bool toggle)
+void ShowRelatedDataPrompt(int x, int y, TRelatedDataKind kind, int id, bool toggle)
 {
     if (!frmRelatedDataPromptWindow)
         frmRelatedDataPromptWindow = new TfrmRelatedDataPromptWindow;
@@ -105,7 +105,7 @@ TfrmRelatedDataPromptWindow::~TfrmRelatedDataPromptWindow()
         frmRelatedDataPromptWindow = nullptr;
 }
 
-void TfrmRelatedDataPromptWindow::buildText(int kind, int id)
+void TfrmRelatedDataPromptWindow::buildText(TRelatedDataKind kind, int id)
 {
     m_kind = kind;
     m_id = id;
@@ -122,7 +122,8 @@ void TfrmRelatedDataPromptWindow::buildText(int kind, int id)
     resize(bounds.width() + 60, bounds.height() + 2 + margins);
 }
 
-void TfrmRelatedDataPromptWindow::showRecord(int x, int y, int kind, int id, bool toggle)
+void TfrmRelatedDataPromptWindow::showRecord(int x, int y, TRelatedDataKind kind, int id,
+                                             bool toggle)
 {
     if (id == NoneID)
         id = 0;
@@ -151,7 +152,7 @@ void TfrmRelatedDataPromptWindow::requestClose(bool closeButton)
     tmrClose->stop();
     // The window no longer shows a record; the memo keeps the heading line.
     m_id = 0;
-    m_kind = -1;
+    m_kind.reset();
     const QString heading = mmoPrompt->toPlainText().section(QLatin1Char('\n'), 0, 0);
     mmoPrompt->setPlainText(heading);
     if (!m_fading) {
@@ -175,12 +176,11 @@ void TfrmRelatedDataPromptWindow::fadeStep()
 
 void TfrmRelatedDataPromptWindow::openRecord()
 {
-    const int kind = m_kind;
     const int id = m_id;
     if (id <= 0)
         return;
     // Editors of the other kinds open from here once they exist.
-    if (kind != rdkCustomer)
+    if (m_kind != TRelatedDataKind::Customer)
         return;
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
     if (editor->LoadCustomer(id))

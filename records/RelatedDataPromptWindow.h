@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/SharedTypes.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QPlainTextEdit;
 class QTimer;
@@ -19,14 +23,14 @@ public:
     explicit TfrmRelatedDataPromptWindow(QWidget *parent = nullptr);
     ~TfrmRelatedDataPromptWindow() override;
 
-    int shownKind() const { return m_kind; }
+    std::optional<TRelatedDataKind> shownKind() const { return m_kind; }
     int shownID() const { return m_id; }
     bool isFading() const { return m_fading; }
     int alphaValue() const { return m_alpha; }
 
     // Shows the summary of (kind, id) with the window's top right corner at (x, y);
     // the same record again with toggle set closes it.
-    void showRecord(int x, int y, int kind, int id, bool toggle);
+    void showRecord(int x, int y, TRelatedDataKind kind, int id, bool toggle);
     // The closing rule; closeButton is true for sbnClose and a double click,
     // which release the lock first.
     void requestClose(bool closeButton);
@@ -40,7 +44,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildText(int kind, int id);
+    void buildText(TRelatedDataKind kind, int id);
     void openRecord();
 
     QPlainTextEdit *mmoPrompt;
@@ -49,7 +53,7 @@ private:
     QToolButton *sbnClose;
     QTimer *tmrClose;
     QTimer *tmrHide;
-    int m_kind = -1;
+    std::optional<TRelatedDataKind> m_kind; // none while no record is shown
     int m_id = 0;
     int m_alpha = 255;
     bool m_fading = false;
@@ -57,4 +61,4 @@ private:
 
 inline TfrmRelatedDataPromptWindow *frmRelatedDataPromptWindow = nullptr;
 
-void ShowRelatedDataPrompt(int x, int y, int kind, int id, bool toggle);
+void ShowRelatedDataPrompt(int x, int y, TRelatedDataKind kind, int id, bool toggle);

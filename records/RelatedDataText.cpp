@@ -8,6 +8,7 @@
 
 namespace {
 
+// By the code of the kind.
 const char *const Headings[] = {
     "[ 活动 ]",     "[ 客户 ]",     "[ 联系人 ]",     "[ 销售项目 ]", "[ 销售订单 ]",
     "[ 报价 ]",     "[ 销售单 ]",   "[ 销售退货单 ]", "[ 供应商 ]",   "[ 联系人 ]",
@@ -16,49 +17,30 @@ const char *const Headings[] = {
     "[ 接收发票 ]",
 };
 
-QString cardOf(int kind, int id)
-{
-    switch (kind) {
-    case rdkAction:
-        return BuildActionCard(id);
-    case rdkCustomer:
-        return BuildCustomerCard(id);
-    case rdkCorrMan:
-        return BuildCorrManCard(id);
-    case rdkProject:
-        return BuildProjectCard(id);
-    case rdkContract:
-        return BuildContractCard(id);
-    case rdkProduct:
-        return BuildProductCard(id);
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
-QString RelatedDataHeading(int kind)
+QString RelatedDataHeading(TRelatedDataKind kind)
 {
-    if (kind < 0 || kind >= int(std::size(Headings)))
+    const int code = int(kind);
+    if (code < 0 || code >= int(std::size(Headings)))
         return {};
-    return QString::fromUtf8(Headings[kind]);
+    return QString::fromUtf8(Headings[code]);
 }
 
-bool RelatedDataHasCard(int kind)
+bool RelatedDataHasCard(TRelatedDataKind kind)
 {
-    return kind == rdkAction || kind == rdkCustomer || kind == rdkCorrMan || kind == rdkProject ||
-           kind == rdkContract || kind == rdkProduct;
+    return CardKindOf(kind).has_value();
 }
 
-QString GetRelatedDataPromptText(int kind, int id)
+QString GetRelatedDataPromptText(TRelatedDataKind kind, int id)
 {
     const QString heading = RelatedDataHeading(kind);
     if (heading.isEmpty())
         return {};
     const QString crLf = QStringLiteral("\r\n");
-    if (id == NoneID || id <= 0 || !RelatedDataHasCard(kind))
+    const std::optional<TRecordKind> cardKind = CardKindOf(kind);
+    if (id == NoneID || id <= 0 || !cardKind)
         return heading + crLf;
     // Every card line carries its label, so the text never ends in blank lines.
-    return heading + crLf + crLf + cardOf(kind, id);
+    return heading + crLf + crLf + BuildRecordCard(*cardKind, id);
 }

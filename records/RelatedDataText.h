@@ -1,13 +1,15 @@
 #pragma once
 
+#include "data/SharedTypes.h"
+
 #include <QString>
 
-// The heading line of a related-data kind (TRelatedDataKind, 0 to 20); empty outside.
-QString RelatedDataHeading(int kind);
+// The heading line of a related-data kind; empty for a value outside the kinds.
+QString RelatedDataHeading(TRelatedDataKind kind);
 // Whether the kind has a record card as its summary.
-bool RelatedDataHasCard(int kind);
+bool RelatedDataHasCard(TRelatedDataKind kind);
 
 // The summary of a record: its heading, an empty line and its card, every line ended
 // by CR LF; the heading alone for ID 0 (NoneID counts as 0) or a kind without a card;
-// empty for an unknown kind.
-QString GetRelatedDataPromptText(int kind, int id);
+// empty for a value outside the kinds.
+QString GetRelatedDataPromptText(TRelatedDataKind kind, int id);

@@ -4,16 +4,21 @@
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
 #include "common/ProductInfo.h"
+#include "common/RecordWindow.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
+#include "records/CustomerProperty.h"
+#include "records/RecordWindowHost.h"
 
 #include "support/TestInstallation.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -22,21 +27,22 @@
 #include <QToolButton>
 #include <QtTest>
 
-// A child window that answers every method of the Save and Refresh tables.
-class ProbeWindow : public QWidget
+// A record window that notes what the main window asks of it.
+class ProbeRecordWindow : public QWidget, public TRecordWindow
 {
-    Q_OBJECT
 public:
     QStringList calls;
-    Q_INVOKABLE void SaveCustomerAndLocate() { calls << QStringLiteral("SaveCustomerAndLocate"); }
-    Q_INVOKABLE void SaveCorrManAndLocate() { calls << QStringLiteral("SaveCorrManAndLocate"); }
-    Q_INVOKABLE void SaveProjectAndLocate() { calls << QStringLiteral("SaveProjectAndLocate"); }
-    Q_INVOKABLE void SaveContractAndLocate() { calls << QStringLiteral("SaveContractAndLocate"); }
-    Q_INVOKABLE void RefreshView() { calls << QStringLiteral("RefreshView"); }
-    Q_INVOKABLE void ReloadCustomer() { calls << QStringLiteral("ReloadCustomer"); }
-    Q_INVOKABLE void ReloadCorrMan() { calls << QStringLiteral("ReloadCorrMan"); }
-    Q_INVOKABLE void ReloadProject() { calls << QStringLiteral("ReloadProject"); }
-    Q_INVOKABLE void ReloadContract() { calls << QStringLiteral("ReloadContract"); }
+    bool saveRecord() override
+    {
+        calls << QStringLiteral("save");
+        return true;
+    }
+    void refreshRecord() override { calls << QStringLiteral("refresh"); }
+    bool printRecord(QPaintDevice *) override
+    {
+        calls << QStringLiteral("print");
+        return true;
+    }
 };
 
 // A child window that may refuse to close, as an editor does when saving its
@@ -61,8 +67,9 @@ class TestMainWindow : public QObject
 private slots:
     void init();
     void cleanup();
-    void dispatchByWindowName_data();
-    void dispatchByWindowName();
+    void saveAndRefreshActOnTheActiveRecordWindow_data();
+    void saveAndRefreshActOnTheActiveRecordWindow();
+    void failedSaveIsShownAndChangesNothing();
     void clockTexts_data();
     void clockTexts();
     void hintsGoToTheFirstPanel_data();
@@ -103,85 +110,85 @@ void TestMainWindow::cleanup()
     Clock::reset();
 }
 
-void TestMainWindow::dispatchByWindowName_data()
+void TestMainWindow::saveAndRefreshActOnTheActiveRecordWindow_data()
 {
-    QTest::addColumn<QString>("windowName");
-    QTest::addColumn<QString>("saved");
-    QTest::addColumn<QString>("refreshed");
-    QTest::newRow("customer editor") << "frmCustomerProperty"
-                                     << "SaveCustomerAndLocate"
-                                     << "ReloadCustomer";
-    QTest::newRow("contact editor") << "frmRelatedManProperty"
-                                    << "SaveCorrManAndLocate"
-                                    << "ReloadCorrMan";
-    QTest::newRow("project editor") << "frmProjectProperty"
-                                    << "SaveProjectAndLocate"
-                                    << "ReloadProject";
-    QTest::newRow("contract editor") << "frmContractProperty"
-                                     << "SaveContractAndLocate"
-                                     << "ReloadContract";
-    QTest::newRow("activity list") << "frmAction"
-                                   << ""
-                                   << "RefreshView";
-    QTest::newRow("customer list") << "frmCustomer"
-                                   << ""
-                                   << "RefreshView";
-    QTest::newRow("contact list") << "frmRelatedMan"
-                                  << ""
-                                  << "RefreshView";
-    QTest::newRow("project list") << "frmProject"
-                                  << ""
-                                  << "RefreshView";
-    QTest::newRow("contract list") << "frmContract"
-                                   << ""
-                                   << "RefreshView";
-    QTest::newRow("calendar") << "frmMyCalendar"
-                              << ""
-                              << "RefreshView";
-    QTest::newRow("name in other letter case") << "frmcustomerproperty"
-                                               << ""
-                                               << "";
-    QTest::newRow("envelope window") << "frmPrintLetter"
-                                     << ""
-                                     << "";
-    QTest::newRow("reference window") << "frmInfoRail"
-                                      << ""
-                                      << "";
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("record window") << "record"
+                                   << "save,refresh,save";
+    QTest::newRow("another window active") << "other"
+                                           << "";
     QTest::newRow("no child window") << ""
-                                     << ""
                                      << "";
 }
 
-void TestMainWindow::dispatchByWindowName()
+void TestMainWindow::saveAndRefreshActOnTheActiveRecordWindow()
 {
-    QFETCH(QString, windowName);
-    QFETCH(QString, saved);
-    QFETCH(QString, refreshed);
+    QFETCH(QString, active);
+    QFETCH(QString, calls);
     TfrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *probe = new ProbeWindow;
-    if (!windowName.isEmpty()) {
-        probe->setObjectName(windowName);
-        QMdiSubWindow *sub = window.mdiArea()->addSubWindow(probe);
-        sub->show();
-        window.mdiArea()->setActiveSubWindow(sub);
-        QCOMPARE(window.activeChild(), probe);
-    } else {
-        QCOMPARE(window.activeChild(), nullptr);
-    }
+    QMdiArea *area = window.mdiArea();
+    auto *probe = new ProbeRecordWindow;
+    QMdiSubWindow *record = area->addSubWindow(probe);
+    record->show();
+    QMdiSubWindow *other = area->addSubWindow(new QWidget);
+    other->show();
+    if (active == QLatin1String("record"))
+        area->setActiveSubWindow(record);
+    else if (active == QLatin1String("other"))
+        area->setActiveSubWindow(other);
+    else
+        area->setActiveSubWindow(nullptr);
+    QCOMPARE(window.activeChild() == probe, active == QLatin1String("record"));
 
     action(window, "miFileSave")->trigger();
-    QCOMPARE(probe->calls.join(QLatin1Char(',')), saved);
-    probe->calls.clear();
     action(window, "miFileRefresh")->trigger();
-    QCOMPARE(probe->calls.join(QLatin1Char(',')), refreshed);
-    probe->calls.clear();
     // The button bar's Save goes the same way.
     window.findChild<QToolButton *>(QStringLiteral("tbnSave"))->click();
-    QCOMPARE(probe->calls.join(QLatin1Char(',')), saved);
-    if (windowName.isEmpty())
-        delete probe;
+    QCOMPARE(probe->calls.join(QLatin1Char(',')), calls);
+}
+
+// A save that the database refuses, asked for by the main window's Save: the editor
+// shows its save error and stays as it was; once the database takes it, it saves.
+void TestMainWindow::failedSaveIsShownAndChangesNothing()
+{
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER RefuseCustomer BEFORE INSERT ON Customer "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(-1));
+    ShowRecordWindow(editor);
+    QCOMPARE(window.activeChild(), editor);
+    // Typed as an input method hands it over.
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("庚公司"));
+    QApplication::sendEvent(editor->findChild<QLineEdit *>(QStringLiteral("edtName")), &typed);
+    QVERIFY(editor->isModified());
+
+    action(window, "miFileSave")->trigger();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text,
+             QStringLiteral("保存客户 “ 庚公司 ” 的数据时发生错误，请重试......"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("新建  客户"));
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->currentID(), -1);
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM Customer")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
+
+    QVERIFY(query.exec(QStringLiteral("DROP TRIGGER RefuseCustomer")));
+    MessageBox::clearShown();
+    action(window, "miFileSave")->trigger();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("客户  属性"));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->currentID(), 1);
 }
 
 void TestMainWindow::clockTexts_data()

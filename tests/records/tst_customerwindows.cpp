@@ -10,6 +10,7 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RecordWindow.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -58,6 +60,8 @@ private slots:
 
     void saveNewCustomer();
     void mainWindowCommands();
+    void refusedSaveFromTheMainWindow_data();
+    void refusedSaveFromTheMainWindow();
     void duplicateName_data();
     void duplicateName();
     void newLookupValue_data();
@@ -93,6 +97,10 @@ private:
     // Answers the next input box with this text (OK), from inside its modal loop.
     void answerInput(const QString &text, int attempts = 200);
     TfrmCustomerProperty *newEditor();
+    static TRecordWindow *recordWindow(QWidget *window)
+    {
+        return dynamic_cast<TRecordWindow *>(window);
+    }
     QStringList messages() const;
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -214,14 +222,56 @@ void TestCustomerWindows::mainWindowCommands()
     QVERIFY(frmCustomerProperty);
     QCOMPARE(frmCustomerProperty->currentID(), -1);
     frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("庚公司");
-    // The main window's Save and Refresh reach the active child by its window name.
-    QVERIFY(ChildDispatch::save(frmCustomerProperty));
+    // The main window's Save and Refresh reach both through their record-window side.
+    QVERIFY(recordWindow(frmCustomerProperty)->saveRecord());
     QCOMPARE(frmCustomerProperty->currentID(), 4);
     QCOMPARE(GetCustomerName(4), QString("庚公司"));
     QCOMPARE(frmCustomer->listView()->itemCount(), 2);
-    QVERIFY(ChildDispatch::refresh(frmCustomer));
+    QVERIFY(!recordWindow(frmCustomer)->saveRecord()); // a list has nothing to save
+    recordWindow(frmCustomer)->refreshRecord();
     QCOMPARE(frmCustomer->listView()->itemCount(), 3);
+    QVERIFY(messages().isEmpty());
     MainCommands::clearHandlers();
+}
+
+void TestCustomerWindows::refusedSaveFromTheMainWindow_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("new customer") << -1 << "INSERT"
+                                  << "新建  客户";
+    QTest::newRow("stored customer") << 1 << "UPDATE"
+                                     << "客户  属性";
+}
+
+// The database refuses the row: the editor says so and keeps what the user typed.
+void TestCustomerWindows::refusedSaveFromTheMainWindow()
+{
+    QFETCH(int, id);
+    QFETCH(QString, refused);
+    QFETCH(QString, caption);
+    exec(QString("CREATE TRIGGER RefuseCustomer BEFORE %1 ON Customer "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .arg(refused));
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(id));
+    auto *name = editor->findChild<QLineEdit *>("edtName");
+    name->clear();
+    // Typed as an input method hands it over.
+    QInputMethodEvent typed;
+    typed.setCommitString("庚公司");
+    QApplication::sendEvent(name, &typed);
+    QVERIFY(editor->isModified());
+
+    QVERIFY(!recordWindow(editor)->saveRecord());
+    QCOMPARE(messages(), QStringList{"保存客户 “ 庚公司 ” 的数据时发生错误，请重试......"});
+    QCOMPARE(editor->windowTitle(), caption);
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->currentID(), id);
+    QCOMPARE(name->text(), QString("庚公司"));
+    QCOMPARE(count("SELECT COUNT(*) FROM Customer WHERE Name='庚公司'"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM Customer"), 3);
 }
 
 void TestCustomerWindows::duplicateName_data()
@@ -606,7 +656,7 @@ void TestCustomerWindows::printJobTitle()
 {
     exec("INSERT INTO Contract(ID, Subject) VALUES(1, '供货')");
     TfrmPrint *print = PrintWindow();
-    print->RecordKind = rkContract;
+    print->RecordKind = TRecordKind::Contract;
     print->RecordID = 1;
     print->Show();
     QVERIFY(
@@ -619,7 +669,7 @@ void TestCustomerWindows::printJobTitle()
     QCOMPARE(printer.docName(), QString("Quoravel -- 合同"));
     QVERIFY(QFileInfo(dir.filePath("card.pdf")).size() > 0);
     // Showing again builds the card of the record now set.
-    print->RecordKind = rkCustomer;
+    print->RecordKind = TRecordKind::Customer;
     print->Show();
     QVERIFY(
         print->findChild<QTextEdit *>("RichEdit1")->toPlainText().startsWith("客户    ：甲公司\n"));
@@ -628,19 +678,19 @@ void TestCustomerWindows::printJobTitle()
 void TestCustomerWindows::promptToggleAndKindChange()
 {
     exec("INSERT INTO CorrMan(ID, Name, Title, Department, Rank) VALUES(1, '张三', 1, 1, 1)");
-    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 1, true);
     QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow;
     QVERIFY(prompt && prompt->isVisible());
     auto *memo = prompt->findChild<QPlainTextEdit *>("mmoPrompt");
     QVERIFY(memo->toPlainText().startsWith("[ 客户 ]\n\n客户    ：甲公司\n"));
     // Another kind with the same ID replaces the text.
-    ShowRelatedDataPrompt(600, 100, rdkCorrMan, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::CorrMan, 1, true);
     QVERIFY(memo->toPlainText().startsWith("[ 联系人 ]\n\n联系人  ：张三\n"));
     // A list tip leaves the shown text alone.
-    QVERIFY(GetRelatedDataPromptText(rdkCustomer, 1).startsWith("[ 客户 ]"));
+    QVERIFY(GetRelatedDataPromptText(TRelatedDataKind::Customer, 1).startsWith("[ 客户 ]"));
     QVERIFY(memo->toPlainText().startsWith("[ 联系人 ]"));
     // The same record again with toggle closes it.
-    ShowRelatedDataPrompt(600, 100, rdkCorrMan, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::CorrMan, 1, true);
     QVERIFY(prompt->isFading());
     QCOMPARE(memo->toPlainText(), QString("[ 联系人 ]"));
     for (int i = 0; i < 60 && prompt; ++i)
@@ -652,7 +702,7 @@ void TestCustomerWindows::promptToggleAndKindChange()
 
 void TestCustomerWindows::promptLockAndFade()
 {
-    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 1, true);
     TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
     auto *lock = prompt->findChild<QToolButton *>("sbnLock");
     lock->click();
@@ -669,22 +719,22 @@ void TestCustomerWindows::promptLockAndFade()
     QCOMPARE(prompt->alphaValue(), 250);
     QVERIFY(prompt->isVisible());
     // Showing a record while fading brings it back.
-    ShowRelatedDataPrompt(600, 100, rdkCustomer, 3, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 3, true);
     QVERIFY(!prompt->isFading());
     QCOMPARE(prompt->windowOpacity(), 1.0);
 }
 
 void TestCustomerWindows::promptPlacementClamp()
 {
-    ShowRelatedDataPrompt(40, 70, rdkCustomer, 1, false);
+    ShowRelatedDataPrompt(40, 70, TRelatedDataKind::Customer, 1, false);
     TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
     QCOMPARE(prompt->x(), 5);
     QCOMPARE(prompt->y(), 70);
-    ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
+    ShowRelatedDataPrompt(900, 30, TRelatedDataKind::Customer, 3, false);
     QCOMPARE(prompt->x() + prompt->width(), 900);
     QVERIFY(prompt->width() > 60);
     // Without toggle the same record stays shown.
-    ShowRelatedDataPrompt(900, 30, rdkCustomer, 3, false);
+    ShowRelatedDataPrompt(900, 30, TRelatedDataKind::Customer, 3, false);
     QVERIFY(!prompt->isFading());
 }
 
@@ -706,7 +756,7 @@ void TestCustomerWindows::promptButtonHints()
     QFETCH(QString, button);
     QFETCH(QString, toolTip);
     QFETCH(QString, statusTip);
-    ShowRelatedDataPrompt(600, 100, rdkCustomer, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 1, true);
     const auto *found = frmRelatedDataPromptWindow->findChild<QToolButton *>(button);
     QVERIFY(found);
     // The short part of the hint pops up; the long part goes to the status bar.
@@ -718,8 +768,8 @@ void TestCustomerWindows::promptDoubleClick_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("opensEditor");
-    QTest::newRow("customer opens its editor") << int(rdkCustomer) << true;
-    QTest::newRow("product does nothing") << int(rdkProduct) << false;
+    QTest::newRow("customer opens its editor") << int(TRelatedDataKind::Customer) << true;
+    QTest::newRow("product does nothing") << int(TRelatedDataKind::Product) << false;
 }
 
 void TestCustomerWindows::promptDoubleClick()
@@ -728,7 +778,7 @@ void TestCustomerWindows::promptDoubleClick()
     QFETCH(bool, opensEditor);
     exec("INSERT INTO ProductType(ID, Name) VALUES(1, '')");
     exec("INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '螺丝')");
-    ShowRelatedDataPrompt(600, 100, kind, 1, true);
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind(kind), 1, true);
     TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
     prompt->findChild<QToolButton *>("sbnLock")->click();
     QTest::mouseDClick(prompt->findChild<QPlainTextEdit *>("mmoPrompt")->viewport(),

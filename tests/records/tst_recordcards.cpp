@@ -29,6 +29,8 @@ private slots:
     void actionCard();
     void promptText_data();
     void promptText();
+    void summarisedKindsShowTheirRecordCard_data();
+    void summarisedKindsShowTheirRecordCard();
 
 private:
     void exec(const QString &sql);
@@ -171,16 +173,16 @@ void TestRecordCards::missingRecordGivesLabelsOnly_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
     QTest::newRow("product whose type row is missing")
-        << int(rkProduct)
+        << int(TRecordKind::Product)
         << "INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(4, NULL, '螺丝')"
         << "产品名称：\r\n产品类型：\r\n产品型号：\r\n产品编码：\r\n产品单位：\r\n产品价格：\r\n"
            "目前库存：\r\n产品描述：\r\n";
-    QTest::newRow("no such contract") << int(rkContract) << ""
+    QTest::newRow("no such contract") << int(TRecordKind::Contract) << ""
                                       << "合同    ：\r\n代码    ：\r\n总金额  ：\r\n已付金额：\r\n"
                                          "客户    ：\r\n项目    ：\r\n未付款  ：\r\n签单日期：\r\n"
                                          "描述    ：\r\n";
     QTest::newRow("contact whose department is missing")
-        << int(rkCorrMan)
+        << int(TRecordKind::CorrMan)
         << "INSERT INTO CorrMan(ID, Name, Department, Rank, Title) VALUES(4, 'x', 8, 1, 1)"
         << "联系人  ：\r\n助记码  ：\r\n称谓    ：\r\n性别    ：\r\n客户    ：\r\n生日    ：\r\n"
            "爱好    ：\r\n状态    ：\r\n部门    ：\r\n职位    ：\r\n负责业务：\r\n工作电话：\r\n"
@@ -195,7 +197,7 @@ void TestRecordCards::missingRecordGivesLabelsOnly()
     QFETCH(QString, expected);
     if (!setup.isEmpty())
         exec(setup);
-    QCOMPARE(BuildRecordCard(kind, 4), expected);
+    QCOMPARE(BuildRecordCard(TRecordKind(kind), 4), expected);
 }
 
 void TestRecordCards::contractUnpaid()
@@ -235,7 +237,7 @@ void TestRecordCards::actionCard()
                              "合同    ：年度合同\r\n"
                              "完成结果： \r\n";
     QCOMPARE(BuildActionCard(8), expected);
-    QCOMPARE(GetRelatedDataPromptText(0, 8), "[ 活动 ]\r\n\r\n" + expected);
+    QCOMPARE(GetRelatedDataPromptText(TRelatedDataKind::Action, 8), "[ 活动 ]\r\n\r\n" + expected);
 }
 
 void TestRecordCards::promptText_data()
@@ -262,7 +264,41 @@ void TestRecordCards::promptText()
     QFETCH(int, id);
     QFETCH(QString, expected);
     expected.replace("<card>", BuildCustomerCard(1));
-    QCOMPARE(GetRelatedDataPromptText(kind, id), expected);
+    QCOMPARE(GetRelatedDataPromptText(TRelatedDataKind(kind), id), expected);
+}
+
+void TestRecordCards::summarisedKindsShowTheirRecordCard_data()
+{
+    QTest::addColumn<int>("relatedKind");
+    QTest::addColumn<int>("recordKind");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("activity") << 0 << 4 << "活动    ："
+                              << "活动";
+    QTest::newRow("customer") << 1 << 0 << "客户    ："
+                              << "客户";
+    QTest::newRow("contact") << 2 << 1 << "联系人  ："
+                             << "联系人";
+    QTest::newRow("project") << 3 << 2 << "项目    ："
+                             << "项目";
+    QTest::newRow("contract") << 4 << 3 << "合同    ："
+                              << "合同";
+    QTest::newRow("product") << 15 << 5 << "产品名称："
+                             << "产品";
+}
+
+void TestRecordCards::summarisedKindsShowTheirRecordCard()
+{
+    QFETCH(int, relatedKind);
+    QFETCH(int, recordKind);
+    QFETCH(QString, firstLabel);
+    QFETCH(QString, word);
+    const QString card = BuildRecordCard(TRecordKind(recordKind), 1);
+    QVERIFY2(card.startsWith(firstLabel), qPrintable(card));
+    QCOMPARE(RecordKindWord(TRecordKind(recordKind)), word);
+    QVERIFY(CardKindOf(TRelatedDataKind(relatedKind)) == TRecordKind(recordKind));
+    QCOMPARE(GetRelatedDataPromptText(TRelatedDataKind(relatedKind), 1),
+             RelatedDataHeading(TRelatedDataKind(relatedKind)) + "\r\n\r\n" + card);
 }
 
 QTEST_GUILESS_MAIN(TestRecordCards)
