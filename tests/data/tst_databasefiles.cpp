@@ -45,6 +45,14 @@ QString addedRow()
     return QStringLiteral("SELECT Name FROM CustomerType WHERE ID=77");
 }
 
+// Bytes 18 and 19 of an SQLite file's header: 1 and 1 for a rollback journal, 2 and
+// 2 for a write-ahead log.
+QByteArray journalBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(20).mid(18) : QByteArray();
+}
+
 } // namespace
 
 class TestDatabaseFiles : public QObject
@@ -53,6 +61,9 @@ class TestDatabaseFiles : public QObject
 private slots:
     void backupTakesCommittedLogContent();
     void backupKeepsAnEarlierFileWhenItFails();
+    void backupIsInRollbackJournalMode();
+    void backupOntoTheDatabaseItselfIsRefused_data();
+    void backupOntoTheDatabaseItselfIsRefused();
     void restoreChecksTheFile_data();
     void restoreChecksTheFile();
     void restoreRefusedWhileAnotherConnectionHoldsTheFile();
@@ -95,6 +106,43 @@ void TestDatabaseFiles::backupKeepsAnEarlierFileWhenItFails()
     QCOMPARE(QDir(installation.path())
                  .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+// A backup is one file that opens anywhere as it is, whatever the journal of the
+// database it was taken from.
+void TestDatabaseFiles::backupIsInRollbackJournalMode()
+{
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    QCOMPARE(journalBytes(installation.databasePath()), QByteArray("\x02\x02"));
+    const QString target = installation.path() + QStringLiteral("copy.bak");
+    QVERIFY(BackupDatabase(target));
+    QCOMPARE(journalBytes(target), QByteArray("\x01\x01"));
+}
+
+void TestDatabaseFiles::backupOntoTheDatabaseItselfIsRefused_data()
+{
+    QTest::addColumn<QString>("target"); // below the installation folder
+    QTest::newRow("its own path") << "Database/Telmar.mdb";
+    QTest::newRow("another spelling of it") << "Database/../Database/./Telmar.mdb";
+}
+
+void TestDatabaseFiles::backupOntoTheDatabaseItselfIsRefused()
+{
+    QFETCH(QString, target);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    QVERIFY(ExecuteSQL(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, ?)"),
+                       {QStringLiteral("批发")}));
+    const Result made = BackupDatabase(installation.path() + target);
+    QVERIFY(!made);
+    QVERIFY(!made.error().isEmpty());
+    // The live database is untouched and stays in use.
+    QVERIFY(SqlConnection::isOpen(TdmeDatabase::MainConnectionName));
+    QStringList names;
+    QVERIFY(LoadColumnValues(names, addedRow()));
+    QCOMPARE(names, QStringList({QStringLiteral("批发")}));
+    QCOMPARE(journalBytes(installation.databasePath()), QByteArray("\x02\x02"));
 }
 
 void TestDatabaseFiles::restoreChecksTheFile_data()

@@ -20,6 +20,7 @@ private slots:
     void loadSystemSettings_data();
     void loadSystemSettings();
     void storeAutoLogin();
+    void storeAutoLoginTakesItsRows();
     void olderPlainAutoLoginPassword();
     void workersFollowTheMainConnection();
     void concurrentInsertsNeverCollide();
@@ -170,6 +171,24 @@ void TestDataModule::storeAutoLogin()
     QVERIFY(LoadSystemSettings());
     QVERIFY(Settings.AHAutologin);
     QCOMPARE(Settings.AHAutologinPassword, QStringLiteral("秘密 pw"));
+}
+
+// Rows 1 and 11 belong to the automatic login, whatever other setting holds them.
+void TestDataModule::storeAutoLoginTakesItsRows()
+{
+    TestInstallation installation;
+    TdmeDatabase *data = installation.openDataModule();
+    QVERIFY(data);
+    QSqlQuery query(data->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(1, 'Stray', 'a'), "
+                                      "(11, 'Other', 'b'), (12, 'AHShowIcon', '1')")));
+    const Result stored = StoreAutoLogin(QStringLiteral("pw"));
+    QVERIFY2(stored.ok(), qPrintable(stored.error()));
+    QVERIFY(query.exec(QStringLiteral("SELECT ID, Name FROM SystemSettings ORDER BY ID")));
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString() + QLatin1Char(':') + query.value(1).toString();
+    QCOMPARE(rows, QStringList({"1:AHAutologin", "11:AHAutologinPassword", "12:AHShowIcon"}));
 }
 
 void TestDataModule::olderPlainAutoLoginPassword()

@@ -25,6 +25,8 @@ private slots:
     void failedSavesLeaveNothing_data();
     void failedSavesLeaveNothing();
     void updateOfMissingRowFails();
+    void badDateFailsTheSave_data();
+    void badDateFailsTheSave();
     void productAndActionMethod();
     void templateRows();
 
@@ -163,7 +165,7 @@ void TestSaveFunctions::failedSavesLeaveNothing_data()
 {
     QTest::addColumn<QStringList>("list");
     QTest::newRow("text in integer column") << QStringList{"Name=a", "Type=abc"};
-    QTest::newRow("bad date") << QStringList{"Name=a", "CreatedTime=x", "UpdatedTime=y", "Status=有效", "Area=2000-13-45"};
+    QTest::newRow("date in integer column") << QStringList{"Name=a", "CreatedTime=x", "UpdatedTime=y", "Status=有效", "Area=2000-13-45"};
     QTest::newRow("unknown column") << QStringList{"Name=a", "Nonsense=1"};
     QTest::newRow("column as injection") << QStringList{"Name=a", "Name) VALUES(1); DROP TABLE Customer; --=x"};
     QTest::newRow("province not a number") << QStringList{"Name=a", "Province=广东"};
@@ -193,6 +195,42 @@ void TestSaveFunctions::updateOfMissingRowFails()
     QVERIFY(!SaveCustomer(id, list));
     QCOMPARE(id, 42);
     QVERIFY(!SaveTableRecord(id, list, "Customer x"));
+}
+
+void TestSaveFunctions::badDateFailsTheSave_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("contact birthday, month 13") << "CorrMan"
+                                                << "Birthday"
+                                                << "2000-13-45";
+    QTest::newRow("contract sign date, 30 February") << "Contract"
+                                                     << "SignDate"
+                                                     << "2004-02-30";
+    QTest::newRow("contract sign date, a word") << "Contract"
+                                                << "SignDate"
+                                                << "tomorrow";
+}
+
+void TestSaveFunctions::badDateFailsTheSave()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, date);
+    const auto save = [&table](int &id, QStringList &list) {
+        return table == QLatin1String("CorrMan") ? SaveCorrMan(id, list) : SaveContract(id, list);
+    };
+    int id = -1;
+    QStringList list{column + QLatin1Char('=') + date};
+    QVERIFY(!save(id, list));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QStringLiteral("0"));
+    // The same record with a real date saves: the date was what failed.
+    id = -1;
+    list = QStringList{column + QStringLiteral("=2004-02-29")};
+    QVERIFY2(save(id, list), qPrintable(LastDataError()));
+    QCOMPARE(value(QStringLiteral("SELECT %1 FROM %2").arg(column, table)),
+             QStringLiteral("2004-02-29 00:00:00"));
 }
 
 void TestSaveFunctions::productAndActionMethod()

@@ -29,6 +29,12 @@ private slots:
     void convertValue_data();
     void convertValue();
     void iniFileKeepsOrderAndGbk();
+    void iniFileReadsAsWindowsDoes_data();
+    void iniFileReadsAsWindowsDoes();
+    void foldedKeyFoldsEveryAsciiLetter_data();
+    void foldedKeyFoldsEveryAsciiLetter();
+    void keyFileOfWrongLengthIsRefused_data();
+    void keyFileOfWrongLengthIsRefused();
     void secretsRoundTrip();
     void passwordHash();
     void connectionRefusesMissingFile();
@@ -160,6 +166,61 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
 }
 
+void TestPlatform::iniFileReadsAsWindowsDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QString>("entries"); // of the first section, "key=value" joined by '|'
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xEF\xBB\xBF[First]\r\n") + QStringLiteral("名称=客户\r\n[Second]\r\n").toUtf8()
+        << QStringList{"First", "Second"} << QStringLiteral("名称=客户");
+    QTest::newRow("repeated key in another letter case keeps the first")
+        << QByteArray("[S]\r\nKey=first\r\nkey=second\r\nKEY=third\r\n") << QStringList{"S"}
+        << "Key=first";
+    QTest::newRow("line without a key is no entry")
+        << QByteArray("[S]\r\n=x\r\n  = y\r\na=1\r\n") << QStringList{"S"} << "a=1";
+}
+
+void TestPlatform::iniFileReadsAsWindowsDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, sections);
+    QFETCH(QString, entries);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    QCOMPARE(ini.sections(), sections);
+    QStringList found;
+    for (const IniFile::Entry &entry : ini.entries(sections.first()))
+        found << entry.first + QLatin1Char('=') + entry.second;
+    QCOMPARE(found.join(QLatin1Char('|')), entries);
+    const int eq = entries.indexOf(QLatin1Char('='));
+    QCOMPARE(ini.value(sections.first(), entries.left(eq).toUpper()), entries.mid(eq + 1));
+}
+
+void TestPlatform::foldedKeyFoldsEveryAsciiLetter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("a to z") << "abcdefghijklmnopqrstuvwxyz" << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("upper case kept") << "AZ" << QByteArray("AZ");
+    QTest::newRow("neighbours of the letters kept") << "`{@[" << QByteArray("`{@[");
+    QTest::newRow("chinese in code page bytes") << "z客" << QByteArray("Z\xBF\xCD");
+}
+
+void TestPlatform::foldedKeyFoldsEveryAsciiLetter()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, key);
+    QCOMPARE(GbkText::foldedKey(text), key);
+    // The comparison without keys folds the same way.
+    QCOMPARE(GbkText::compareFolded(text, text.toUpper()), 0);
+}
+
 void TestPlatform::secretsRoundTrip()
 {
     TestInstallation installation;
@@ -178,6 +239,38 @@ void TestPlatform::secretsRoundTrip()
     QString damaged = stored;
     damaged[damaged.size() - 3] = damaged.at(damaged.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     QVERIFY(!SecretStore::decrypt(damaged, &plain));
+}
+
+void TestPlatform::keyFileOfWrongLengthIsRefused_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("one byte short") << -1;
+    QTest::newRow("one byte more") << 1;
+}
+
+// A damaged key file is neither used nor replaced: a longer one would otherwise still
+// open the secrets with its first bytes, a shorter one be read past its end.
+void TestPlatform::keyFileOfWrongLengthIsRefused()
+{
+    QFETCH(int, change);
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    const QString stored = SecretStore::encrypt(QStringLiteral("口令"));
+    QVERIFY(SecretStore::isEncrypted(stored));
+    QFile file(SecretStore::keyFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray key = file.readAll();
+    file.close();
+    key = change < 0 ? key.chopped(1) : key + QByteArray(change, 'k');
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(key) == key.size());
+    file.close();
+
+    QString plain;
+    QVERIFY(!SecretStore::decrypt(stored, &plain));
+    QCOMPARE(plain, QString());
+    QCOMPARE(SecretStore::encrypt(QStringLiteral("新")), QString());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), key);
 }
 
 void TestPlatform::passwordHash()
@@ -299,11 +392,14 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
     {
         SqlTransaction outer(db);
         QVERIFY(outer.isActive());
-        QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')"));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')")));
         {
             SqlTransaction inner(db);
             QVERIFY(inner.isActive());
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')"));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')")));
+            QSqlQuery seen(db);
+            QVERIFY(seen.exec(QStringLiteral("SELECT Name FROM Area WHERE ID=3")) && seen.next());
+            QCOMPARE(seen.value(0).toString(), QStringLiteral("inner"));
         }
         QVERIFY(outer.commit());
     }

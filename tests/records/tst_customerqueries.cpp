@@ -211,6 +211,9 @@ void TestCustomerQueries::webAddress_data()
     QTest::newRow("a file address stays a web address") << "file:///etc/passwd"
                                                         << "http://file:///etc/passwd"
                                                         << "http://file///etc/passwd";
+    QTest::newRow("address without a host stays out") << "http:///etc/passwd"
+                                                      << "http:///etc/passwd"
+                                                      << "";
     QTest::newRow("script address stays out") << "javascript:alert(1)"
                                               << "http://javascript:alert(1)"
                                               << "";
