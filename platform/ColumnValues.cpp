@@ -91,6 +91,21 @@ QString text(const QSqlQuery &query, int field)
     }
 }
 
+namespace {
+
+// A finite number: Qt also reads "nan" and "inf", which no numeric column can take.
+bool readNumber(const QString &text, double *number)
+{
+    bool ok = false;
+    *number = text.toDouble(&ok);
+    return ok && std::isfinite(*number);
+}
+
+// Currency columns hold Jet's 64-bit count of ten-thousandths.
+constexpr double LargestCurrency = 922337203685477.5807;
+
+} // namespace
+
 bool convert(const QString &text, Kind kind, QVariant *value)
 {
     const QString trimmed = text.trimmed();
@@ -116,8 +131,8 @@ bool convert(const QString &text, Kind kind, QVariant *value)
             *value = whole;
             return true;
         }
-        const double number = trimmed.toDouble(&ok);
-        if (!ok || std::abs(number) > 2147483647.0)
+        double number = 0;
+        if (!readNumber(trimmed, &number) || std::abs(number) > 2147483647.0)
             return false;
         *value = qlonglong(std::llround(number));
         return true;
@@ -132,8 +147,8 @@ bool convert(const QString &text, Kind kind, QVariant *value)
             *value = 0;
             return true;
         }
-        const double number = trimmed.toDouble(&ok);
-        if (!ok)
+        double number = 0;
+        if (!readNumber(trimmed, &number))
             return false;
         *value = number != 0 ? 1 : 0;
         return true;
@@ -146,15 +161,15 @@ bool convert(const QString &text, Kind kind, QVariant *value)
         return true;
     }
     case Kind::Currency: {
-        const double number = trimmed.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        double number = 0;
+        if (!readNumber(trimmed, &number) || std::abs(number) > LargestCurrency)
             return false;
         *value = std::round(number * 10000.0) / 10000.0;
         return true;
     }
     case Kind::Double: {
-        const double number = trimmed.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        double number = 0;
+        if (!readNumber(trimmed, &number))
             return false;
         *value = number;
         return true;

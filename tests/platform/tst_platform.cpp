@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <utility>
 
 class TestPlatform : public QObject
 {
@@ -126,6 +127,19 @@ void TestPlatform::convertValue_data()
     QTest::newRow("currency rounds") << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
     QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
     QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
+    // Qt reads these as numbers, but no numeric column can hold them.
+    const std::pair<K, const char *> numericKinds[] = {
+        {K::Integer, "integer"}, {K::Boolean, "boolean"}, {K::Currency, "currency"}, {K::Double, "double"}};
+    for (const char *word : {"nan", "inf", "-inf", "Infinity"}) {
+        for (const auto &[kind, name] : numericKinds)
+            QTest::addRow("%s %s", name, word) << int(kind) << QString::fromLatin1(word) << false << QVariant();
+    }
+    QTest::newRow("integer 1e9") << int(K::Integer) << "1e9" << true << QVariant(1000000000LL);
+    QTest::newRow("currency beyond range") << int(K::Currency) << "1e305" << false << QVariant();
+    QTest::newRow("currency largest")
+        << int(K::Currency) << "922337203685477" << true << QVariant(922337203685477.0);
+    QTest::newRow("double overflow") << int(K::Double) << "1e400" << false << QVariant();
+    QTest::newRow("double large") << int(K::Double) << "1e305" << true << QVariant(1e305);
 }
 
 void TestPlatform::convertValue()
