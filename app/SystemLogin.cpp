@@ -145,6 +145,8 @@ void TfrmSystemLogin::bbnLoginClick()
     m_loggingIn = false;
     if (loggedIn)
         accept();
+    else
+        edtPassword->selectAll(); // the next attempt replaces the refused text
 }
 
 void TfrmSystemLogin::bbnChangePasswordClick()

@@ -32,6 +32,7 @@ private slots:
     void login_data();
     void login();
     void enterLogsInOnce();
+    void retryReplacesRefusedText();
     void escapeDoesNothing();
     void automaticLogin_data();
     void automaticLogin();
@@ -188,6 +189,27 @@ void TestSystemLogin::enterLogsInOnce()
         QCOMPARE(finished.size(), right ? 1 : 0);
         QCOMPARE(MessageBox::shown().size(), right ? 0 : 1);
     }
+}
+
+void TestSystemLogin::retryReplacesRefusedText()
+{
+    exec(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"),
+         {SecretStore::hashPassword(QStringLiteral("abc123"))});
+    TfrmSystemLogin dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("edtPassword"));
+    QTest::keyClicks(password, QStringLiteral("wrong"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(boxTexts(), QStringList{SystemPassword::WrongPasswordMessage});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), password);
+
+    QTest::keyClicks(password, QStringLiteral("abc123"));
+    QCOMPARE(password->text(), QStringLiteral("abc123"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestSystemLogin::escapeDoesNothing()
