@@ -28,10 +28,17 @@ QString DateTimeToStr(const QDateTime &moment)
 
 } // namespace
 
+bool IsSearchableText(const QString &text)
+{
+    return text.isValidUtf16();
+}
+
 QString BuildLikeFilter(const QString &text, const QString &wildcard, const QString &field)
 {
     if (text.isEmpty())
         return {};
+    if (!IsSearchableText(text) || !IsSearchableText(wildcard))
+        return MatchNothingFilter;
     return QLatin1Char('(') + field + QStringLiteral(" LIKE ") + pattern(text, wildcard) +
            QLatin1Char(')');
 }
@@ -59,6 +66,8 @@ QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const
 {
     if (text.isEmpty())
         return {};
+    if (!IsSearchableText(text) || !IsSearchableText(wildcard))
+        return MatchNothingFilter;
     return QLatin1Char('(') + field + QStringLiteral(" IN (SELECT ID FROM ") + table +
            QStringLiteral(" WHERE ") + nameField + QStringLiteral(" LIKE ") +
            pattern(text, wildcard) + QStringLiteral("))");

@@ -11,6 +11,15 @@ class QComboBox;
 // every single quote doubled, so typed text can never end the literal ("%" and
 // "_" keep their pattern meaning).
 
+// Typed text that is not well-formed UTF-16 (a lone surrogate, as pasted malformed
+// text may hold) is never put into a filter: SQLite reads a surrogate together with
+// the character after it and can so take half of a doubled quote. The text builders
+// give MatchNothingFilter for it; the dialogs refuse it first with the message.
+bool IsSearchableText(const QString &text);
+inline const QString UnsearchableTextMessage =
+    QStringLiteral("查找内容中含有无法识别的字符，请删除后重新输入！");
+inline const QString MatchNothingFilter = QStringLiteral("(1=0)");
+
 // (Field LIKE '<w>Text<w>')
 QString BuildLikeFilter(const QString &text, const QString &wildcard, const QString &field);
 // (Field=<ID kept with the selected entry>); "" when nothing or the last entry

@@ -113,6 +113,20 @@ void TestSearchFilters::textFilters_data()
         << "(Customer.Name LIKE '%_京%')"
         << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%_京%'))"
         << QList<int>({1, 2});
+    // SQLite would pair the lone surrogate with the quote after it, leaving the
+    // other half of the doubled quote to end the literal.
+    const QString loneSurrogate(QChar(0xD800));
+    QTest::newRow("lone surrogate before a quote")
+        << loneSurrogate + "') OR ('1'='1"
+        << "%" << MatchNothingFilter << MatchNothingFilter << QList<int>();
+    QTest::newRow("lone surrogate alone")
+        << QString(QChar(0xDC00)) << "" << MatchNothingFilter << MatchNothingFilter << QList<int>();
+    QTest::newRow("surrogate pair is searched")
+        << "北京\U00020000"
+        << "%"
+        << "(Customer.Name LIKE '%北京\U00020000%')"
+        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%北京\U00020000%'))"
+        << QList<int>();
 }
 
 void TestSearchFilters::textFilters()
@@ -122,6 +136,7 @@ void TestSearchFilters::textFilters()
     QFETCH(QString, like);
     QFETCH(QString, subSelect);
     QFETCH(QList<int>, customers);
+    QCOMPARE(IsSearchableText(text), like != MatchNothingFilter);
     QCOMPARE(BuildLikeFilter(text, wildcard, QStringLiteral("Customer.Name")), like);
     QCOMPARE(BuildSubSelectFilter(text, wildcard, QStringLiteral("Action_1.Customer"),
                                   QStringLiteral("Customer"), QStringLiteral("Name")),
