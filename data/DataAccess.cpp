@@ -1,6 +1,7 @@
 #include "DataAccess.h"
 
 #include "DataModule.h"
+#include "IdHighWater.h"
 
 #include "platform/ColumnValues.h"
 
@@ -60,14 +61,18 @@ QString checkedTable(const QSqlDatabase &db, const QString &table)
     return name;
 }
 
-int maxID(QSqlQuery &query, const QString &table, const QString &key)
+int largestID(const QString &table, const QString &key)
 {
-    // Both names are checked against the schema by the callers.
-    if (!run(query, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)))
-        return -1;
-    const int result = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    return result;
+    qint64 id = 0;
+    const Result read = IdHighWater::largestID(dmeDatabase->ADOConnection1(), table, key, &id);
+    return read ? int(id) : (fail(read.error()), -1);
+}
+
+int newID(const QString &table, const QString &key, int count)
+{
+    int id = -1;
+    const Result taken = IdHighWater::allocate(dmeDatabase->ADOConnection1(), table, key, count, &id);
+    return taken ? id : (fail(taken.error()), -1);
 }
 
 namespace {
@@ -84,7 +89,7 @@ int findOrInsert(QSqlQuery &query, const QString &lookup, const QVariantList &lo
     query.finish();
     if (found)
         return foundID;
-    const int id = maxID(query, table) + 1;
+    const int id = newID(table);
     return id > 0 && insert(id) ? id : -1;
 }
 

@@ -22,7 +22,10 @@ QString checkedTable(const QSqlDatabase &db, const QString &table);
 
 // Parts of get-or-create and new-row saves, run inside the caller's transaction.
 // -1 on error.
-int maxID(QSqlQuery &query, const QString &table, const QString &key = QStringLiteral("ID"));
+// The largest ID the table has given, deleted rows' included (IdHighWater).
+int largestID(const QString &table, const QString &key = QStringLiteral("ID"));
+// The first of count new IDs, never given before.
+int newID(const QString &table, const QString &key = QStringLiteral("ID"), int count = 1);
 int lookupOrCreate(QSqlQuery &query, const QString &table, const QString &name);
 int cityOrCreate(QSqlQuery &query, const QString &name, int provinceID);
 

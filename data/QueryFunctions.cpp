@@ -186,7 +186,7 @@ int GetMaxID(const QString &table)
     if (!query)
         return -1;
     const QString checked = DataAccess::checkedTable(dmeDatabase->ADOConnection1(), table);
-    return checked.isEmpty() ? -1 : DataAccess::maxID(*query, checked);
+    return checked.isEmpty() ? -1 : DataAccess::largestID(checked);
 }
 
 bool ContractProductExists(int contractID, int productID)

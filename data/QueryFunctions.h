@@ -25,6 +25,7 @@ bool LoadIDValues(QStringList &list, const QString &sql, const QVariantList &bou
 bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql,
                      const QVariantList &boundValues = {});
 bool UpdateActionDoDate(const QString &condition, const QDateTime &doDate);
+// The largest ID the table has given, a deleted record's included; 0 when none.
 int GetMaxID(const QString &table);
 bool ContractProductExists(int contractID, int productID);
 

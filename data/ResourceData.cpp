@@ -1,6 +1,7 @@
 #include "ResourceData.h"
 
 #include "DataModule.h"
+#include "IdHighWater.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/InstallSettings.h"
@@ -359,11 +360,10 @@ ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connec
         return databaseError(query.lastError().text());
     if (query.next())
         return message(ResourceOutcome::PlainMessage, ResourceMessages::typeExists(name));
-    if (!run(query, QStringLiteral("SELECT MAX(") + keyField + QStringLiteral(") FROM ") + table,
-             {}) ||
-        !query.next())
-        return databaseError(query.lastError().text());
-    const int id = query.value(0).toInt() + 1;
+    query.finish();
+    int id = -1;
+    if (const Result taken = IdHighWater::allocate(call.db(), table, keyField, 1, &id); !taken)
+        return databaseError(taken.error());
     if (!run(query,
              QStringLiteral("INSERT INTO ") + table + QStringLiteral("(") + keyField +
                  QStringLiteral(", ") + nameField + QStringLiteral(") VALUES(?, ?)"),
@@ -381,17 +381,17 @@ int NextMaxID(ResourceConnection &connection, const QString &table, const QStrin
     const QSqlDatabase db = connection.database(&error);
     if (!error)
         return -1;
-    const QString statement =
-        keyField.toUpper() == QLatin1String("ID")
-            ? QStringLiteral(" select max(") + keyField + QStringLiteral(") from ") + table
-            : QStringLiteral(" select max(") + keyField + QStringLiteral(") AS ID from ") + table;
-    QSqlQuery query(db);
-    if (!query.exec(statement) || !query.next())
+    const QString checkedTable = ColumnValues::tableName(db, table);
+    const auto columns = ColumnValues::columns(db, checkedTable);
+    const auto key = columns.constFind(keyField.toLower());
+    if (checkedTable.isEmpty() || key == columns.cend())
         return -1;
-    const QVariant value = query.value(0);
-    if (value.isNull())
-        return 1;
-    bool ok = false;
-    const int largest = value.toInt(&ok);
-    return ok ? largest + 1 : -1;
+    // The callers insert the row themselves: the ID is taken for them at once,
+    // so that no other caller is given it meanwhile.
+    SqlTransaction transaction(db);
+    int id = -1;
+    if (!transaction.isActive() || !IdHighWater::allocate(db, checkedTable, key->name, 1, &id) ||
+        !transaction.commit())
+        return -1;
+    return id;
 }

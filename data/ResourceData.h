@@ -198,11 +198,13 @@ ResourceOutcome UpdateData(ResourceConnection *connection, const QString &connec
                            const QString &statement, const QVariantList &boundValues = {});
 Result ExecuteConnectionSQL(ResourceConnection &connection, const QString &statement,
                             const QVariantList &boundValues = {});
-// Adds the name with the largest key plus 1; a name already there is refused
+// Adds the name with a new key (IdHighWater); a name already there is refused
 // with the plain message. Database errors give false without a message.
 ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connectionString,
                            const TypeTable &typeTable, const QString &name);
-// The largest key plus 1 (1 for an empty table); -1 when it cannot be read.
+// A new key for a row that the caller inserts: above the largest key and, in the
+// main database, above every key the table ever gave (1 for a table that never
+// held a row). The key is taken at once and not given again. -1 on error.
 int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField);
 
 // The message texts of the routines' argument checks.

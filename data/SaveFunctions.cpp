@@ -179,7 +179,7 @@ bool save(SaveRules rules, int &id, QStringList &list)
         return false;
     int newID = -1;
     if (isNew) {
-        newID = DataAccess::maxID(*query, rules.table, rules.key) + 1;
+        newID = DataAccess::newID(rules.table, rules.key);
         if (newID <= 0 || !insertRow(*query, rules, newID, assignments))
             return false;
     } else if (!updateRow(*query, rules, id, assignments)) {
@@ -359,7 +359,7 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
         return DataAccess::fail(transaction.error());
 
     const QHash<QString, ColumnValues::Column> columns = ColumnValues::columns(db, rules.table);
-    int nextID = DataAccess::maxID(*query, rules.table, rules.key) + 1;
+    int nextID = DataAccess::newID(rules.table, rules.key, int(lists.size()));
     if (nextID <= 0)
         return false;
     const QString now = DateTimeText::render(Clock::now());

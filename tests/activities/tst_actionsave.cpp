@@ -68,6 +68,7 @@ private slots:
     void saveAgainKeepsFinished();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void deletedActivityIDsAreNotGivenAgain();
 
 private:
     QString value(const QString &sql);
@@ -306,6 +307,29 @@ void TestActionSave::failureLeavesNothing()
     QCOMPARE(id, 1);
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=1"), QStringLiteral("4"));
+}
+
+void TestActionSave::deletedActivityIDsAreNotGivenAgain()
+{
+    // A deleted activity's reminder state and links must not pass to a new one.
+    int daily = -1;
+    QStringList record = dailyRecord();
+    QVERIFY(SaveAction(daily, record));
+    const QString newest = value("SELECT MAX(ID) FROM Action_1");
+    QCOMPARE(newest, QStringLiteral("5")); // the master and its four occurrences
+    QVERIFY(ExecuteSQL("DELETE FROM Action_1"));
+
+    int single = -1;
+    record = actionRecord(0, QString(), "2026-12-20", "1899-12-30 15:30:00", "2026-12-20", 0, "1");
+    QVERIFY(SaveAction(single, record));
+    QCOMPARE(single, 6);
+    QVERIFY(ExecuteSQL("DELETE FROM Action_1 WHERE ID=6"));
+    daily = -1;
+    record = dailyRecord();
+    QVERIFY(SaveAction(daily, record));
+    QCOMPARE(daily, 7);
+    QCOMPARE(rows("SELECT ID FROM Action_1 WHERE FatherID=7 ORDER BY ID"),
+             QStringList({"8", "9", "10", "11"}));
 }
 
 QTEST_GUILESS_MAIN(TestActionSave)

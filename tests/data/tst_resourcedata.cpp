@@ -27,6 +27,7 @@ private slots:
     void addTypeRow();
     void nextMaxID_data();
     void nextMaxID();
+    void mainDatabaseNeverGivesAnIDTwice();
 
 private:
     void exec(ResourceConnection &connection, const QString &sql);
@@ -390,6 +391,29 @@ void TestResourceData::nextMaxID()
     QFETCH(QString, keyField);
     QFETCH(int, expected);
     QCOMPARE(NextMaxID(m_module->ADOConnection_Train, table, keyField), expected);
+}
+
+void TestResourceData::mainDatabaseNeverGivesAnIDTwice()
+{
+    // The main database keeps the largest ID each table gave; an ID handed out
+    // for an insert is taken, and a deleted record's ID is not given again.
+    ResourceConnection &main = m_module->ADOConnection_Main;
+    QCOMPARE(NextMaxID(main, QStringLiteral("action_1"), QStringLiteral("id")), 1);
+    QCOMPARE(NextMaxID(main, QStringLiteral("Action_1"), QStringLiteral("ID")), 2);
+    exec(main, QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(2, 'x')"));
+    exec(main, QStringLiteral("DELETE FROM Action_1"));
+    QCOMPARE(NextMaxID(main, QStringLiteral("Action_1"), QStringLiteral("ID")), 3);
+
+    const TypeTable productTypes{QStringLiteral("ProductType"), QStringLiteral("Name")};
+    QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("软件")));
+    QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("硬件")));
+    exec(main, QStringLiteral("DELETE FROM ProductType WHERE ID=2"));
+    QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("服务")));
+    QSqlQuery query(main.database());
+    QVERIFY(query.exec(QStringLiteral("SELECT group_concat(ID || ':' || Name, '|') FROM "
+                                      "(SELECT ID, Name FROM ProductType ORDER BY ID)")) &&
+            query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("1:软件|3:服务"));
 }
 
 QTEST_GUILESS_MAIN(TestResourceData)

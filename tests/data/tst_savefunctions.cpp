@@ -29,6 +29,9 @@ private slots:
     void badDateFailsTheSave();
     void productAndActionMethod();
     void templateRows();
+    void deletedIDsAreNotGivenAgain_data();
+    void deletedIDsAreNotGivenAgain();
+    void deletedLookupIDsAreNotGivenAgain();
 
 private:
     QString value(const QString &sql);
@@ -263,6 +266,72 @@ void TestSaveFunctions::templateRows()
     QVERIFY(DeleteTemplateRow(row));
     QVERIFY(DeleteTemplateClass(folder));
     QCOMPARE(GetTemplateName(row), QString());
+}
+
+void TestSaveFunctions::deletedIDsAreNotGivenAgain_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    for (const char *table : {"Customer", "CorrMan", "Project", "Contract", "Attachment", "PrintLetterStyle"})
+        QTest::newRow(table) << table << "ID";
+    QTest::newRow("Product") << "Product" << "ProductID";
+}
+
+void TestSaveFunctions::deletedIDsAreNotGivenAgain()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    using Save = bool (*)(int &, QStringList &);
+    const QHash<QString, Save> saves{{"Customer", SaveCustomer},   {"CorrMan", SaveCorrMan},
+                                     {"Project", SaveProject},     {"Contract", SaveContract},
+                                     {"Attachment", SaveAttachment}, {"PrintLetterStyle", SavePrintLetterStyle},
+                                     {"Product", SaveProduct}};
+    const auto saveNew = [save = saves.value(table)] {
+        int id = -1;
+        QStringList list;
+        return save(id, list) ? id : -1;
+    };
+    // A failed insert takes no ID: the mark is written in the insert's transaction.
+    QVERIFY(ExecuteSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(table)));
+    QCOMPARE(saveNew(), -1);
+    QVERIFY(ExecuteSQL(QStringLiteral("DROP TRIGGER refuse")));
+
+    QCOMPARE(saveNew(), 1);
+    QCOMPARE(saveNew(), 2);
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2=2").arg(table, key)));
+    QCOMPARE(saveNew(), 3);
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM %1").arg(table)));
+    QCOMPARE(saveNew(), 4);
+}
+
+void TestSaveFunctions::deletedLookupIDsAreNotGivenAgain()
+{
+    // A contact of the newest customer stays when the customer is deleted and
+    // shows an empty name; the next customer must not take it over.
+    int customer = -1;
+    QStringList list{"Name=北京公司"};
+    QVERIFY(SaveCustomer(customer, list));
+    int contact = -1;
+    list = QStringList{"Name=张三", QStringLiteral("Customer=%1").arg(customer)};
+    QVERIFY(SaveCorrMan(contact, list));
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM Customer WHERE ID=?"), {customer}));
+    int next = -1;
+    list = QStringList{"Name=上海公司"};
+    QVERIFY(SaveCustomer(next, list));
+    QCOMPARE(next, customer + 1);
+    QCOMPARE(GetCustomerName(customer), QString());
+    QCOMPARE(GetMaxID("Customer"), next);
+
+    // Lookup rows and cities, created on demand, likewise.
+    const int trade = GetOrCreateLookupID("Trade", "制造");
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM Trade WHERE ID=?"), {trade}));
+    QCOMPARE(GetMaxID("Trade"), trade);
+    QCOMPARE(GetOrCreateLookupID("Trade", "零售"), trade + 1);
+    const int city = GetOrCreateCityID("广州", 1);
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM City WHERE ID=?"), {city}));
+    QCOMPARE(GetOrCreateCityID("深圳", 1), city + 1);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFunctions)

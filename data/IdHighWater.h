@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// New record IDs. An ID is never given twice, not even after its record has been
+// deleted: rows that referred to the deleted record stay, and must not come to
+// belong to a new one. The table IdHighWater keeps, per table, the largest ID
+// given; a new ID lies above both that mark and the table's largest key. A
+// database without the table (the side databases) has only its largest keys.
+//
+// Table and key are declared names, checked against the schema by the callers.
+// Run inside the immediate transaction of the insert, so that the mark is
+// written with the row.
+namespace IdHighWater {
+
+// The largest ID the table has given: its largest key or its mark, whichever is
+// larger; 0 when it never held a row.
+Result largestID(const QSqlDatabase &db, const QString &table, const QString &key, qint64 *id);
+
+// Takes count consecutive new IDs and gives the first.
+Result allocate(const QSqlDatabase &db, const QString &table, const QString &key, int count,
+                int *firstID);
+
+// Raises the mark to an ID that a row was inserted with by number of its own.
+Result advance(const QSqlDatabase &db, const QString &table, qint64 id);
+
+} // namespace IdHighWater
