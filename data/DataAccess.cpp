@@ -71,7 +71,8 @@ int largestID(const QString &table, const QString &key)
 int newID(const QString &table, const QString &key, int count)
 {
     int id = -1;
-    const Result taken = IdHighWater::allocate(dmeDatabase->ADOConnection1(), table, key, count, &id);
+    const Result taken =
+        IdHighWater::allocate(dmeDatabase->ADOConnection1(), table, key, count, &id);
     return taken ? id : (fail(taken.error()), -1);
 }
 

@@ -62,8 +62,9 @@ Result advance(const QSqlDatabase &db, const QString &table, qint64 id)
     if (!hasMarks(db))
         return Result::success();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO IdHighWater(TableName, LastID) VALUES(?, ?) "
-                                 "ON CONFLICT(TableName) DO UPDATE SET LastID=MAX(LastID, excluded.LastID)"));
+    query.prepare(
+        QStringLiteral("INSERT INTO IdHighWater(TableName, LastID) VALUES(?, ?) "
+                       "ON CONFLICT(TableName) DO UPDATE SET LastID=MAX(LastID, excluded.LastID)"));
     query.addBindValue(table);
     query.addBindValue(id);
     if (!query.exec())

@@ -272,9 +272,11 @@ void TestSaveFunctions::deletedIDsAreNotGivenAgain_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
-    for (const char *table : {"Customer", "CorrMan", "Project", "Contract", "Attachment", "PrintLetterStyle"})
+    for (const char *table :
+         {"Customer", "CorrMan", "Project", "Contract", "Attachment", "PrintLetterStyle"})
         QTest::newRow(table) << table << "ID";
-    QTest::newRow("Product") << "Product" << "ProductID";
+    QTest::newRow("Product") << "Product"
+                             << "ProductID";
 }
 
 void TestSaveFunctions::deletedIDsAreNotGivenAgain()
@@ -282,10 +284,11 @@ void TestSaveFunctions::deletedIDsAreNotGivenAgain()
     QFETCH(QString, table);
     QFETCH(QString, key);
     using Save = bool (*)(int &, QStringList &);
-    const QHash<QString, Save> saves{{"Customer", SaveCustomer},   {"CorrMan", SaveCorrMan},
-                                     {"Project", SaveProject},     {"Contract", SaveContract},
-                                     {"Attachment", SaveAttachment}, {"PrintLetterStyle", SavePrintLetterStyle},
-                                     {"Product", SaveProduct}};
+    const QHash<QString, Save> saves{
+        {"Customer", SaveCustomer},     {"CorrMan", SaveCorrMan},
+        {"Project", SaveProject},       {"Contract", SaveContract},
+        {"Attachment", SaveAttachment}, {"PrintLetterStyle", SavePrintLetterStyle},
+        {"Product", SaveProduct}};
     const auto saveNew = [save = saves.value(table)] {
         int id = -1;
         QStringList list;

@@ -128,11 +128,14 @@ void TestPlatform::convertValue_data()
     QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
     QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
     // Qt reads these as numbers, but no numeric column can hold them.
-    const std::pair<K, const char *> numericKinds[] = {
-        {K::Integer, "integer"}, {K::Boolean, "boolean"}, {K::Currency, "currency"}, {K::Double, "double"}};
+    const std::pair<K, const char *> numericKinds[] = {{K::Integer, "integer"},
+                                                       {K::Boolean, "boolean"},
+                                                       {K::Currency, "currency"},
+                                                       {K::Double, "double"}};
     for (const char *word : {"nan", "inf", "-inf", "Infinity"}) {
         for (const auto &[kind, name] : numericKinds)
-            QTest::addRow("%s %s", name, word) << int(kind) << QString::fromLatin1(word) << false << QVariant();
+            QTest::addRow("%s %s", name, word)
+                << int(kind) << QString::fromLatin1(word) << false << QVariant();
     }
     QTest::newRow("integer 1e9") << int(K::Integer) << "1e9" << true << QVariant(1000000000LL);
     QTest::newRow("currency beyond range") << int(K::Currency) << "1e305" << false << QVariant();
