@@ -147,7 +147,7 @@ CREATE TABLE FaxSettings (ID INTEGER PRIMARY KEY, StationID TEXT COLLATE NOCASE,
     DialAttempts INTEGER, RetryWait INTEGER, ModemInit TEXT COLLATE NOCASE, FaxClass INTEGER, FaxVelocity INTEGER);
 INSERT INTO FaxSettings VALUES (1, '', '', '', 3, 60, 'ATZ', 0, 2);
 
--- The largest ID each table has given: a deleted record's ID is never given again.
+-- The largest ID each table has ever given out.
 CREATE TABLE IdHighWater (TableName TEXT PRIMARY KEY COLLATE NOCASE, LastID INTEGER NOT NULL);
 
 COMMIT;
