@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "common/QtTranslations.h"
+
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    LoadQtTranslations();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return RunTelmar();
 }

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextEdit>
 
 DialogKeys *DialogKeys::install(QDialog *dialog, QAbstractButton *okButton, EscapeKey escape)
 {
@@ -22,6 +24,7 @@ DialogKeys::DialogKeys(QDialog *dialog, QAbstractButton *okButton, EscapeKey esc
     // Keys that a child does not use itself travel up to the dialog, so one
     // filter on the dialog sees exactly the keys left over for these rules.
     dialog->installEventFilter(this);
+    LetTabLeaveMemos(dialog);
 }
 
 bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
@@ -78,6 +81,14 @@ void DialogKeys::confirm()
         return;
     }
     m_dialog->accept();
+}
+
+void LetTabLeaveMemos(QWidget *form)
+{
+    for (auto *memo : form->findChildren<QTextEdit *>())
+        memo->setTabChangesFocus(true);
+    for (auto *memo : form->findChildren<QPlainTextEdit *>())
+        memo->setTabChangesFocus(true);
 }
 
 void SetDigitsOnly(QLineEdit *edit)

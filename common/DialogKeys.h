@@ -6,9 +6,10 @@
 class QAbstractButton;
 class QDialog;
 class QLineEdit;
+class QWidget;
 
 // The keys of every dialog: Enter confirms (a focused push button is pressed
-// instead, and memos keep Enter for their new lines), Esc cancels, and the Down
+// instead, and memos keep Enter for their new lines), Tab leaves memos, Esc cancels, and the Down
 // and Up arrow keys move the focus to the next and previous control where the
 // control has no use for them itself (Windows key codes 0x28 and 0x26).
 class DialogKeys : public QObject
@@ -34,6 +35,12 @@ private:
     QPointer<QAbstractButton> m_okButton;
     EscapeKey m_escape;
 };
+
+// Tab and Shift+Tab in a memo move the focus on and back instead of typing a tab,
+// as in the rest of a form; the memo keeps Enter and the arrow keys. Applies to
+// every memo under form: DialogKeys::install and the record editors call it, so
+// a form needs nothing of its own.
+void LetTabLeaveMemos(QWidget *form);
 
 // Numeric fields accept digits only; amount fields digits and ".".
 void SetDigitsOnly(QLineEdit *edit);

@@ -3,6 +3,7 @@
 #include "RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
+#include "common/DialogKeys.h"
 #include "common/ListHelpers.h"
 
 #include "data/SharedTypes.h"
@@ -105,6 +106,7 @@ int TRecordEditor::stepInList(TListView *list, int delta)
 void TRecordEditor::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    LetTabLeaveMemos(this);
     if (!m_watching && qobject_cast<QWidget *>(parentWidget())) {
         m_watching = true;
         WatchChildActivation(this, [this] { reloadOnActivation(); });

@@ -5,6 +5,7 @@
 #include "common/InputBox.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
+#include "common/QtTranslations.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -38,6 +39,7 @@ private slots:
     void actionResult_data();
     void actionResult();
     void aboutBox();
+    void qtDialogsInChinese();
 };
 
 namespace {
@@ -220,6 +222,11 @@ void TestMessageHelpers::dialogKeys_data()
     QTest::newRow("'&' is typed, not a move")
         << "edtSecond" << int(Qt::Key_Ampersand) << false << -1 << "edtSecond"
         << "";
+    QTest::newRow("Tab leaves a memo") << "memNote" << int(Qt::Key_Tab) << false << -1 << "btnOK"
+                                       << "";
+    QTest::newRow("Shift+Tab leaves a memo backwards")
+        << "memNote" << int(Qt::Key_Backtab) << false << -1 << "cbxFlag"
+        << "";
     QTest::newRow("memo keeps its arrows")
         << "memNote" << int(Qt::Key_Up) << false << -1 << "memNote"
         << "";
@@ -354,6 +361,19 @@ void TestMessageHelpers::aboutBox()
     auto *systemInformation = about.findChild<QPushButton *>(QStringLiteral("btnSystemInfo"));
     QCOMPARE(systemInformation->text(), QStringLiteral("系统信息(&I)"));
     QCOMPARE(!systemInformation->isHidden(), !TfrmAbout::systemInformationProgram().isEmpty());
+}
+
+void TestMessageHelpers::qtDialogsInChinese()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(LoadQtTranslations());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("打开(&O)"));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestMessageHelpers)

@@ -68,6 +68,7 @@ private slots:
     void newLookupValue();
     void provinceWithoutCities();
     void invalidLock();
+    void tabLeavesTheMemo();
     void loadQuestionWithFailingSave();
     void closeQuestion();
     void webAddressDoubleClick();
@@ -395,6 +396,20 @@ void TestCustomerWindows::invalidLock()
     QVERIFY(!editor->findChild<QWidget *>("edtName")->isEnabled());
     QVERIFY(editor->SaveCustomerData());
     QCOMPARE(GetCustomerStatus(2), QString("无效"));
+}
+
+void TestCustomerWindows::tabLeavesTheMemo()
+{
+    TfrmCustomerProperty *editor = newEditor();
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    auto *memo = editor->findChild<QPlainTextEdit *>("mmoNote");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QVERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(QApplication::focusWidget() != memo);
+    QCOMPARE(memo->toPlainText(), QString());
+    QVERIFY(!editor->isModified());
 }
 
 void TestCustomerWindows::loadQuestionWithFailingSave()
