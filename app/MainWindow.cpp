@@ -2,6 +2,7 @@
 
 #include "common/AboutBox.h"
 #include "common/CommonHelpers.h"
+#include "common/HelpViewer.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -924,7 +925,7 @@ void TfrmMain::helpContents()
                  QStringLiteral("”，请检查本软件的安装后重试......"));
         return;
     }
-    Shell::openUrl(QUrl::fromLocalFile(help.absoluteFilePath()));
+    THelpViewer::showPage(help.absoluteFilePath(), this);
 }
 
 void TfrmMain::support()

@@ -113,7 +113,7 @@ void FinishSplash(int step)
 int RunTelmar()
 {
     SetApplicationTitle(ApplicationTitleText());
-    SetHelpFile(QStringLiteral("Help/Telmar.HLP"));
+    SetHelpFile(QStringLiteral("Help/index.html"));
 
     SingleInstance instance;
     if (!instance.tryAcquire()) {

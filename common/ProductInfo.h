@@ -25,6 +25,7 @@ QString VersionLine();
 void SetApplicationTitle(const QString &title);
 QString ApplicationTitle();
 
-// The help file, relative to the current directory as installations have always had it.
+// The help's first page, relative to the current directory as installations have always
+// had their help file.
 void SetHelpFile(const QString &path);
 QString HelpFile();

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "common/HelpViewer.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
@@ -24,6 +25,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QStatusTipEvent>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
@@ -83,7 +85,8 @@ private slots:
     void switchDataSource_data();
     void switchDataSource();
     void printsTheWindowScaledToThePage();
-    void missingHelpFileIsReported();
+    void helpCommand_data();
+    void helpCommand();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
     void closingAsksTheChildrenFirst_data();
@@ -511,15 +514,34 @@ void TestMainWindow::printsTheWindowScaledToThePage()
     QVERIFY(pdf.readAll().startsWith("%PDF"));
 }
 
-void TestMainWindow::missingHelpFileIsReported()
+void TestMainWindow::helpCommand_data()
 {
+    QTest::addColumn<bool>("staged");
+    QTest::newRow("staged pages open in the help window") << true;
+    QTest::newRow("no pages: the missing file is reported") << false;
+}
+
+void TestMainWindow::helpCommand()
+{
+    QFETCH(bool, staged);
     QTemporaryDir folder;
-    const QString help = folder.filePath(QStringLiteral("Help/Telmar.HLP"));
+    const QString help =
+        (staged ? TestInstallation::stageDir() : folder.path() + QLatin1Char('/')) +
+        QStringLiteral("Help/index.html");
     const QString before = HelpFile();
     SetHelpFile(help);
     TfrmMain window;
     window.findChild<QAction *>(QStringLiteral("miHelpContents"))->trigger();
     SetHelpFile(before);
+    auto *viewer = window.findChild<THelpViewer *>();
+    if (staged) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(help));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("帮助 - 使用指南"));
+        return;
+    }
+    QVERIFY(!viewer);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().text,
              QStringLiteral("找不到帮助文件“%1”，请检查本软件的安装后重试......").arg(help));
