@@ -27,6 +27,7 @@ THelpViewer::THelpViewer(QWidget *parent)
     setObjectName(QStringLiteral("frmHelp"));
     m_browser->setObjectName(QStringLiteral("brwHelp"));
     m_browser->setOpenExternalLinks(true);
+    m_browser->document()->setDocumentMargin(12);
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbrHelp"));
