@@ -58,8 +58,8 @@ THelpViewer::THelpViewer(QWidget *parent)
 
 THelpViewer *THelpViewer::showPage(const QString &file, QWidget *owner)
 {
-    auto *viewer = owner ? owner->findChild<THelpViewer *>(QString(), Qt::FindDirectChildrenOnly)
-                         : nullptr;
+    auto *viewer =
+        owner ? owner->findChild<THelpViewer *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!viewer)
         viewer = new THelpViewer(owner);
     viewer->openPage(file);

@@ -32,7 +32,8 @@ private:
 void TestHelpViewer::followsLinksBackForwardAndHome()
 {
     QWidget owner;
-    THelpViewer *viewer = THelpViewer::showPage(helpFolder() + QStringLiteral("index.html"), &owner);
+    THelpViewer *viewer =
+        THelpViewer::showPage(helpFolder() + QStringLiteral("index.html"), &owner);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
     QTextBrowser *browser = viewer->browser();
     QCOMPARE(browser->source(), page(QStringLiteral("index.html")));
