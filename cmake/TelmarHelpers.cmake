@@ -1,14 +1,24 @@
-# telmar_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# Zones whose clocks skip an hour (at midnight in America/Sao_Paulo, in 1949 and
+# 1986-1991 in Asia/Shanghai): tests of date-time values run again under each.
+set(TELMAR_GAP_ZONES Europe/Berlin America/Sao_Paulo Asia/Shanghai)
+
+# telmar_add_test(<name> SOURCES <files...> LIBS <targets...> [ZONES <time zones...>])
 # One Qt Test executable per topic, run by CTest on the offscreen platform
-# against a fresh copy of the staged installation.
+# against a fresh copy of the staged installation: once in the machine's time
+# zone, and once more under each of ZONES (as test <name>_<zone>, '/' as '_').
 function(telmar_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ZONES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE Qt6::Test telmar_testsupport ${ARG_LIBS})
     add_dependencies(${name} telmar_databases)
+    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8"
-        TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    foreach(zone IN LISTS ARG_ZONES)
+        string(REPLACE "/" "_" suffix "${zone}")
+        add_test(NAME ${name}_${suffix} COMMAND ${name})
+        set_tests_properties(${name}_${suffix} PROPERTIES
+            ENVIRONMENT "${environment};TZ=${zone}" TIMEOUT 300)
+    endforeach()
 endfunction()
