@@ -15,7 +15,7 @@ bool selected(const QString &mask, int position)
 
 QDateTime midnight(const QDate &day)
 {
-    return WallClock(day, QTime(0, 0));
+    return DateTimeText::combine(day);
 }
 
 } // namespace
@@ -36,16 +36,6 @@ int RedoMaskLength(int mode)
     }
 }
 
-QDateTime WallClock(const QDate &date, const QTime &time)
-{
-    return QDateTime(date, time, Qt::UTC);
-}
-
-QDateTime WallClock(const QDateTime &moment)
-{
-    return moment.isValid() ? WallClock(moment.date(), moment.time()) : QDateTime();
-}
-
 QList<QDateTime> ExpandRecurrenceMoments(int mode, int step, const QString &mask,
                                          const QDateTime &beginDate, int endMode,
                                          const QString &endValue)
@@ -63,9 +53,9 @@ QList<QDateTime> ExpandRecurrenceMoments(int mode, int step, const QString &mask
         if (!ok)
             return list;
         max = qMin(count, MaxExpandedDates);
-        end = WallClock(Clock::now()).addDays(ByCountHorizonDays);
+        end = Clock::now().addDays(ByCountHorizonDays);
     } else {
-        end = WallClock(DateTimeText::parse(endValue));
+        end = DateTimeText::parse(endValue);
         if (!end.isValid())
             return list;
     }
@@ -86,7 +76,7 @@ QList<QDateTime> ExpandRecurrenceMoments(int mode, int step, const QString &mask
         case rmDaily:
             next = cur.addDays(step);
             for (int hour = 0; hour < 24; ++hour) {
-                const QDateTime moment = WallClock(cur, QTime(hour, 6));
+                const QDateTime moment = DateTimeText::combine(cur, QTime(hour, 6));
                 if (moment > end)
                     return list;
                 if (selected(mask, hour + 1) && append(moment))

@@ -30,13 +30,7 @@ inline constexpr int MaxExpandedDates = 1024;
 void ExpandRecurrence(int mode, int step, const QString &mask, const QDateTime &beginDate,
                       int endMode, const QString &endValue, QStringList &list);
 
-// The same moments as wall-clock values: date and time carried as UTC date-times,
-// so that no time-zone rule shifts or skips them. Compare them only with each other
-// or through WallClock().
+// The same moments as date-times, before rendering.
 QList<QDateTime> ExpandRecurrenceMoments(int mode, int step, const QString &mask,
                                          const QDateTime &beginDate, int endMode,
                                          const QString &endValue);
-
-// The wall-clock form of a date-time (same date and time of day, carried as UTC).
-QDateTime WallClock(const QDateTime &moment);
-QDateTime WallClock(const QDate &date, const QTime &time);

@@ -92,12 +92,12 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
         master.mode, master.step, master.mask, master.beginDate, master.endMode, master.endValue);
     // The master's own due moment always gets an occurrence; an expanded one on its
     // slot would repeat it.
-    const QDateTime own = WallClock(ActionDueMoment(master.doDate, master.doTime));
+    const QDateTime own = ActionDueMoment(master.doDate, master.doTime);
     const qint64 ownSlot = slotOf(own, daily);
     moments.removeIf([&](const QDateTime &moment) { return slotOf(moment, daily) == ownSlot; });
     moments.append(own);
 
-    const QDateTime now = WallClock(Clock::now());
+    const QDateTime now = Clock::now();
     const QTime time = DateTimeText::timePart(master.doTime);
     for (const QDateTime &moment : std::as_const(moments)) {
         if (taken.contains(slotOf(moment, daily)))
@@ -109,7 +109,7 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
         RecordList::setValue(row, QStringLiteral("DoDate"), text);
         if (daily)
             RecordList::setValue(row, QStringLiteral("DoTime"), text);
-        const QDateTime due = daily ? moment : WallClock(moment.date(), time);
+        const QDateTime due = daily ? moment : DateTimeText::combine(moment.date(), time);
         RecordList::setValue(row, QStringLiteral("CycFinished"),
                              due < now ? QStringLiteral("1") : QStringLiteral("0"));
         rows->append(row);

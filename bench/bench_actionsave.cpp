@@ -6,6 +6,7 @@
 
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
 
 #include "support/TestInstallation.h"
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(LastDataError()));
         return 1;
     }
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
 
     QStringList record{QStringLiteral("Subject=每小时巡检"),
                        QStringLiteral("Content=<NULL>"),

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "DateTimeText.h"
+
 #include <QMutex>
 
 namespace {
@@ -12,9 +14,10 @@ namespace Clock {
 QDateTime now()
 {
     QMutexLocker lock(&mutex);
-    QDateTime moment = provider ? provider() : QDateTime::currentDateTime();
+    const QDateTime reading = provider ? provider() : QDateTime::currentDateTime();
+    const QTime time = reading.time();
     // Stored date-times carry whole seconds.
-    return moment.addMSecs(-moment.time().msec());
+    return DateTimeText::combine(reading.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
 QDate today()

@@ -11,6 +11,9 @@ namespace {
 
 const QDate SerialEpoch(1899, 12, 30);
 constexpr qint64 MSecsPerDay = 24LL * 3600 * 1000;
+// Delphi's range of days: 0100-01-01 to 9999-12-31.
+constexpr double FirstDay = -657434;
+constexpr double LastDay = 2958465;
 
 QLocale chineseLocale()
 {
@@ -94,12 +97,19 @@ QDateTime parse(const QString &text)
     QTime time;
     if (!parseParts(text, &date, &time))
         return {};
-    return QDateTime(date, time);
+    return combine(date, time);
+}
+
+QDateTime combine(const QDate &date, const QTime &time)
+{
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
 QDateTime zero()
 {
-    return QDateTime(SerialEpoch, QTime(0, 0));
+    return combine(SerialEpoch);
 }
 
 QDate datePart(const QDateTime &moment)
@@ -112,11 +122,6 @@ QTime timePart(const QDateTime &moment)
     return moment.time();
 }
 
-QDateTime combine(const QDate &date, const QTime &time)
-{
-    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
-}
-
 double toSerial(const QDateTime &moment)
 {
     const qint64 days = SerialEpoch.daysTo(moment.date());
@@ -127,6 +132,9 @@ double toSerial(const QDateTime &moment)
 
 QDateTime fromSerial(double serial)
 {
+    // Also keeps the conversions to integers below in range (NaN fails the test).
+    if (!(serial > FirstDay - 1 && serial < LastDay + 1))
+        return {};
     double whole = std::trunc(serial);
     double fraction = std::abs(serial - whole);
     qint64 msecs = qint64(std::llround(fraction * MSecsPerDay));
@@ -134,7 +142,9 @@ QDateTime fromSerial(double serial)
         msecs -= MSecsPerDay;
         whole += serial >= 0 ? 1 : -1;
     }
-    return QDateTime(SerialEpoch.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    if (whole < FirstDay || whole > LastDay)
+        return {};
+    return combine(SerialEpoch.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 QString formatDateTime(const QString &format, const QDateTime &moment)

@@ -13,7 +13,7 @@ TWarningFlags flagsOf(const char *bits) // "1010": pop-up, sound, e-mail, short 
     return {bits[0] == '1', bits[1] == '1', bits[2] == '1', bits[3] == '1'};
 }
 
-const QDateTime Now(QDate(2026, 12, 14), QTime(10, 0));
+const QDateTime Now = DateTimeText::parse("2026-12-14 10:00:00");
 
 } // namespace
 
@@ -157,6 +157,9 @@ void TestActionRecord::dueMoment_data()
     QTest::newRow("missing date is the zero date") << ""
                                                    << "1899-12-30 08:00:00"
                                                    << "1899-12-30 08:00:00";
+    QTest::newRow("due in Shanghai's skipped hour") << "1986-05-04"
+                                                    << "1899-12-30 02:30:00"
+                                                    << "1986-05-04 02:30:00";
 }
 
 void TestActionRecord::dueMoment()
@@ -176,8 +179,8 @@ void TestActionRecord::status_data()
     QTest::addColumn<QDateTime>("doTime");
     QTest::addColumn<int>("expected");
 
-    const QDateTime today(QDate(2026, 12, 14), QTime(0, 0));
-    const auto at = [](int h, int m) { return QDateTime(QDate(1899, 12, 30), QTime(h, m)); };
+    const QDateTime today = DateTimeText::combine(QDate(2026, 12, 14));
+    const auto at = [](int h, int m) { return DateTimeText::combine(QDate(1899, 12, 30), QTime(h, m)); };
     const int lead30 = EncodeWarningSpace(flagsOf("1000"), 30);
     QTest::newRow("finished notebook entry") << true << 0 << 7 << today << at(9, 0) << 4;
     QTest::newRow("finished reminder entry") << true << 0 << 8 << today << at(9, 0) << 5;
@@ -198,7 +201,7 @@ void TestActionRecord::status_data()
     QTest::newRow("zero time, tomorrow")
         << false << lead30 << 1 << today.addDays(1) << at(0, 0) << 3;
     QTest::newRow("time in DoDate is ignored")
-        << false << 0 << 1 << QDateTime(QDate(2026, 12, 14), QTime(23, 0)) << at(9, 0) << 1;
+        << false << 0 << 1 << DateTimeText::parse("2026-12-14 23:00:00") << at(9, 0) << 1;
 }
 
 void TestActionRecord::status()

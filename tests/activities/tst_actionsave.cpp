@@ -4,6 +4,7 @@
 #include "data/RecordList.h"
 
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
 
@@ -81,7 +82,7 @@ void TestActionSave::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     // A Monday, 10:00.
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 10:00:00"));
 }
 
 void TestActionSave::cleanup()
@@ -134,7 +135,7 @@ void TestActionSave::singleActivity()
     QCOMPARE(value("SELECT RedoMode || '|' || FatherID || '|' || DoDate || '|' || DoTime || '|' || "
                    "CreatedTime FROM Action_1"),
              QStringLiteral("0|-1|2026-12-20 00:00:00|1899-12-30 15:30:00|2026-12-14 10:00:00"));
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-15 08:00:00"));
     RecordList::setValue(record, "Subject", "改期");
     QVERIFY(SaveAction(id, record));
     QCOMPARE(id, 1);
@@ -178,6 +179,25 @@ void TestActionSave::occurrences_data()
     QTest::newRow("wrong mask length: only the own occurrence")
         << actionRecord(4, "1111111", "2026-12-20", "1899-12-30 00:00:00", "2026-12-20", 0, "5")
         << QStringList{"2026-12-20 00:00:00|1899-12-30 00:00:00|0"};
+    // Moments inside an hour that local clocks skipped.
+    QTest::newRow("daily: ends in Berlin's skipped hour")
+        << actionRecord(1, maskOf(24, {1, 2, 3, 4}), "2021-03-28", "1899-12-30 08:00:00",
+                        "2021-03-28", 1, "2021-03-28 02:30:00")
+        << QStringList{"2021-03-28 00:06:00|2021-03-28 00:06:00|1",
+                       "2021-03-28 01:06:00|2021-03-28 01:06:00|1",
+                       "2021-03-28 02:06:00|2021-03-28 02:06:00|1",
+                       "2021-03-28 08:00:00|2021-03-28 08:00:00|1"};
+    QTest::newRow("weekly: begins at Sao Paulo's skipped midnight")
+        << actionRecord(2, "1000000", "2018-11-04 00:00:00", "1899-12-30 00:00:00",
+                        "2018-11-04 00:00:00", 1, "2018-11-18 23:59:00")
+        << QStringList{"2018-11-11 00:00:00|1899-12-30 00:00:00|1",
+                       "2018-11-18 00:00:00|1899-12-30 00:00:00|1",
+                       "2018-11-04 00:00:00|1899-12-30 00:00:00|1"};
+    QTest::newRow("daily: due in Shanghai's skipped hour")
+        << actionRecord(1, maskOf(24, {3}), "1986-05-04", "1899-12-30 02:30:00", "1986-05-04", 0,
+                        "2")
+        << QStringList{"1986-05-05 02:06:00|1986-05-05 02:06:00|1",
+                       "1986-05-04 02:30:00|1986-05-04 02:30:00|1"};
 }
 
 void TestActionSave::occurrences()
@@ -220,7 +240,7 @@ void TestActionSave::saveAgainKeepsFinished()
     // The 14:06 occurrence and the master's own one are done.
     QVERIFY(ExecuteSQL("UPDATE Action_1 SET Finished=-1, FinishedResult='好' WHERE ID IN (3, 5)"));
 
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(15, 0)));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 15:00:00"));
     RecordList::setValue(record, "Subject", "新主题");
     RecordList::setValue(record, "RedoMaxTime", "4");
     QVERIFY2(SaveAction(id, record), qPrintable(LastDataError()));

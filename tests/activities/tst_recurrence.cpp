@@ -11,7 +11,7 @@ namespace {
 
 QDateTime day(int y, int m, int d)
 {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
+    return DateTimeText::combine(QDate(y, m, d));
 }
 
 } // namespace
@@ -31,7 +31,7 @@ private slots:
 
 void TestRecurrence::init()
 {
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 10:00:00"));
 }
 
 void TestRecurrence::cleanup()
@@ -57,7 +57,7 @@ void TestRecurrence::expand_data()
         << 1 << 1 << maskOf(24, {10, 15}) << monday << 1 << "2026-12-14 12:00:00"
         << QStringList{"2026-12-14 09:06:00"};
     QTest::newRow("daily, begin time ignored, step 2")
-        << 1 << 2 << maskOf(24, {1, 24}) << QDateTime(QDate(2026, 12, 14), QTime(17, 0)) << 0 << "4"
+        << 1 << 2 << maskOf(24, {1, 24}) << DateTimeText::parse("2026-12-14 17:00:00") << 0 << "4"
         << QStringList{"2026-12-14 00:06:00", "2026-12-14 23:06:00", "2026-12-16 00:06:00",
                        "2026-12-16 23:06:00"};
     QTest::newRow("weekly Monday, step 2, from a Wednesday")
@@ -122,6 +122,19 @@ void TestRecurrence::expand_data()
                              << QStringList{};
     QTest::newRow("nothing selected")
         << 1 << 1 << QString(24, QLatin1Char('0')) << monday << 0 << "3" << QStringList{};
+    // Dates and ends inside an hour that local clocks skipped.
+    QTest::newRow("daily, ends in Berlin's skipped hour")
+        << 1 << 1 << maskOf(24, {1, 2, 3, 4}) << day(2021, 3, 28) << 1 << "2021-03-28 02:30:00"
+        << QStringList{"2021-03-28 00:06:00", "2021-03-28 01:06:00", "2021-03-28 02:06:00"};
+    QTest::newRow("daily, begins at Sao Paulo's skipped midnight")
+        << 1 << 1 << maskOf(24, {1}) << DateTimeText::parse("2018-11-04 00:00:00") << 0 << "2"
+        << QStringList{"2018-11-04 00:06:00", "2018-11-05 00:06:00"};
+    QTest::newRow("weekly Sunday, begins at Sao Paulo's skipped midnight")
+        << 2 << 1 << QStringLiteral("1000000") << DateTimeText::parse("2018-11-04 00:00:00") << 1
+        << "2018-11-11 23:59:00" << QStringList{"2018-11-04 00:00:00", "2018-11-11 00:00:00"};
+    QTest::newRow("yearly May 1, from Shanghai's skipped midnight of 1949")
+        << 4 << 1 << maskOf(366, {122}) << day(1949, 5, 1) << 0 << "2"
+        << QStringList{"1949-05-01 00:00:00", "1950-05-01 00:00:00"};
 }
 
 void TestRecurrence::expand()

@@ -10,6 +10,7 @@
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 #include "records/CustomerProperty.h"
 #include "records/RecordWindowHost.h"
 
@@ -200,12 +201,12 @@ void TestMainWindow::clockTexts_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::newRow("morning, one-digit parts")
-        << QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)) << "2004年05月06日"
+        << DateTimeText::combine(QDate(2004, 5, 6), QTime(7, 8, 9)) << "2004年05月06日"
         << "07:08";
     QTest::newRow("afternoon, 24-hour clock")
-        << QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)) << "2026年12月14日"
+        << DateTimeText::combine(QDate(2026, 12, 14), QTime(23, 59, 59)) << "2026年12月14日"
         << "23:59";
-    QTest::newRow("midnight") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << "2000年01月01日"
+    QTest::newRow("midnight") << DateTimeText::combine(QDate(2000, 1, 1)) << "2000年01月01日"
                               << "00:00";
 }
 

@@ -3,6 +3,7 @@
 #include "activities/ActionRecord.h"
 #include "data/SharedTypes.h"
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
 
@@ -76,7 +77,7 @@ void TestListViews::init()
 {
     ListSortDirection = 1;
     ListSortColumn = 0;
-    Clock::setFixedNow(QDateTime(QDate(2004, 5, 6), QTime(12, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 6), QTime(12, 0)));
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
 }

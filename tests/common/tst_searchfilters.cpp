@@ -3,6 +3,8 @@
 
 #include "data/SharedTypes.h"
 
+#include "platform/DateTimeText.h"
+
 #include "support/TestInstallation.h"
 
 #include <QComboBox>
@@ -181,22 +183,22 @@ void TestSearchFilters::dateRange_data()
     QTest::addColumn<QList<int>>("listed");
     const QDate day(2004, 5, 6);
     QTest::newRow("from and to at midnight")
-        << QDateTime(day, QTime(0, 0)) << QDateTime(day.addDays(2), QTime(0, 0))
+        << DateTimeText::combine(day) << DateTimeText::combine(day.addDays(2))
         << "((DateDiff('d', Action_1.DoDate, '2004-05-06')<=0) AND "
            "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
         << QList<int>({2, 3, 4, 5});
     QTest::newRow("times of day are written")
-        << QDateTime(day, QTime(10, 30)) << QDateTime(day, QTime(9, 0))
+        << DateTimeText::combine(day, QTime(10, 30)) << DateTimeText::combine(day, QTime(9, 0))
         << "((DateDiff('d', Action_1.DoDate, '2004-05-06 10:30:00')<=0) AND "
            "(DateDiff('d', Action_1.DoDate, '2004-05-06 09:00:00')>=0))"
         << QList<int>({2, 3});
     QTest::newRow("from equal to")
-        << QDateTime(day.addDays(2), QTime(0, 0)) << QDateTime(day.addDays(2), QTime(0, 0))
+        << DateTimeText::combine(day.addDays(2)) << DateTimeText::combine(day.addDays(2))
         << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
            "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
         << QList<int>({5});
     QTest::newRow("from after to")
-        << QDateTime(day.addDays(2), QTime(0, 0)) << QDateTime(day, QTime(0, 0))
+        << DateTimeText::combine(day.addDays(2)) << DateTimeText::combine(day)
         << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
            "(DateDiff('d', Action_1.DoDate, '2004-05-06')>=0))"
         << QList<int>();

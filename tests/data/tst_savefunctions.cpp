@@ -3,6 +3,7 @@
 #include "data/SaveFunctions.h"
 
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
 
@@ -32,6 +33,8 @@ private slots:
     void deletedIDsAreNotGivenAgain_data();
     void deletedIDsAreNotGivenAgain();
     void deletedLookupIDsAreNotGivenAgain();
+    void datesLocalClocksSkipped_data();
+    void datesLocalClocksSkipped();
 
 private:
     QString value(const QString &sql);
@@ -42,7 +45,7 @@ void TestSaveFunctions::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
 void TestSaveFunctions::cleanup()
@@ -98,7 +101,7 @@ void TestSaveFunctions::updateWritesEmptiesWithoutLookups()
     QStringList list{"Name=a"};
     QVERIFY(SaveCustomer(id, list));
     const QString areas = value("SELECT COUNT(*) FROM Area");
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 15), QTime(11, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 15), QTime(11, 0)));
     list = QStringList{"Name=b", "Type=<NULL>", "Area= "};
     QVERIFY(SaveCustomer(id, list));
     QCOMPARE(id, 1);
@@ -114,7 +117,7 @@ void TestSaveFunctions::reservedNamesOnly()
     int id = -1;
     QStringList list{"Name=a"};
     QVERIFY(SaveCustomer(id, list));
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 16), QTime(9, 0)));
     list = QStringList{"ID=5", "CreatedTime=2000-01-01", "UpdatedTime=2000-01-01"};
     QVERIFY(SaveCustomer(id, list));
     QCOMPARE(value("SELECT Name || '|' || UpdatedTime FROM Customer"), QStringLiteral("a|2026-12-16 09:00:00"));
@@ -335,6 +338,35 @@ void TestSaveFunctions::deletedLookupIDsAreNotGivenAgain()
     const int city = GetOrCreateCityID("广州", 1);
     QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM City WHERE ID=?"), {city}));
     QCOMPARE(GetOrCreateCityID("深圳", 1), city + 1);
+}
+
+void TestSaveFunctions::datesLocalClocksSkipped_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01" << "1949-05-01 00:00:00";
+    QTest::newRow("Shanghai's skipped hour of 1986")
+        << "1986-05-04 02:30:00" << "1986-05-04 02:30:00";
+    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04 00:00" << "2018-11-04 00:00:00";
+    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00" << "2021-03-28 02:30:00";
+}
+
+void TestSaveFunctions::datesLocalClocksSkipped()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    // A birthday, and a save made while the clock reads that moment.
+    Clock::setFixedNow(DateTimeText::parse(stored));
+    int id = -1;
+    QStringList list{"Name=张三", "Birthday=" + given};
+    QVERIFY2(SaveCorrMan(id, list), qPrintable(LastDataError()));
+    QStringList read;
+    QVERIFY(LoadRecordByID(read, "SELECT Birthday, CreatedTime FROM CorrMan WHERE ID=:ID", id));
+    QCOMPARE(read, (QStringList{"Birthday=" + stored, "CreatedTime=" + stored}));
+    // What was read back saves again unchanged.
+    read.removeLast();
+    QVERIFY2(SaveCorrMan(id, read), qPrintable(LastDataError()));
+    QCOMPARE(value("SELECT Birthday || '|' || UpdatedTime FROM CorrMan"), stored + '|' + stored);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFunctions)

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 #include <utility>
 
 class TestPlatform : public QObject
@@ -24,9 +25,16 @@ class TestPlatform : public QObject
 private slots:
     void parseDateTime_data();
     void parseDateTime();
+    void wallClockArithmetic_data();
+    void wallClockArithmetic();
+    void clockReadsTheWallClock();
     void serialRoundTrip();
+    void serialOutOfRange_data();
+    void serialOutOfRange();
     void formatDateTime_data();
     void formatDateTime();
+    void twelveHourClock_data();
+    void twelveHourClock();
     void convertValue_data();
     void convertValue();
     void iniFileKeepsOrderAndGbk();
@@ -46,36 +54,133 @@ private slots:
     void systemMark();
 };
 
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int n = 0, int sec = 0)
+{
+    return DateTimeText::combine(QDate(y, m, d), QTime(h, n, sec));
+}
+
+} // namespace
+
 void TestPlatform::parseDateTime_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QDateTime>("expected");
-    QTest::newRow("stored") << "2026-12-14 08:05:09" << QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9));
-    QTest::newRow("date only") << "2026-12-14" << QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-    QTest::newRow("short parts") << "2026/1/2 3:04" << QDateTime(QDate(2026, 1, 2), QTime(3, 4));
-    QTest::newRow("iso") << "2026-01-02T03:04:05.123" << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-    QTest::newRow("no date") << "abc" << QDateTime();
-    QTest::newRow("bad day") << "2026-02-30" << QDateTime();
-    QTest::newRow("empty") << "" << QDateTime();
+    QTest::addColumn<QString>("rendered"); // empty: no date-time
+    QTest::newRow("stored") << "2026-12-14 08:05:09" << "2026-12-14 08:05:09";
+    QTest::newRow("date only") << "2026-12-14" << "2026-12-14 00:00:00";
+    QTest::newRow("short parts") << "2026/1/2 3:04" << "2026-01-02 03:04:00";
+    QTest::newRow("iso") << "2026-01-02T03:04:05.123" << "2026-01-02 03:04:05";
+    QTest::newRow("no date") << "abc" << "";
+    QTest::newRow("bad day") << "2026-02-30" << "";
+    QTest::newRow("hour 24") << "2026-02-03 24:00:00" << "";
+    QTest::newRow("empty") << "" << "";
+    // Readings that local clocks skipped are still ordinary values.
+    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00" << "2021-03-28 02:30:00";
+    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04" << "2018-11-04 00:00:00";
+    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01" << "1949-05-01 00:00:00";
+    QTest::newRow("Shanghai's skipped hour of 1986") << "1986-05-04 02:30:00" << "1986-05-04 02:30:00";
 }
 
 void TestPlatform::parseDateTime()
 {
     QFETCH(QString, text);
-    QFETCH(QDateTime, expected);
-    QCOMPARE(DateTimeText::parse(text), expected);
+    QFETCH(QString, rendered);
+    const QDateTime moment = DateTimeText::parse(text);
+    QCOMPARE(moment.isValid(), !rendered.isEmpty());
+    QCOMPARE(DateTimeText::render(moment), rendered);
+    if (moment.isValid())
+        QCOMPARE(moment, DateTimeText::combine(moment.date(), moment.time()));
+}
+
+void TestPlatform::wallClockArithmetic_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("an hour into Berlin's skipped hour")
+        << "2021-03-28 01:30:00" << 0 << 3600 << "2021-03-28 02:30:00";
+    QTest::newRow("a day onto Berlin's skipped hour")
+        << "2021-03-27 02:30:00" << 1 << 0 << "2021-03-28 02:30:00";
+    QTest::newRow("an hour over Berlin's repeated hour")
+        << "2021-10-31 02:30:00" << 0 << 3600 << "2021-10-31 03:30:00";
+    QTest::newRow("half an hour onto Sao Paulo's skipped midnight")
+        << "2018-11-03 23:30:00" << 0 << 1800 << "2018-11-04 00:00:00";
+    QTest::newRow("days back over Shanghai's 1949 change")
+        << "1949-05-03 00:00:00" << -2 << 0 << "1949-05-01 00:00:00";
+}
+
+void TestPlatform::wallClockArithmetic()
+{
+    QFETCH(QString, from);
+    QFETCH(int, days);
+    QFETCH(int, seconds);
+    QFETCH(QString, expected);
+    const QDateTime start = DateTimeText::parse(from);
+    const QDateTime moved = start.addDays(days).addSecs(seconds);
+    QCOMPARE(DateTimeText::render(moved), expected);
+    QCOMPARE(start.secsTo(moved), qint64(days) * 86400 + seconds);
+    QVERIFY((moved > start) == (days * 86400 + seconds > 0));
+}
+
+void TestPlatform::clockReadsTheWallClock()
+{
+    // The machine's reading, whatever its zone, counts by its date and time of day.
+    const QDateTime reading = QDateTime::currentDateTime();
+    const QDateTime local = DateTimeText::combine(reading.date(), reading.time());
+    const QDateTime now = Clock::now();
+    QCOMPARE(now.timeSpec(), local.timeSpec());
+    QVERIFY(qAbs(local.secsTo(now)) <= 2);
+    QCOMPARE(now.time().msec(), 0);
+
+    Clock::setNowProvider([] {
+        return QDateTime(QDate(2021, 3, 28), QTime(2, 30, 15, 500), Qt::OffsetFromUTC, 3 * 3600);
+    });
+    QCOMPARE(DateTimeText::render(Clock::now()), QStringLiteral("2021-03-28 02:30:15"));
+    QCOMPARE(Clock::today(), QDate(2021, 3, 28));
+    QVERIFY(Clock::now() > at(2021, 3, 28, 2, 30));
+    Clock::reset();
 }
 
 void TestPlatform::serialRoundTrip()
 {
     QCOMPARE(DateTimeText::toSerial(DateTimeText::zero()), 0.0);
-    const QDateTime noon(QDate(1899, 12, 31), QTime(12, 0));
+    const QDateTime noon = at(1899, 12, 31, 12);
     QCOMPARE(DateTimeText::toSerial(noon), 1.5);
-    const QDateTime before(QDate(1899, 12, 29), QTime(6, 0));
+    const QDateTime before = at(1899, 12, 29, 6);
     QCOMPARE(DateTimeText::toSerial(before), -1.25);
-    const QDateTime moment(QDate(2026, 12, 14), QTime(23, 59, 59));
+    const QDateTime moment = at(2026, 12, 14, 23, 59, 59);
     QCOMPARE(DateTimeText::fromSerial(DateTimeText::toSerial(moment)), moment);
     QCOMPARE(DateTimeText::fromSerial(-1.25), before);
+    const QDateTime gap = at(1986, 5, 4, 2, 30);
+    QCOMPARE(DateTimeText::fromSerial(DateTimeText::toSerial(gap)), gap);
+}
+
+void TestPlatform::serialOutOfRange_data()
+{
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<QString>("rendered"); // empty: refused
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "";
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "";
+    QTest::newRow("huge") << 1e300 << "";
+    QTest::newRow("huge negative") << -1e300 << "";
+    QTest::newRow("beyond the 64-bit range") << 1e19 << "";
+    QTest::newRow("last day") << 2958465.5 << "9999-12-31 12:00:00";
+    QTest::newRow("day after the last") << 2958466.0 << "";
+    QTest::newRow("rounds past the last day") << 2958465.999999999 << "";
+    QTest::newRow("first day") << -657434.25 << "0100-01-01 06:00:00";
+    QTest::newRow("day before the first") << -657435.0 << "";
+}
+
+void TestPlatform::serialOutOfRange()
+{
+    QFETCH(double, serial);
+    QFETCH(QString, rendered);
+    const QDateTime moment = DateTimeText::fromSerial(serial);
+    QCOMPARE(moment.isValid(), !rendered.isEmpty());
+    QCOMPARE(DateTimeText::render(moment), rendered);
 }
 
 void TestPlatform::formatDateTime_data()
@@ -98,8 +203,25 @@ void TestPlatform::formatDateTime()
 {
     QFETCH(QString, format);
     QFETCH(QString, expected);
-    const QDateTime moment(QDate(2026, 3, 7), QTime(14, 5, 9));
-    QCOMPARE(DateTimeText::formatDateTime(format, moment), expected);
+    QCOMPARE(DateTimeText::formatDateTime(format, at(2026, 3, 7, 14, 5, 9)), expected);
+}
+
+void TestPlatform::twelveHourClock_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("just after midnight") << QTime(0, 5) << "12:05 am | 12:05 a";
+    QTest::newRow("before noon") << QTime(11, 59) << "11:59 am | 11:59 a";
+    QTest::newRow("just after noon") << QTime(12, 5) << "12:05 pm | 12:05 p";
+    QTest::newRow("before midnight") << QTime(23, 59) << "11:59 pm | 11:59 p";
+}
+
+void TestPlatform::twelveHourClock()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+    const QDateTime moment = DateTimeText::combine(QDate(2026, 3, 7), time);
+    QCOMPARE(DateTimeText::formatDateTime(QStringLiteral("h:nn am/pm | h:nn a/p"), moment), expected);
 }
 
 void TestPlatform::convertValue_data()
@@ -124,6 +246,12 @@ void TestPlatform::convertValue_data()
     QTest::newRow("boolean word") << int(K::Boolean) << "maybe" << false << QVariant();
     QTest::newRow("date") << int(K::DateTime) << "2026-1-2" << true << QVariant("2026-01-02 00:00:00");
     QTest::newRow("date bad") << int(K::DateTime) << "tomorrow" << false << QVariant();
+    QTest::newRow("date in Berlin's skipped hour")
+        << int(K::DateTime) << "2021-03-28 02:30" << true << QVariant("2021-03-28 02:30:00");
+    QTest::newRow("date at Sao Paulo's skipped midnight")
+        << int(K::DateTime) << "2018-11-04" << true << QVariant("2018-11-04 00:00:00");
+    QTest::newRow("date at Shanghai's skipped midnight")
+        << int(K::DateTime) << "1949-05-01" << true << QVariant("1949-05-01 00:00:00");
     QTest::newRow("currency rounds") << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
     QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
     QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
@@ -321,7 +449,7 @@ void TestPlatform::connectionPragmasAndFunctions()
         QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
         QVERIFY(query.exec(QStringLiteral("PRAGMA foreign_keys")) && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
-        Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        Clock::setFixedNow(at(2026, 12, 14, 9, 30));
         QVERIFY(query.exec(QStringLiteral("SELECT Now(), DateDiff('d', '2026-12-10 23:00:00', Now()), "
                                           "DateDiff('n', '2026-12-14 09:00:59', Now())")));
         QVERIFY(query.next());
@@ -364,6 +492,9 @@ void TestPlatform::dateDiffCountsBoundaries_data()
     QTest::newRow("hours over the autumn change") << "h"
                                                   << "2026-10-25 01:00:00"
                                                   << "2026-10-25 04:00:00" << 3LL;
+    QTest::newRow("minutes to a skipped midnight") << "n"
+                                                   << "2018-11-03 23:30:00"
+                                                   << "2018-11-04 00:00:00" << 30LL;
 }
 
 void TestPlatform::dateDiffCountsBoundaries()

@@ -3,6 +3,8 @@
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
+#include "platform/DateTimeText.h"
+
 #include "support/TestInstallation.h"
 
 #include <QSqlError>
@@ -94,7 +96,7 @@ void TestCustomerQueries::recentBoundary()
     };
     exec(QString("INSERT INTO Customer(ID, Name, CreatedTime, UpdatedTime) VALUES(7, 'a', %1, %2)")
              .arg(quoted(created), quoted(updated)));
-    const QDateTime now(QDate(2004, 5, 10), QTime(9, 0));
+    const QDateTime now = DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0));
     QCOMPARE(ids(CustomerViewQuery(cvmRecent, NoneID, now)), recent ? QList<int>{7} : QList<int>{});
 }
 

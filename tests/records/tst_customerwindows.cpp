@@ -16,6 +16,7 @@
 #include "data/SharedTypes.h"
 
 #include "platform/Clock.h"
+#include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
 
@@ -120,7 +121,7 @@ void TestCustomerWindows::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     m_status.clear();
-    Clock::setFixedNow(QDateTime(QDate(2004, 5, 10), QTime(9, 0)));
+    Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
     exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
     exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
     exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
