@@ -180,7 +180,9 @@ void TestActionRecord::status_data()
     QTest::addColumn<int>("expected");
 
     const QDateTime today = DateTimeText::combine(QDate(2026, 12, 14));
-    const auto at = [](int h, int m) { return DateTimeText::combine(QDate(1899, 12, 30), QTime(h, m)); };
+    const auto at = [](int h, int m) {
+        return DateTimeText::combine(QDate(1899, 12, 30), QTime(h, m));
+    };
     const int lead30 = EncodeWarningSpace(flagsOf("1000"), 30);
     QTest::newRow("finished notebook entry") << true << 0 << 7 << today << at(9, 0) << 4;
     QTest::newRow("finished reminder entry") << true << 0 << 8 << today << at(9, 0) << 5;

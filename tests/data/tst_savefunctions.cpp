@@ -344,11 +344,14 @@ void TestSaveFunctions::datesLocalClocksSkipped_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01" << "1949-05-01 00:00:00";
-    QTest::newRow("Shanghai's skipped hour of 1986")
-        << "1986-05-04 02:30:00" << "1986-05-04 02:30:00";
-    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04 00:00" << "2018-11-04 00:00:00";
-    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00" << "2021-03-28 02:30:00";
+    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01"
+                                                         << "1949-05-01 00:00:00";
+    QTest::newRow("Shanghai's skipped hour of 1986") << "1986-05-04 02:30:00"
+                                                     << "1986-05-04 02:30:00";
+    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04 00:00"
+                                                  << "2018-11-04 00:00:00";
+    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00"
+                                           << "2021-03-28 02:30:00";
 }
 
 void TestSaveFunctions::datesLocalClocksSkipped()

@@ -67,19 +67,31 @@ void TestPlatform::parseDateTime_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("rendered"); // empty: no date-time
-    QTest::newRow("stored") << "2026-12-14 08:05:09" << "2026-12-14 08:05:09";
-    QTest::newRow("date only") << "2026-12-14" << "2026-12-14 00:00:00";
-    QTest::newRow("short parts") << "2026/1/2 3:04" << "2026-01-02 03:04:00";
-    QTest::newRow("iso") << "2026-01-02T03:04:05.123" << "2026-01-02 03:04:05";
-    QTest::newRow("no date") << "abc" << "";
-    QTest::newRow("bad day") << "2026-02-30" << "";
-    QTest::newRow("hour 24") << "2026-02-03 24:00:00" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("stored") << "2026-12-14 08:05:09"
+                            << "2026-12-14 08:05:09";
+    QTest::newRow("date only") << "2026-12-14"
+                               << "2026-12-14 00:00:00";
+    QTest::newRow("short parts") << "2026/1/2 3:04"
+                                 << "2026-01-02 03:04:00";
+    QTest::newRow("iso") << "2026-01-02T03:04:05.123"
+                         << "2026-01-02 03:04:05";
+    QTest::newRow("no date") << "abc"
+                             << "";
+    QTest::newRow("bad day") << "2026-02-30"
+                             << "";
+    QTest::newRow("hour 24") << "2026-02-03 24:00:00"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
     // Readings that local clocks skipped are still ordinary values.
-    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00" << "2021-03-28 02:30:00";
-    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04" << "2018-11-04 00:00:00";
-    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01" << "1949-05-01 00:00:00";
-    QTest::newRow("Shanghai's skipped hour of 1986") << "1986-05-04 02:30:00" << "1986-05-04 02:30:00";
+    QTest::newRow("Berlin's skipped hour") << "2021-03-28 02:30:00"
+                                           << "2021-03-28 02:30:00";
+    QTest::newRow("Sao Paulo's skipped midnight") << "2018-11-04"
+                                                  << "2018-11-04 00:00:00";
+    QTest::newRow("Shanghai's skipped midnight of 1949") << "1949-05-01"
+                                                         << "1949-05-01 00:00:00";
+    QTest::newRow("Shanghai's skipped hour of 1986") << "1986-05-04 02:30:00"
+                                                     << "1986-05-04 02:30:00";
 }
 
 void TestPlatform::parseDateTime()
@@ -221,7 +233,8 @@ void TestPlatform::twelveHourClock()
     QFETCH(QTime, time);
     QFETCH(QString, expected);
     const QDateTime moment = DateTimeText::combine(QDate(2026, 3, 7), time);
-    QCOMPARE(DateTimeText::formatDateTime(QStringLiteral("h:nn am/pm | h:nn a/p"), moment), expected);
+    QCOMPARE(DateTimeText::formatDateTime(QStringLiteral("h:nn am/pm | h:nn a/p"), moment),
+             expected);
 }
 
 void TestPlatform::convertValue_data()
