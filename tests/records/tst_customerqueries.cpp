@@ -119,7 +119,8 @@ void TestCustomerQueries::views()
     QFETCH(QList<int>, expected);
     exec("INSERT INTO Customer(ID, Name, Area, Type, Trade) VALUES(1, 'a', 2, 1, 1), "
          "(2, 'b', 3, 2, 2), (3, 'c', 2, 1, 1)");
-    QCOMPARE(ids(CustomerViewQuery(mode, selected, QDateTime::currentDateTime())), expected);
+    const QDateTime now = DateTimeText::parse("2004-05-10 09:00:00");
+    QCOMPARE(ids(CustomerViewQuery(mode, selected, now)), expected);
 }
 
 void TestCustomerQueries::displayKeepsRowsWithMissingLookups()
