@@ -817,14 +817,17 @@ void TfrmMain::miFileDataBackupClick()
                 "”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！"));
         return;
     }
-    if (RestoreDatabase(file))
+    if (const Result restored = RestoreDatabase(file); restored)
         ShowInfo(QStringLiteral("成功从文件“") + file + QStringLiteral("”恢复数据！\n\n") +
                  QStringLiteral("注意：必须重新启动程序才能够读入恢复数据并正确运行！"));
     else
+        // The cause follows: a backup of a newer version or a failed upgrade is
+        // none of the two processes' doing.
         ShowInfo(QStringLiteral("操作从文件“") + file +
                  QStringLiteral(
                      "”恢复数据失败，可能是因为本软件的两个附属进程 Lurend.exe 和 Corvish.exe "
-                     "正在运行，请关闭这两个进程后重试.....！"));
+                     "正在运行，请关闭这两个进程后重试.....！\n\n") +
+                 restored.error());
 }
 
 void TfrmMain::miFileUpgradeClick()

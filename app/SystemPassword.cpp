@@ -15,7 +15,7 @@ Result read(const QSqlDatabase &db, std::optional<QString> *stored)
     stored->reset();
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT Password_1 FROM SystemPassword WHERE ID=1")))
-        return Result::failure(query.lastError().text());
+        return Result::failure(QStringLiteral("无法读取系统口令：") + query.lastError().text());
     if (query.next())
         *stored = query.value(0).toString();
     return Result::success();
@@ -52,7 +52,7 @@ Result store(const QString &password)
             QStringLiteral("INSERT INTO SystemPassword (ID, Password_1) VALUES (1, ?) "
                            "ON CONFLICT (ID) DO UPDATE SET Password_1 = excluded.Password_1"),
             {hash}))
-        return Result::failure(LastDataError());
+        return Result::failure(QStringLiteral("无法保存新口令：") + LastDataError());
     bool right = false;
     if (const Result readBack = check(password, &right); !readBack)
         return readBack;

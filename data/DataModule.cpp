@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "DatabaseFiles.h"
 #include "SystemSettings.h"
 
 #include "platform/InstallSettings.h"
@@ -40,17 +41,28 @@ TdmeDatabase::~TdmeDatabase()
 
 Result TdmeDatabase::DataModuleCreate(const ScreenMetrics &metrics)
 {
+    // This machine's own files follow the program's schema before the first connection.
+    if (const Result upgraded = UpgradeInstalledDatabases(); !upgraded) {
+        keepMetrics(metrics);
+        m_connectionString = MainDatabaseConnectionString();
+        return upgraded;
+    }
     return DataModuleCreate(metrics, MainDatabaseConnectionString());
 }
 
 Result TdmeDatabase::DataModuleCreate(const ScreenMetrics &metrics, const QString &connectionString)
+{
+    keepMetrics(metrics);
+    return Connect(connectionString);
+}
+
+void TdmeDatabase::keepMetrics(const ScreenMetrics &metrics)
 {
     CursorHeight = metrics.cursorHeight;
     MaximizedWidth = metrics.maximizedWidth;
     MaximizedHeight = metrics.maximizedHeight;
     LurendThreadCount = 0;
     AutoexecuteThreadCount = 0;
-    return Connect(connectionString);
 }
 
 Result TdmeDatabase::Connect(const QString &connectionString)

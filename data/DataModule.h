@@ -37,7 +37,8 @@ public:
     explicit TdmeDatabase(QObject *parent = nullptr);
     ~TdmeDatabase() override;
 
-    // Keeps the screen metrics, zeroes the counters and connects to the main database.
+    // Keeps the screen metrics, zeroes the counters, upgrades the installation's
+    // older database files and connects to the main database.
     Result DataModuleCreate(const ScreenMetrics &metrics);
     Result DataModuleCreate(const ScreenMetrics &metrics, const QString &connectionString);
 
@@ -63,6 +64,7 @@ signals:
     void connected();
 
 private:
+    void keepMetrics(const ScreenMetrics &metrics); // and zeroes the counters
     Result ADOConnection1AfterConnect();
 
     QString m_connectionString;

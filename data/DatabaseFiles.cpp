@@ -3,17 +3,16 @@
 #include "DataModule.h"
 #include "ResourceData.h"
 
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseSchema.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SqlConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
-
-#include <cstdio>
 
 namespace ConnectionUsers {
 
@@ -65,50 +64,6 @@ QString mainDatabaseFile()
     return ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"));
 }
 
-// A plain SQLite handle, closed when it goes out of scope.
-class Handle
-{
-public:
-    Handle(const QString &path, int flags)
-    {
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        if (m_rc == SQLITE_OK)
-            sqlite3_busy_timeout(m_db, 8000);
-    }
-    ~Handle() { sqlite3_close_v2(m_db); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK; }
-    sqlite3 *get() const { return m_db; }
-    QString error() const
-    {
-        return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                    : QString::fromUtf8(sqlite3_errstr(m_rc));
-    }
-    bool exec(const char *sql)
-    {
-        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    int m_rc = SQLITE_ERROR;
-};
-
-Result copyPages(sqlite3 *source, sqlite3 *target)
-{
-    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup)
-        return Result::failure(QString::fromUtf8(sqlite3_errmsg(target)));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-        return Result::failure(
-            QString::fromUtf8(sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished)));
-    return Result::success();
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -135,18 +90,30 @@ void CloseProcessConnections()
 
 bool IsSystemDatabase(const QString &path)
 {
-    if (!SqlConnection::hasSystemMark(path))
+    if (DatabaseFile::inspect(path).state != DatabaseFile::State::System)
         return false;
-    Handle db(path, SQLITE_OPEN_READONLY);
-    if (!db.ok())
-        return false;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT Password_1 FROM SystemPassword WHERE ID=1", -1,
-                           &statement, nullptr) != SQLITE_OK)
-        return false;
-    const bool found = sqlite3_step(statement) == SQLITE_ROW;
-    sqlite3_finalize(statement);
-    return found;
+    DatabaseFile::Handle db(path, DatabaseFile::Handle::Mode::ReadOnly);
+    qint64 rows = 0;
+    return db.ok()
+           && db.readInt("SELECT COUNT(*) FROM SystemPassword WHERE ID=1", &rows) && rows == 1;
+}
+
+Result UpgradeInstalledDatabases()
+{
+    // The main database first: it is the one the program cannot do without.
+    for (const char *name : {"Telmar.mdb", "Telmar.mdb.null", "TrainTime.mdb", "AeroTime.mdb",
+                             "PostalCode.mdb", "MobileTelephone.mdb"}) {
+        const QString path = ProgramFolder::file(QStringLiteral("Database/") + QLatin1String(name));
+        const QString kind = DatabaseSchema::kindOf(path);
+        const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
+        // A file that is missing, not ours or newer is reported where it is opened.
+        if (found.state != DatabaseFile::State::System
+            || found.version >= DatabaseSchema::currentVersion(kind))
+            continue;
+        if (const Result upgraded = DatabaseSchema::upgrade(path, kind); !upgraded)
+            return upgraded;
+    }
+    return Result::success();
 }
 
 Result BackupDatabase(const QString &targetFile)
@@ -158,32 +125,7 @@ Result BackupDatabase(const QString &sourceFile, const QString &targetFile)
 {
     if (sameFile(sourceFile, targetFile))
         return Result::failure(QStringLiteral("备份文件不能是数据库文件本身。"));
-    Handle source(sourceFile, SQLITE_OPEN_READWRITE);
-    if (!source.ok())
-        return Result::failure(source.error());
-
-    // Written beside the target and renamed over it, so that a failed copy leaves
-    // an earlier backup of that name as it was.
-    QTemporaryFile partial(QFileInfo(targetFile).absolutePath() +
-                           QStringLiteral("/.backup-XXXXXX"));
-    if (!partial.open())
-        return Result::failure(partial.errorString());
-    partial.close();
-    {
-        Handle target(partial.fileName(), SQLITE_OPEN_READWRITE);
-        if (!target.ok())
-            return Result::failure(target.error());
-        if (const Result copied = copyPages(source.get(), target.get()); !copied)
-            return copied;
-        // A backup is one self-contained file, whatever the journal of its source.
-        if (!target.exec("PRAGMA journal_mode=DELETE"))
-            return Result::failure(target.error());
-    }
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(targetFile).constData()) != 0)
-        return Result::failure(QString::fromLocal8Bit(std::strerror(errno)));
-    partial.setAutoRemove(false);
-    return Result::success();
+    return DatabaseFile::backup(sourceFile, targetFile);
 }
 
 Result RestoreDatabase(const QString &sourceFile)
@@ -195,20 +137,40 @@ Result RestoreDatabase(const QString &sourceFile, const QString &targetFile)
 {
     if (!IsSystemDatabase(sourceFile))
         return Result::failure(QStringLiteral("文件“%1”不是本系统的数据库。").arg(sourceFile));
+    const QString kind = DatabaseSchema::kindOf(targetFile);
+    if (const Result version =
+            DatabaseSchema::checkVersion(sourceFile, kind, DatabaseSchema::Older::Allowed);
+        !version)
+        return version;
     if (sameFile(sourceFile, targetFile))
         return Result::success();
 
+    // An older backup is upgraded on a copy beside the database first, so that a
+    // failed step leaves the data in use as it was.
+    QString restored = sourceFile;
+    const QString upgraded = targetFile + QStringLiteral(".restoring");
+    const auto removeUpgraded = qScopeGuard([&] { QFile::remove(upgraded); });
+    if (DatabaseFile::inspect(sourceFile).version < DatabaseSchema::currentVersion(kind)) {
+        if (const Result copied = DatabaseFile::backup(sourceFile, upgraded); !copied)
+            return copied;
+        if (const Result stepped =
+                DatabaseSchema::upgrade(upgraded, kind, DatabaseSchema::Backup::None);
+            !stepped)
+            return stepped;
+        restored = upgraded;
+    }
+
     CloseProcessConnections();
 
-    Handle source(sourceFile, SQLITE_OPEN_READONLY);
+    DatabaseFile::Handle source(restored, DatabaseFile::Handle::Mode::ReadOnly);
     if (!source.ok())
         return Result::failure(source.error());
-    Handle target(targetFile, SQLITE_OPEN_READWRITE);
+    DatabaseFile::Handle target(targetFile, DatabaseFile::Handle::Mode::ReadWrite);
     if (!target.ok())
         return Result::failure(target.error());
     // Leaving the write-ahead log needs the file to ourselves: this fails while
     // another process still has the database open.
-    if (!target.exec("PRAGMA journal_mode=DELETE"))
+    if (!target.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         return Result::failure(target.error());
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(target.get(), "PRAGMA journal_mode", -1, &statement, nullptr);
@@ -218,7 +180,7 @@ Result RestoreDatabase(const QString &sourceFile, const QString &targetFile)
     sqlite3_finalize(statement);
     if (!leftLog)
         return Result::failure(QStringLiteral("数据库文件正被其他程序使用。"));
-    return copyPages(source.get(), target.get());
+    return DatabaseFile::copyPages(source.get(), target.get());
 }
 
 Result SwitchDataSource(const QString &connectionString)

@@ -30,8 +30,15 @@ void followAll(const QString &connectionString);
 // wherever the main connection then points.
 void CloseProcessConnections();
 
-// True when the file is a database of this system: its mark and row 1 of SystemPassword.
+// True when the file is a database of this system (of any version): its mark and
+// row 1 of SystemPassword. Reads without changing the file.
 bool IsSystemDatabase(const QString &path);
+
+// Brings the installation's own database files that are older than this program
+// to its version, each after a backup beside it (data of another machine is never
+// upgraded). Files that are missing, not of this system or newer are left for
+// their connections to report.
+Result UpgradeInstalledDatabases();
 
 // Copies the own main database (Database/Telmar.mdb) to the target through SQLite's
 // online backup, committed content still in the write-ahead log included. The
@@ -40,7 +47,8 @@ Result BackupDatabase(const QString &targetFile);
 Result BackupDatabase(const QString &sourceFile, const QString &targetFile);
 
 // Replaces the content of the own main database with that of a database of this
-// system, after closing every connection of the process. Nothing is reopened.
+// system, after closing every connection of the process. Nothing is reopened. A
+// backup of an older version is upgraded on the way; a newer one is refused.
 Result RestoreDatabase(const QString &sourceFile);
 Result RestoreDatabase(const QString &sourceFile, const QString &targetFile);
 

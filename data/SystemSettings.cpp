@@ -91,7 +91,7 @@ Result LoadSystemSettings(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT * FROM SystemSettings")))
-        return Result::failure(query.lastError().text());
+        return Result::failure(QStringLiteral("无法读取系统设置：") + query.lastError().text());
     Settings = SystemSettingValues::defaults();
     const int nameField = query.record().indexOf(QStringLiteral("Name"));
     const int valueField = query.record().indexOf(QStringLiteral("Value_1"));
@@ -116,23 +116,26 @@ Result StoreAutoLogin(const QSqlDatabase &db, const QString &password)
     const QString protectedPassword = SecretStore::encrypt(password);
     if (protectedPassword.isEmpty())
         return Result::failure(QStringLiteral("无法读取或建立本机的密钥文件。"));
+    auto failed = [](const QString &error) {
+        return Result::failure(QStringLiteral("无法保存自动登录的口令：") + error);
+    };
     SqlTransaction transaction(db);
     if (!transaction.isActive())
-        return Result::failure(transaction.error());
+        return failed(transaction.error());
     QSqlQuery query(db);
     // Rows 1 and 11 are these two settings; whatever else holds those IDs goes too.
     if (!query.exec(QStringLiteral("DELETE FROM SystemSettings WHERE Name IN ('AHAutologinPassword', "
                                    "'AHAutologin') OR ID IN (1, 11)")))
-        return Result::failure(query.lastError().text());
+        return failed(query.lastError().text());
     query.prepare(QStringLiteral("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (11, "
                                  "'AHAutologinPassword', ?)"));
     query.addBindValue(protectedPassword);
     if (!query.exec())
-        return Result::failure(query.lastError().text());
+        return failed(query.lastError().text());
     if (!query.exec(QStringLiteral("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '1')")))
-        return Result::failure(query.lastError().text());
+        return failed(query.lastError().text());
     if (!transaction.commit())
-        return Result::failure(transaction.error());
+        return failed(transaction.error());
     return Result::success();
 }
 

@@ -49,13 +49,18 @@ QString resolve()
         return executableFolder;
     const QString dataFolder = withSlash(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Telmar"));
-    if (!QFileInfo::exists(dataFolder + QStringLiteral("Database"))) {
-        // An installed copy keeps its pristine files under <prefix>/share/telmar.
-        const QString shared = withSlash(executableFolder + QStringLiteral("../share/telmar"));
+    // An installed copy keeps its pristine files under <prefix>/share/telmar.
+    const QString shared = withSlash(executableFolder + QStringLiteral("../share/telmar"));
+    if (!QFileInfo::exists(dataFolder + QStringLiteral("Database")) && QFileInfo(shared).isDir()) {
         QDir().mkpath(dataFolder);
-        if (QFileInfo(shared).isDir())
-            copyTree(shared, dataFolder);
+        copyTree(shared, dataFolder);
     }
+    // A copy with a Database folder it may not write, and nothing to fill a data
+    // folder from, stays the program folder: the files that cannot be written are
+    // then named where they are, not missing ones in an empty data folder.
+    if (!QFileInfo::exists(dataFolder + QStringLiteral("Database"))
+        && QFileInfo(executableFolder + QStringLiteral("Database")).isDir())
+        return executableFolder;
     return dataFolder;
 }
 

@@ -1,13 +1,14 @@
 #include "SqlConnection.h"
 
 #include "Clock.h"
+#include "DatabaseFile.h"
+#include "DatabaseSchema.h"
 #include "DateTimeText.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -136,28 +137,37 @@ Result open(const QString &name, const QString &connectionString)
     const JetText jet = parseConnectionString(connectionString);
     if (jet.dataSource.isEmpty())
         return Result::failure(QStringLiteral("连接字符串中没有指定数据库文件。"));
-    if (!QFileInfo(jet.dataSource).isFile())
-        return Result::failure(QStringLiteral("找不到数据库文件“%1”。").arg(jet.dataSource));
+    // Read-only first: SQLite would take any file for a database and write to it.
+    if (const Result usable =
+            DatabaseSchema::checkUsable(jet.dataSource, DatabaseSchema::kindOf(jet.dataSource));
+        !usable)
+        return usable;
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(jet.dataSource);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
-    auto fail = [&](const QString &error) {
+    auto refuse = [&](const QString &message) {
         db = QSqlDatabase();
         close(name);
-        return Result::failure(QStringLiteral("无法打开数据库“%1”：%2").arg(jet.dataSource, error));
+        return Result::failure(message);
+    };
+    auto fail = [&](const QString &error) {
+        return refuse(QStringLiteral("无法打开数据库“%1”：%2").arg(jet.dataSource, error));
     };
     if (!db.open())
         return fail(db.lastError().text());
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return fail(QStringLiteral("SQLite"));
+    // SQLite opens a file it may not write read-only without a word.
+    if (sqlite3_db_readonly(handle, "main") == 1)
+        return refuse(DatabaseFile::readOnlyMessage(jet.dataSource));
     QSqlQuery query(db);
-    // Reading the header proves the file is a database at all.
-    if (!query.exec(QStringLiteral("PRAGMA user_version")))
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return fail(query.lastError().text());
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (!query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return fail(query.lastError().text());
-    sqlite3 *handle = handleOf(db);
-    if (!handle || !registerFunctions(handle))
+    if (!registerFunctions(handle))
         return fail(QStringLiteral("SQL functions"));
     return Result::success();
 }
@@ -185,23 +195,7 @@ QSqlDatabase database(const QString &name)
 
 bool hasSystemMark(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool marked = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            marked = query.exec(QStringLiteral("PRAGMA user_version")) && query.next()
-                     && query.value(0).toInt() == SystemUserVersion;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return marked;
+    return DatabaseFile::inspect(path).state == DatabaseFile::State::System;
 }
 
 } // namespace SqlConnection

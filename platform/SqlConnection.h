@@ -11,9 +11,6 @@
 // thread that opened it.
 namespace SqlConnection {
 
-// PRAGMA user_version of every database file of this system.
-inline constexpr int SystemUserVersion = 0x54454C4D;
-
 struct JetText
 {
     QString dataSource;
@@ -21,14 +18,17 @@ struct JetText
 };
 JetText parseConnectionString(const QString &connectionString);
 
-// Opens, or reopens, the named connection on the calling thread. A missing file
-// is an error, never a new empty database.
+// Opens, or reopens, the named connection on the calling thread. Only a database
+// of this system of the current version that can be written is opened; any
+// other file is refused before anything is written to it, and stays as it was.
+// A missing file is an error, never a new empty database.
 Result open(const QString &name, const QString &connectionString);
 void close(const QString &name); // closes and forgets the connection
 bool isOpen(const QString &name);
 QSqlDatabase database(const QString &name);
 
-// True when the file is an SQLite database marked as one of this system's.
+// True when the file is an SQLite database marked as one of this system's
+// (of any version). Reads without changing the file.
 bool hasSystemMark(const QString &path);
 
 } // namespace SqlConnection

@@ -1,5 +1,9 @@
-# cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... -P build-database.cmake
-# Builds one database file from its schema, owner-only, replacing an older one.
+# cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... [-DKEEP_EXISTING=ON] -P build-database.cmake
+# Builds one database file from its schema, owner-only, replacing an older one;
+# with KEEP_EXISTING an existing file is left as it is.
+if(KEEP_EXISTING AND EXISTS ${OUTPUT})
+    return()
+endif()
 file(REMOVE ${OUTPUT} ${OUTPUT}-wal ${OUTPUT}-shm)
 execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}
     INPUT_FILE ${SCHEMA} OUTPUT_QUIET RESULT_VARIABLE rc)

@@ -1,3 +1,4 @@
 -- Reference data side database; its tables come with the lookups that read it.
-PRAGMA user_version = 1413827661;
+PRAGMA application_id = 1413827661;
+PRAGMA user_version = 1;
 PRAGMA journal_mode = WAL;

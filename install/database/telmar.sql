@@ -1,7 +1,8 @@
 -- Telmar's main database: schema and the rows the program relies on.
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
-PRAGMA user_version = 1413827661;
+PRAGMA application_id = 1413827661;
+PRAGMA user_version = 2;
 PRAGMA journal_mode = WAL;
 BEGIN;
 

@@ -1,5 +1,6 @@
 -- The earlier generation's database, the template editor's working file.
-PRAGMA user_version = 1413827661;
+PRAGMA application_id = 1413827661;
+PRAGMA user_version = 1;
 PRAGMA journal_mode = WAL;
 BEGIN;
 CREATE TABLE ActionTClass (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Type INTEGER,

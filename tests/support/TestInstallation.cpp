@@ -59,3 +59,8 @@ QString TestInstallation::stageDir()
 {
     return QStringLiteral(TELMAR_STAGE_DIR "/");
 }
+
+QString TestInstallation::firstVersionDatabase()
+{
+    return QStringLiteral(TELMAR_FIRST_VERSION_DATABASE);
+}

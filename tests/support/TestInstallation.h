@@ -23,6 +23,8 @@ public:
     TdmeDatabase *dataModule() const { return m_data.get(); }
 
     static QString stageDir();
+    // A pristine main database of schema version 1, in the old form of the mark.
+    static QString firstVersionDatabase();
 
 private:
     QTemporaryDir m_dir;
