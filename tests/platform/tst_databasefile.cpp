@@ -1,0 +1,268 @@
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseSchema.h"
+#include "platform/SqlConnection.h"
+
+#include "support/TestInstallation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The journal and log files SQLite leaves beside a database it wrote to.
+QStringList companions(const QString &path)
+{
+    QStringList found;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            found.append(QLatin1String(suffix));
+    }
+    return found;
+}
+
+bool execOn(const QString &path, const QString &sql)
+{
+    DatabaseFile::Handle db(path, DatabaseFile::Handle::Mode::ReadWrite);
+    return db.ok() && db.exec(sql);
+}
+
+// Every row of the statement, its columns joined by '|', on a plain connection
+// that takes any SQLite file.
+QStringList rowsOf(const QString &path, const QString &sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec(sql);
+            while (query.next()) {
+                QStringList columns;
+                for (int i = 0; i < query.record().count(); ++i)
+                    columns.append(query.value(i).toString());
+                rows.append(columns.join(QLatin1Char('|')));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
+}
+
+QStringList schemaOf(const QString &path)
+{
+    return rowsOf(path, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TELMAR_FIXTURE_DIR "/Database/") + name;
+}
+
+// A copy of a fixture, writable, in the folder.
+QString copyOf(const QString &source, const QTemporaryDir &dir, const QString &name)
+{
+    const QString target = dir.filePath(name);
+    QFile::copy(source, target);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+} // namespace
+
+class TestDatabaseFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void refusedFileStaysAsItWas_data();
+    void refusedFileStaysAsItWas();
+    void fixturesAreOfTheCurrentVersion();
+    void upgradesTheFirstVersionKeepingItsRows();
+    void failedUpgradeLeavesTheFile_data();
+    void failedUpgradeLeavesTheFile();
+};
+
+void TestDatabaseFile::cleanup()
+{
+    DatabaseSchema::setStepFolder({});
+}
+
+void TestDatabaseFile::refusedFileStaysAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    const QString notOurs = QStringLiteral("不是本系统的数据库");
+    QTest::newRow("zero-length file") << "empty" << notOurs;
+    QTest::newRow("text file") << "text" << notOurs;
+    QTest::newRow("garbage of a page's size") << "garbage" << notOurs;
+    QTest::newRow("another program's database") << "foreign" << notOurs;
+    QTest::newRow("another program's WAL database") << "foreign WAL" << notOurs;
+    QTest::newRow("damaged database of this system") << "damaged" << "已经损坏";
+    QTest::newRow("a newer version") << "newer" << "新，请使用新版本的程序";
+    QTest::newRow("the first version, not upgraded") << "first" << "旧";
+}
+
+void TestDatabaseFile::refusedFileStaysAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Telmar.mdb"));
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    int version = 0;
+    if (kind == QLatin1String("empty")) {
+        QVERIFY(writeBytes(path, {}));
+    } else if (kind == QLatin1String("text")) {
+        QVERIFY(writeBytes(path, "not a database at all"));
+    } else if (kind == QLatin1String("garbage")) {
+        QByteArray noise(4096, '\0');
+        for (char &byte : noise)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        QVERIFY(writeBytes(path, noise));
+    } else if (kind.startsWith(QLatin1String("foreign"))) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            if (kind.endsWith(QLatin1String("WAL")))
+                QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE SystemSettings (ID INTEGER)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    } else if (kind == QLatin1String("damaged")) {
+        copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, QStringLiteral("Telmar.mdb"));
+        QByteArray bytes = bytesOf(path);
+        bytes.replace(100, 1000, QByteArray(1000, '\xff')); // the table list's page
+        QVERIFY(writeBytes(path, bytes));
+    } else if (kind == QLatin1String("newer")) {
+        copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, QStringLiteral("Telmar.mdb"));
+        version = current + 1;
+        QVERIFY(execOn(path, QStringLiteral("PRAGMA user_version = %1").arg(version)));
+    } else if (kind == QLatin1String("first")) {
+        copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
+        version = 1;
+    }
+    QCOMPARE(companions(path), QStringList());
+    const QByteArray before = bytesOf(path);
+
+    const QString name = QStringLiteral("refused");
+    const Result opened =
+        SqlConnection::open(name, QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=x").arg(path));
+    QVERIFY(!opened);
+    QVERIFY2(opened.error().contains(QStringLiteral("“%1”").arg(path)), qPrintable(opened.error()));
+    QVERIFY2(opened.error().contains(cause), qPrintable(opened.error()));
+    if (version) // both versions named
+        QVERIFY(opened.error().contains(QString::number(version)) &&
+                opened.error().contains(QString::number(current)));
+    QVERIFY(!QSqlDatabase::contains(name));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(companions(path), QStringList());
+    QCOMPARE(SqlConnection::hasSystemMark(path), kind == QLatin1String("newer") || kind == QLatin1String("first"));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(companions(path), QStringList());
+}
+
+void TestDatabaseFile::fixturesAreOfTheCurrentVersion()
+{
+    // A schema file whose version was not raised with its newest step shows here.
+    QVERIFY(DatabaseSchema::currentVersion(QStringLiteral("telmar")) >= 2);
+    const QStringList files = QDir(QStringLiteral(TELMAR_FIXTURE_DIR "/Database")).entryList(QDir::Files);
+    QVERIFY(files.size() >= 6);
+    for (const QString &file : files) {
+        const DatabaseFile::Inspection found = DatabaseFile::inspect(fixture(file));
+        QCOMPARE(found.state, DatabaseFile::State::System);
+        QVERIFY(!found.oldForm);
+        QCOMPARE(found.version, DatabaseSchema::currentVersion(DatabaseSchema::kindOf(file)));
+    }
+}
+
+void TestDatabaseFile::upgradesTheFirstVersionKeepingItsRows()
+{
+    QTemporaryDir dir;
+    const QString path = copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
+    QVERIFY(execOn(path, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '批发'); "
+                                        "INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (6, "
+                                        "'AHSuspendedWindowWidth', '321')")));
+    const QStringList rowsBefore = rowsOf(path, QStringLiteral("SELECT * FROM CustomerType"));
+    // An earlier backup of that version keeps its name.
+    QVERIFY(writeBytes(path + QStringLiteral(".v1.bak"), "earlier"));
+
+    const Result upgraded = DatabaseSchema::upgrade(path, QStringLiteral("telmar"));
+    QVERIFY2(upgraded.ok(), qPrintable(upgraded.error()));
+    const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
+    QCOMPARE(found.version, DatabaseSchema::currentVersion(QStringLiteral("telmar")));
+    QVERIFY(!found.oldForm);
+    QCOMPARE(schemaOf(path), schemaOf(fixture(QStringLiteral("Telmar.mdb"))));
+    QCOMPARE(rowsOf(path, QStringLiteral("SELECT * FROM CustomerType")), rowsBefore);
+    QCOMPARE(rowsOf(path, QStringLiteral("SELECT Value_1 FROM SystemSettings WHERE ID=6")),
+             QStringList{QStringLiteral("321")});
+    QCOMPARE(companions(path), QStringList());
+
+    QCOMPARE(bytesOf(path + QStringLiteral(".v1.bak")), QByteArray("earlier"));
+    const QString backup = path + QStringLiteral(".v1.2.bak");
+    QVERIFY(DatabaseFile::inspect(backup).oldForm);
+    QCOMPARE(rowsOf(backup, QStringLiteral("SELECT * FROM CustomerType")), rowsBefore);
+
+    QVERIFY(SqlConnection::open(QStringLiteral("upgraded"), QStringLiteral("Data Source=") + path));
+    SqlConnection::close(QStringLiteral("upgraded"));
+    // Once current, nothing more happens.
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QVERIFY(DatabaseSchema::upgrade(path, QStringLiteral("telmar")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+}
+
+void TestDatabaseFile::failedUpgradeLeavesTheFile_data()
+{
+    QTest::addColumn<QString>("lastStep"); // the content of step 3; empty: step 2 missing
+    QTest::newRow("a step fails after changing the schema")
+        << "CREATE TABLE Extra (x); INSERT INTO NoSuchTable VALUES (1);";
+    QTest::newRow("a step is missing") << "";
+}
+
+void TestDatabaseFile::failedUpgradeLeavesTheFile()
+{
+    QFETCH(QString, lastStep);
+    QTemporaryDir steps;
+    if (!lastStep.isEmpty())
+        QVERIFY(QFile::copy(QStringLiteral(":/database/upgrades/telmar-002.sql"),
+                            steps.filePath(QStringLiteral("telmar-002.sql"))));
+    QVERIFY(writeBytes(steps.filePath(QStringLiteral("telmar-003.sql")),
+                       lastStep.isEmpty() ? "CREATE TABLE Extra (x);" : lastStep.toUtf8()));
+    DatabaseSchema::setStepFolder(steps.path());
+    QCOMPARE(DatabaseSchema::currentVersion(QStringLiteral("telmar")), 3);
+
+    QTemporaryDir dir;
+    const QString path = copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
+    const QByteArray before = bytesOf(path);
+    const Result upgraded = DatabaseSchema::upgrade(path, QStringLiteral("telmar"));
+    QVERIFY(!upgraded);
+    QVERIFY2(upgraded.error().contains(QStringLiteral("“%1”从数据版本 1 升级到 3 时失败，数据库没有改变").arg(path)),
+             qPrintable(upgraded.error()));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(companions(path), QStringList());
+    QVERIFY(DatabaseFile::inspect(path).oldForm);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFile)
+#include "tst_databasefile.moc"
