@@ -4,15 +4,21 @@
 #include "data/ResourceData.h"
 #include "data/SystemSettings.h"
 
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseSchema.h"
 #include "platform/SqlConnection.h"
 
 #include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +59,41 @@ QByteArray journalBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.read(20).mid(18) : QByteArray();
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A statement on a raw handle, which takes a database of any version.
+bool execRaw(const QString &path, const QString &sql)
+{
+    DatabaseFile::Handle db(path, DatabaseFile::Handle::Mode::ReadWrite);
+    return db.ok() && db.exec(sql);
+}
+
+// Replaces the file with a copy of the first schema version holding row 77.
+bool makeFirstVersion(const QString &path)
+{
+    QFile::remove(path);
+    return QFile::copy(TestInstallation::firstVersionDatabase(), path) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           execRaw(path, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')"));
+}
+
+bool makeNewer(const QString &path)
+{
+    const int newer = DatabaseSchema::currentVersion(QStringLiteral("telmar")) + 1;
+    return execRaw(path, QStringLiteral("PRAGMA user_version = %1").arg(newer));
+}
+
+int versionOf(const QString &path)
+{
+    return DatabaseFile::inspect(path).version;
+}
+
+const int nobody = 65534;
+
 } // namespace
 
 class TestDatabaseFiles : public QObject
@@ -68,6 +109,15 @@ private slots:
     void restoreChecksTheFile();
     void restoreRefusedWhileAnotherConnectionHoldsTheFile();
     void switchMovesEveryConnection();
+    void startUpgradesTheInstallation_data();
+    void startUpgradesTheInstallation();
+    void restoreFollowsVersions_data();
+    void restoreFollowsVersions();
+    void switchRefusesAClientOfAnotherVersion_data();
+    void switchRefusesAClientOfAnotherVersion();
+    void sideDatabaseRefusedAsItIs();
+    void readOnlyInstallationNamed_data();
+    void readOnlyInstallationNamed();
 };
 
 void TestDatabaseFiles::backupTakesCommittedLogContent()
@@ -180,7 +230,7 @@ void TestDatabaseFiles::restoreChecksTheFile()
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hello") > 0);
     } else if (kind == QLatin1String("foreign")) {
-        QVERIFY(execOn(source, QStringLiteral("PRAGMA user_version=0")));
+        QVERIFY(execOn(source, QStringLiteral("PRAGMA application_id=0")));
     } else if (kind == QLatin1String("nopassword")) {
         QVERIFY(execOn(source, QStringLiteral("DELETE FROM SystemPassword")));
     } else if (kind == QLatin1String("missing")) {
@@ -292,6 +342,227 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     QCOMPARE(side.ADOConnection_Main.connectionString(), gone);
     QVERIFY(!side.ADOConnection_Main.open());
     ConnectionUsers::remove(user);
+}
+
+void TestDatabaseFiles::startUpgradesTheInstallation_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the first version") << "first";
+    QTest::newRow("a newer version") << "newer";
+}
+
+void TestDatabaseFiles::startUpgradesTheInstallation()
+{
+    QFETCH(QString, kind);
+    TestInstallation installation;
+    const QString main = installation.databasePath();
+    const QString empty = main + QStringLiteral(".null");
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    if (kind == QLatin1String("first")) {
+        QVERIFY(makeFirstVersion(main));
+        QVERIFY(makeFirstVersion(empty));
+    } else {
+        QVERIFY(makeNewer(main));
+    }
+    const QByteArray before = bytesOf(main);
+
+    TdmeDatabase data;
+    const Result created = data.DataModuleCreate(ScreenMetrics{});
+    if (kind == QLatin1String("first")) {
+        QVERIFY2(created.ok(), qPrintable(created.error()));
+        QCOMPARE(versionOf(main), current);
+        QCOMPARE(versionOf(empty), current);
+        QStringList names;
+        QVERIFY(LoadColumnValues(names, addedRow()));
+        QCOMPARE(names, QStringList{QStringLiteral("恢复")});
+        QCOMPARE(versionOf(main + QStringLiteral(".v1.bak")), 1);
+        QCOMPARE(versionOf(empty + QStringLiteral(".v1.bak")), 1);
+    } else {
+        QVERIFY(!created);
+        QCOMPARE(created.error(),
+                 QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。")
+                     .arg(main)
+                     .arg(current + 1)
+                     .arg(current));
+        QVERIFY(!SqlConnection::isOpen(TdmeDatabase::MainConnectionName));
+        QCOMPARE(bytesOf(main), before);
+        QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+                     .entryList({QStringLiteral("*.bak")}, QDir::Files),
+                 QStringList());
+    }
+}
+
+void TestDatabaseFiles::restoreFollowsVersions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a backup of the first version") << "first" << true;
+    QTest::newRow("a backup of a newer version") << "newer" << false;
+    QTest::newRow("a backup whose upgrade fails") << "failing" << false;
+}
+
+void TestDatabaseFiles::restoreFollowsVersions()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    const QString source = installation.path() + QStringLiteral("source.bak");
+    if (kind == QLatin1String("newer")) {
+        QVERIFY(BackupDatabase(source));
+        QVERIFY(execRaw(source, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')")));
+        QVERIFY(makeNewer(source));
+    } else {
+        QVERIFY(makeFirstVersion(source));
+    }
+    QTemporaryDir steps;
+    if (kind == QLatin1String("failing")) {
+        QVERIFY(QFile::copy(QStringLiteral(":/database/upgrades/telmar-002.sql"),
+                            steps.filePath(QStringLiteral("telmar-002.sql"))));
+        QFile failing(steps.filePath(QStringLiteral("telmar-003.sql")));
+        QVERIFY(failing.open(QIODevice::WriteOnly) && failing.write("INSERT INTO NoSuchTable VALUES (1);") > 0);
+        failing.close();
+        DatabaseSchema::setStepFolder(steps.path());
+    }
+    const QByteArray sourceBytes = bytesOf(source);
+
+    const Result restored = RestoreDatabase(source);
+    DatabaseSchema::setStepFolder({});
+    QCOMPARE(restored.ok(), accepted);
+    QCOMPARE(bytesOf(source), sourceBytes);
+    QVERIFY(!QFileInfo::exists(installation.databasePath() + QStringLiteral(".restoring")));
+    QCOMPARE(versionOf(installation.databasePath()), DatabaseSchema::currentVersion(QStringLiteral("telmar")));
+    QStringList names;
+    QVERIFY(LoadColumnValues(names, addedRow()));
+    QCOMPARE(names, accepted ? QStringList{QStringLiteral("恢复")} : QStringList());
+    if (kind == QLatin1String("newer"))
+        QVERIFY2(restored.error().contains(QStringLiteral("“%1”的数据版本是").arg(source)), qPrintable(restored.error()));
+    else if (kind == QLatin1String("failing"))
+        QVERIFY2(restored.error().contains(QStringLiteral("从数据版本 1 升级到 3 时失败")), qPrintable(restored.error()));
+}
+
+void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("version");
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    QTest::newRow("an older client") << "first" << 1;
+    QTest::newRow("a newer client") << "newer" << current + 1;
+}
+
+void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, version);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    const QString folder = installation.path() + QStringLiteral("client");
+    QVERIFY(QDir().mkpath(folder));
+    const QString client = folder + QStringLiteral("/Telmar.mdb");
+    QVERIFY(BackupDatabase(client));
+    QVERIFY(kind == QLatin1String("first") ? makeFirstVersion(client) : makeNewer(client));
+    const QByteArray before = bytesOf(client);
+
+    const Result switched = SwitchDataSource(BuildConnectionString(client, {}));
+    QVERIFY(!switched);
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    QVERIFY2(switched.error().startsWith(QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 ")
+                                             .arg(client)
+                                             .arg(version)
+                                             .arg(current)),
+             qPrintable(switched.error()));
+    // Another machine's data is never upgraded here.
+    QCOMPARE(bytesOf(client), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Telmar.mdb")});
+}
+
+void TestDatabaseFiles::sideDatabaseRefusedAsItIs()
+{
+    TestInstallation installation;
+    const QString train = installation.path() + QStringLiteral("Database/TrainTime.mdb");
+    QFile file(train);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    TDataModuleResourceData side;
+    side.DataModuleCreate();
+    const Result opened = side.ADOConnection_Train.open();
+    QCOMPARE(opened.error(), QStringLiteral("文件“%1”不是本系统的数据库。").arg(train));
+    QVERIFY(!side.ADOConnection_Train.isOpen());
+    QCOMPARE(QFileInfo(train).size(), 0);
+    QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+                 .entryList({QStringLiteral("TrainTime*")}, QDir::Files),
+             QStringList{QStringLiteral("TrainTime.mdb")});
+}
+
+void TestDatabaseFiles::readOnlyInstallationNamed_data()
+{
+    QTest::addColumn<QString>("readOnly"); // relative to the installation
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Database folder")
+        << "Database"
+        << "数据库文件夹“%1”不允许写入，本程序无法在其中保存数据，请检查这个文件夹的访问权限。";
+    QTest::newRow("main database")
+        << "Database/Telmar.mdb"
+        << "数据库文件“%1”是只读的，本程序无法在其中保存数据，请检查这个文件的访问权限。";
+}
+
+void TestDatabaseFiles::readOnlyInstallationNamed()
+{
+    // Permission bits bind everyone but root, so as root the installation is
+    // opened by a program run as nobody, which owns all but the read-only part.
+    QFETCH(QString, readOnly);
+    QFETCH(QString, message);
+    TestInstallation installation;
+    const QString folder = QDir(installation.path()).absolutePath();
+    const QString program = folder + QStringLiteral("/openinstallation");
+    QVERIFY(QFile::copy(QStringLiteral(OPENINSTALLATION), program));
+    const bool root = ::geteuid() == 0;
+    const QString lockedPath = folder + QLatin1Char('/') + readOnly;
+    QStringList entries{folder, folder + QStringLiteral("/Database")};
+    for (const QString &name : QDir(folder + QStringLiteral("/Database")).entryList(QDir::Files))
+        entries.append(folder + QStringLiteral("/Database/") + name);
+    for (const QString &entry : entries) {
+        const bool locked = entry == lockedPath || entry == folder;
+        const bool isDir = QFileInfo(entry).isDir();
+        QFile::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ReadOther;
+        if (isDir)
+            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!locked || root)
+            permissions |= QFileDevice::WriteOwner; // root's writes bind nobody
+        QVERIFY(QFile::setPermissions(entry, permissions));
+        if (root && !locked)
+            QCOMPARE(::chown(QFile::encodeName(entry).constData(), nobody, nobody), 0);
+    }
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QByteArray before = bytesOf(folder + QStringLiteral("/Database/Telmar.mdb"));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/no-home"));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    process.setProcessEnvironment(environment);
+    if (root) {
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+        });
+    }
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(lines.value(0), folder + QLatin1Char('/'));
+    QCOMPARE(lines.value(1), message.arg(lockedPath));
+    QCOMPARE(bytesOf(folder + QStringLiteral("/Database/Telmar.mdb")), before);
+    QCOMPARE(QDir(folder + QStringLiteral("/Database"))
+                 .entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm"), QStringLiteral("*.bak")},
+                            QDir::Files),
+             QStringList());
+    // Writable again, so the temporary folder can go.
+    for (const QString &entry : entries)
+        QFile::setPermissions(entry, QFile::permissions(entry) | QFileDevice::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFiles)
