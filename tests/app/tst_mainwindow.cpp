@@ -10,6 +10,8 @@
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseSchema.h"
 #include "platform/DateTimeText.h"
 #include "records/CustomerProperty.h"
 #include "records/RecordWindowHost.h"
@@ -460,35 +462,49 @@ void TestMainWindow::switchDataSource()
 
 void TestMainWindow::restoreThroughTheWindow_data()
 {
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("a backup")
-        << true
+        << "backup"
         << "成功从文件“%1”恢复数据！\n\n注意：必须重新启动程序才能够读入恢复数据并正确运行！";
     QTest::newRow("not a database of this system")
-        << false
+        << "text"
         << "文件“%1”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！";
+    // The cause follows the fixed text (%2: the backup's version, %3: the program's).
+    QTest::newRow("a backup of a newer version")
+        << "newer"
+        << "操作从文件“%1”恢复数据失败，可能是因为本软件的两个附属进程 Lurend.exe 和 Corvish.exe "
+           "正在运行，请关闭这两个进程后重试.....！\n\n"
+           "数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。";
 }
 
 void TestMainWindow::restoreThroughTheWindow()
 {
-    QFETCH(bool, valid);
+    QFETCH(QString, kind);
     QFETCH(QString, message);
     TestInstallation installation;
     QVERIFY(installation.openDataModule());
     const QString file = installation.path() + QStringLiteral("backup.bak");
     TfrmMain window;
     window.setFileChooser([&](bool) { return file; });
-    if (valid) {
+    if (kind != QLatin1String("text")) {
         window.miFileDataRestoreClick();
         QCOMPARE(MessageBox::shown().last().text,
                  QStringLiteral("成功备份数据到文件“%1”！").arg(file));
+        if (kind == QLatin1String("newer")) {
+            DatabaseFile::Handle backup(file, DatabaseFile::Handle::Mode::ReadWrite);
+            QVERIFY(backup.exec(QStringLiteral("PRAGMA user_version = %1")
+                                    .arg(DatabaseSchema::currentVersion(QStringLiteral("telmar")) + 1)));
+        }
     } else {
         QFile text(file);
         QVERIFY(text.open(QIODevice::WriteOnly) && text.write("text") > 0);
     }
     window.miFileDataBackupClick();
-    QCOMPARE(MessageBox::shown().last().text, message.arg(file));
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    QCOMPARE(MessageBox::shown().last().text,
+             kind == QLatin1String("newer") ? message.arg(file).arg(current + 1).arg(current)
+                                            : message.arg(file));
     QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
 }
 

@@ -43,6 +43,8 @@ private slots:
     void cancelledLoginEndsTheRun_data();
     void cancelledLoginEndsTheRun();
     void startsIntoTheMainWindow();
+    void refusedDatabaseNamedOnce_data();
+    void refusedDatabaseNamedOnce();
 
 private:
     bool startHolder(QProcess &holder);
@@ -254,6 +256,56 @@ void TestStartup::startsIntoTheMainWindow()
                                 QStringLiteral("frmMyInputBox"), QStringLiteral("frmPrompt"),
                                 QStringLiteral("DataModuleResourceData")}));
     QVERIFY(!frmMain && !frmSplash && !frmAbout && !dmeDatabase);
+}
+
+void TestStartup::refusedDatabaseNamedOnce_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<foreign>": another program's SQLite file
+    QTest::newRow("zero-length file") << QByteArray();
+    QTest::newRow("another program's database") << QByteArray("<foreign>");
+    QTest::newRow("garbage") << QByteArray(3000, '\x5a');
+}
+
+void TestStartup::refusedDatabaseNamedOnce()
+{
+    QFETCH(QByteArray, content);
+    TestInstallation installation;
+    const QString path = installation.databasePath();
+    QVERIFY(QFile::remove(path));
+    if (content == "<foreign>") {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    MessageBox::clearShown();
+    bool loginShown = false;
+    poll([&] {
+        if (!frmSystemLogin || !frmSystemLogin->isVisible())
+            return false;
+        loginShown = true;
+        frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnCancel"))->click();
+        return true;
+    });
+    QCOMPARE(RunTelmar(), 0);
+    QVERIFY(loginShown);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text, QStringLiteral("文件“%1”不是本系统的数据库。").arg(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+                 .entryList({QStringLiteral("Telmar.mdb-*"), QStringLiteral("*.bak")}, QDir::Files),
+             QStringList());
 }
 
 QTEST_MAIN(TestStartup)

@@ -36,6 +36,7 @@ private slots:
     void escapeDoesNothing();
     void automaticLogin_data();
     void automaticLogin();
+    void databaseErrorKeepsTheDialog_data();
     void databaseErrorKeepsTheDialog();
     void changePassword_data();
     void changePassword();
@@ -277,15 +278,34 @@ void TestSystemLogin::automaticLogin()
     QTRY_COMPARE(MessageBox::shown().size(), 1);
 }
 
+void TestSystemLogin::databaseErrorKeepsTheDialog_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("message"); // ours, before the driver's text
+    QTest::newRow("password table missing")
+        << "DROP TABLE SystemPassword" << false << "无法读取系统口令：";
+    QTest::newRow("settings cannot be written")
+        << "CREATE TRIGGER ReadOnly BEFORE INSERT ON SystemSettings BEGIN "
+           "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"
+        << true << "无法保存自动登录的口令：";
+}
+
 void TestSystemLogin::databaseErrorKeepsTheDialog()
 {
-    exec(QStringLiteral("DROP TABLE SystemPassword"));
+    QFETCH(QString, fault);
+    QFETCH(bool, remember);
+    QFETCH(QString, message);
+    exec(fault);
     TfrmSystemLogin dialog;
     dialog.show();
+    dialog.findChild<QCheckBox *>(QStringLiteral("cbxAutologin"))->setChecked(remember);
     dialog.findChild<QPushButton *>(QStringLiteral("bbnLogin"))->click();
     QVERIFY(dialog.isVisible());
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
+    QVERIFY2(MessageBox::shown().first().text.startsWith(message),
+             qPrintable(MessageBox::shown().first().text));
     QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("edtPassword"))->isEnabled());
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("bbnCancel"))->isEnabled());
 }
