@@ -34,8 +34,10 @@ bool matches(const std::optional<QString> &stored, const QString &typed)
 Result check(const QString &typed, bool *right)
 {
     *right = false;
-    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+    if (!dmeDatabase)
         return Result::failure(QStringLiteral("数据库没有打开。"));
+    if (const Result opened = dmeDatabase->Reconnect(); !opened)
+        return opened;
     std::optional<QString> stored;
     if (const Result readResult = read(dmeDatabase->ADOConnection1(), &stored); !readResult)
         return readResult;

@@ -43,8 +43,11 @@ Result TdmeDatabase::DataModuleCreate(const ScreenMetrics &metrics)
 {
     // This machine's own files follow the program's schema before the first connection.
     if (const Result upgraded = UpgradeInstalledDatabases(); !upgraded) {
+        // Not connected: an older database is never opened as if it were current.
         keepMetrics(metrics);
-        m_connectionString = MainDatabaseConnectionString();
+        Disconnect();
+        m_connectionString.clear();
+        m_upgradeError = upgraded.error();
         return upgraded;
     }
     return DataModuleCreate(metrics, MainDatabaseConnectionString());
@@ -69,6 +72,7 @@ Result TdmeDatabase::Connect(const QString &connectionString)
 {
     Disconnect();
     m_connectionString = connectionString;
+    m_upgradeError.clear();
     const Result opened = SqlConnection::open(MainConnectionName, connectionString);
     if (!opened)
         return opened;
@@ -87,9 +91,17 @@ void TdmeDatabase::Disconnect()
 
 bool TdmeDatabase::EnsureOpen()
 {
+    return Reconnect().ok();
+}
+
+Result TdmeDatabase::Reconnect()
+{
     if (SqlConnection::isOpen(MainConnectionName) && m_tmpQuery)
-        return true;
-    return !m_connectionString.isEmpty() && Connect(m_connectionString).ok();
+        return Result::success();
+    if (m_connectionString.isEmpty())
+        return Result::failure(m_upgradeError.isEmpty() ? QStringLiteral("数据库没有打开。")
+                                                        : m_upgradeError);
+    return Connect(m_connectionString);
 }
 
 QSqlDatabase TdmeDatabase::ADOConnection1() const

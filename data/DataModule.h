@@ -47,6 +47,8 @@ public:
     void Disconnect();
     // Reopens a closed connection, as the data functions do before they run.
     bool EnsureOpen();
+    // The same, with the reason when the database cannot be opened.
+    Result Reconnect();
 
     QSqlDatabase ADOConnection1() const;
     QString ConnectionString() const { return m_connectionString; }
@@ -68,6 +70,7 @@ private:
     Result ADOConnection1AfterConnect();
 
     QString m_connectionString;
+    QString m_upgradeError; // the installation could not be upgraded at creation
     std::unique_ptr<QSqlQuery> m_tmpQuery;
 };
 

@@ -294,13 +294,17 @@ void TestStartup::refusedDatabaseNamedOnce()
         if (!frmSystemLogin || !frmSystemLogin->isVisible())
             return false;
         loginShown = true;
+        // Logging in names the cause again.
+        frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnLogin"))->click();
         frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnCancel"))->click();
         return true;
     });
     QCOMPARE(RunTelmar(), 0);
     QVERIFY(loginShown);
-    QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(MessageBox::shown().first().text, QStringLiteral("文件“%1”不是本系统的数据库。").arg(path));
+    const QString refusal = QStringLiteral("文件“%1”不是本系统的数据库。").arg(path);
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QCOMPARE(MessageBox::shown().first().text, refusal);
+    QCOMPARE(MessageBox::shown().last().text, refusal);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
