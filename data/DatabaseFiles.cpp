@@ -94,8 +94,8 @@ bool IsSystemDatabase(const QString &path)
         return false;
     DatabaseFile::Handle db(path, DatabaseFile::Handle::Mode::ReadOnly);
     qint64 rows = 0;
-    return db.ok()
-           && db.readInt("SELECT COUNT(*) FROM SystemPassword WHERE ID=1", &rows) && rows == 1;
+    return db.ok() && db.readInt("SELECT COUNT(*) FROM SystemPassword WHERE ID=1", &rows) &&
+           rows == 1;
 }
 
 Result UpgradeInstalledDatabases()
@@ -107,8 +107,8 @@ Result UpgradeInstalledDatabases()
         const QString kind = DatabaseSchema::kindOf(path);
         const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
         // A file that is missing, not ours or newer is reported where it is opened.
-        if (found.state != DatabaseFile::State::System
-            || found.version >= DatabaseSchema::currentVersion(kind))
+        if (found.state != DatabaseFile::State::System ||
+            found.version >= DatabaseSchema::currentVersion(kind))
             continue;
         if (const Result upgraded = DatabaseSchema::upgrade(path, kind); !upgraded)
             return upgraded;

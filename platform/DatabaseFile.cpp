@@ -27,17 +27,17 @@ bool startsAsSqlite(QFile &file)
 // or journal beside it is complete in itself and is read as unchangeable.
 QByteArray readOnlyUri(const QString &path)
 {
-    const bool complete = !QFileInfo::exists(path + QStringLiteral("-wal"))
-                          && !QFileInfo::exists(path + QStringLiteral("-journal"));
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()
-           + (complete ? "?mode=ro&immutable=1" : "?mode=ro");
+    const bool complete = !QFileInfo::exists(path + QStringLiteral("-wal")) &&
+                          !QFileInfo::exists(path + QStringLiteral("-journal"));
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+           (complete ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 State failureState(int code)
 {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? State::Damaged
-                                                                  : State::Unreadable;
+                                                                 : State::Unreadable;
 }
 
 bool writable(const QString &path)
@@ -123,8 +123,8 @@ Inspection inspect(const QString &path)
     Handle db(path, Handle::Mode::ReadOnly);
     qint64 applicationId = 0;
     qint64 userVersion = 0;
-    if (!db.ok() || !db.readInt("PRAGMA application_id", &applicationId)
-        || !db.readInt("PRAGMA user_version", &userVersion)) {
+    if (!db.ok() || !db.readInt("PRAGMA application_id", &applicationId) ||
+        !db.readInt("PRAGMA user_version", &userVersion)) {
         result.state = failureState(db.code());
         return result;
     }
@@ -165,7 +165,8 @@ QString refusal(const QString &path, State state)
 
 QString readOnlyMessage(const QString &path)
 {
-    return QStringLiteral("数据库文件“%1”是只读的，本程序无法在其中保存数据，请检查这个文件的访问权限。")
+    return QStringLiteral(
+               "数据库文件“%1”是只读的，本程序无法在其中保存数据，请检查这个文件的访问权限。")
         .arg(path);
 }
 
@@ -176,7 +177,8 @@ Result checkWritable(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!writable(folder))
         return Result::failure(
-            QStringLiteral("数据库文件夹“%1”不允许写入，本程序无法在其中保存数据，请检查这个文件夹的访问权限。")
+            QStringLiteral("数据库文件夹“%1”不允许写入，"
+                           "本程序无法在其中保存数据，请检查这个文件夹的访问权限。")
                 .arg(folder));
     return Result::success();
 }
@@ -199,7 +201,8 @@ Result backup(const QString &sourceFile, const QString &targetFile)
     Handle source(sourceFile, Handle::Mode::ReadWrite);
     if (!source.ok())
         return Result::failure(source.error());
-    QTemporaryFile partial(QFileInfo(targetFile).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+    QTemporaryFile partial(QFileInfo(targetFile).absolutePath() +
+                           QStringLiteral("/.backup-XXXXXX"));
     if (!partial.open())
         return Result::failure(partial.errorString());
     partial.close();
@@ -214,8 +217,7 @@ Result backup(const QString &sourceFile, const QString &targetFile)
             return Result::failure(target.error());
     }
     if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(targetFile).constData())
-        != 0)
+                    QFile::encodeName(targetFile).constData()) != 0)
         return Result::failure(QString::fromLocal8Bit(std::strerror(errno)));
     partial.setAutoRemove(false);
     return Result::success();

@@ -18,18 +18,20 @@ QString stepFolderOverride;
 QString stepFolder()
 {
     QMutexLocker lock(&mutex);
-    return stepFolderOverride.isEmpty() ? QStringLiteral(":/database/upgrades") : stepFolderOverride;
+    return stepFolderOverride.isEmpty() ? QStringLiteral(":/database/upgrades")
+                                        : stepFolderOverride;
 }
 
 QString stepFile(const QString &kind, int version)
 {
-    return stepFolder() + QLatin1Char('/') + kind
-           + QStringLiteral("-%1.sql").arg(version, 3, 10, QLatin1Char('0'));
+    return stepFolder() + QLatin1Char('/') + kind +
+           QStringLiteral("-%1.sql").arg(version, 3, 10, QLatin1Char('0'));
 }
 
 QString newerMessage(const QString &path, int version, int current)
 {
-    return QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。")
+    return QStringLiteral(
+               "数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。")
         .arg(path)
         .arg(version)
         .arg(current);
@@ -37,7 +39,8 @@ QString newerMessage(const QString &path, int version, int current)
 
 QString olderMessage(const QString &path, int version, int current)
 {
-    return QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 旧，需要先由它所在计算机上的本程序升级。")
+    return QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 "
+                          "旧，需要先由它所在计算机上的本程序升级。")
         .arg(path)
         .arg(version)
         .arg(current);
@@ -57,9 +60,9 @@ QString kindOf(const QString &path)
 
 int currentVersion(const QString &kind)
 {
-    const QRegularExpression stepName(QStringLiteral("^%1-(\\d{3})\\.sql$")
-                                          .arg(QRegularExpression::escape(kind)),
-                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression stepName(
+        QStringLiteral("^%1-(\\d{3})\\.sql$").arg(QRegularExpression::escape(kind)),
+        QRegularExpression::CaseInsensitiveOption);
     int current = 1;
     const QStringList names = QDir(stepFolder()).entryList(QDir::Files);
     for (const QString &name : names) {
@@ -101,16 +104,18 @@ Result upgrade(const QString &path, const QString &kind, Backup backup)
     if (const Result writable = DatabaseFile::checkWritable(path); !writable)
         return writable;
 
-    const QString failed = QStringLiteral("数据库“%1”从数据版本 %2 升级到 %3 时失败，数据库没有改变。")
-                               .arg(path)
-                               .arg(from)
-                               .arg(current);
+    const QString failed =
+        QStringLiteral("数据库“%1”从数据版本 %2 升级到 %3 时失败，数据库没有改变。")
+            .arg(path)
+            .arg(from)
+            .arg(current);
     // Every step is read before anything is written.
     QStringList steps;
     for (int version = from + 1; version <= current; ++version) {
         QFile step(stepFile(kind, version));
         if (!step.open(QIODevice::ReadOnly))
-            return Result::failure(failed + QStringLiteral("本程序缺少升级到数据版本 %1 的步骤。").arg(version));
+            return Result::failure(
+                failed + QStringLiteral("本程序缺少升级到数据版本 %1 的步骤。").arg(version));
         steps.append(QString::fromUtf8(step.readAll()));
     }
     if (backup == Backup::Beside) {

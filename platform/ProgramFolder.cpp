@@ -58,8 +58,8 @@ QString resolve()
     // A copy with a Database folder it may not write, and nothing to fill a data
     // folder from, stays the program folder: the files that cannot be written are
     // then named where they are, not missing ones in an empty data folder.
-    if (!QFileInfo::exists(dataFolder + QStringLiteral("Database"))
-        && QFileInfo(executableFolder + QStringLiteral("Database")).isDir())
+    if (!QFileInfo::exists(dataFolder + QStringLiteral("Database")) &&
+        QFileInfo(executableFolder + QStringLiteral("Database")).isDir())
         return executableFolder;
     return dataFolder;
 }

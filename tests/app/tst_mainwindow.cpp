@@ -493,8 +493,9 @@ void TestMainWindow::restoreThroughTheWindow()
                  QStringLiteral("成功备份数据到文件“%1”！").arg(file));
         if (kind == QLatin1String("newer")) {
             DatabaseFile::Handle backup(file, DatabaseFile::Handle::Mode::ReadWrite);
-            QVERIFY(backup.exec(QStringLiteral("PRAGMA user_version = %1")
-                                    .arg(DatabaseSchema::currentVersion(QStringLiteral("telmar")) + 1)));
+            QVERIFY(backup.exec(
+                QStringLiteral("PRAGMA user_version = %1")
+                    .arg(DatabaseSchema::currentVersion(QStringLiteral("telmar")) + 1)));
         }
     } else {
         QFile text(file);
@@ -502,9 +503,9 @@ void TestMainWindow::restoreThroughTheWindow()
     }
     window.miFileDataBackupClick();
     const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
-    QCOMPARE(MessageBox::shown().last().text,
-             kind == QLatin1String("newer") ? message.arg(file).arg(current + 1).arg(current)
-                                            : message.arg(file));
+    QCOMPARE(MessageBox::shown().last().text, kind == QLatin1String("newer")
+                                                  ? message.arg(file).arg(current + 1).arg(current)
+                                                  : message.arg(file));
     QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
 }
 

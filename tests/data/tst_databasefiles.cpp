@@ -379,11 +379,13 @@ void TestDatabaseFiles::startUpgradesTheInstallation()
         QCOMPARE(versionOf(empty + QStringLiteral(".v1.bak")), 1);
     } else {
         QVERIFY(!created);
-        QCOMPARE(created.error(),
-                 QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。")
-                     .arg(main)
-                     .arg(current + 1)
-                     .arg(current));
+        QCOMPARE(
+            created.error(),
+            QStringLiteral(
+                "数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 新，请使用新版本的程序。")
+                .arg(main)
+                .arg(current + 1)
+                .arg(current));
         QVERIFY(!SqlConnection::isOpen(TdmeDatabase::MainConnectionName));
         QCOMPARE(bytesOf(main), before);
         QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
@@ -410,7 +412,8 @@ void TestDatabaseFiles::restoreFollowsVersions()
     const QString source = installation.path() + QStringLiteral("source.bak");
     if (kind == QLatin1String("newer")) {
         QVERIFY(BackupDatabase(source));
-        QVERIFY(execRaw(source, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')")));
+        QVERIFY(execRaw(source,
+                        QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')")));
         QVERIFY(makeNewer(source));
     } else {
         QVERIFY(makeFirstVersion(source));
@@ -420,7 +423,8 @@ void TestDatabaseFiles::restoreFollowsVersions()
         QVERIFY(QFile::copy(QStringLiteral(":/database/upgrades/telmar-002.sql"),
                             steps.filePath(QStringLiteral("telmar-002.sql"))));
         QFile failing(steps.filePath(QStringLiteral("telmar-003.sql")));
-        QVERIFY(failing.open(QIODevice::WriteOnly) && failing.write("INSERT INTO NoSuchTable VALUES (1);") > 0);
+        QVERIFY(failing.open(QIODevice::WriteOnly) &&
+                failing.write("INSERT INTO NoSuchTable VALUES (1);") > 0);
         failing.close();
         DatabaseSchema::setStepFolder(steps.path());
     }
@@ -431,14 +435,17 @@ void TestDatabaseFiles::restoreFollowsVersions()
     QCOMPARE(restored.ok(), accepted);
     QCOMPARE(bytesOf(source), sourceBytes);
     QVERIFY(!QFileInfo::exists(installation.databasePath() + QStringLiteral(".restoring")));
-    QCOMPARE(versionOf(installation.databasePath()), DatabaseSchema::currentVersion(QStringLiteral("telmar")));
+    QCOMPARE(versionOf(installation.databasePath()),
+             DatabaseSchema::currentVersion(QStringLiteral("telmar")));
     QStringList names;
     QVERIFY(LoadColumnValues(names, addedRow()));
     QCOMPARE(names, accepted ? QStringList{QStringLiteral("恢复")} : QStringList());
     if (kind == QLatin1String("newer"))
-        QVERIFY2(restored.error().contains(QStringLiteral("“%1”的数据版本是").arg(source)), qPrintable(restored.error()));
+        QVERIFY2(restored.error().contains(QStringLiteral("“%1”的数据版本是").arg(source)),
+                 qPrintable(restored.error()));
     else if (kind == QLatin1String("failing"))
-        QVERIFY2(restored.error().contains(QStringLiteral("从数据版本 1 升级到 3 时失败")), qPrintable(restored.error()));
+        QVERIFY2(restored.error().contains(QStringLiteral("从数据版本 1 升级到 3 时失败")),
+                 qPrintable(restored.error()));
 }
 
 void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion_data()
@@ -466,10 +473,11 @@ void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion()
     const Result switched = SwitchDataSource(BuildConnectionString(client, {}));
     QVERIFY(!switched);
     const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
-    QVERIFY2(switched.error().startsWith(QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 ")
-                                             .arg(client)
-                                             .arg(version)
-                                             .arg(current)),
+    QVERIFY2(switched.error().startsWith(
+                 QStringLiteral("数据库“%1”的数据版本是 %2，比本程序使用的数据版本 %3 ")
+                     .arg(client)
+                     .arg(version)
+                     .arg(current)),
              qPrintable(switched.error()));
     // Another machine's data is never upgraded here.
     QCOMPARE(bytesOf(client), before);
@@ -524,8 +532,8 @@ void TestDatabaseFiles::readOnlyInstallationNamed()
     for (const QString &entry : entries) {
         const bool locked = entry == lockedPath || entry == folder;
         const bool isDir = QFileInfo(entry).isDir();
-        QFile::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::ReadOther;
+        QFile::Permissions permissions =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (isDir)
             permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         if (!locked || root)
@@ -551,15 +559,17 @@ void TestDatabaseFiles::readOnlyInstallationNamed()
     }
     process.start(program, {});
     QVERIFY(process.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(lines.value(0), folder + QLatin1Char('/'));
     QCOMPARE(lines.value(1), message.arg(lockedPath));
     QCOMPARE(bytesOf(folder + QStringLiteral("/Database/Telmar.mdb")), before);
-    QCOMPARE(QDir(folder + QStringLiteral("/Database"))
-                 .entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm"), QStringLiteral("*.bak")},
-                            QDir::Files),
-             QStringList());
+    QCOMPARE(
+        QDir(folder + QStringLiteral("/Database"))
+            .entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm"), QStringLiteral("*.bak")},
+                       QDir::Files),
+        QStringList());
     // Writable again, so the temporary folder can go.
     for (const QString &entry : entries)
         QFile::setPermissions(entry, QFile::permissions(entry) | QFileDevice::WriteOwner);

@@ -25,7 +25,8 @@ QByteArray bytesOf(const QString &path)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The journal and log files SQLite leaves beside a database it wrote to.
@@ -51,7 +52,8 @@ QStringList rowsOf(const QString &path, const QString &sql)
 {
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery query(db);
@@ -117,9 +119,12 @@ void TestDatabaseFile::refusedFileStaysAsItWas_data()
     QTest::newRow("garbage of a page's size") << "garbage" << notOurs;
     QTest::newRow("another program's database") << "foreign" << notOurs;
     QTest::newRow("another program's WAL database") << "foreign WAL" << notOurs;
-    QTest::newRow("damaged database of this system") << "damaged" << "已经损坏";
-    QTest::newRow("a newer version") << "newer" << "新，请使用新版本的程序";
-    QTest::newRow("the first version, not upgraded") << "first" << "旧";
+    QTest::newRow("damaged database of this system") << "damaged"
+                                                     << "已经损坏";
+    QTest::newRow("a newer version") << "newer"
+                                     << "新，请使用新版本的程序";
+    QTest::newRow("the first version, not upgraded") << "first"
+                                                     << "旧";
 }
 
 void TestDatabaseFile::refusedFileStaysAsItWas()
@@ -141,7 +146,8 @@ void TestDatabaseFile::refusedFileStaysAsItWas()
         QVERIFY(writeBytes(path, noise));
     } else if (kind.startsWith(QLatin1String("foreign"))) {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery query(db);
@@ -167,8 +173,8 @@ void TestDatabaseFile::refusedFileStaysAsItWas()
     const QByteArray before = bytesOf(path);
 
     const QString name = QStringLiteral("refused");
-    const Result opened =
-        SqlConnection::open(name, QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=x").arg(path));
+    const Result opened = SqlConnection::open(
+        name, QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=x").arg(path));
     QVERIFY(!opened);
     QVERIFY2(opened.error().contains(QStringLiteral("“%1”").arg(path)), qPrintable(opened.error()));
     QVERIFY2(opened.error().contains(cause), qPrintable(opened.error()));
@@ -178,7 +184,8 @@ void TestDatabaseFile::refusedFileStaysAsItWas()
     QVERIFY(!QSqlDatabase::contains(name));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(companions(path), QStringList());
-    QCOMPARE(SqlConnection::hasSystemMark(path), kind == QLatin1String("newer") || kind == QLatin1String("first"));
+    QCOMPARE(SqlConnection::hasSystemMark(path),
+             kind == QLatin1String("newer") || kind == QLatin1String("first"));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(companions(path), QStringList());
 }
@@ -187,7 +194,8 @@ void TestDatabaseFile::fixturesAreOfTheCurrentVersion()
 {
     // A schema file whose version was not raised with its newest step shows here.
     QVERIFY(DatabaseSchema::currentVersion(QStringLiteral("telmar")) >= 2);
-    const QStringList files = QDir(QStringLiteral(TELMAR_FIXTURE_DIR "/Database")).entryList(QDir::Files);
+    const QStringList files =
+        QDir(QStringLiteral(TELMAR_FIXTURE_DIR "/Database")).entryList(QDir::Files);
     QVERIFY(files.size() >= 6);
     for (const QString &file : files) {
         const DatabaseFile::Inspection found = DatabaseFile::inspect(fixture(file));
@@ -200,7 +208,8 @@ void TestDatabaseFile::fixturesAreOfTheCurrentVersion()
 void TestDatabaseFile::upgradesTheFirstVersionKeepingItsRows()
 {
     QTemporaryDir dir;
-    const QString path = copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
+    const QString path =
+        copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
     QVERIFY(execOn(path, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '批发'); "
                                         "INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (6, "
                                         "'AHSuspendedWindowWidth', '321')")));
@@ -253,11 +262,13 @@ void TestDatabaseFile::failedUpgradeLeavesTheFile()
     QCOMPARE(DatabaseSchema::currentVersion(QStringLiteral("telmar")), 3);
 
     QTemporaryDir dir;
-    const QString path = copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
+    const QString path =
+        copyOf(TestInstallation::firstVersionDatabase(), dir, QStringLiteral("Telmar.mdb"));
     const QByteArray before = bytesOf(path);
     const Result upgraded = DatabaseSchema::upgrade(path, QStringLiteral("telmar"));
     QVERIFY(!upgraded);
-    QVERIFY2(upgraded.error().contains(QStringLiteral("“%1”从数据版本 1 升级到 3 时失败，数据库没有改变").arg(path)),
+    QVERIFY2(upgraded.error().contains(
+                 QStringLiteral("“%1”从数据版本 1 升级到 3 时失败，数据库没有改变").arg(path)),
              qPrintable(upgraded.error()));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(companions(path), QStringList());
