@@ -1,7 +1,8 @@
 // Filling the customer list (its display query with every customer) into the
 // list view with 10,000 and 100,000 generated customers, then sorting it by a
-// Chinese column, next to the bare select of the same rows. Peak memory is the
-// process's maximum resident set. Run on demand: bench_listviews [rows...]
+// Chinese column, next to the bare select of the same rows; each round runs both,
+// and the medians of the rounds are printed. Peak memory is the process's maximum
+// resident set. Run on demand: bench_listviews [--rounds=N] [rows...]
 
 #include "common/ListHelpers.h"
 
@@ -14,11 +15,11 @@
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -81,26 +82,9 @@ bool fillCustomers(int rows)
     return transaction.commit();
 }
 
-// The rows as the Qt driver reads them, every field turned into a text.
-double bareSelect(const QString &sql, int *rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.setForwardOnly(true);
-    query.exec(sql);
-    const int fields = query.record().count();
-    *rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < fields; ++i)
-            query.value(i).toString();
-        ++*rows;
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// The rows as the list reads them, straight from SQLite.
-double bareSelectDirect(const QString &sql)
+// The bare select: every row stepped and every column's text read where SQLite
+// keeps it, nothing copied. The baseline of the fill.
+double bareSelect(const QString &sql, qint64 *bytes)
 {
     QElapsedTimer timer;
     timer.start();
@@ -110,25 +94,41 @@ double bareSelectDirect(const QString &sql)
     const QByteArray text = sql.toUtf8();
     sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
     const int fields = sqlite3_column_count(statement);
+    qint64 total = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int i = 0; i < fields; ++i)
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
-                              sqlite3_column_bytes(statement, i));
+        for (int i = 0; i < fields; ++i) {
+            const unsigned char *value = sqlite3_column_text(statement, i);
+            total += sqlite3_column_bytes(statement, i) + (value ? value[0] : 0);
+        }
     }
     sqlite3_finalize(statement);
+    *bytes = total;
     return timer.nsecsElapsed() / 1e6;
 }
 
-void run(int rows)
+double median(QList<double> values)
 {
-    if (!fillCustomers(rows)) {
-        std::printf("could not generate %d customers\n", rows);
-        return;
-    }
-    const QString sql = CustomerDisplaySQL();
-    int selected = 0;
-    const double select = bareSelect(sql, &selected);
-    const double directSelect = bareSelectDirect(sql);
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+struct Round
+{
+    double bare = 0;
+    double fill = 0;
+    double shown = 0;
+    double sortName = 0;
+    double sortAddress = 0;
+    int listed = 0;
+};
+
+// One bare select, then the fill into a new list shown on screen and two sorts.
+Round runRound(const QString &sql)
+{
+    Round round;
+    qint64 bytes = 0;
+    round.bare = bareSelect(sql, &bytes);
 
     TListView list;
     list.setColumns({"名称", "行业", "类型", "状态", "区域", "电话", "传真", "网址", "地址",
@@ -140,26 +140,49 @@ void run(int rows)
     QElapsedTimer timer;
     timer.start();
     FillListViewFromSQL(sql, &list, CustomerFormats, false);
-    const double fill = timer.nsecsElapsed() / 1e6;
+    round.fill = timer.nsecsElapsed() / 1e6;
     list.repaint(); // formatted rows on screen
-    const double shown = timer.nsecsElapsed() / 1e6;
+    round.shown = timer.nsecsElapsed() / 1e6;
 
+    ListSortDirection = 1;
     timer.restart();
     ListColumnClick(&list, 0); // the name column, Chinese: descending first
     list.AlphaSort();
     list.repaint();
-    const double sortName = timer.nsecsElapsed() / 1e6;
+    round.sortName = timer.nsecsElapsed() / 1e6;
     timer.restart();
     ListColumnClick(&list, 8); // the address column
     list.AlphaSort();
     list.repaint();
-    const double sortAddress = timer.nsecsElapsed() / 1e6;
+    round.sortAddress = timer.nsecsElapsed() / 1e6;
+    round.listed = list.itemCount();
+    return round;
+}
 
-    std::printf("%7d rows: bare select %7.1f ms (driver), %7.1f ms (direct) | fill %7.1f ms, shown "
-                "%7.1f ms | sort by name "
-                "%7.1f ms, by address %7.1f ms | %d listed, peak RSS %ld MiB\n",
-                rows, select, directSelect, fill, shown, sortName, sortAddress, list.itemCount(),
-                peakMegabytes());
+void run(int rows, int rounds)
+{
+    if (!fillCustomers(rows)) {
+        std::printf("could not generate %d customers\n", rows);
+        return;
+    }
+    const QString sql = CustomerDisplaySQL();
+    QList<double> bare, fill, shown, ratio, sortName, sortAddress;
+    int listed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const Round round = runRound(sql);
+        bare << round.bare;
+        fill << round.fill;
+        shown << round.shown;
+        ratio << round.shown / round.bare;
+        sortName << round.sortName;
+        sortAddress << round.sortAddress;
+        listed = round.listed;
+    }
+    std::printf("%7d rows (medians of %d): bare select %6.1f ms | fill %6.1f ms, shown %6.1f ms "
+                "| shown / bare %4.2f | sort by name %6.1f ms, by address %6.1f ms | %d listed, "
+                "peak RSS %ld MiB\n",
+                rows, rounds, median(bare), median(fill), median(shown), median(ratio),
+                median(sortName), median(sortAddress), listed, peakMegabytes());
     std::fflush(stdout);
 }
 
@@ -176,12 +199,17 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("peak RSS before: %ld MiB\n", peakMegabytes());
+    int rounds = 5;
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(atoi(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = qMax(1, atoi(argv[i] + 9));
+        else
+            sizes.append(atoi(argv[i]));
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     for (int rows : sizes)
-        run(rows);
+        run(rows, rounds);
     return 0;
 }
