@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -22,5 +24,8 @@ using TDataTypes = QList<TDataType>;
 // comes back trimmed and unchanged with *ok false, so one bad value never hides
 // the rest of a list. An unknown format gives the empty text.
 QString FormatByDataType(const QString &text, TDataType format, bool *ok = nullptr);
-// The same appended to out; false where FormatByDataType gives *ok false.
-bool AppendFormatted(QString &out, QStringView text, TDataType format);
+// The same for a UTF-8 text, appended to out; false where FormatByDataType gives
+// *ok false.
+bool AppendFormatted(QByteArray &out, QByteArrayView text, TDataType format);
+// The UTF-8 text without the white space that QString::trimmed() removes.
+QByteArrayView TrimmedUtf8(QByteArrayView text);

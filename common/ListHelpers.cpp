@@ -19,7 +19,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -82,7 +81,7 @@ int stateImage(const RowLayout &layout, const QStringList &values)
                            DateTimeText::parse(at(layout.doTime)));
 }
 
-std::optional<int> recordID(QStringView text)
+std::optional<int> recordID(QByteArrayView text)
 {
     bool ok = false;
     const int id = text.trimmed().toInt(&ok);
@@ -90,22 +89,20 @@ std::optional<int> recordID(QStringView text)
 }
 
 // values: the record's line values in order, the ID last.
-TListRow buildRow(const QStringList &values, const RowLayout &layout, const TDataTypes &formats,
-                  bool isActivityList)
+void appendRow(TListModel *model, const QStringList &values, const RowLayout &layout,
+               const TDataTypes &formats, bool isActivityList)
 {
-    TListRow row;
-    AppendFormatted(row.texts(), values.value(0), formats.value(0, dtString));
-    row.endColumn();
+    model->beginRow();
+    AppendFormatted(model->newRowText(), values.value(0).toUtf8(), formats.value(0, dtString));
+    model->endColumn();
     for (int line = 1; line < layout.firstHidden; ++line) {
         const QStringView value = QStringView(values.at(line)).trimmed();
         if (!value.isEmpty())
-            AppendFormatted(row.texts(), value, formats.value(line, dtString));
-        row.endColumn();
+            AppendFormatted(model->newRowText(), value.toUtf8(), formats.value(line, dtString));
+        model->endColumn();
     }
-    if (isActivityList)
-        row.imageIndex = stateImage(layout, values);
-    row.id = recordID(values.constLast());
-    return row;
+    model->commitRow(recordID(values.constLast().toUtf8()),
+                     isActivityList ? stateImage(layout, values) : -1);
 }
 
 void splitRecord(const QStringList &record, QStringList &names, QStringList &values)
@@ -173,50 +170,67 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-enum class Outcome { Done, Failed, NotHandled };
-
-// Binds as the Qt driver does; NotHandled for kinds left to the driver.
-Outcome bindValues(sqlite3_stmt *statement, const QVariantList &boundValues)
+// What a fill that stops on an error tells the user; the database's own text follows.
+Result fillFailure(const QString &driverText)
 {
-    for (int i = 0; i < boundValues.size(); ++i) {
-        const QVariant &value = boundValues.at(i);
-        int rc = SQLITE_OK;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(statement, i + 1);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-                rc = sqlite3_bind_int(statement, i + 1, value.toInt());
-                break;
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(statement, i + 1, value.toDouble());
-                break;
-            case QMetaType::QString: {
-                const QString text = value.toString();
-                rc = sqlite3_bind_text16(statement, i + 1, text.utf16(),
-                                         int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-                break;
-            }
-            default:
-                return Outcome::NotHandled;
-            }
-        }
-        if (rc != SQLITE_OK)
-            return Outcome::Failed;
-    }
-    return Outcome::Done;
+    QString text = QStringLiteral("读取列表数据时出错，列表不完整。");
+    if (!driverText.isEmpty())
+        text += QLatin1Char('\n') + driverText;
+    return Result::failure(text);
 }
 
-// Reads the rows straight from SQLite: the driver's conversion of every text to
-// UTF-16 and its row cache cost more than the whole fill otherwise.
-Outcome fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
-                   const TDataTypes &formats, bool isActivityList, const QVariantList &boundValues)
+Result noIDFailure()
+{
+    return fillFailure(QStringLiteral("查询结果中没有记录的 ID。"));
+}
+
+Result sqliteFailure(sqlite3 *handle)
+{
+    return fillFailure(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+// True when every value was bound; false for a kind left to the driver.
+bool bindValues(sqlite3_stmt *statement, const QVariantList &boundValues, int *rc)
+{
+    *rc = SQLITE_OK;
+    for (int i = 0; i < boundValues.size() && *rc == SQLITE_OK; ++i) {
+        const QVariant &value = boundValues.at(i);
+        if (value.isNull()) {
+            *rc = sqlite3_bind_null(statement, i + 1);
+            continue;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+            *rc = sqlite3_bind_int(statement, i + 1, value.toInt());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            *rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            *rc = sqlite3_bind_double(statement, i + 1, value.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            *rc = sqlite3_bind_text16(statement, i + 1, text.utf16(),
+                                      int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the rows straight from SQLite into the list's text store: the driver's
+// conversion of every value to a QVariant and its row cache cost more than the
+// whole fill otherwise. Empty when a bound value is of a kind left to the driver.
+std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
+                                 const TDataTypes &formats, bool isActivityList,
+                                 const QVariantList &boundValues)
 {
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -224,12 +238,14 @@ Outcome fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
             SQLITE_OK ||
         !statement) {
         sqlite3_finalize(statement);
-        return Outcome::Failed;
+        return sqliteFailure(handle);
     }
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(statement, sqlite3_finalize);
-    const Outcome bound = bindValues(statement, boundValues);
-    if (bound != Outcome::Done)
-        return bound;
+    int rc = SQLITE_OK;
+    if (!bindValues(statement, boundValues, &rc))
+        return std::nullopt;
+    if (rc != SQLITE_OK)
+        return sqliteFailure(handle);
 
     const int fieldCount = sqlite3_column_count(statement);
     QStringList fieldNames;
@@ -240,91 +256,96 @@ Outcome fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
         booleanField.append(declared == "boolean" || declared == "bool");
     }
     const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
-
-    listView->beginUpdate();
-    Outcome outcome = Outcome::Done;
     const RowLayout &layout = columns.layout;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString scratch;
-    QString texts;
-    QList<qint32> ends;
-    QStringList values; // the lines that state icons and IDs are read from
-    values.resize(columns.lineFields.size());
     const int lastLine = int(columns.lineFields.size()) - 1;
-    // The field's value text, as the data functions render it, into scratch.
-    const auto readField = [&](int field) {
+    QList<TDataType> lineFormats;
+    for (int line = 0; line <= lastLine; ++line)
+        lineFormats.append(formats.value(line, dtString));
+
+    TListModel *model = listView->listModel();
+    QByteArray rendered;
+    QStringList values; // the lines that state icons are read from
+    if (isActivityList)
+        values.resize(columns.lineFields.size());
+    // The field's value text in UTF-8, as the data functions render it: SQLite's
+    // own text where it has one. False when SQLite cannot give the text.
+    const auto readField = [&](int field, QByteArrayView *value) {
+        const bool boolean = columns.booleanField.at(field);
         switch (sqlite3_column_type(statement, field)) {
         case SQLITE_NULL:
-            scratch.resize(0);
-            break;
+            *value = {};
+            return true;
         case SQLITE_INTEGER: {
             const qint64 number = sqlite3_column_int64(statement, field);
-            if (columns.booleanField.at(field))
-                scratch = number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            if (boolean)
+                *value = number != 0 ? QByteArrayView("True") : QByteArrayView("False");
             else
-                scratch.setNum(number);
-            break;
+                *value = rendered.setNum(number);
+            return true;
         }
         case SQLITE_FLOAT: {
             const double number = sqlite3_column_double(statement, field);
-            if (columns.booleanField.at(field))
-                scratch = qint64(number) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            if (boolean)
+                *value = qint64(number) != 0 ? QByteArrayView("True") : QByteArrayView("False");
             else
-                scratch = ColumnValues::renderNumber(number);
-            break;
+                *value = rendered = ColumnValues::renderNumber(number).toUtf8();
+            return true;
         }
         default: {
             const auto *bytes =
                 reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
-            const int size = sqlite3_column_bytes(statement, field);
-            utf8.resetState();
-            scratch.resize(utf8.requiredSpace(size));
-            const QChar *end = utf8.appendToBuffer(scratch.data(), QByteArrayView(bytes, size));
-            scratch.truncate(end - scratch.constData());
-            if (columns.booleanField.at(field))
-                scratch =
-                    scratch.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-            break;
+            if (!bytes)
+                return false; // out of memory: the value is not NULL
+            *value = QByteArrayView(bytes, sqlite3_column_bytes(statement, field));
+            if (boolean)
+                *value = value->toLongLong() != 0 ? QByteArrayView("True") : QByteArrayView("False");
+            return true;
         }
         }
     };
-    int rc = SQLITE_ROW;
+
+    std::optional<Result> failure;
+    listView->beginUpdate();
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!columns.hasID) {
-            outcome = Outcome::Failed; // a list row needs its record ID
+            failure = noIDFailure();
             break;
         }
-        texts.resize(0);
-        ends.resize(0);
-        for (int line = 0; line < columns.lineFields.size(); ++line) {
-            readField(columns.lineFields.at(line));
-            const QStringView value = QStringView(scratch).trimmed();
+        model->beginRow();
+        std::optional<int> id;
+        bool read = true;
+        for (int line = 0; line <= lastLine && read; ++line) {
+            QByteArrayView value;
+            read = readField(columns.lineFields.at(line), &value);
+            value = TrimmedUtf8(value);
             if (line == 0 || line < layout.firstHidden) {
-                // Shown: formatted straight into the row's texts.
+                // Shown: formatted straight into the list's texts.
                 if (line == 0 || !value.isEmpty())
-                    AppendFormatted(texts, value, formats.value(line, dtString));
-                ends.append(qint32(texts.size()));
+                    AppendFormatted(model->newRowText(), value, lineFormats.at(line));
+                model->endColumn();
             }
-            if (isActivityList || line == lastLine)
-                values[line] = value.toString();
+            if (isActivityList)
+                values[line] = QString::fromUtf8(value);
+            if (line == lastLine)
+                id = recordID(value);
         }
-        TListRow row(texts, ends);
-        if (isActivityList)
-            row.imageIndex = stateImage(layout, values);
-        row.id = recordID(values.constLast());
-        listView->listModel()->appendRow(std::move(row));
+        if (!read) {
+            failure = sqliteFailure(handle);
+            break;
+        }
+        model->commitRow(id, isActivityList ? stateImage(layout, values) : -1);
     }
-    if (outcome == Outcome::Done && rc != SQLITE_DONE)
-        outcome = Outcome::Failed;
     listView->endUpdate();
-    return outcome;
+    if (!failure && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        failure = sqliteFailure(handle);
+    return failure ? *failure : Result::success();
 }
 
 // The same through the Qt driver, for bound values of kinds the direct reader
 // leaves to it.
-bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView,
-                       const TDataTypes &formats, bool isActivityList,
-                       const QVariantList &boundValues)
+Result fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView,
+                         const TDataTypes &formats, bool isActivityList,
+                         const QVariantList &boundValues)
 {
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
@@ -332,8 +353,9 @@ bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView
         query.addBindValue(value);
     ok = ok && query.exec();
     if (!ok) {
+        const Result failed = fillFailure(query.lastError().text());
         query.setForwardOnly(false);
-        return false;
+        return failed;
     }
     const QSqlRecord fields = query.record();
     QStringList fieldNames;
@@ -345,12 +367,12 @@ bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView
     const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
 
     listView->beginUpdate();
-    bool result = true;
+    std::optional<Result> failure;
     QStringList values;
     values.resize(columns.lineFields.size());
     while (query.next()) {
         if (!columns.hasID) {
-            result = false;
+            failure = noIDFailure();
             break;
         }
         for (int line = 0; line < columns.lineFields.size(); ++line) {
@@ -367,31 +389,33 @@ bool fillThroughDriver(QSqlQuery &query, const QString &sql, TListView *listView
                 text = value.toString().trimmed();
             values[line] = std::move(text);
         }
-        listView->listModel()->appendRow(buildRow(values, columns.layout, formats, isActivityList));
+        appendRow(listView->listModel(), values, columns.layout, formats, isActivityList);
     }
-    if (result && query.lastError().isValid())
-        result = false;
+    if (!failure && query.lastError().isValid())
+        failure = fillFailure(query.lastError().text());
     listView->endUpdate();
     query.finish();
     query.setForwardOnly(false);
-    return result;
+    return failure ? *failure : Result::success();
 }
 
 } // namespace
 
-bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
-                         bool isActivityList, const QVariantList &boundValues)
+Result FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
+                           bool isActivityList, const QVariantList &boundValues)
 {
-    if (!listView || !dmeDatabase || !dmeDatabase->EnsureOpen())
-        return false;
+    if (!listView)
+        return Result::success();
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+        return fillFailure(dmeDatabase ? dmeDatabase->ADOConnection1().lastError().text()
+                                       : QString());
     // The shared query is closed first, so the fill has the connection to itself.
     QSqlQuery &query = dmeDatabase->tmpQuery();
     query.finish();
     if (sqlite3 *handle = sqliteHandle(dmeDatabase->ADOConnection1())) {
-        const Outcome outcome =
-            fillDirect(handle, sql, listView, formats, isActivityList, boundValues);
-        if (outcome != Outcome::NotHandled)
-            return outcome == Outcome::Done;
+        if (std::optional<Result> filled =
+                fillDirect(handle, sql, listView, formats, isActivityList, boundValues))
+            return *filled;
     }
     return fillThroughDriver(query, sql, listView, formats, isActivityList, boundValues);
 }
@@ -413,11 +437,11 @@ QString MergeFilter(const QString &filter, const QString &baseSQL)
     return baseSQL + QStringLiteral(" WHERE ") + conditions;
 }
 
-void FillListViewFiltered(const QString &filter, TListView *listView, const QString &baseSQL,
-                          const TDataTypes &formats, bool isActivityList,
-                          const QVariantList &boundValues)
+Result FillListViewFiltered(const QString &filter, TListView *listView, const QString &baseSQL,
+                            const TDataTypes &formats, bool isActivityList,
+                            const QVariantList &boundValues)
 {
-    FillListViewFromSQL(MergeFilter(filter, baseSQL), listView, formats, isActivityList,
+    return FillListViewFromSQL(MergeFilter(filter, baseSQL), listView, formats, isActivityList,
                         boundValues);
 }
 
@@ -496,8 +520,8 @@ void AddListRow(TListView *listView, const QStringList &record, const TDataTypes
     QStringList names;
     QStringList values;
     splitRecord(record, names, values);
-    listView->listModel()->appendRow(
-        buildRow(values, layoutOf(names, isActivityList), formats, isActivityList));
+    appendRow(listView->listModel(), values, layoutOf(names, isActivityList), formats,
+              isActivityList);
 }
 
 void ResortList(TListView *listView)

@@ -3,6 +3,8 @@
 #include "ListFormats.h"
 #include "ListView.h"
 
+#include "platform/Result.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -23,10 +25,11 @@ inline int ListSortColumn = 0;
 // DoDate_10, DoTime_10, WarningSpace_10, and the line ID, always last.
 
 // Adds one row per result row of the statement (bound values in order), inside
-// one update bracket. Does not clear the list. False on any database error; rows
-// added before it stay.
-bool FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
-                         bool isActivityList, const QVariantList &boundValues = {});
+// one update bracket. Does not clear the list. A database error, however late,
+// stops the fill and comes back as the error text for the user; the rows added
+// before it stay, and the list is then incomplete.
+Result FillListViewFromSQL(const QString &sql, TListView *listView, const TDataTypes &formats,
+                           bool isActivityList, const QVariantList &boundValues = {});
 
 // The part after the first " where " (any letter case), or "".
 QString GetWhereClause(const QString &sql);
@@ -35,9 +38,9 @@ QString MergeFilter(const QString &filter, const QString &baseSQL);
 // Fills from the base statement restricted by the conditions of a filter
 // statement (its column list and table are ignored). The bound values are the
 // filter's; the base statement binds none.
-void FillListViewFiltered(const QString &filter, TListView *listView, const QString &baseSQL,
-                          const TDataTypes &formats, bool isActivityList,
-                          const QVariantList &boundValues = {});
+Result FillListViewFiltered(const QString &filter, TListView *listView, const QString &baseSQL,
+                            const TDataTypes &formats, bool isActivityList,
+                            const QVariantList &boundValues = {});
 
 // One row per ID, in list order, from a statement with the parameter :ID. Link
 // columns Customer, CorrMan, Project and Contract show the linked record's name,

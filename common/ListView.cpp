@@ -18,44 +18,134 @@ QString TListItem::text(int column) const
     return column > 0 && column <= subItems.size() ? subItems.at(column - 1) : QString();
 }
 
-TListRow::TListRow(const TListItem &item)
-    : id(item.id)
-    , imageIndex(item.imageIndex)
-    , checked(item.checked)
+qsizetype TListRow::blockSize(int columns, qsizetype textBytes)
 {
-    m_texts = item.caption;
-    endColumn();
-    for (const QString &subItem : item.subItems) {
-        m_texts += subItem;
-        endColumn();
+    return HeaderSize + columns + (textBytes + qsizetype(sizeof(quint32)) - 1) / 4;
+}
+
+TListRow TListRow::write(quint32 *block, QByteArrayView texts, const quint32 *ends, int columns,
+                         std::optional<int> id, int imageIndex, bool checked)
+{
+    block[Columns] = quint32(columns);
+    block[Image] = quint32(imageIndex);
+    block[Flags] = (id ? quint32(HasIDFlag) : 0) | (checked ? quint32(CheckedFlag) : 0);
+    block[ID] = quint32(id.value_or(0));
+    std::copy_n(ends, columns, block + HeaderSize);
+    std::copy_n(texts.data(), texts.size(),
+                reinterpret_cast<char *>(block + HeaderSize + columns));
+    TListRow row;
+    row.m_block = block;
+    return row;
+}
+
+QByteArrayView TListRow::text(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    const quint32 *ends = m_block + HeaderSize;
+    const char *texts = reinterpret_cast<const char *>(ends + columnCount());
+    const quint32 start = column == 0 ? 0 : ends[column - 1];
+    return QByteArrayView(texts + start, qsizetype(ends[column] - start));
+}
+
+std::optional<int> TListRow::id() const
+{
+    return m_block[Flags] & HasIDFlag ? std::optional<int>(qint32(m_block[ID])) : std::nullopt;
+}
+
+void TListRow::setChecked(bool checked)
+{
+    m_block[Flags] = (m_block[Flags] & ~quint32(CheckedFlag)) | (checked ? quint32(CheckedFlag) : 0);
+}
+
+TListRowStore::~TListRowStore()
+{
+    for (const Chunk &chunk : m_chunks)
+        LargeBlocks::release(chunk.data, size_t(chunk.size) * sizeof(quint32));
+}
+
+quint32 *TListRowStore::allocate(qsizetype size)
+{
+    while (m_chunk < m_chunks.size() && m_used + size > m_chunks[m_chunk].size) {
+        ++m_chunk;
+        m_used = 0;
     }
+    if (m_chunk == m_chunks.size()) {
+        const qsizetype chunkSize =
+            qMax(qsizetype(LargeBlocks::HugePageSize / sizeof(quint32)), size);
+        m_chunks.push_back(
+            {static_cast<quint32 *>(LargeBlocks::allocate(size_t(chunkSize) * sizeof(quint32))),
+             chunkSize});
+        m_used = 0;
+    }
+    quint32 *block = m_chunks[m_chunk].data + m_used;
+    m_used += size;
+    return block;
 }
 
-TListRow::TListRow(QStringView texts, const QList<qint32> &ends)
-    : m_texts(texts.toString())
+void TListRowStore::clear()
 {
-    m_ends.append(ends.constData(), ends.size());
+    m_chunk = 0;
+    m_used = 0;
 }
 
-TListItem TListRow::toItem() const
+QString TListModel::text(int row, int column) const
 {
+    return QString::fromUtf8(m_rows.at(size_t(row)).text(column));
+}
+
+TListItem TListModel::item(int row) const
+{
+    const TListRow &entry = m_rows.at(size_t(row));
     TListItem item;
-    item.caption = text(0).toString();
-    item.subItems.reserve(subItemCount());
-    for (int column = 1; column <= subItemCount(); ++column)
-        item.subItems.append(text(column).toString());
-    item.imageIndex = imageIndex;
-    item.id = id;
-    item.checked = checked;
+    item.caption = text(row, 0);
+    const int subItems = subItemCount(row);
+    item.subItems.reserve(subItems);
+    for (int column = 1; column <= subItems; ++column)
+        item.subItems.append(text(row, column));
+    item.imageIndex = entry.imageIndex();
+    item.id = entry.id();
+    item.checked = entry.checked();
     return item;
 }
 
-QStringView TListRow::text(int column) const
+TListRow TListModel::storeRow(const TListItem &item)
 {
-    if (column < 0 || column >= m_ends.size())
-        return {};
-    const qint32 start = column == 0 ? 0 : m_ends.at(column - 1);
-    return QStringView(m_texts).mid(start, m_ends.at(column) - start);
+    beginRow();
+    m_newText += item.caption.toUtf8();
+    endColumn();
+    for (const QString &subItem : item.subItems) {
+        m_newText += subItem.toUtf8();
+        endColumn();
+    }
+    return storeNewRow(item.id, item.imageIndex, item.checked);
+}
+
+TListRow TListModel::storeNewRow(std::optional<int> id, int imageIndex, bool checked)
+{
+    const int columns = int(m_newEnds.size());
+    quint32 *block = m_store.allocate(TListRow::blockSize(columns, m_newText.size()));
+    const TListRow row = TListRow::write(block, m_newText, m_newEnds.constData(), columns, id,
+                                         imageIndex, checked);
+    beginRow();
+    return row;
+}
+
+void TListModel::beginRow()
+{
+    m_newText.resize(0);
+    m_newEnds.clear();
+}
+
+void TListModel::commitRow(std::optional<int> id, int imageIndex)
+{
+    const TListRow row = storeNewRow(id, imageIndex, false);
+    const int at = int(m_rows.size());
+    if (m_updateDepth == 0)
+        beginInsertRows({}, at, at);
+    m_rows.push_back(row);
+    if (m_updateDepth == 0)
+        endInsertRows();
 }
 
 int TListModel::rowCount(const QModelIndex &parent) const
@@ -75,17 +165,17 @@ QVariant TListModel::data(const QModelIndex &index, int role) const
     const TListRow &row = m_rows.at(size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole:
-        return row.text(index.column()).toString();
+        return text(index.row(), index.column());
     case Qt::DecorationRole:
-        if (index.column() == 0 && row.imageIndex >= 0 && row.imageIndex < m_images.size())
-            return m_images.at(row.imageIndex);
+        if (index.column() == 0 && row.imageIndex() >= 0 && row.imageIndex() < m_images.size())
+            return m_images.at(row.imageIndex());
         return {};
     case Qt::CheckStateRole:
         if (m_checkable && index.column() == 0)
-            return row.checked ? Qt::Checked : Qt::Unchecked;
+            return row.checked() ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::UserRole:
-        return row.id ? QVariant(*row.id) : QVariant();
+        return row.id() ? QVariant(*row.id()) : QVariant();
     default:
         return {};
     }
@@ -99,7 +189,7 @@ bool TListModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const int state = value.metaType() == QMetaType::fromType<Qt::CheckState>()
                           ? int(value.value<Qt::CheckState>())
                           : value.toInt();
-    m_rows[size_t(index.row())].checked = state == Qt::Checked;
+    m_rows[size_t(index.row())].setChecked(state == Qt::Checked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }
@@ -137,7 +227,7 @@ void TListModel::setColumnCaption(int column, const QString &caption)
 
 void TListModel::setItem(int row, const TListItem &item)
 {
-    m_rows[size_t(row)] = TListRow(item);
+    m_rows[size_t(row)] = storeRow(item);
     if (m_updateDepth == 0)
         emit dataChanged(index(row, 0), index(row, qMax(0, int(m_columns.size()) - 1)));
 }
@@ -147,17 +237,7 @@ void TListModel::insertItem(int row, const TListItem &item)
     row = std::clamp(row, 0, int(m_rows.size()));
     if (m_updateDepth == 0)
         beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, TListRow(item));
-    if (m_updateDepth == 0)
-        endInsertRows();
-}
-
-void TListModel::appendRow(TListRow &&row)
-{
-    const int at = int(m_rows.size());
-    if (m_updateDepth == 0)
-        beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row));
+    m_rows.insert(m_rows.begin() + row, storeRow(item));
     if (m_updateDepth == 0)
         endInsertRows();
 }
@@ -178,6 +258,7 @@ void TListModel::clear()
     if (m_updateDepth == 0)
         beginResetModel();
     m_rows.clear();
+    m_store.clear();
     if (m_updateDepth == 0)
         endResetModel();
 }
@@ -215,10 +296,9 @@ void TListModel::sortByColumn(int column, int direction)
     std::vector<QByteArray> keys(count);
     std::vector<char> present(count);
     for (int i = 0; i < count; ++i) {
-        const TListRow &row = m_rows[size_t(i)];
-        present[i] = column == 0 || (column > 0 && column <= row.subItemCount());
+        present[i] = column == 0 || (column > 0 && column <= subItemCount(i));
         if (present[i])
-            keys[i] = GbkText::foldedKey(row.text(column));
+            keys[i] = GbkText::foldedKey(text(i, column));
     }
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
@@ -235,7 +315,7 @@ void TListModel::sortByColumn(int column, int direction)
     sorted.reserve(size_t(count));
     std::vector<int> newRow(count);
     for (int i = 0; i < count; ++i) {
-        sorted.push_back(std::move(m_rows[size_t(order[i])]));
+        sorted.push_back(m_rows[size_t(order[i])]);
         newRow[order[i]] = i;
     }
     m_rows = std::move(sorted);

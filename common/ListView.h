@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargeBlocks.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
@@ -26,32 +28,60 @@ struct TListItem
 };
 Q_DECLARE_TYPEINFO(TListItem, Q_RELOCATABLE_TYPE);
 
-// How the model keeps a row: its texts one after another in one string, so a
-// row costs one allocation however many columns it shows.
+// A row of a list as its model keeps it: one block in the model's store with the
+// row's state icon, record ID, check mark and column texts (UTF-8), so that a row
+// owns no allocation and a sort moves only these handles.
 class TListRow
 {
 public:
-    TListRow() = default;
-    explicit TListRow(const TListItem &item);
-    // The texts of all columns one after another, and where each column ends.
-    TListRow(QStringView texts, const QList<qint32> &ends);
-    TListItem toItem() const;
+    // The size in quint32s of the block of a row with these columns and texts.
+    static qsizetype blockSize(int columns, qsizetype textBytes);
+    // Writes the row into a block of blockSize(): the columns' texts one after
+    // another, and where each column ends.
+    static TListRow write(quint32 *block, QByteArrayView texts, const quint32 *ends, int columns,
+                          std::optional<int> id, int imageIndex, bool checked);
 
-    // Column 0 (caption) or n (sub item n); empty past the sub items.
-    QStringView text(int column) const;
-    int subItemCount() const { return qMax(0, int(m_ends.size()) - 1); }
-
-    // Building: append a column's text to texts(), then close the column.
-    QString &texts() { return m_texts; }
-    void endColumn() { m_ends.append(qint32(m_texts.size())); }
-
-    std::optional<int> id;
-    int imageIndex = -1;
-    bool checked = false;
+    int columnCount() const { return int(m_block[Columns]); }
+    // Column 0 (caption) or n (sub item n); empty past the row's columns.
+    QByteArrayView text(int column) const;
+    int imageIndex() const { return qint32(m_block[Image]); }
+    std::optional<int> id() const;
+    bool checked() const { return m_block[Flags] & CheckedFlag; }
+    void setChecked(bool checked);
 
 private:
-    QString m_texts;
-    QVarLengthArray<qint32, 12> m_ends; // end of each column's text
+    enum Header { Columns, Image, Flags, ID, HeaderSize };
+    enum Flag : quint32 { HasIDFlag = 1, CheckedFlag = 2 };
+
+    quint32 *m_block = nullptr;
+};
+Q_DECLARE_TYPEINFO(TListRow, Q_PRIMITIVE_TYPE);
+
+// The memory of a list's row blocks: large chunks that never move, so that a
+// hundred thousand rows cost a few allocations and nothing is copied as a list
+// grows.
+class TListRowStore
+{
+public:
+    TListRowStore() = default;
+    TListRowStore(const TListRowStore &) = delete;
+    TListRowStore &operator=(const TListRowStore &) = delete;
+    ~TListRowStore();
+
+    // A block of size quint32s, valid until clear().
+    quint32 *allocate(qsizetype size);
+    // Forgets every block, keeping the memory for the next rows.
+    void clear();
+
+private:
+    struct Chunk
+    {
+        quint32 *data;
+        qsizetype size; // in quint32s
+    };
+    std::vector<Chunk> m_chunks;
+    size_t m_chunk = 0;   // the chunk being filled
+    qsizetype m_used = 0; // quint32s used of that chunk
 };
 
 // The rows and column captions behind a TListView. Kept flat and plain so that
@@ -74,12 +104,22 @@ public:
     void setColumnCaption(int column, const QString &caption);
 
     const TListRow &row(int row) const { return m_rows.at(size_t(row)); }
-    TListItem item(int row) const { return m_rows.at(size_t(row)).toItem(); }
+    // Column 0 (caption) or n (sub item n) of a row; empty past its sub items.
+    QString text(int row, int column) const;
+    int subItemCount(int row) const { return qMax(0, m_rows.at(size_t(row)).columnCount() - 1); }
+    TListItem item(int row) const;
     void setItem(int row, const TListItem &item);
     void insertItem(int row, const TListItem &item);
-    void appendRow(TListRow &&row);
     void removeItem(int row);
     void clear();
+
+    // Appending a row as fills do, without a TListItem: beginRow(), then each
+    // column's text appended in UTF-8 to newRowText() and closed by endColumn(),
+    // then commitRow(). A row that is begun again or never committed is dropped.
+    void beginRow();
+    QByteArray &newRowText() { return m_newText; }
+    void endColumn() { m_newEnds.append(quint32(m_newText.size())); }
+    void commitRow(std::optional<int> id, int imageIndex = -1);
 
     // Rows added between these two are announced once, at the end.
     void beginUpdate();
@@ -95,8 +135,15 @@ public:
     void sortByColumn(int column, int direction);
 
 private:
+    TListRow storeRow(const TListItem &item);
+    TListRow storeNewRow(std::optional<int> id, int imageIndex, bool checked);
+
     QStringList m_columns;
     std::vector<TListRow> m_rows;
+    // Blocks of replaced and removed rows stay until the list is cleared.
+    TListRowStore m_store;
+    QByteArray m_newText;
+    QVarLengthArray<quint32, 16> m_newEnds;
     QList<QIcon> m_images;
     bool m_checkable = false;
     int m_updateDepth = 0;
@@ -122,10 +169,10 @@ public:
     TListItem item(int index) const { return m_model->item(index); }
     QString itemText(int index, int column) const
     {
-        return m_model->row(index).text(column).toString();
+        return m_model->text(index, column);
     }
-    std::optional<int> itemID(int index) const { return m_model->row(index).id; }
-    int itemImage(int index) const { return m_model->row(index).imageIndex; }
+    std::optional<int> itemID(int index) const { return m_model->row(index).id(); }
+    int itemImage(int index) const { return m_model->row(index).imageIndex(); }
     void setItem(int index, const TListItem &item) { m_model->setItem(index, item); }
     int addItem(const TListItem &item);
     void insertItem(int index, const TListItem &item) { m_model->insertItem(index, item); }
@@ -137,7 +184,7 @@ public:
 
     void setCheckboxes(bool on) { m_model->setCheckable(on); }
     bool checkboxes() const { return m_model->isCheckable(); }
-    bool isChecked(int index) const { return m_model->row(index).checked; }
+    bool isChecked(int index) const { return m_model->row(index).checked(); }
     void setChecked(int index, bool checked);
     void setSmallImages(const QList<QIcon> &images) { m_model->setImages(images); }
 
