@@ -119,11 +119,11 @@ QByteArrayView TrimmedUtf8(QByteArrayView text)
     // White space as QString::trimmed() counts it, so both kinds of text trim
     // alike. Beyond ASCII, only code points led by these bytes can be space.
     const auto mayBeSpace = [](uchar lead) {
-        return lead < 0x80 || lead == 0xC2 || (lead >= 0xE1 && lead <= 0xE3);
+        return lead <= ' ' || lead == 0xC2 || (lead >= 0xE1 && lead <= 0xE3);
     };
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && mayBeSpace(uchar(text.at(begin)))) {
+    while (begin < end && mayBeSpace(uchar(text[begin]))) {
         int size = 0;
         if (!QChar::isSpace(codePointAt(text, begin, &size)))
             break;
@@ -131,10 +131,10 @@ QByteArrayView TrimmedUtf8(QByteArrayView text)
     }
     while (end > begin) {
         qsizetype start = end - 1;
-        while (start > begin && isContinuation(text.at(start)))
+        while (start > begin && isContinuation(text[start]))
             --start;
         int size = 0;
-        if (!mayBeSpace(uchar(text.at(start))) || !QChar::isSpace(codePointAt(text, start, &size)))
+        if (!mayBeSpace(uchar(text[start])) || !QChar::isSpace(codePointAt(text, start, &size)))
             break;
         end = start;
     }

@@ -258,6 +258,10 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
     const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
     const RowLayout &layout = columns.layout;
     const int lastLine = int(columns.lineFields.size()) - 1;
+    const int idField = columns.lineFields.constLast();
+    // The ID line is read as a text only where it shows, as the caption of a
+    // statement of IDs alone.
+    const int readLines = lastLine == 0 ? 1 : lastLine;
     QList<TDataType> lineFormats;
     for (int line = 0; line <= lastLine; ++line)
         lineFormats.append(formats.value(line, dtString));
@@ -312,22 +316,32 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
             break;
         }
         model->beginRow();
-        std::optional<int> id;
         bool read = true;
-        for (int line = 0; line <= lastLine && read; ++line) {
+        for (int line = 0; line < readLines && read; ++line) {
             QByteArrayView value;
             read = readField(columns.lineFields.at(line), &value);
             value = TrimmedUtf8(value);
             if (line == 0 || line < layout.firstHidden) {
                 // Shown: formatted straight into the list's texts.
-                if (line == 0 || !value.isEmpty())
+                if (lineFormats.at(line) == dtString)
+                    model->newRowText() += value;
+                else if (line == 0 || !value.isEmpty())
                     AppendFormatted(model->newRowText(), value, lineFormats.at(line));
                 model->endColumn();
             }
             if (isActivityList)
                 values[line] = QString::fromUtf8(value);
-            if (line == lastLine)
-                id = recordID(value);
+        }
+        std::optional<int> id;
+        if (read && sqlite3_column_type(statement, idField) == SQLITE_INTEGER &&
+            !columns.booleanField.at(idField)) {
+            const qint64 number = sqlite3_column_int64(statement, idField);
+            if (number == qint64(int(number)))
+                id = int(number);
+        } else if (read) {
+            QByteArrayView value;
+            read = readField(idField, &value);
+            id = recordID(value);
         }
         if (!read) {
             failure = sqliteFailure(handle);
