@@ -459,15 +459,19 @@ Result FillListViewFiltered(const QString &filter, TListView *listView, const QS
                         boundValues);
 }
 
-void FillListViewByIDs(TListView *listView, const QStringList &ids, const QString &sql,
-                       const TDataTypes &formats, bool isActivityList)
+Result FillListViewByIDs(TListView *listView, const QStringList &ids, const QString &sql,
+                         const TDataTypes &formats, bool isActivityList)
 {
-    if (!listView || !dmeDatabase || !dmeDatabase->EnsureOpen())
-        return;
+    if (!listView)
+        return Result::success();
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+        return fillFailure(dmeDatabase ? dmeDatabase->ADOConnection1().lastError().text()
+                                       : QString());
     // One prepared statement for all IDs, and each linked name read once.
     QSqlQuery query(dmeDatabase->ADOConnection1());
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(sql);
+    if (!query.prepare(sql))
+        return fillFailure(query.lastError().text());
     QHash<QString, QString> names;
     const auto linkedName = [&names](const QString &column, int id) {
         const QString key = column + QLatin1Char('#') + QString::number(id);
@@ -492,18 +496,20 @@ void FillListViewByIDs(TListView *listView, const QStringList &ids, const QStrin
 
     for (const QString &idText : ids) {
         QStringList record;
-        if (prepared) {
-            query.bindValue(QStringLiteral(":ID"), idText.trimmed().toInt());
-            if (query.exec() && query.next()) {
-                const QSqlRecord fields = query.record();
-                for (int i = 0; i < fields.count(); ++i) {
-                    const QString value = ColumnValues::text(query, i).trimmed();
-                    record.append(fields.fieldName(i) + QLatin1Char('=') +
-                                  (value.isEmpty() ? QStringLiteral(" ") : value));
-                }
+        query.bindValue(QStringLiteral(":ID"), idText.trimmed().toInt());
+        if (!query.exec())
+            return fillFailure(query.lastError().text());
+        if (query.next()) {
+            const QSqlRecord fields = query.record();
+            for (int i = 0; i < fields.count(); ++i) {
+                const QString value = ColumnValues::text(query, i).trimmed();
+                record.append(fields.fieldName(i) + QLatin1Char('=') +
+                              (value.isEmpty() ? QStringLiteral(" ") : value));
             }
-            query.finish();
+        } else if (query.lastError().isValid()) {
+            return fillFailure(query.lastError().text());
         }
+        query.finish();
         for (const QString &column : linkColumns) {
             const int line = RecordList::indexOf(record, column);
             if (line < 0)
@@ -524,6 +530,7 @@ void FillListViewByIDs(TListView *listView, const QStringList &ids, const QStrin
         record.append(IDLine + QLatin1Char('=') + idText);
         AddListRow(listView, record, formats, isActivityList);
     }
+    return Result::success();
 }
 
 void AddListRow(TListView *listView, const QStringList &record, const TDataTypes &formats,

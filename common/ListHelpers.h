@@ -44,9 +44,10 @@ Result FillListViewFiltered(const QString &filter, TListView *listView, const QS
 
 // One row per ID, in list order, from a statement with the parameter :ID. Link
 // columns Customer, CorrMan, Project and Contract show the linked record's name,
-// "没有" for NoneID and "" when the linked record is gone.
-void FillListViewByIDs(TListView *listView, const QStringList &ids, const QString &sql,
-                       const TDataTypes &formats, bool isActivityList);
+// "没有" for NoneID and "" when the linked record is gone; a record that is gone
+// shows its ID alone. A database error stops the fill, as above.
+Result FillListViewByIDs(TListView *listView, const QStringList &ids, const QString &sql,
+                         const TDataTypes &formats, bool isActivityList);
 
 // Appends the row of one record.
 void AddListRow(TListView *listView, const QStringList &record, const TDataTypes &formats,

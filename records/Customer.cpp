@@ -190,8 +190,8 @@ void TfrmCustomer::RefreshCustomerList()
     if (query.sql.isEmpty())
         return;
     m_list->clear();
-    FillListViewFiltered(query.sql, m_list, CustomerDisplaySQL(), CustomerFormats, false,
-                         query.boundValues);
+    listFilled(FillListViewFiltered(query.sql, m_list, CustomerDisplaySQL(), CustomerFormats, false,
+                                    query.boundValues));
     selectionChanged();
     ResortList(m_list);
 }

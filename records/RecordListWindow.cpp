@@ -6,6 +6,7 @@
 
 #include "common/CommonHelpers.h"
 #include "common/ListView.h"
+#include "common/MessageBox.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -103,7 +104,17 @@ void TRecordListWindow::selectionChanged()
 {
     const int selected = m_list->selectedCount();
     updateActions(selected);
-    ShowStatusText(statusText(selected, m_list->itemCount()));
+    QString text = statusText(selected, m_list->itemCount());
+    if (m_listIncomplete)
+        text += QStringLiteral("（列表不完整）");
+    ShowStatusText(text);
+}
+
+void TRecordListWindow::listFilled(const Result &filled)
+{
+    m_listIncomplete = !filled;
+    if (!filled)
+        ShowErrorMessage(filled.error());
 }
 
 bool TRecordListWindow::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,8 @@
 
 #include "data/SharedTypes.h"
 
+#include "platform/Result.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -49,6 +51,10 @@ protected:
     int selectionID() const;
     // Writes the status text and updates the actions for the current selection.
     void selectionChanged();
+    // Takes the outcome of a fill of the list: the error of a fill that stopped
+    // early is shown, and the status text says the list is incomplete until a
+    // fill reads every row again.
+    void listFilled(const Result &filled);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -63,5 +69,6 @@ protected:
 private:
     TRelatedDataKind m_relatedDataKind;
     bool m_fillingSelection = false;
+    bool m_listIncomplete = false;
     bool m_watching = false;
 };

@@ -30,6 +30,8 @@ private slots:
     void mergeFilter();
     void fillFromSQL();
     void fillFromSQLError();
+    void fillStopsOnStepError_data();
+    void fillStopsOnStepError();
     void fillActivityRows();
     void fillByIDs();
     void updatePrevNextButtons_data();
@@ -132,6 +134,7 @@ void TestListViews::formatByDataType_data()
     QTest::newRow("empty money is 0") << "" << int(dtMoney) << "¥0.00" << true;
     QTest::newRow("unreadable money") << "12元" << int(dtMoney) << "12元" << false;
     QTest::newRow("string") << "  北京  " << int(dtString) << "北京" << true;
+    QTest::newRow("string in wide spaces") << "\u3000 北京\u00a0\t" << int(dtString) << "北京" << true;
     QTest::newRow("unknown format") << "x" << 7 << "" << true;
 }
 
@@ -372,6 +375,32 @@ void TestListViews::fillFromSQLError()
     QCOMPARE(ids(list), QList<int>({1, 3}));
 }
 
+void TestListViews::fillStopsOnStepError_data()
+{
+    QTest::addColumn<QVariantList>("boundValues");
+    QTest::newRow("read straight from SQLite") << QVariantList{0};
+    QTest::newRow("read through the driver") << QVariantList{QDate(2004, 1, 1)};
+}
+
+void TestListViews::fillStopsOnStepError()
+{
+    // The third row cannot be computed: its step fails after two rows were read.
+    QFETCH(QVariantList, boundValues);
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙'), (3, '丙'), "
+                        "(4, '丁')"));
+    TListView list;
+    const Result filled = FillListViewFromSQL(
+        QStringLiteral("SELECT Name, ID, CASE WHEN ID=3 THEN abs(-9223372036854775807 - 1) END "
+                       "FROM Customer WHERE ? IS NOT NULL ORDER BY ID"),
+        &list, {dtString, dtString}, false, boundValues);
+    QVERIFY(!filled);
+    QVERIFY2(filled.error().startsWith(QStringLiteral("读取列表数据时出错，列表不完整。\n")),
+             qPrintable(filled.error()));
+    QVERIFY2(filled.error().contains(QStringLiteral("integer overflow")),
+             qPrintable(filled.error()));
+    QCOMPARE(ids(list), QList<int>({1, 2}));
+}
+
 void TestListViews::fillActivityRows()
 {
     // now is 2004-05-06 12:00
@@ -420,6 +449,17 @@ void TestListViews::fillByIDs()
     QCOMPARE(list.item(1).caption, QStringLiteral("99"));
     QVERIFY(list.item(1).subItems.isEmpty());
     QCOMPARE(list.item(2).subItems, QStringList({"北京公司", "没有", "工程", "没有"}));
+
+    // A statement that fails for one ID stops the fill there, with the error.
+    TListView failing;
+    const Result filled = FillListViewByIDs(
+        &failing, {QStringLiteral("11"), QStringLiteral("10")},
+        QStringLiteral("SELECT ID, Subject, CASE WHEN ID=10 THEN abs(-9223372036854775807 - 1) "
+                       "END FROM Action_1 WHERE ID=:ID"),
+        {dtString, dtString}, false);
+    QVERIFY(!filled);
+    QVERIFY(filled.error().contains(QStringLiteral("integer overflow")));
+    QCOMPARE(ids(failing), QList<int>({11}));
 }
 
 void TestListViews::updatePrevNextButtons_data()

@@ -76,6 +76,7 @@ private slots:
     void onSavedDroppedWithItsOpener();
 
     void listViewsAndStatusText();
+    void incompleteListSaysSo();
     void actionsBySelection_data();
     void actionsBySelection();
     void statusToggle();
@@ -532,6 +533,32 @@ void TestCustomerWindows::listViewsAndStatusText()
     list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(5);
     QCOMPARE(list->viewMode(), -2);
     QCOMPARE(view->itemCount(), 3);
+}
+
+void TestCustomerWindows::incompleteListSaysSo()
+{
+    // The area names become a view whose row for area 1 cannot be computed, so the
+    // list stops at the second customer.
+    exec("ALTER TABLE Area RENAME TO AreaRows");
+    exec("CREATE VIEW Area AS SELECT ID, CASE WHEN ID=1 THEN abs(-9223372036854775807 - 1) "
+         "ELSE Name END AS Name FROM AreaRows");
+    TfrmCustomer *list = OpenCustomerList(4);
+    QCOMPARE(list->listView()->itemCount(), 1);
+    QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 1 个客户对象）（列表不完整）"));
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().startsWith("读取列表数据时出错，列表不完整。\n"),
+             qPrintable(messages().first()));
+    list->listView()->setItemSelected(0, true);
+    QCOMPARE(m_status.last(), QString("选择了 1 个客户对象（共 1 个客户对象）（列表不完整）"));
+
+    // A fill that reads every row again is complete.
+    exec("DROP VIEW Area");
+    exec("ALTER TABLE AreaRows RENAME TO Area");
+    MessageBox::clearShown();
+    list->RefreshView();
+    QCOMPARE(list->listView()->itemCount(), 3);
+    QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 3 个客户对象）"));
+    QVERIFY(messages().isEmpty());
 }
 
 void TestCustomerWindows::actionsBySelection_data()
