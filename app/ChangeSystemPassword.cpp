@@ -75,6 +75,8 @@ void TfrmChangeSystemPassword::btnOKClick()
     }
     if (!right) {
         ShowPlainMessage(SystemPassword::WrongPasswordMessage);
+        LabeledEdit1->selectAll(); // the next attempt replaces the refused text
+        LabeledEdit1->setFocus();
         return;
     }
     // A failed write is reported and the dialog stays open: the old password still holds.

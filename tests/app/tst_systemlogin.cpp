@@ -401,6 +401,10 @@ void TestSystemLogin::changePassword()
     } else {
         QCOMPARE(edit("LabeledEdit3")->text(), confirmation);
     }
+    if (message == SystemPassword::WrongPasswordMessage) {
+        // the next attempt replaces the refused old password instead of appending to it
+        QCOMPARE(edit("LabeledEdit1")->selectedText(), oldPassword);
+    }
 }
 
 QTEST_MAIN(TestSystemLogin)
