@@ -15,6 +15,7 @@
 #include "common/PromptWindow.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "platform/ProgramFolder.h"
 #include "records/Customer.h"
 #include "records/Print.h"
 
@@ -113,7 +114,7 @@ void FinishSplash(int step)
 int RunTelmar()
 {
     SetApplicationTitle(ApplicationTitleText());
-    SetHelpFile(QStringLiteral("Help/index.html"));
+    SetHelpFile(ProgramFolder::file(QStringLiteral("Help/index.html")));
 
     SingleInstance instance;
     if (!instance.tryAcquire()) {
