@@ -9,15 +9,18 @@
 
 QString BuildConnectionString(const QString &path, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + path
-           + QStringLiteral(";Mode=Share Deny None;Extended Properties=\"\"")
-           + QStringLiteral(";Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";")
-           + QStringLiteral("Jet OLEDB:Database Password=") + password
-           + QStringLiteral(";Jet OLEDB:Engine Type=5;")
-           + QStringLiteral("Jet OLEDB:Database Locking Mode=0;Jet OLEDB:Global Partial Bulk Ops=2;")
-           + QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:Create System Database=False;")
-           + QStringLiteral("Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;")
-           + QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + path +
+           QStringLiteral(";Mode=Share Deny None;Extended Properties=\"\"") +
+           QStringLiteral(";Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";") +
+           QStringLiteral("Jet OLEDB:Database Password=") + password +
+           QStringLiteral(";Jet OLEDB:Engine Type=5;") +
+           QStringLiteral(
+               "Jet OLEDB:Database Locking Mode=0;Jet OLEDB:Global Partial Bulk Ops=2;") +
+           QStringLiteral(
+               "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:Create System Database=False;") +
+           QStringLiteral(
+               "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;") +
+           QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
 }
 
 QString MainDatabaseConnectionString()
@@ -26,7 +29,8 @@ QString MainDatabaseConnectionString()
                                  InstallSettings::mainDatabasePassword());
 }
 
-TdmeDatabase::TdmeDatabase(QObject *parent) : QObject(parent)
+TdmeDatabase::TdmeDatabase(QObject *parent)
+    : QObject(parent)
 {
     if (!dmeDatabase)
         dmeDatabase = this;

@@ -35,7 +35,8 @@ bool LoadRecordByID(QStringList &list, const QString &sql, int id)
         const QSqlRecord record = query->record();
         for (int i = 0; i < record.count(); ++i) {
             const QString value = ColumnValues::text(*query, i).trimmed();
-            list.append(record.fieldName(i) + QLatin1Char('=') + (value.isEmpty() ? QStringLiteral(" ") : value));
+            list.append(record.fieldName(i) + QLatin1Char('=') +
+                        (value.isEmpty() ? QStringLiteral(" ") : value));
         }
     }
     query->finish();
@@ -90,7 +91,8 @@ QVariant readDirect(const QString &sql, const QVariantList &boundValues)
 
 QVariant readByID(const char *table, const char *column, int id)
 {
-    return readDirect(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(QLatin1String(column), QLatin1String(table)),
+    return readDirect(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?")
+                          .arg(QLatin1String(column), QLatin1String(table)),
                       {id});
 }
 
@@ -108,8 +110,11 @@ bool directFlag(const char *table, const char *column, int id)
 QString textThroughRecord(const char *table, const char *column, int id)
 {
     QStringList list;
-    if (!LoadRecordByID(list, QStringLiteral("SELECT %1 FROM %2 WHERE ID=:ID").arg(QLatin1String(column), QLatin1String(table)), id)
-        || list.isEmpty())
+    if (!LoadRecordByID(list,
+                        QStringLiteral("SELECT %1 FROM %2 WHERE ID=:ID")
+                            .arg(QLatin1String(column), QLatin1String(table)),
+                        id) ||
+        list.isEmpty())
         return {};
     const QString entry = list.first();
     return entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
@@ -117,7 +122,8 @@ QString textThroughRecord(const char *table, const char *column, int id)
 
 QString signature(const char *table)
 {
-    return readDirect(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(QLatin1String(table)), {})
+    return readDirect(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(QLatin1String(table)),
+                      {})
         .toString()
         .trimmed();
 }
@@ -159,7 +165,8 @@ bool LoadIDValues(QStringList &list, const QString &sql, const QVariantList &bou
     return loadColumn(list, sql, boundValues, QStringLiteral("ID"));
 }
 
-bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql, const QVariantList &boundValues)
+bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql,
+                     const QVariantList &boundValues)
 {
     QSqlQuery *query = sharedQuery();
     if (!query || !run(*query, sql, boundValues))
@@ -191,54 +198,152 @@ int GetMaxID(const QString &table)
 
 bool ContractProductExists(int contractID, int productID)
 {
-    return readDirect(QStringLiteral("SELECT 1 FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
-                      {contractID, productID})
+    return readDirect(
+               QStringLiteral("SELECT 1 FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
+               {contractID, productID})
         .isValid();
 }
 
-bool FillAreaItems(const ItemAppender &add) { return fillTable(add, "Area"); }
-bool FillCustomerTypeItems(const ItemAppender &add) { return fillTable(add, "CustomerType"); }
-bool FillTradeItems(const ItemAppender &add) { return fillTable(add, "Trade"); }
-bool FillCustomerRelationDefItems(const ItemAppender &add) { return fillTable(add, "CustomerRelationDef"); }
-bool FillActionImportanceItems(const ItemAppender &add) { return fillTable(add, "ActionImportance"); }
-bool FillActionMethodItems(const ItemAppender &add) { return fillTable(add, "ActionMethod"); }
-bool FillProvinceItems(const ItemAppender &add) { return fillTable(add, "Province"); }
-bool FillTitleItems(const ItemAppender &add) { return fillTable(add, "Title"); }
-bool FillDepartmentItems(const ItemAppender &add) { return fillTable(add, "Department"); }
-bool FillRankItems(const ItemAppender &add) { return fillTable(add, "Rank"); }
-bool FillCorrManRelationDefItems(const ItemAppender &add) { return fillTable(add, "CorrManRelationDef"); }
-bool FillCustomerItems(const ItemAppender &add) { return fillTable(add, "Customer"); }
-bool FillContractTypeItems(const ItemAppender &add) { return fillTable(add, "ContractType"); }
-bool FillPayMethodItems(const ItemAppender &add) { return fillTable(add, "PayMethod"); }
-bool FillProjectTypeItems(const ItemAppender &add) { return fillTable(add, "ProjectType"); }
-bool FillProjectProcessItems(const ItemAppender &add) { return fillTable(add, "ProjectProcess"); }
-bool FillProbabilityItems(const ItemAppender &add) { return fillTable(add, "Probability"); }
-bool FillAttachmentTypeItems(const ItemAppender &add) { return fillTable(add, "AttachmentType"); }
+bool FillAreaItems(const ItemAppender &add)
+{
+    return fillTable(add, "Area");
+}
+bool FillCustomerTypeItems(const ItemAppender &add)
+{
+    return fillTable(add, "CustomerType");
+}
+bool FillTradeItems(const ItemAppender &add)
+{
+    return fillTable(add, "Trade");
+}
+bool FillCustomerRelationDefItems(const ItemAppender &add)
+{
+    return fillTable(add, "CustomerRelationDef");
+}
+bool FillActionImportanceItems(const ItemAppender &add)
+{
+    return fillTable(add, "ActionImportance");
+}
+bool FillActionMethodItems(const ItemAppender &add)
+{
+    return fillTable(add, "ActionMethod");
+}
+bool FillProvinceItems(const ItemAppender &add)
+{
+    return fillTable(add, "Province");
+}
+bool FillTitleItems(const ItemAppender &add)
+{
+    return fillTable(add, "Title");
+}
+bool FillDepartmentItems(const ItemAppender &add)
+{
+    return fillTable(add, "Department");
+}
+bool FillRankItems(const ItemAppender &add)
+{
+    return fillTable(add, "Rank");
+}
+bool FillCorrManRelationDefItems(const ItemAppender &add)
+{
+    return fillTable(add, "CorrManRelationDef");
+}
+bool FillCustomerItems(const ItemAppender &add)
+{
+    return fillTable(add, "Customer");
+}
+bool FillContractTypeItems(const ItemAppender &add)
+{
+    return fillTable(add, "ContractType");
+}
+bool FillPayMethodItems(const ItemAppender &add)
+{
+    return fillTable(add, "PayMethod");
+}
+bool FillProjectTypeItems(const ItemAppender &add)
+{
+    return fillTable(add, "ProjectType");
+}
+bool FillProjectProcessItems(const ItemAppender &add)
+{
+    return fillTable(add, "ProjectProcess");
+}
+bool FillProbabilityItems(const ItemAppender &add)
+{
+    return fillTable(add, "Probability");
+}
+bool FillAttachmentTypeItems(const ItemAppender &add)
+{
+    return fillTable(add, "AttachmentType");
+}
 
 bool FillCityItems(const ItemAppender &add, int provinceID)
 {
-    return fillItems(add,
-                     QStringLiteral("SELECT ID, Name FROM City WHERE ID IN(SELECT Child FROM ProvinceCity "
-                                    "WHERE Parent=?)"),
-                     {provinceID});
+    return fillItems(
+        add,
+        QStringLiteral("SELECT ID, Name FROM City WHERE ID IN(SELECT Child FROM ProvinceCity "
+                       "WHERE Parent=?)"),
+        {provinceID});
 }
 
-QString GetTemplateName(int id) { return textThroughRecord("Vastrel", "Name", id); }
-QString GetCorrManName(int id) { return textThroughRecord("CorrMan", "Name", id); }
-QString GetCustomerName(int id) { return textThroughRecord("Customer", "Name", id); }
-QString GetProjectSubject(int id) { return textThroughRecord("Project", "Subject", id); }
-QString GetContractSubject(int id) { return textThroughRecord("Contract", "Subject", id); }
+QString GetTemplateName(int id)
+{
+    return textThroughRecord("Vastrel", "Name", id);
+}
+QString GetCorrManName(int id)
+{
+    return textThroughRecord("CorrMan", "Name", id);
+}
+QString GetCustomerName(int id)
+{
+    return textThroughRecord("Customer", "Name", id);
+}
+QString GetProjectSubject(int id)
+{
+    return textThroughRecord("Project", "Subject", id);
+}
+QString GetContractSubject(int id)
+{
+    return textThroughRecord("Contract", "Subject", id);
+}
 
-QString GetCustomerStatus(int id) { return directText("Customer", "Status", id); }
-QString GetCorrManStatus(int id) { return directText("CorrMan", "Status", id); }
-QString GetProjectStatus(int id) { return directText("Project", "Status", id); }
-QString GetProjectProcessName(int id) { return directText("ProjectProcess", "Name", id); }
-QString GetAttachmentPath(int id) { return directText("Attachment", "Path", id); }
-QString GetTemplatePath(int id) { return directText("Vastrel", "Path", id); }
+QString GetCustomerStatus(int id)
+{
+    return directText("Customer", "Status", id);
+}
+QString GetCorrManStatus(int id)
+{
+    return directText("CorrMan", "Status", id);
+}
+QString GetProjectStatus(int id)
+{
+    return directText("Project", "Status", id);
+}
+QString GetProjectProcessName(int id)
+{
+    return directText("ProjectProcess", "Name", id);
+}
+QString GetAttachmentPath(int id)
+{
+    return directText("Attachment", "Path", id);
+}
+QString GetTemplatePath(int id)
+{
+    return directText("Vastrel", "Path", id);
+}
 
-bool IsMainCorrMan(int id) { return directFlag("CorrMan", "Main", id); }
-bool IsPersonalCorrMan(int id) { return directFlag("CorrMan", "Personal", id); }
-bool IsActionFinished(int id) { return directFlag("Action_1", "Finished", id); }
+bool IsMainCorrMan(int id)
+{
+    return directFlag("CorrMan", "Main", id);
+}
+bool IsPersonalCorrMan(int id)
+{
+    return directFlag("CorrMan", "Personal", id);
+}
+bool IsActionFinished(int id)
+{
+    return directFlag("Action_1", "Finished", id);
+}
 
 int GetProjectProcess(int id)
 {
@@ -247,13 +352,18 @@ int GetProjectProcess(int id)
     return ok ? process : -1;
 }
 
-QString GetFaxSignature() { return signature("FaxSettings"); }
-QString GetShortMessageSignature() { return signature("ShortMessageSettings"); }
+QString GetFaxSignature()
+{
+    return signature("FaxSettings");
+}
+QString GetShortMessageSignature()
+{
+    return signature("ShortMessageSettings");
+}
 
 namespace {
 // Runs a get-or-create step in its own write transaction.
-template<typename Step>
-int createInTransaction(Step step)
+template <typename Step> int createInTransaction(Step step)
 {
     QSqlQuery *query = sharedQuery();
     if (!query)
@@ -271,7 +381,8 @@ int createInTransaction(Step step)
 
 int GetOrCreateLookupID(const QString &table, const QString &name)
 {
-    return createInTransaction([&](QSqlQuery &query) { return DataAccess::lookupOrCreate(query, table, name); });
+    return createInTransaction(
+        [&](QSqlQuery &query) { return DataAccess::lookupOrCreate(query, table, name); });
 }
 
 int GetOrCreateCityID(const QString &name, int provinceID)

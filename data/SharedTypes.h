@@ -10,7 +10,14 @@ inline constexpr int NoViewMode = -100000000;
 
 enum TAttachmentOwner { aoCustomer = 1, aoCorrMan = 2, aoProject = 3, aoContract = 4 };
 // The kind of a record in the record-card print and the export.
-enum class TRecordKind { Customer = 0, CorrMan = 1, Project = 2, Contract = 3, Action = 4, Product = 5 };
+enum class TRecordKind {
+    Customer = 0,
+    CorrMan = 1,
+    Project = 2,
+    Contract = 3,
+    Action = 4,
+    Product = 5
+};
 enum TImportKind { ikCustomer = 0, ikCorrMan = 1, ikContract = 2, ikProduct = 3 };
 // The kind of a record in the related-record pop-up and the list info tips. Only
 // the kinds that are record kinds as well have a summary; the others are reserved.

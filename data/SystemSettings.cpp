@@ -60,11 +60,16 @@ bool applySetting(SystemSettingValues &s, const QString &name, const QString &va
         int (*convert)(int);
     };
     static const Number numbers[] = {
-        {"AHSuspendedWindowWidth", &SystemSettingValues::AHSuspendedWindowWidth, [](int v) { return v; }},
-        {"AHAutosuspendPick", &SystemSettingValues::AHAutosuspendPick, [](int v) { return v * 20 + 5; }},
-        {"AHAutosuspendMove", &SystemSettingValues::AHAutosuspendMove, [](int v) { return (v + 1) * 10; }},
-        {"AHAutosuspendShow", &SystemSettingValues::AHAutosuspendShow, [](int v) { return (v + 1) * 500; }},
-        {"AHAutosuspendHide", &SystemSettingValues::AHAutosuspendHide, [](int v) { return (v + 1) * 500; }},
+        {"AHSuspendedWindowWidth", &SystemSettingValues::AHSuspendedWindowWidth,
+         [](int v) { return v; }},
+        {"AHAutosuspendPick", &SystemSettingValues::AHAutosuspendPick,
+         [](int v) { return v * 20 + 5; }},
+        {"AHAutosuspendMove", &SystemSettingValues::AHAutosuspendMove,
+         [](int v) { return (v + 1) * 10; }},
+        {"AHAutosuspendShow", &SystemSettingValues::AHAutosuspendShow,
+         [](int v) { return (v + 1) * 500; }},
+        {"AHAutosuspendHide", &SystemSettingValues::AHAutosuspendHide,
+         [](int v) { return (v + 1) * 500; }},
     };
     for (const Number &number : numbers) {
         if (name == QLatin1String(number.name)) {
@@ -124,15 +129,17 @@ Result StoreAutoLogin(const QSqlDatabase &db, const QString &password)
         return failed(transaction.error());
     QSqlQuery query(db);
     // Rows 1 and 11 are these two settings; whatever else holds those IDs goes too.
-    if (!query.exec(QStringLiteral("DELETE FROM SystemSettings WHERE Name IN ('AHAutologinPassword', "
-                                   "'AHAutologin') OR ID IN (1, 11)")))
+    if (!query.exec(
+            QStringLiteral("DELETE FROM SystemSettings WHERE Name IN ('AHAutologinPassword', "
+                           "'AHAutologin') OR ID IN (1, 11)")))
         return failed(query.lastError().text());
     query.prepare(QStringLiteral("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (11, "
                                  "'AHAutologinPassword', ?)"));
     query.addBindValue(protectedPassword);
     if (!query.exec())
         return failed(query.lastError().text());
-    if (!query.exec(QStringLiteral("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '1')")))
+    if (!query.exec(QStringLiteral(
+            "INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '1')")))
         return failed(query.lastError().text());
     if (!transaction.commit())
         return failed(transaction.error());

@@ -14,7 +14,9 @@
 class WorkerConnection
 {
 public:
-    explicit WorkerConnection(const QString &name) : m_name(name) {}
+    explicit WorkerConnection(const QString &name)
+        : m_name(name)
+    {}
 
     const QString &name() const { return m_name; }
     void setConnectionString(const QString &text);

@@ -56,8 +56,8 @@ namespace {
 // lists read it for every row.
 bool parseStorageForm(QStringView text, QDate *date, QTime *time)
 {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' '
-        || text[13] != u':' || text[16] != u':')
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
         return false;
     int fields[6] = {};
     const int starts[6] = {0, 5, 8, 11, 14, 17};
@@ -152,9 +152,9 @@ QString formatDateTime(const QString &format, const QDateTime &moment)
     const QLocale locale = chineseLocale();
     const QDate date = moment.date();
     const QTime time = moment.time();
-    const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-                            || format.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
-                            || format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+                            format.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+                            format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
     QString out;
     bool lastWasHour = false;
     int i = 0;

@@ -47,8 +47,9 @@ QString resolve()
     const QString executableFolder = withSlash(QCoreApplication::applicationDirPath());
     if (isUsableInstallation(executableFolder))
         return executableFolder;
-    const QString dataFolder = withSlash(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Telmar"));
+    const QString dataFolder =
+        withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  QStringLiteral("/Telmar"));
     // An installed copy keeps its pristine files under <prefix>/share/telmar.
     const QString shared = withSlash(executableFolder + QStringLiteral("../share/telmar"));
     if (!QFileInfo::exists(dataFolder + QStringLiteral("Database")) && QFileInfo(shared).isDir()) {

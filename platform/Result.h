@@ -7,7 +7,10 @@ class Result
 {
 public:
     static Result success() { return Result(); }
-    static Result failure(const QString &error) { return Result(error.isEmpty() ? QStringLiteral("?") : error); }
+    static Result failure(const QString &error)
+    {
+        return Result(error.isEmpty() ? QStringLiteral("?") : error);
+    }
 
     bool ok() const { return m_error.isEmpty(); }
     explicit operator bool() const { return ok(); }
@@ -15,6 +18,8 @@ public:
 
 private:
     Result() = default;
-    explicit Result(const QString &error) : m_error(error) {}
+    explicit Result(const QString &error)
+        : m_error(error)
+    {}
     QString m_error;
 };

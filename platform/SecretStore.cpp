@@ -31,7 +31,8 @@ bool loadKey(QByteArray *key)
         *key = existing.readAll();
         return key->size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
     }
-    // A key that exists but cannot be read is never replaced: every secret it protects would be lost.
+    // A key that exists but cannot be read is never replaced: every secret it protects would be
+    // lost.
     if (existing.exists())
         return false;
     key->resize(crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
@@ -58,8 +59,7 @@ QString hashPassword(const QString &password)
     const QByteArray plain = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, plain.constData(), plain.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(hash);
 }
@@ -84,8 +84,8 @@ QString encrypt(const QString &secret)
     if (!initialise() || !loadKey(&key))
         return {};
     const QByteArray plain = secret.toUtf8();
-    QByteArray out(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + plain.size()
-                       + crypto_aead_xchacha20poly1305_ietf_ABYTES,
+    QByteArray out(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + plain.size() +
+                       crypto_aead_xchacha20poly1305_ietf_ABYTES,
                    Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
@@ -114,7 +114,8 @@ bool decrypt(const QString &stored, QString *secret)
     if (!initialise() || !loadKey(&key))
         return false;
     const QByteArray data = QByteArray::fromBase64(stored.mid(EncryptedPrefix.size()).toLatin1());
-    const int overhead = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    const int overhead =
+        crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + crypto_aead_xchacha20poly1305_ietf_ABYTES;
     if (data.size() < overhead)
         return false;
     const auto *nonce = reinterpret_cast<const unsigned char *>(data.constData());

@@ -97,10 +97,10 @@ void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
 bool registerFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF8;
-    return sqlite3_create_function(handle, "Now", 0, flags, nullptr, nowFunction, nullptr, nullptr) == SQLITE_OK
-           && sqlite3_create_function(handle, "DateDiff", 3, flags, nullptr, dateDiffFunction, nullptr,
-                                      nullptr)
-                  == SQLITE_OK;
+    return sqlite3_create_function(handle, "Now", 0, flags, nullptr, nowFunction, nullptr,
+                                   nullptr) == SQLITE_OK &&
+           sqlite3_create_function(handle, "DateDiff", 3, flags, nullptr, dateDiffFunction, nullptr,
+                                   nullptr) == SQLITE_OK;
 }
 
 QString unquote(QString value)
@@ -125,7 +125,8 @@ JetText parseConnectionString(const QString &connectionString)
         const QString value = unquote(pair.mid(eq + 1));
         if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
             result.dataSource = value;
-        else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
+        else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) ==
+                 0)
             result.password = value;
     }
     return result;

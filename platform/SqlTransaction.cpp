@@ -23,7 +23,8 @@ std::atomic<int> savepointCounter{0};
 
 } // namespace
 
-SqlTransaction::SqlTransaction(const QSqlDatabase &db) : m_db(db)
+SqlTransaction::SqlTransaction(const QSqlDatabase &db)
+    : m_db(db)
 {
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("数据库没有打开。");
@@ -53,7 +54,8 @@ bool SqlTransaction::commit()
 {
     if (!m_active)
         return false;
-    const bool ok = run(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_savepoint);
+    const bool ok = run(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
+                                              : QStringLiteral("RELEASE ") + m_savepoint);
     if (ok)
         m_active = false;
     return ok;

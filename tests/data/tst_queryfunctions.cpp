@@ -31,10 +31,12 @@ void TestQueryFunctions::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name, Status, Telephone) VALUES(1, ' 北京公司 ', '有效', '   '), "
-                        "(2, '', '无效', NULL)"));
+    exec(QStringLiteral(
+        "INSERT INTO Customer(ID, Name, Status, Telephone) VALUES(1, ' 北京公司 ', '有效', '   '), "
+        "(2, '', '无效', NULL)"));
     exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Main, Personal) VALUES(1, '张三', 1, 0)"));
-    exec(QStringLiteral("INSERT INTO Project(ID, Subject, Process, Status) VALUES(1, '项目', 4, '有效')"));
+    exec(QStringLiteral(
+        "INSERT INTO Project(ID, Subject, Process, Status) VALUES(1, '项目', 4, '有效')"));
 }
 
 void TestQueryFunctions::cleanup()
@@ -51,12 +53,14 @@ void TestQueryFunctions::exec(const QString &sql)
 void TestQueryFunctions::loadRecordByID()
 {
     QStringList list{QStringLiteral("stale=1")};
-    QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT ID, Name, Telephone, Fax FROM Customer WHERE ID=:ID"), 1));
+    QVERIFY(LoadRecordByID(
+        list, QStringLiteral("SELECT ID, Name, Telephone, Fax FROM Customer WHERE ID=:ID"), 1));
     QCOMPARE(list, QStringList({"ID=1", "Name=北京公司", "Telephone= ", "Fax= "}));
     QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT * FROM Customer WHERE ID=:ID"), 99));
     QVERIFY(list.isEmpty());
     exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Remark) VALUES(2, 'a', 'line1\nline2')"));
-    QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT Remark, Main FROM CorrMan WHERE ID=:ID"), 2));
+    QVERIFY(
+        LoadRecordByID(list, QStringLiteral("SELECT Remark, Main FROM CorrMan WHERE ID=:ID"), 2));
     QCOMPARE(list, QStringList({"Remark=line1\nline2", "Main=False"}));
 }
 
@@ -111,7 +115,8 @@ void TestQueryFunctions::getOrCreateLookupID()
     const int id = GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("O'Brien 贸易"));
     QCOMPARE(id, 2);
     QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("O'Brien 贸易")), id);
-    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("o'brien 贸易")), id); // Jet's comparison
+    QCOMPARE(GetOrCreateLookupID(QStringLiteral("Trade"), QStringLiteral("o'brien 贸易")),
+             id); // Jet's comparison
     QCOMPARE(GetMaxID(QStringLiteral("Trade")), 2);
     // A table without the empty-name row gets one with the next ID.
     exec(QStringLiteral("DELETE FROM Title"));
@@ -129,7 +134,8 @@ void TestQueryFunctions::getOrCreateCityID()
     // The same name under another province is another city.
     QCOMPARE(GetOrCreateCityID(QStringLiteral("O'City"), 3), 3);
     QStringList names;
-    QVERIFY(FillCityItems([&](const QString &text, int id) { names << text + QString::number(id); }, 2));
+    QVERIFY(FillCityItems([&](const QString &text, int id) { names << text + QString::number(id); },
+                          2));
     QCOMPARE(names, QStringList{"O'City2"});
 }
 
@@ -137,7 +143,8 @@ void TestQueryFunctions::fillers()
 {
     exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, ' 华南 ')"));
     QStringList items{QStringLiteral("-- 新建 --")};
-    QVERIFY(FillAreaItems([&](const QString &text, int id) { items << QStringLiteral("%1:%2").arg(text).arg(id); }));
+    QVERIFY(FillAreaItems(
+        [&](const QString &text, int id) { items << QStringLiteral("%1:%2").arg(text).arg(id); }));
     QCOMPARE(items, QStringList({"-- 新建 --", ":1", "华南:2"}));
     int count = 0;
     QVERIFY(FillCityItems([&](const QString &, int) { ++count; }, 12345));
@@ -152,10 +159,12 @@ void TestQueryFunctions::columnLoaders()
     QVERIFY(LoadIDValues(ids, QStringLiteral("SELECT Name, ID FROM Customer ORDER BY ID")));
     QCOMPARE(ids, QStringList({"kept", "1", "2"}));
     QStringList names;
-    QVERIFY(LoadColumnValues(names, QStringLiteral("SELECT Name FROM Customer WHERE Name LIKE ?"), {QStringLiteral("%公司%")}));
+    QVERIFY(LoadColumnValues(names, QStringLiteral("SELECT Name FROM Customer WHERE Name LIKE ?"),
+                             {QStringLiteral("%公司%")}));
     QCOMPARE(names, QStringList{"北京公司"});
     QStringList a, b;
-    QVERIFY(LoadColumnLists({&a, &b}, QStringLiteral("SELECT Name, Status FROM Customer ORDER BY ID")));
+    QVERIFY(
+        LoadColumnLists({&a, &b}, QStringLiteral("SELECT Name, Status FROM Customer ORDER BY ID")));
     QCOMPARE(a, QStringList({" 北京公司 ", ""}));
     QCOMPARE(b, QStringList({"有效", "无效"}));
     QVERIFY(!ContractProductExists(1, 1));
@@ -172,7 +181,8 @@ void TestQueryFunctions::statementErrorsAreFalse()
     QVERIFY(!LoadColumnValues(list, QStringLiteral("SELEC")));
     QCOMPARE(GetCustomerStatus(1), QStringLiteral("有效")); // the next function works again
     QCOMPARE(GetFaxSignature(), QString());
-    QVERIFY(ExecuteSQL(QStringLiteral("UPDATE ShortMessageSettings SET Name=? WHERE ID=1"), {QStringLiteral(" 小王 ")}));
+    QVERIFY(ExecuteSQL(QStringLiteral("UPDATE ShortMessageSettings SET Name=? WHERE ID=1"),
+                       {QStringLiteral(" 小王 ")}));
     QCOMPARE(GetShortMessageSignature(), QStringLiteral("小王"));
 }
 

@@ -199,16 +199,26 @@ void TestPlatform::formatDateTime_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("chinese date") << "yyyy\"年\"MM\"月\"dd\"日\"" << "2026年03月07日";
-    QTest::newRow("minutes after hour") << "hh:mm:ss" << "14:05:09";
-    QTest::newRow("month not minute") << "yyyy-m-d" << "2026-3-7";
-    QTest::newRow("n minutes") << "h:nn" << "14:05";
-    QTest::newRow("twelve hour") << "h:nn am/pm" << "2:05 pm";
-    QTest::newRow("twelve hour upper case") << "h:nn AM/PM" << "2:05 PM";
-    QTest::newRow("twelve hour letter") << "hh:nn A/P" << "02:05 P";
-    QTest::newRow("short year") << "yy/mm/dd" << "26-03-07";
-    QTest::newRow("single quotes") << "'at' hh" << "at 14";
-    QTest::newRow("literal chinese") << "yyyy年" << "2026年";
+    QTest::newRow("chinese date") << "yyyy\"年\"MM\"月\"dd\"日\""
+                                  << "2026年03月07日";
+    QTest::newRow("minutes after hour") << "hh:mm:ss"
+                                        << "14:05:09";
+    QTest::newRow("month not minute") << "yyyy-m-d"
+                                      << "2026-3-7";
+    QTest::newRow("n minutes") << "h:nn"
+                               << "14:05";
+    QTest::newRow("twelve hour") << "h:nn am/pm"
+                                 << "2:05 pm";
+    QTest::newRow("twelve hour upper case") << "h:nn AM/PM"
+                                            << "2:05 PM";
+    QTest::newRow("twelve hour letter") << "hh:nn A/P"
+                                        << "02:05 P";
+    QTest::newRow("short year") << "yy/mm/dd"
+                                << "26-03-07";
+    QTest::newRow("single quotes") << "'at' hh"
+                                   << "at 14";
+    QTest::newRow("literal chinese") << "yyyy年"
+                                     << "2026年";
 }
 
 void TestPlatform::formatDateTime()
@@ -257,7 +267,8 @@ void TestPlatform::convertValue_data()
     QTest::newRow("boolean -1") << int(K::Boolean) << "-1" << true << QVariant(1);
     QTest::newRow("boolean 0") << int(K::Boolean) << "0" << true << QVariant(0);
     QTest::newRow("boolean word") << int(K::Boolean) << "maybe" << false << QVariant();
-    QTest::newRow("date") << int(K::DateTime) << "2026-1-2" << true << QVariant("2026-01-02 00:00:00");
+    QTest::newRow("date") << int(K::DateTime) << "2026-1-2" << true
+                          << QVariant("2026-01-02 00:00:00");
     QTest::newRow("date bad") << int(K::DateTime) << "tomorrow" << false << QVariant();
     QTest::newRow("date in Berlin's skipped hour")
         << int(K::DateTime) << "2021-03-28 02:30" << true << QVariant("2021-03-28 02:30:00");
@@ -265,7 +276,8 @@ void TestPlatform::convertValue_data()
         << int(K::DateTime) << "2018-11-04" << true << QVariant("2018-11-04 00:00:00");
     QTest::newRow("date at Shanghai's skipped midnight")
         << int(K::DateTime) << "1949-05-01" << true << QVariant("1949-05-01 00:00:00");
-    QTest::newRow("currency rounds") << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
+    QTest::newRow("currency rounds")
+        << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
     QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
     QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
     // Qt reads these as numbers, but no numeric column can hold them.
@@ -307,7 +319,8 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     const QString path = dir.filePath(QStringLiteral("t.ini"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(GbkText::encode(QStringLiteral("[Definition]\r\n客户名称=Customer.Name\r\nb=C:\\x\\y\r\na=1\r\n[Empty]\r\n")));
+    file.write(GbkText::encode(QStringLiteral(
+        "[Definition]\r\n客户名称=Customer.Name\r\nb=C:\\x\\y\r\na=1\r\n[Empty]\r\n")));
     file.close();
     IniFile ini;
     QVERIFY(ini.load(path));
@@ -330,7 +343,8 @@ void TestPlatform::iniFileReadsAsWindowsDoes_data()
     QTest::addColumn<QStringList>("sections");
     QTest::addColumn<QString>("entries"); // of the first section, "key=value" joined by '|'
     QTest::newRow("UTF-8 with byte order mark")
-        << QByteArray("\xEF\xBB\xBF[First]\r\n") + QStringLiteral("名称=客户\r\n[Second]\r\n").toUtf8()
+        << QByteArray("\xEF\xBB\xBF[First]\r\n") +
+               QStringLiteral("名称=客户\r\n[Second]\r\n").toUtf8()
         << QStringList{"First", "Second"} << QStringLiteral("名称=客户");
     QTest::newRow("repeated key in another letter case keeps the first")
         << QByteArray("[S]\r\nKey=first\r\nkey=second\r\nKEY=third\r\n") << QStringList{"S"}
@@ -364,7 +378,8 @@ void TestPlatform::foldedKeyFoldsEveryAsciiLetter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("key");
-    QTest::newRow("a to z") << "abcdefghijklmnopqrstuvwxyz" << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("a to z") << "abcdefghijklmnopqrstuvwxyz"
+                            << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QTest::newRow("upper case kept") << "AZ" << QByteArray("AZ");
     QTest::newRow("neighbours of the letters kept") << "`{@[" << QByteArray("`{@[");
     QTest::newRow("chinese in code page bytes") << "z客" << QByteArray("Z\xBF\xCD");
@@ -395,7 +410,8 @@ void TestPlatform::secretsRoundTrip()
     QCOMPARE(plain, QStringLiteral("plain"));
     // A damaged value does not open.
     QString damaged = stored;
-    damaged[damaged.size() - 3] = damaged.at(damaged.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    damaged[damaged.size() - 3] =
+        damaged.at(damaged.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     QVERIFY(!SecretStore::decrypt(damaged, &plain));
 }
 
@@ -444,7 +460,8 @@ void TestPlatform::connectionRefusesMissingFile()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("none.mdb"));
-    const Result opened = SqlConnection::open(QStringLiteral("t"), QStringLiteral("Data Source=%1;").arg(missing));
+    const Result opened =
+        SqlConnection::open(QStringLiteral("t"), QStringLiteral("Data Source=%1;").arg(missing));
     QVERIFY(!opened);
     QVERIFY(!QFile::exists(missing));
 }
@@ -452,8 +469,10 @@ void TestPlatform::connectionRefusesMissingFile()
 void TestPlatform::connectionPragmasAndFunctions()
 {
     TestInstallation installation;
-    const QString text = QStringLiteral("Provider=x;Data Source=%1;Extended Properties=\"\";Jet OLEDB:Database Password=pw;")
-                             .arg(installation.databasePath());
+    const QString text =
+        QStringLiteral(
+            "Provider=x;Data Source=%1;Extended Properties=\"\";Jet OLEDB:Database Password=pw;")
+            .arg(installation.databasePath());
     QCOMPARE(SqlConnection::parseConnectionString(text).password, QStringLiteral("pw"));
     QVERIFY(SqlConnection::open(QStringLiteral("t"), text));
     {
@@ -463,8 +482,9 @@ void TestPlatform::connectionPragmasAndFunctions()
         QVERIFY(query.exec(QStringLiteral("PRAGMA foreign_keys")) && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
         Clock::setFixedNow(at(2026, 12, 14, 9, 30));
-        QVERIFY(query.exec(QStringLiteral("SELECT Now(), DateDiff('d', '2026-12-10 23:00:00', Now()), "
-                                          "DateDiff('n', '2026-12-14 09:00:59', Now())")));
+        QVERIFY(
+            query.exec(QStringLiteral("SELECT Now(), DateDiff('d', '2026-12-10 23:00:00', Now()), "
+                                      "DateDiff('n', '2026-12-14 09:00:59', Now())")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("2026-12-14 09:30:00"));
         QCOMPARE(query.value(1).toInt(), 4);
@@ -472,7 +492,8 @@ void TestPlatform::connectionPragmasAndFunctions()
         Clock::reset();
         // Text compares without letter case, as Jet did.
         QVERIFY(query.exec(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(2, 'Abc')")));
-        QVERIFY(query.exec(QStringLiteral("SELECT ID FROM Trade WHERE Name='aBC'")) && query.next());
+        QVERIFY(query.exec(QStringLiteral("SELECT ID FROM Trade WHERE Name='aBC'")) &&
+                query.next());
     }
     SqlConnection::close(QStringLiteral("t"));
 }
@@ -548,16 +569,19 @@ void TestPlatform::dateDiffCountsBoundaries()
 void TestPlatform::nestedTransactionRollsBackInnerOnly()
 {
     TestInstallation installation;
-    QVERIFY(SqlConnection::open(QStringLiteral("t"), QStringLiteral("Data Source=%1").arg(installation.databasePath())));
+    QVERIFY(SqlConnection::open(QStringLiteral("t"),
+                                QStringLiteral("Data Source=%1").arg(installation.databasePath())));
     const QSqlDatabase db = SqlConnection::database(QStringLiteral("t"));
     {
         SqlTransaction outer(db);
         QVERIFY(outer.isActive());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')")));
+        QVERIFY(
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')")));
         {
             SqlTransaction inner(db);
             QVERIFY(inner.isActive());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')")));
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')")));
             QSqlQuery seen(db);
             QVERIFY(seen.exec(QStringLiteral("SELECT Name FROM Area WHERE ID=3")) && seen.next());
             QCOMPARE(seen.value(0).toString(), QStringLiteral("inner"));
@@ -565,7 +589,8 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
         QVERIFY(outer.commit());
     }
     QSqlQuery query(db);
-    QVERIFY(query.exec(QStringLiteral("SELECT GROUP_CONCAT(Name) FROM Area WHERE ID > 1")) && query.next());
+    QVERIFY(query.exec(QStringLiteral("SELECT GROUP_CONCAT(Name) FROM Area WHERE ID > 1")) &&
+            query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("outer"));
     query.finish();
     SqlConnection::close(QStringLiteral("t"));
@@ -575,7 +600,8 @@ void TestPlatform::systemMark()
 {
     TestInstallation installation;
     QVERIFY(SqlConnection::hasSystemMark(installation.databasePath()));
-    QVERIFY(SqlConnection::hasSystemMark(installation.path() + QStringLiteral("Database/Ulvex.mdb")));
+    QVERIFY(
+        SqlConnection::hasSystemMark(installation.path() + QStringLiteral("Database/Ulvex.mdb")));
     QTemporaryDir dir;
     const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
     QFile file(foreign);
