@@ -8,13 +8,13 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
+#include "platform/SqliteDirect.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -23,7 +23,6 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 
 namespace {
 
@@ -162,14 +161,6 @@ FillColumns fillColumns(const QStringList &fieldNames, const QList<bool> &boolea
     return columns;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // What a fill that stops on an error tells the user; the database's own text follows.
 Result fillFailure(const QString &driverText)
 {
@@ -186,43 +177,7 @@ Result noIDFailure()
 
 Result sqliteFailure(sqlite3 *handle)
 {
-    return fillFailure(QString::fromUtf8(sqlite3_errmsg(handle)));
-}
-
-// True when every value was bound; false for a kind left to the driver.
-bool bindValues(sqlite3_stmt *statement, const QVariantList &boundValues, int *rc)
-{
-    *rc = SQLITE_OK;
-    for (int i = 0; i < boundValues.size() && *rc == SQLITE_OK; ++i) {
-        const QVariant &value = boundValues.at(i);
-        if (value.isNull()) {
-            *rc = sqlite3_bind_null(statement, i + 1);
-            continue;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-            *rc = sqlite3_bind_int(statement, i + 1, value.toInt());
-            break;
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            *rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            *rc = sqlite3_bind_double(statement, i + 1, value.toDouble());
-            break;
-        case QMetaType::QString: {
-            const QString text = value.toString();
-            *rc = sqlite3_bind_text16(statement, i + 1, text.utf16(),
-                                      int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
+    return fillFailure(SqliteDirect::errorText(handle));
 }
 
 // Reads the rows straight from SQLite into the list's text store: the driver's
@@ -232,20 +187,18 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
                                  const TDataTypes &formats, bool isActivityList,
                                  const QVariantList &boundValues)
 {
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
-            SQLITE_OK ||
-        !statement) {
-        sqlite3_finalize(statement);
+    const SqliteDirect::Statement prepared = SqliteDirect::prepare(handle, sql);
+    if (!prepared)
         return sqliteFailure(handle);
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(statement, sqlite3_finalize);
+    sqlite3_stmt *statement = prepared.get();
     int rc = SQLITE_OK;
-    if (!bindValues(statement, boundValues, &rc))
-        return std::nullopt;
-    if (rc != SQLITE_OK)
-        return sqliteFailure(handle);
+    for (int i = 0; i < boundValues.size(); ++i) {
+        rc = SqliteDirect::bind(statement, i + 1, boundValues.at(i));
+        if (rc == SQLITE_MISMATCH)
+            return std::nullopt;
+        if (rc != SQLITE_OK)
+            return sqliteFailure(handle);
+    }
 
     const int fieldCount = sqlite3_column_count(statement);
     QStringList fieldNames;
@@ -426,7 +379,7 @@ Result FillListViewFromSQL(const QString &sql, TListView *listView, const TDataT
     // The shared query is closed first, so the fill has the connection to itself.
     QSqlQuery &query = dmeDatabase->tmpQuery();
     query.finish();
-    if (sqlite3 *handle = sqliteHandle(dmeDatabase->ADOConnection1())) {
+    if (sqlite3 *handle = SqliteDirect::handle(dmeDatabase->ADOConnection1())) {
         if (std::optional<Result> filled =
                 fillDirect(handle, sql, listView, formats, isActivityList, boundValues))
             return *filled;
