@@ -97,21 +97,32 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
     moments.removeIf([&](const QDateTime &moment) { return slotOf(moment, daily) == ownSlot; });
     moments.append(own);
 
+    // What the occurrences share is set once; the lines that differ are then
+    // replaced in place, found once.
+    QStringList shared = record;
+    RecordList::setValue(shared, QStringLiteral("RedoMode"), QStringLiteral("0"));
+    RecordList::setValue(shared, QStringLiteral("FatherID"), QString::number(masterID));
+    const auto lineOf = [&shared](const QString &name) {
+        if (!RecordList::contains(shared, name))
+            RecordList::setValue(shared, name, QString());
+        return RecordList::indexOf(shared, name);
+    };
+    const int doDateLine = lineOf(QStringLiteral("DoDate"));
+    const int doTimeLine = daily ? lineOf(QStringLiteral("DoTime")) : -1;
+    const int firedLine = lineOf(QStringLiteral("CycFinished"));
+
     const QDateTime now = Clock::now();
     const QTime time = DateTimeText::timePart(master.doTime);
     for (const QDateTime &moment : std::as_const(moments)) {
         if (taken.contains(slotOf(moment, daily)))
             continue;
-        QStringList row = record;
-        RecordList::setValue(row, QStringLiteral("RedoMode"), QStringLiteral("0"));
-        RecordList::setValue(row, QStringLiteral("FatherID"), QString::number(masterID));
+        QStringList row = shared;
         const QString text = DateTimeText::render(moment);
-        RecordList::setValue(row, QStringLiteral("DoDate"), text);
+        row[doDateLine] = QStringLiteral("DoDate=") + text;
         if (daily)
-            RecordList::setValue(row, QStringLiteral("DoTime"), text);
+            row[doTimeLine] = QStringLiteral("DoTime=") + text;
         const QDateTime due = daily ? moment : DateTimeText::combine(moment.date(), time);
-        RecordList::setValue(row, QStringLiteral("CycFinished"),
-                             due < now ? QStringLiteral("1") : QStringLiteral("0"));
+        row[firedLine] = due < now ? QStringLiteral("CycFinished=1") : QStringLiteral("CycFinished=0");
         rows->append(row);
     }
     return true;

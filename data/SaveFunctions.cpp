@@ -9,8 +9,11 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,13 +52,30 @@ bool isEmptyValue(const QString &value)
     return value.trimmed().isEmpty() || value == RecordList::NullMarker;
 }
 
-// Texts already converted, by kind and text: the rows of one batch repeat many.
-using ConversionCache = QHash<QPair<int, QString>, QVariant>;
+// The text to convert for an entry's value: "<NULL>" is an empty text, or one
+// blank in a Remark column that keeps blanks.
+QString entryText(const SaveRules &rules, const ColumnValues::Column &column, QStringView value)
+{
+    if (value == RecordList::NullMarker)
+        return rules.blankRemark && column.name == QLatin1String("Remark") ? QStringLiteral(" ")
+                                                                            : QString();
+    return value.toString();
+}
+
+bool unknownColumn(const SaveRules &rules, const QString &name)
+{
+    return DataAccess::fail(QStringLiteral("数据表“%1”没有字段“%2”。").arg(rules.table, name));
+}
+
+bool refusedValue(const QString &text, QStringView name)
+{
+    return DataAccess::fail(
+        QStringLiteral("“%1”不是字段“%2”能接受的值。").arg(text, name.toString()));
+}
 
 // The texts to bind, checked against the table's columns and converted to their kinds.
 bool assignmentsOf(const SaveRules &rules, const QStringList &list,
-                   const QHash<QString, ColumnValues::Column> &columns, QList<Assignment> *out,
-                   ConversionCache *cache = nullptr)
+                   const QHash<QString, ColumnValues::Column> &columns, QList<Assignment> *out)
 {
     for (const QString &entry : list) {
         const QString name = RecordList::nameOf(entry);
@@ -63,20 +83,11 @@ bool assignmentsOf(const SaveRules &rules, const QStringList &list,
             continue;
         const auto column = columns.constFind(name.toLower());
         if (column == columns.constEnd())
-            return DataAccess::fail(QStringLiteral("数据表“%1”没有字段“%2”。").arg(rules.table, name));
-        QString text = RecordList::valueOf(entry);
-        if (text == RecordList::NullMarker)
-            text = rules.blankRemark && column->name == QLatin1String("Remark") ? QStringLiteral(" ") : QString();
+            return unknownColumn(rules, name);
+        const QString text = entryText(rules, *column, RecordList::valueOf(entry));
         QVariant value;
-        const QPair<int, QString> key(int(column->kind), text);
-        if (cache && cache->contains(key)) {
-            value = cache->value(key);
-        } else {
-            if (!ColumnValues::convert(text, column->kind, &value))
-                return DataAccess::fail(QStringLiteral("“%1”不是字段“%2”能接受的值。").arg(text, name));
-            if (cache)
-                cache->insert(key, value);
-        }
+        if (!ColumnValues::convert(text, column->kind, &value))
+            return refusedValue(text, name);
         out->append({column->name, value});
     }
     return true;
@@ -200,6 +211,125 @@ SaveRules rulesFor(const char *table)
     rules.table = QLatin1String(table);
     return rules;
 }
+
+QStringView nameOfEntry(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
+}
+
+QStringView valueOfEntry(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? QStringView() : QStringView(entry).mid(eq + 1);
+}
+
+// New rows written one after another through one prepared insert. The names of a
+// row are checked against the schema once for all the rows that share them (the
+// rows of a batch normally do), and a column's value is converted and bound again
+// only when its text differs from the row before: bindings outlive each step.
+class BatchInsert
+{
+public:
+    BatchInsert(sqlite3 *handle, const SaveRules &rules,
+                const QHash<QString, ColumnValues::Column> &columns, const QString &now)
+        : m_handle(handle)
+        , m_rules(rules)
+        , m_columns(columns)
+        , m_now(now)
+    {}
+
+    // Inserts the row with this ID and the time stamps; false with the error kept.
+    bool write(const QStringList &list, int id)
+    {
+        if (!fits(list) && !plan(list))
+            return false;
+        sqlite3_stmt *statement = m_statement.get();
+        if (sqlite3_bind_int(statement, 1, id) != SQLITE_OK)
+            return failed();
+        for (Field &field : m_fields) {
+            const QString &entry = list.at(field.entry);
+            const QStringView value = valueOfEntry(entry);
+            if (field.bound && value == field.boundText)
+                continue;
+            const QString text = entryText(m_rules, field.column, value);
+            QVariant converted;
+            if (!ColumnValues::convert(text, field.column.kind, &converted))
+                return refusedValue(text, nameOfEntry(entry));
+            if (SqliteDirect::bind(statement, field.parameter, converted) != SQLITE_OK)
+                return failed();
+            field.boundText = value.toString();
+            field.bound = true;
+        }
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc == SQLITE_DONE || failed();
+    }
+
+private:
+    struct Field
+    {
+        int entry = 0;     // in the row's list
+        int parameter = 0; // of the insert, 1-based
+        ColumnValues::Column column;
+        QString boundText; // the entry's value last bound
+        bool bound = false;
+    };
+
+    // True when the row has the names, in order, of the rows before it.
+    bool fits(const QStringList &list) const
+    {
+        if (!m_statement || list.size() != m_names.size())
+            return false;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (nameOfEntry(list.at(i)) != m_names.at(i))
+                return false;
+        }
+        return true;
+    }
+
+    bool plan(const QStringList &list)
+    {
+        m_names.clear();
+        m_fields.clear();
+        m_statement.reset();
+        QStringList columns{m_rules.key, QStringLiteral("CreatedTime"),
+                            QStringLiteral("UpdatedTime")};
+        for (int i = 0; i < list.size(); ++i) {
+            const QString name = nameOfEntry(list.at(i)).toString();
+            m_names << name;
+            if (isReserved(m_rules, name))
+                continue;
+            const auto column = m_columns.constFind(name.toLower());
+            if (column == m_columns.constEnd())
+                return unknownColumn(m_rules, name);
+            columns << column->name;
+            m_fields.append({i, int(columns.size()), *column, QString(), false});
+        }
+        m_statement = SqliteDirect::prepare(m_handle, insertStatement(m_rules.table, columns));
+        if (!m_statement)
+            return failed();
+        if (SqliteDirect::bind(m_statement.get(), 2, m_now) != SQLITE_OK ||
+            SqliteDirect::bind(m_statement.get(), 3, m_now) != SQLITE_OK)
+            return failed();
+        return true;
+    }
+
+    bool failed()
+    {
+        const QString error = SqliteDirect::errorText(m_handle);
+        m_statement.reset(); // the next row plans again
+        return DataAccess::fail(error);
+    }
+
+    sqlite3 *m_handle;
+    const SaveRules &m_rules;
+    const QHash<QString, ColumnValues::Column> m_columns;
+    const QString m_now;
+    QStringList m_names; // of the rows the insert is prepared for
+    QList<Field> m_fields;
+    SqliteDirect::Statement m_statement;
+};
 
 } // namespace
 
@@ -346,10 +476,12 @@ bool SaveContractProduct(QStringList &list)
 
 bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, QList<int> *ids)
 {
-    QSqlQuery *query = DataAccess::sharedQuery();
-    if (!query)
+    if (!DataAccess::sharedQuery())
         return false;
     const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    sqlite3 *handle = SqliteDirect::handle(db);
+    if (!handle)
+        return DataAccess::fail(QStringLiteral("数据库没有打开。"));
     SaveRules rules = rulesFor("");
     rules.table = DataAccess::checkedTable(db, table);
     if (rules.table.isEmpty())
@@ -358,36 +490,17 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
     if (!transaction.isActive())
         return DataAccess::fail(transaction.error());
 
-    const QHash<QString, ColumnValues::Column> columns = ColumnValues::columns(db, rules.table);
     int nextID = DataAccess::newID(rules.table, rules.key, int(lists.size()));
     if (nextID <= 0)
         return false;
-    const QString now = DateTimeText::render(Clock::now());
+    BatchInsert insert(handle, rules, ColumnValues::columns(db, rules.table),
+                       DateTimeText::render(Clock::now()));
     QList<int> newIDs;
-    QStringList prepared; // the column list of the prepared insert, reused while it fits
-    ConversionCache converted;
     for (const QStringList &list : lists) {
-        QList<Assignment> assignments;
-        if (!assignmentsOf(rules, list, columns, &assignments, &converted))
+        if (!insert.write(list, nextID))
             return false;
-        QStringList names{rules.key, QStringLiteral("CreatedTime"), QStringLiteral("UpdatedTime")};
-        QVariantList values{nextID, now, now};
-        for (const Assignment &a : assignments) {
-            names << a.column;
-            values << a.value;
-        }
-        if (names != prepared) {
-            if (!query->prepare(insertStatement(rules.table, names)))
-                return DataAccess::fail(query->lastError().text());
-            prepared = names;
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query->bindValue(i, values.at(i));
-        if (!query->exec())
-            return DataAccess::fail(query->lastError().text());
         newIDs << nextID++;
     }
-    query->finish();
     if (!transaction.commit())
         return DataAccess::fail(transaction.error());
     if (ids)

@@ -26,6 +26,8 @@ private slots:
     void failedSavesLeaveNothing_data();
     void failedSavesLeaveNothing();
     void updateOfMissingRowFails();
+    void newRecordsBatch_data();
+    void newRecordsBatch();
     void badDateFailsTheSave_data();
     void badDateFailsTheSave();
     void productAndActionMethod();
@@ -192,6 +194,56 @@ void TestSaveFunctions::failedSavesLeaveNothing()
     list = QStringList{"Name=b"};
     QVERIFY(SaveCustomer(id, list));
     QCOMPARE(id, 1);
+}
+
+void TestSaveFunctions::newRecordsBatch_data()
+{
+    // Rows of one batch: the names are checked once for rows that share them, and
+    // a value is converted again only when it changes, so later rows matter.
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("written"); // Subject|Importance|DoDate of each row, or the error
+    const QStringList first{"Subject=甲", "Importance=1", "DoDate=2026-12-15"};
+    QTest::newRow("same names")
+        << QList<QStringList>{first, {"Subject=乙", "Importance=1", "DoDate=2026-12-16"}}
+        << "甲|1|2026-12-15 00:00:00;乙|1|2026-12-16 00:00:00";
+    QTest::newRow("names change between rows")
+        << QList<QStringList>{first, {"DoDate=2026-12-16 08:30", "Subject=乙"}, first}
+        << "甲|1|2026-12-15 00:00:00;乙|<null>|2026-12-16 08:30:00;甲|1|2026-12-15 00:00:00";
+    QTest::newRow("empty text after a value")
+        << QList<QStringList>{first, {"Subject=<NULL>", "Importance= ", "DoDate=2026-12-16"}}
+        << "甲|1|2026-12-15 00:00:00;|<null>|2026-12-16 00:00:00";
+    QTest::newRow("refused value in a later row")
+        << QList<QStringList>{first, {"Subject=乙", "Importance=重要", "DoDate=2026-12-16"}}
+        << "“重要”不是字段“Importance”能接受的值。";
+    QTest::newRow("refused date in a later row")
+        << QList<QStringList>{first, {"Subject=乙", "Importance=1", "DoDate=2026-02-30"}}
+        << "“2026-02-30”不是字段“DoDate”能接受的值。";
+    QTest::newRow("unknown column in a later row")
+        << QList<QStringList>{first, {"Subject=乙", "Nothing=1"}}
+        << "数据表“Action_1”没有字段“Nothing”。";
+}
+
+void TestSaveFunctions::newRecordsBatch()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, written);
+    QList<int> ids;
+    const bool saved = SaveNewTableRecords(QStringLiteral("Action_1"), rows, &ids);
+    const QString rowsWritten =
+        value("SELECT group_concat(IFNULL(Subject, '') || '|' || IFNULL(Importance, '<null>') || "
+              "'|' || DoDate, ';') FROM (SELECT * FROM Action_1 ORDER BY ID)");
+    if (written.contains(QLatin1Char('|'))) {
+        QVERIFY2(saved, qPrintable(LastDataError()));
+        QCOMPARE(ids.size(), rows.size());
+        QCOMPARE(rowsWritten, written);
+        QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE CreatedTime='2026-12-14 10:00:00' "
+                       "AND UpdatedTime=CreatedTime"),
+                 QString::number(rows.size()));
+    } else {
+        QVERIFY(!saved);
+        QCOMPARE(LastDataError(), written);
+        QCOMPARE(rowsWritten, QStringLiteral("<null>")); // all or nothing
+    }
 }
 
 void TestSaveFunctions::updateOfMissingRowFails()
