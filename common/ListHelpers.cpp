@@ -203,10 +203,14 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
     const int fieldCount = sqlite3_column_count(statement);
     QStringList fieldNames;
     QList<bool> booleanField;
+    QList<bool> textField; // of text affinity: its values are texts or NULL
     for (int i = 0; i < fieldCount; ++i) {
         fieldNames.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
         const QByteArray declared = QByteArray(sqlite3_column_decltype(statement, i)).toLower();
         booleanField.append(declared == "boolean" || declared == "bool");
+        textField.append(!declared.contains("int") &&
+                         (declared.contains("char") || declared.contains("clob") ||
+                          declared.contains("text")));
     }
     const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
     const RowLayout &layout = columns.layout;
@@ -227,6 +231,13 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
     // The field's value text in UTF-8, as the data functions render it: SQLite's
     // own text where it has one. False when SQLite cannot give the text.
     const auto readField = [&](int field, QByteArrayView *value) {
+        if (textField.at(field)) {
+            // No need to ask for the kind first: one call fewer for most fields.
+            const auto *bytes =
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
+            *value = QByteArrayView(bytes, bytes ? sqlite3_column_bytes(statement, field) : 0);
+            return bytes || sqlite3_errcode(handle) != SQLITE_NOMEM;
+        }
         const bool boolean = columns.booleanField.at(field);
         switch (sqlite3_column_type(statement, field)) {
         case SQLITE_NULL:
