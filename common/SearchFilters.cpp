@@ -72,3 +72,54 @@ QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const
            QStringLiteral(" WHERE ") + nameField + QStringLiteral(" LIKE ") +
            pattern(text, wildcard) + QStringLiteral("))");
 }
+
+BoundQuery BoundLikeFilter(const QString &text, const QString &wildcard, const QString &field)
+{
+    if (text.isEmpty())
+        return {};
+    return {QLatin1Char('(') + field + QStringLiteral(" LIKE ?)"), {wildcard + text + wildcard}};
+}
+
+BoundQuery BoundComboFilter(const QComboBox *combo, const QString &field)
+{
+    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == combo->count() - 1)
+        return {};
+    return {QLatin1Char('(') + field + QStringLiteral("=?)"), {combo->currentData().toInt()}};
+}
+
+BoundQuery BoundDateRangeFilter(const QString &interval, const QString &field,
+                                const QDateTime &from, const QDateTime &to)
+{
+    const QString unit = quoted(interval);
+    return {QStringLiteral("((DateDiff('") + unit + QStringLiteral("', ") + field +
+                QStringLiteral(", ?)<=0) AND (DateDiff('") + unit + QStringLiteral("', ") + field +
+                QStringLiteral(", ?)>=0))"),
+            {DateTimeToStr(from), DateTimeToStr(to)}};
+}
+
+BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard,
+                                const QString &field, const QString &table,
+                                const QString &nameField)
+{
+    if (text.isEmpty())
+        return {};
+    return {QLatin1Char('(') + field + QStringLiteral(" IN (SELECT ID FROM ") + table +
+                QStringLiteral(" WHERE ") + nameField + QStringLiteral(" LIKE ?))"),
+            {wildcard + text + wildcard}};
+}
+
+BoundQuery JoinFilters(const QString &select, const QList<BoundQuery> &fragments,
+                       const QString &joiner)
+{
+    QStringList conditions;
+    QVariantList values;
+    for (const BoundQuery &fragment : fragments) {
+        if (fragment.isEmpty())
+            continue;
+        conditions.append(fragment.sql);
+        values.append(fragment.boundValues);
+    }
+    if (conditions.isEmpty())
+        return {select, {}};
+    return {select + QStringLiteral(" WHERE ") + conditions.join(joiner), values};
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/BoundQuery.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -31,3 +34,24 @@ QString BuildDateRangeFilter(const QString &interval, const QString &field, cons
 // (Field IN (SELECT ID FROM Table WHERE NameField LIKE '<w>Text<w>'))
 QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
                              const QString &table, const QString &nameField);
+
+// The bound forms of the same conditions: the statement keeps the shape above with a
+// "?" for every typed value, and the values travel with it in order. An empty sql
+// means the field does not restrict the search.
+
+// (Field LIKE ?), bound to Wildcard + Text + Wildcard.
+BoundQuery BoundLikeFilter(const QString &text, const QString &wildcard, const QString &field);
+// (Field=?), bound to the ID kept with the selected entry.
+BoundQuery BoundComboFilter(const QComboBox *combo, const QString &field);
+// ((DateDiff('Interval', Field, ?)<=0) AND (DateDiff('Interval', Field, ?)>=0)).
+BoundQuery BoundDateRangeFilter(const QString &interval, const QString &field,
+                                const QDateTime &from, const QDateTime &to);
+// (Field IN (SELECT ID FROM Table WHERE NameField LIKE ?)).
+BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard,
+                                const QString &field, const QString &table,
+                                const QString &nameField);
+// The search dialogs' filter statement: select alone when no fragment restricts,
+// else select + " WHERE " + the non-empty fragments joined by joiner (" AND " or
+// " OR "), their values in the same order.
+BoundQuery JoinFilters(const QString &select, const QList<BoundQuery> &fragments,
+                       const QString &joiner);

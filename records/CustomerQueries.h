@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BoundQuery.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,13 +19,6 @@ enum TCustomerViewMode {
     cvmByTrade = 2,
     cvmAll = -2,
     cvmSearch = -10,
-};
-
-// A statement with the values bound to its placeholders, in order.
-struct BoundQuery
-{
-    QString sql;
-    QVariantList boundValues;
 };
 
 // The rows of the list: name, trade, type, status, area, telephone, fax, web address,

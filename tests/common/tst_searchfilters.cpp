@@ -23,6 +23,8 @@ private slots:
     void comboFilter();
     void dateRange_data();
     void dateRange();
+    void joinedFilters_data();
+    void joinedFilters();
     void relatedCombosTwice();
     void relatedCombosSelectOwnKind_data();
     void relatedCombosSelectOwnKind();
@@ -30,7 +32,8 @@ private slots:
 
 private:
     void exec(const QString &sql);
-    QList<int> matching(const QString &table, const QString &condition);
+    QList<int> matching(const QString &table, const QString &condition,
+                        const QVariantList &values = {});
     static QStringList texts(const QComboBox &combo);
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -52,12 +55,17 @@ void TestSearchFilters::exec(const QString &sql)
     QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
-QList<int> TestSearchFilters::matching(const QString &table, const QString &condition)
+QList<int> TestSearchFilters::matching(const QString &table, const QString &condition,
+                                       const QVariantList &values)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     const QString sql = QStringLiteral("SELECT ID FROM %1%2 ORDER BY ID")
                             .arg(table, condition.isEmpty() ? QString() : " WHERE " + condition);
-    if (!query.exec(sql))
+    if (!query.prepare(sql))
+        return {-1};
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
         return {-1};
     QList<int> ids;
     while (query.next())
@@ -151,6 +159,25 @@ void TestSearchFilters::textFilters()
         "(3, 'c', 3), (4, 'd', 4)"));
     QCOMPARE(matching(QStringLiteral("Customer"), like), customers);
     QCOMPARE(matching(QStringLiteral("Action_1"), subSelect), customers);
+
+    // The bound forms find the same rows, with the typed text only among the values.
+    const BoundQuery boundLike = BoundLikeFilter(text, wildcard, QStringLiteral("Customer.Name"));
+    const BoundQuery boundSubSelect =
+        BoundSubSelectFilter(text, wildcard, QStringLiteral("Action_1.Customer"),
+                             QStringLiteral("Customer"), QStringLiteral("Name"));
+    if (text.isEmpty()) {
+        QVERIFY(boundLike.isEmpty() && boundSubSelect.isEmpty());
+        return;
+    }
+    QCOMPARE(boundLike.sql, QString("(Customer.Name LIKE ?)"));
+    QCOMPARE(boundSubSelect.sql,
+             QString("(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?))"));
+    QCOMPARE(boundLike.boundValues, QVariantList({wildcard + text + wildcard}));
+    QCOMPARE(matching(QStringLiteral("Customer"), boundLike.sql, boundLike.boundValues),
+             customers);
+    QCOMPARE(
+        matching(QStringLiteral("Action_1"), boundSubSelect.sql, boundSubSelect.boundValues),
+        customers);
 }
 
 void TestSearchFilters::comboFilter_data()
@@ -173,6 +200,12 @@ void TestSearchFilters::comboFilter()
     combo.addItem(QStringLiteral("-- 不限制 --"), NoneID);
     combo.setCurrentIndex(index);
     QCOMPARE(BuildComboFilter(&combo, QStringLiteral("Customer.Type")), expected);
+    const BoundQuery bound = BoundComboFilter(&combo, QStringLiteral("Customer.Type"));
+    QCOMPARE(bound.isEmpty(), expected.isEmpty());
+    if (!bound.isEmpty()) {
+        QCOMPARE(bound.sql, QString("(Customer.Type=?)"));
+        QCOMPARE(bound.boundValues, QVariantList({combo.currentData().toInt()}));
+    }
 }
 
 void TestSearchFilters::dateRange_data()
@@ -218,6 +251,39 @@ void TestSearchFilters::dateRange()
                         "(3, 'c', '2004-05-06 23:00:00'), (4, 'd', '2004-05-07 12:00:00'), "
                         "(5, 'e', '2004-05-08 23:59:59'), (6, 'f', '2004-05-09 00:00:00')"));
     QCOMPARE(matching(QStringLiteral("Action_1"), filter), listed);
+    const BoundQuery bound =
+        BoundDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
+    QCOMPARE(bound.sql, QString("((DateDiff('d', Action_1.DoDate, ?)<=0) AND "
+                                "(DateDiff('d', Action_1.DoDate, ?)>=0))"));
+    QCOMPARE(matching(QStringLiteral("Action_1"), bound.sql, bound.boundValues), listed);
+}
+
+void TestSearchFilters::joinedFilters_data()
+{
+    QTest::addColumn<QString>("joiner");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("no fragment") << "" << "SELECT ID FROM Action_1" << QVariantList();
+    QTest::newRow("all at once") << " AND "
+                                 << "SELECT ID FROM Action_1 WHERE (Subject LIKE ?) AND (Method=?)"
+                                 << QVariantList({"%a%", 3});
+    QTest::newRow("one of them") << " OR "
+                                 << "SELECT ID FROM Action_1 WHERE (Subject LIKE ?) OR (Method=?)"
+                                 << QVariantList({"%a%", 3});
+}
+
+void TestSearchFilters::joinedFilters()
+{
+    QFETCH(QString, joiner);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QList<BoundQuery> fragments{BoundLikeFilter({}, "%", "Subject")};
+    if (!joiner.isEmpty())
+        fragments += {BoundLikeFilter("a", "%", "Subject"), BoundQuery(),
+                      BoundQuery{"(Method=?)", {3}}};
+    const BoundQuery joined = JoinFilters("SELECT ID FROM Action_1", fragments, joiner);
+    QCOMPARE(joined.sql, sql);
+    QCOMPARE(joined.boundValues, values);
 }
 
 void TestSearchFilters::relatedCombosTwice()
