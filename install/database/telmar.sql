@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -78,6 +78,7 @@ CREATE TABLE Action_1 (
     FatherID INTEGER DEFAULT -1, CycFinished INTEGER DEFAULT 0,
     CreatedTime DATETIME, UpdatedTime DATETIME);
 CREATE INDEX Action_1FatherID ON Action_1 (FatherID);
+CREATE INDEX Action_1DoDate ON Action_1 (DoDate);
 
 CREATE TABLE Customer (
     ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Abbreviation TEXT COLLATE NOCASE,
