@@ -14,6 +14,10 @@
 #include "common/ProductInfo.h"
 #include "common/PromptWindow.h"
 #include "data/DataModule.h"
+#include "activities/Action.h"
+#include "activities/ActionLookForList.h"
+#include "activities/ActionSearch.h"
+#include "activities/ActionSetTimeRange.h"
 #include "data/ResourceData.h"
 #include "platform/ProgramFolder.h"
 #include "records/Customer.h"
@@ -35,12 +39,16 @@ struct RunLongWindow
 };
 
 const RunLongWindow runLongWindows[] = {
-    // frmActionProperty, frmVastrelLookForList, frmImportExistingObject, frmActionSetTimeRange,
-    // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch, frmActionSearch,
+    // frmActionProperty, frmVastrelLookForList, frmImportExistingObject
+    {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
+    // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch
+    {"frmActionSearch", [] { frmActionSearch = new TfrmActionSearch(frmMain); }},
     // frmProjectSearch, frmContractSearch, frmCheckProperty, frmActionMethod,
-    // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList, frmPrint,
-    // frmRelationDef, frmExport, frmActionLookForList, frmImport come first, in this order.
+    // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList
     {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
+    // frmRelationDef, frmExport
+    {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
+    // frmImport
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
     // frmContractNewPaying, frmAttachmentProperty
     {"frmMyInputBox", [] { frmMyInputBox = new TfrmMyInputBox(frmMain); }},
@@ -62,6 +70,7 @@ ScreenMetrics screenMetrics()
 void registerCommands()
 {
     RegisterCustomerCommands();
+    RegisterActionCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();

@@ -5,6 +5,7 @@
 #include "Print.h"
 #include "RecordWindowHost.h"
 
+#include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"
@@ -133,6 +134,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnPrint, &QAction::triggered, this, &TfrmCustomer::printCard);
     connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
+    connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
             [] { MainCommands::run(MainCommand::Import, ikCustomer); });
@@ -238,6 +240,15 @@ void TfrmCustomer::editCustomer()
 {
     if (m_list->selectedCount() == 1)
         openEditor(selectedID());
+}
+
+void TfrmCustomer::newAction()
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TActionLinks links;
+    links.customer = selectedID();
+    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
 }
 
 void TfrmCustomer::deleteCustomers()

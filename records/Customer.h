@@ -31,6 +31,7 @@ private:
     QAction *addAction(const QString &caption, const char *name);
     void newCustomer();
     void editCustomer();
+    void newAction();
     void deleteCustomers();
     void printCard();
     void toggleStatus();

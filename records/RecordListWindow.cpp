@@ -59,7 +59,7 @@ void TRecordListWindow::ShowView(int mode)
     m_selection->clear();
     const bool shown = mode >= 0 && fillSelection(mode, m_selection);
     if (shown) {
-        m_selection->addItem(QStringLiteral("所有"), NoneID);
+        m_selection->addItem(allEntryText(mode), NoneID);
         m_selection->setCurrentIndex(0);
     }
     m_fillingSelection = false;

@@ -40,6 +40,8 @@ protected:
     // The selection combo's entries for a mode (without "所有"); false when the
     // mode shows no combo.
     virtual bool fillSelection(int mode, QComboBox *combo) = 0;
+    // The text of the last entry of a mode's selection combo, which keeps NoneID.
+    virtual QString allEntryText(int) const { return QStringLiteral("所有"); }
     // Enables the actions for this many selected rows.
     virtual void updateActions(int selected) = 0;
     virtual QString statusText(int selected, int total) const = 0;

@@ -1,0 +1,288 @@
+#include "Action.h"
+
+#include "ActionCommands.h"
+#include "ActionListColumns.h"
+#include "ActionSearch.h"
+#include "ActionSetTimeRange.h"
+
+#include "common/ComboItems.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MainCommands.h"
+
+#include "data/QueryFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+
+#include "records/Print.h"
+#include "records/RecordWindowHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace {
+constexpr int SearchTab = 6;
+}
+
+TfrmAction *OpenActionList(int tab)
+{
+    if (!frmAction)
+        frmAction = new TfrmAction;
+    ShowRecordWindow(frmAction);
+    auto *tabs = frmAction->findChild<QTabBar *>(QStringLiteral("TabControl1"));
+    {
+        const QSignalBlocker blocker(tabs);
+        tabs->setCurrentIndex(tab);
+    }
+    frmAction->TabControl1Change();
+    return frmAction;
+}
+
+void RegisterActionCommands()
+{
+    MainCommands::setHandler(MainCommand::ActionList, [](int tab) { OpenActionList(tab); });
+}
+
+TfrmAction::TfrmAction(QWidget *parent)
+    : TRecordListWindow(TRelatedDataKind::Action, parent)
+    , m_popup(new QMenu(this))
+{
+    setObjectName(QStringLiteral("frmAction"));
+    setWindowTitle(QStringLiteral("活动列表"));
+    m_list->setObjectName(QStringLiteral("lvwAction"));
+    SetActionListColumns(m_list);
+    m_list->setSmallImages(ActionStateImages());
+    for (const char *caption : {"今天活动", "过期活动", "按照时间查看", "按照方式查看",
+                                "按照类型查看", "所有活动", "特殊查找..."})
+        m_tabs->addTab(QString::fromUtf8(caption));
+
+    acnNew = addAction(QStringLiteral("新建"), "acnNew");
+    acnDelete = addAction(QStringLiteral("删除"), "acnDelete");
+    acnEdit = addAction(QStringLiteral("编辑"), "acnEdit");
+    acnPrint = addAction(QStringLiteral("打印"), "acnPrint");
+    acnFinish = addAction(QStringLiteral("完成"), "acnFinish");
+    acnFinish->setCheckable(true);
+    acnImport = addAction(QStringLiteral("导入(&I)"), "acnImport");
+    acnImport->setVisible(false);
+    acnExport = addAction(QStringLiteral("导出(&E)"), "acnExport");
+    acnProperty = addAction(QStringLiteral("属性(&P)"), "acnProperty");
+    acnProperty->setVisible(false);
+
+    m_popup->addActions({acnNew, acnDelete, acnEdit});
+    m_popup->addSeparator();
+    m_popup->addAction(acnFinish);
+    m_popup->addSeparator();
+    m_popup->addActions({acnImport, acnExport});
+    m_popup->addSeparator();
+    m_popup->addActions({acnPrint, acnProperty});
+
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addActions({acnNew, acnDelete, acnEdit, acnPrint});
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(m_selectionLabel);
+    m_toolBar->addWidget(m_selection);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &TListView::doubleClicked, this, [this] {
+        if (acnEdit->isEnabled())
+            editAction();
+    });
+    connect(m_list, &TListView::columnClick, this, [this](int column) {
+        ListColumnClick(m_list, column);
+        m_list->AlphaSort();
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+
+    connect(acnNew, &QAction::triggered, this, &TfrmAction::newAction);
+    connect(acnEdit, &QAction::triggered, this, &TfrmAction::editAction);
+    connect(acnDelete, &QAction::triggered, this, &TfrmAction::deleteActions);
+    connect(acnPrint, &QAction::triggered, this, &TfrmAction::printCard);
+    connect(acnFinish, &QAction::triggered, this, &TfrmAction::toggleFinished);
+    // The export wizard (record kind 4 with the selected IDs) has its place here once
+    // it is built.
+    UpdateActionActions(0);
+}
+
+TfrmAction::~TfrmAction()
+{
+    if (frmAction == this)
+        frmAction = nullptr;
+}
+
+QAction *TfrmAction::addAction(const QString &caption, const char *name)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void TfrmAction::TabControl1Change()
+{
+    static const int modes[] = {avmToday,    avmOverdue,       avmByTime,
+                                avmByMethod, avmByContactType, avmAll};
+    const int tab = m_tabs->currentIndex();
+    if (tab >= 0 && tab < int(std::size(modes))) {
+        ShowView(modes[tab]);
+        return;
+    }
+    if (tab != SearchTab)
+        return;
+    // On cancel the list keeps its view and rows.
+    TfrmActionSearch *search = ActionSearchWindow();
+    if (search->exec() != QDialog::Accepted)
+        return;
+    m_searchFilter = search->filter();
+    ShowView(avmSearch);
+}
+
+bool TfrmAction::fillSelection(int mode, QComboBox *combo)
+{
+    switch (mode) {
+    case avmByTime: {
+        const QStringList texts = ActionTimeItemTexts(Clock::today());
+        for (int item = 0; item < texts.size(); ++item)
+            combo->addItem(texts.at(item), item);
+        return true;
+    }
+    case avmByMethod:
+        FillActionMethodItems(comboAppender(combo));
+        return true;
+    case avmByContactType:
+        combo->addItem(QStringLiteral("个人"), actPersonal);
+        combo->addItem(QStringLiteral("公司"), actCompany);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TfrmAction::allEntryText(int mode) const
+{
+    return mode == avmByTime ? AllActionsItemText : TRecordListWindow::allEntryText(mode);
+}
+
+void TfrmAction::RefreshView()
+{
+    RefreshActionList();
+}
+
+std::optional<BoundQuery> TfrmAction::viewFilter()
+{
+    if (m_viewMode == avmSearch) {
+        if (m_searchFilter.isEmpty())
+            return std::nullopt;
+        return m_searchFilter;
+    }
+    if (m_viewMode == avmByTime && selectionID() == atiCustom &&
+        !(m_reuseCustomRange && m_customRange)) {
+        TfrmActionSetTimeRange *dialog = ActionSetTimeRangeWindow();
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        m_customRange = TDayRange{DateTimeText::datePart(dialog->RangeFrom()),
+                                  DateTimeText::datePart(dialog->RangeTo())};
+    }
+    const BoundQuery query = ActionViewQuery(m_viewMode, selectionID(), Clock::today(),
+                                             m_customRange.value_or(TDayRange{}));
+    if (query.isEmpty())
+        return std::nullopt;
+    return query;
+}
+
+void TfrmAction::RefreshActionList()
+{
+    const std::optional<BoundQuery> filter = viewFilter();
+    if (!filter)
+        return;
+    m_list->clear();
+    FillListViewFiltered(filter->sql, m_list, ActionDisplaySQL(), ActionListFormats(), true,
+                         filter->boundValues);
+    selectionChanged();
+    ResortList(m_list);
+}
+
+void TfrmAction::RefreshAfterSave()
+{
+    m_reuseCustomRange = true;
+    RefreshView();
+    m_reuseCustomRange = false;
+}
+
+QString TfrmAction::statusText(int selected, int total) const
+{
+    return ActionStatusText(selected, total);
+}
+
+void TfrmAction::UpdateActionActions(int selected)
+{
+    acnNew->setEnabled(true);
+    for (QAction *action : {acnDelete, acnPrint, acnExport})
+        action->setEnabled(selected >= 1);
+    for (QAction *action : {acnEdit, acnFinish})
+        action->setEnabled(selected == 1);
+    m_selectedFinished = selected == 1 && IsActionFinished(selectedID());
+    acnFinish->setChecked(m_selectedFinished);
+}
+
+void TfrmAction::openEditor(int id)
+{
+    Q_UNUSED(id);
+}
+
+void TfrmAction::newAction()
+{
+    openEditor(-1);
+}
+
+void TfrmAction::editAction()
+{
+    if (m_list->selectedCount() == 1)
+        openEditor(selectedID());
+}
+
+void TfrmAction::deleteActions()
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty() || !AskAndDeleteActions(selectedIDs()))
+        return;
+    QList<int> descending = rows;
+    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    for (const int row : descending)
+        m_list->deleteItem(row);
+    selectionChanged();
+}
+
+void TfrmAction::printCard()
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TfrmPrint *print = PrintWindow();
+    print->RecordID = selectedID();
+    print->RecordKind = TRecordKind::Action;
+    print->Show();
+}
+
+void TfrmAction::toggleFinished()
+{
+    // The click has flipped the check already; the stored state decides.
+    acnFinish->setChecked(m_selectedFinished);
+    if (m_list->selectedCount() != 1)
+        return;
+    const int id = selectedID();
+    const TFinishOutcome outcome = ToggleActionFinished(id, m_selectedFinished);
+    if (outcome == TFinishOutcome::Unchanged)
+        return;
+    m_selectedFinished = outcome != TFinishOutcome::Reopened;
+    acnFinish->setChecked(m_selectedFinished);
+    RefreshView();
+    // "完成且下一步(&N)": the follow-up opens in the editor with RefreshAfterSave as
+    // its callback.
+}

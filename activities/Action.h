@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ActionListQueries.h"
+
+#include "data/BoundQuery.h"
+#include "records/RecordListWindow.h"
+
+#include <optional>
+
+class QAction;
+class QMenu;
+
+// The activity list window (window name frmAction).
+class TfrmAction : public TRecordListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmAction(QWidget *parent = nullptr);
+    ~TfrmAction() override;
+
+    void RefreshView() override;
+    void RefreshActionList();
+    void TabControl1Change();
+    void UpdateActionActions(int selected);
+    // The on-saved callback of the editor opened from here: refills the list, with
+    // the last custom time range rather than asking for it again.
+    void RefreshAfterSave();
+
+    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnFinish, *acnImport, *acnExport,
+        *acnProperty;
+
+protected:
+    bool fillSelection(int mode, QComboBox *combo) override;
+    QString allEntryText(int mode) const override;
+    void updateActions(int selected) override { UpdateActionActions(selected); }
+    QString statusText(int selected, int total) const override;
+
+private:
+    QAction *addAction(const QString &caption, const char *name);
+    // The filter of the current view; nullopt when the list is to stay as it is
+    // (no view yet, or the custom time range was cancelled).
+    std::optional<BoundQuery> viewFilter();
+    void newAction();
+    void editAction();
+    void deleteActions();
+    void printCard();
+    void toggleFinished();
+    void openEditor(int id);
+
+    QMenu *m_popup;
+    BoundQuery m_searchFilter;
+    std::optional<TDayRange> m_customRange;
+    bool m_reuseCustomRange = false;
+    bool m_selectedFinished = false;
+};
+
+inline TfrmAction *frmAction = nullptr;
+
+// Opens the activity list (created when missing), selects the view tab and applies it.
+TfrmAction *OpenActionList(int tab);
+// Registers the main window's activity commands.
+void RegisterActionCommands();
