@@ -203,8 +203,8 @@ void TfrmAction::RefreshActionList()
     if (!filter)
         return;
     m_list->clear();
-    FillListViewFiltered(filter->sql, m_list, ActionDisplaySQL(), ActionListFormats(), true,
-                         filter->boundValues);
+    listFilled(FillListViewFiltered(filter->sql, m_list, ActionDisplaySQL(), ActionListFormats(),
+                                    true, filter->boundValues));
     selectionChanged();
     ResortList(m_list);
 }

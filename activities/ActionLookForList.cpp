@@ -6,6 +6,7 @@
 #include "common/DialogKeys.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
+#include "common/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +91,10 @@ void TfrmActionLookForList::find()
     btnOK->setEnabled(false);
     lvwAction->clear();
     const BoundQuery query = ActionSubjectQuery(edtSubject->text().trimmed());
-    FillListViewFromSQL(query.sql, lvwAction, ActionListFormats(), false, query.boundValues);
+    if (const Result filled = FillListViewFromSQL(query.sql, lvwAction, ActionListFormats(), false,
+                                                  query.boundValues);
+        !filled)
+        ShowErrorMessage(filled.error());
     ResortList(lvwAction);
 }
 
