@@ -84,7 +84,9 @@ TfrmActionSearch::TfrmActionSearch(QWidget *parent)
     subjectRow->addWidget(edtSubject, 1);
     subjectRow->addWidget(cbxWholeWord);
     auto *generalLayout = new QFormLayout(general);
-    generalLayout->addRow(QStringLiteral("主    题(&N)： "), subjectRow);
+    auto *subjectLabel = new QLabel(QStringLiteral("主    题(&N)： "), general);
+    subjectLabel->setBuddy(edtSubject);
+    generalLayout->addRow(subjectLabel, subjectRow);
     generalLayout->addRow(QStringLiteral("活动方式(&A)："), cbxMethod);
     generalLayout->addRow(QStringLiteral("优 先 级(&I)："), cbxImportance);
     generalLayout->addRow(joining);

@@ -371,6 +371,16 @@ void TestActionWindows::finishToggle()
     QVERIFY(query.exec("SELECT FinishedResult FROM Action_1 WHERE ID=2") && query.next());
     QCOMPARE(query.value(0).toString(), QString("谈妥了"));
     QCOMPARE(list()->itemImage(rowOf("拜访")), int(asiFinished));
+    {
+        // Committed: another connection sees it.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(m_installation->databasePath());
+        QVERIFY(other.open());
+        QSqlQuery read(other);
+        QVERIFY(read.exec("SELECT Finished FROM Action_1 WHERE ID=2") && read.next());
+        QCOMPARE(read.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase("other");
 
     selectRows({"拜访"});
     QVERIFY(frmAction->acnFinish->isChecked());
