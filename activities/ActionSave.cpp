@@ -122,7 +122,8 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
         if (daily)
             row[doTimeLine] = QStringLiteral("DoTime=") + text;
         const QDateTime due = daily ? moment : DateTimeText::combine(moment.date(), time);
-        row[firedLine] = due < now ? QStringLiteral("CycFinished=1") : QStringLiteral("CycFinished=0");
+        row[firedLine] =
+            due < now ? QStringLiteral("CycFinished=1") : QStringLiteral("CycFinished=0");
         rows->append(row);
     }
     return true;

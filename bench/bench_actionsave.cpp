@@ -79,10 +79,10 @@ double bareInsert(const Rows &rows, int firstID)
     const QVariant handle = dmeDatabase->ADOConnection1().driver()->handle();
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     const QStringList marks(rows.columns.size(), QStringLiteral("?"));
-    const QByteArray sql = QStringLiteral("INSERT INTO Action_1(%1) VALUES(%2)")
-                               .arg(rows.columns.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", ")))
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO Action_1(%1) VALUES(%2)")
+            .arg(rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+            .toUtf8();
     QList<QList<QByteArray>> texts; // the texts bound, kept alive
     for (const QVariantList &values : rows.values) {
         QList<QByteArray> row;

@@ -121,8 +121,8 @@ QByteArrayView TrimmedUtf8(QByteArrayView text)
     const auto mayBeSpace = [](uchar lead) {
         return lead <= ' ' || lead == 0xC2 || (lead >= 0xE1 && lead <= 0xE3);
     };
-    if (text.isEmpty() || (!mayBeSpace(uchar(text.front())) && uchar(text.back()) > ' ' &&
-                           uchar(text.back()) < 0x80))
+    if (text.isEmpty() ||
+        (!mayBeSpace(uchar(text.front())) && uchar(text.back()) > ' ' && uchar(text.back()) < 0x80))
         return text;
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -23,7 +23,6 @@
 
 #include <sqlite3.h>
 
-
 namespace {
 
 const QString IDLine = QStringLiteral("ID");
@@ -208,9 +207,9 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
         fieldNames.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
         const QByteArray declared = QByteArray(sqlite3_column_decltype(statement, i)).toLower();
         booleanField.append(declared == "boolean" || declared == "bool");
-        textField.append(!declared.contains("int") &&
-                         (declared.contains("char") || declared.contains("clob") ||
-                          declared.contains("text")));
+        textField.append(
+            !declared.contains("int") &&
+            (declared.contains("char") || declared.contains("clob") || declared.contains("text")));
     }
     const FillColumns columns = fillColumns(fieldNames, booleanField, isActivityList);
     const RowLayout &layout = columns.layout;
@@ -266,7 +265,8 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
                 return false; // out of memory: the value is not NULL
             *value = QByteArrayView(bytes, sqlite3_column_bytes(statement, field));
             if (boolean)
-                *value = value->toLongLong() != 0 ? QByteArrayView("True") : QByteArrayView("False");
+                *value =
+                    value->toLongLong() != 0 ? QByteArrayView("True") : QByteArrayView("False");
             return true;
         }
         }
@@ -420,7 +420,7 @@ Result FillListViewFiltered(const QString &filter, TListView *listView, const QS
                             const QVariantList &boundValues)
 {
     return FillListViewFromSQL(MergeFilter(filter, baseSQL), listView, formats, isActivityList,
-                        boundValues);
+                               boundValues);
 }
 
 Result FillListViewByIDs(TListView *listView, const QStringList &ids, const QString &sql,

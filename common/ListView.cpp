@@ -31,8 +31,7 @@ TListRow TListRow::write(quint32 *block, QByteArrayView texts, const quint32 *en
     block[Flags] = (id ? quint32(HasIDFlag) : 0) | (checked ? quint32(CheckedFlag) : 0);
     block[ID] = quint32(id.value_or(0));
     std::copy_n(ends, columns, block + HeaderSize);
-    std::copy_n(texts.data(), texts.size(),
-                reinterpret_cast<char *>(block + HeaderSize + columns));
+    std::copy_n(texts.data(), texts.size(), reinterpret_cast<char *>(block + HeaderSize + columns));
     TListRow row;
     row.m_block = block;
     return row;
@@ -55,7 +54,8 @@ std::optional<int> TListRow::id() const
 
 void TListRow::setChecked(bool checked)
 {
-    m_block[Flags] = (m_block[Flags] & ~quint32(CheckedFlag)) | (checked ? quint32(CheckedFlag) : 0);
+    m_block[Flags] =
+        (m_block[Flags] & ~quint32(CheckedFlag)) | (checked ? quint32(CheckedFlag) : 0);
 }
 
 TListRowStore::~TListRowStore()
@@ -125,8 +125,8 @@ TListRow TListModel::storeNewRow(std::optional<int> id, int imageIndex, bool che
 {
     const int columns = int(m_newEnds.size());
     quint32 *block = m_store.allocate(TListRow::blockSize(columns, m_newText.size()));
-    const TListRow row = TListRow::write(block, m_newText, m_newEnds.constData(), columns, id,
-                                         imageIndex, checked);
+    const TListRow row =
+        TListRow::write(block, m_newText, m_newEnds.constData(), columns, id, imageIndex, checked);
     beginRow();
     return row;
 }

@@ -167,10 +167,7 @@ public:
     int itemCount() const { return m_model->rowCount(); }
     // A copy of the row; the accessors below read single values without one.
     TListItem item(int index) const { return m_model->item(index); }
-    QString itemText(int index, int column) const
-    {
-        return m_model->text(index, column);
-    }
+    QString itemText(int index, int column) const { return m_model->text(index, column); }
     std::optional<int> itemID(int index) const { return m_model->row(index).id(); }
     int itemImage(int index) const { return m_model->row(index).imageIndex(); }
     void setItem(int index, const TListItem &item) { m_model->setItem(index, item); }

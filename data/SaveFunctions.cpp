@@ -43,8 +43,8 @@ bool isReserved(const SaveRules &rules, const QString &name)
 {
     if (!rules.timeStamps && rules.key != QLatin1String("ID"))
         return name == rules.key;
-    return name == QLatin1String("ID") || name == QLatin1String("CreatedTime")
-           || name == QLatin1String("UpdatedTime");
+    return name == QLatin1String("ID") || name == QLatin1String("CreatedTime") ||
+           name == QLatin1String("UpdatedTime");
 }
 
 bool isEmptyValue(const QString &value)
@@ -58,7 +58,7 @@ QString entryText(const SaveRules &rules, const ColumnValues::Column &column, QS
 {
     if (value == RecordList::NullMarker)
         return rules.blankRemark && column.name == QLatin1String("Remark") ? QStringLiteral(" ")
-                                                                            : QString();
+                                                                           : QString();
     return value.toString();
 }
 
@@ -106,7 +106,8 @@ bool fillLookups(QSqlQuery &query, const SaveRules &rules, QStringList &list)
     }
     if (rules.fillCity && isEmptyValue(RecordList::value(list, QStringLiteral("City")))) {
         bool ok = false;
-        const int province = RecordList::value(list, QStringLiteral("Province")).trimmed().toInt(&ok);
+        const int province =
+            RecordList::value(list, QStringLiteral("Province")).trimmed().toInt(&ok);
         if (!ok)
             return DataAccess::fail(QStringLiteral("省份不是数字。"));
         const int city = DataAccess::cityOrCreate(query, QString(), province);
@@ -125,7 +126,8 @@ QString insertStatement(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID, const QList<Assignment> &assignments)
+bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID,
+               const QList<Assignment> &assignments)
 {
     QStringList columns{rules.key};
     QVariantList values{newID};
@@ -141,7 +143,8 @@ bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID, const QList<
     return DataAccess::run(query, insertStatement(rules.table, columns), values);
 }
 
-bool updateRow(QSqlQuery &query, const SaveRules &rules, int id, const QList<Assignment> &assignments)
+bool updateRow(QSqlQuery &query, const SaveRules &rules, int id,
+               const QList<Assignment> &assignments)
 {
     QStringList sets;
     QVariantList values;
@@ -336,7 +339,8 @@ private:
 bool SaveCustomer(int &id, QStringList &list)
 {
     SaveRules rules = rulesFor("Customer");
-    rules.lookups = {{"Type", "CustomerType"}, {"Trade", "Trade"}, {"Area", "Area"}, {"Province", "Province"}};
+    rules.lookups = {
+        {"Type", "CustomerType"}, {"Trade", "Trade"}, {"Area", "Area"}, {"Province", "Province"}};
     rules.fillCity = true;
     return save(rules, id, list);
 }
@@ -352,7 +356,8 @@ bool SaveCorrMan(int &id, QStringList &list)
 bool SaveProject(int &id, QStringList &list)
 {
     SaveRules rules = rulesFor("Project");
-    rules.lookups = {{"Type", "ProjectType"}, {"Process", "ProjectProcess"}, {"Probability", "Probability"}};
+    rules.lookups = {
+        {"Type", "ProjectType"}, {"Process", "ProjectProcess"}, {"Probability", "Probability"}};
     return save(rules, id, list);
 }
 
@@ -416,8 +421,10 @@ bool SaveContractProduct(QStringList &list)
 {
     bool contractOk = false;
     bool productOk = false;
-    const int contract = RecordList::value(list, QStringLiteral("Contract")).trimmed().toInt(&contractOk);
-    const int product = RecordList::value(list, QStringLiteral("Product")).trimmed().toInt(&productOk);
+    const int contract =
+        RecordList::value(list, QStringLiteral("Contract")).trimmed().toInt(&contractOk);
+    const int product =
+        RecordList::value(list, QStringLiteral("Product")).trimmed().toInt(&productOk);
     if (!contractOk || !productOk)
         return DataAccess::fail(QStringLiteral("合同或产品不是数字。"));
     QSqlQuery *query = DataAccess::sharedQuery();
@@ -433,15 +440,17 @@ bool SaveContractProduct(QStringList &list)
     QStringList others;
     for (const QString &entry : list) {
         const QString name = RecordList::nameOf(entry);
-        if (name.compare(QLatin1String("Contract"), Qt::CaseInsensitive) != 0
-            && name.compare(QLatin1String("Product"), Qt::CaseInsensitive) != 0)
+        if (name.compare(QLatin1String("Contract"), Qt::CaseInsensitive) != 0 &&
+            name.compare(QLatin1String("Product"), Qt::CaseInsensitive) != 0)
             others << entry;
     }
     QList<Assignment> assignments;
     if (!assignmentsOf(rules, others, ColumnValues::columns(db, rules.table), &assignments))
         return false;
-    if (!DataAccess::run(*query, QStringLiteral("SELECT 1 FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
-                         {contract, product}))
+    if (!DataAccess::run(
+            *query,
+            QStringLiteral("SELECT 1 FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
+            {contract, product}))
         return false;
     const bool exists = query->next();
     query->finish();
@@ -458,10 +467,11 @@ bool SaveContractProduct(QStringList &list)
             ok = true; // nothing but the key: the line is already there
         } else {
             values << contract << product;
-            ok = DataAccess::run(*query,
-                                 QStringLiteral("UPDATE ContractProduct SET %1 WHERE (Contract=?) AND (Product=?)")
-                                     .arg(names.join(QStringLiteral("=?, ")) + QStringLiteral("=?")),
-                                 values);
+            ok = DataAccess::run(
+                *query,
+                QStringLiteral("UPDATE ContractProduct SET %1 WHERE (Contract=?) AND (Product=?)")
+                    .arg(names.join(QStringLiteral("=?, ")) + QStringLiteral("=?")),
+                values);
         }
     } else {
         names.prepend(QStringLiteral("Product"));

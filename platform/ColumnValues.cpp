@@ -22,8 +22,8 @@ Kind kindOfDeclaredType(const QString &declaredType)
         return Kind::DateTime;
     if (type.startsWith(QLatin1String("CURRENCY")))
         return Kind::Currency;
-    if (type.startsWith(QLatin1String("DOUBLE")) || type.startsWith(QLatin1String("REAL"))
-        || type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("NUMERIC")))
+    if (type.startsWith(QLatin1String("DOUBLE")) || type.startsWith(QLatin1String("REAL")) ||
+        type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("NUMERIC")))
         return Kind::Double;
     return Kind::Text;
 }
@@ -31,8 +31,8 @@ Kind kindOfDeclaredType(const QString &declaredType)
 QString tableName(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                 "AND name = ? COLLATE NOCASE"));
     query.addBindValue(table.trimmed());
     if (query.exec() && query.next())
         return query.value(0).toString();
@@ -66,7 +66,8 @@ QString renderNumber(double value)
     if (!std::isfinite(value))
         return QString::number(value);
     QString text = QString::number(value, 'f', 6);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
         text.chop(1);
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
@@ -139,11 +140,13 @@ bool convert(const QString &text, Kind kind, QVariant *value)
     }
     case Kind::Boolean: {
         const QString lower = trimmed.toLower();
-        if (lower == QLatin1String("true") || lower == QLatin1String("yes") || lower == QLatin1String("on")) {
+        if (lower == QLatin1String("true") || lower == QLatin1String("yes") ||
+            lower == QLatin1String("on")) {
             *value = 1;
             return true;
         }
-        if (lower == QLatin1String("false") || lower == QLatin1String("no") || lower == QLatin1String("off")) {
+        if (lower == QLatin1String("false") || lower == QLatin1String("no") ||
+            lower == QLatin1String("off")) {
             *value = 0;
             return true;
         }

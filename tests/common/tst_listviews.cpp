@@ -134,7 +134,8 @@ void TestListViews::formatByDataType_data()
     QTest::newRow("empty money is 0") << "" << int(dtMoney) << "¥0.00" << true;
     QTest::newRow("unreadable money") << "12元" << int(dtMoney) << "12元" << false;
     QTest::newRow("string") << "  北京  " << int(dtString) << "北京" << true;
-    QTest::newRow("string in wide spaces") << "\u3000 北京\u00a0\t" << int(dtString) << "北京" << true;
+    QTest::newRow("string in wide spaces")
+        << "\u3000 北京\u00a0\t" << int(dtString) << "北京" << true;
     QTest::newRow("unknown format") << "x" << 7 << "" << true;
 }
 

@@ -72,11 +72,14 @@ void TestSaveFunctions::newCustomerFillsLookupsAndCity()
     QCOMPARE(RecordList::value(list, "Type"), QStringLiteral("1"));
     QCOMPARE(RecordList::value(list, "Province"), QStringLiteral("1"));
     QCOMPARE(RecordList::value(list, "City"), QStringLiteral("2")); // created under province 1
-    QCOMPARE(value("SELECT Type || ',' || Trade || ',' || Area || ',' || Province || ',' || City FROM Customer WHERE ID=1"),
+    QCOMPARE(value("SELECT Type || ',' || Trade || ',' || Area || ',' || Province || ',' || City "
+                   "FROM Customer WHERE ID=1"),
              QStringLiteral("1,1,1,1,2"));
     QCOMPARE(value("SELECT Parent || ',' || Child FROM ProvinceCity"), QStringLiteral("1,2"));
-    QCOMPARE(value("SELECT CreatedTime FROM Customer WHERE ID=1"), QStringLiteral("2026-12-14 10:00:00"));
-    QCOMPARE(value("SELECT UpdatedTime FROM Customer WHERE ID=1"), QStringLiteral("2026-12-14 10:00:00"));
+    QCOMPARE(value("SELECT CreatedTime FROM Customer WHERE ID=1"),
+             QStringLiteral("2026-12-14 10:00:00"));
+    QCOMPARE(value("SELECT UpdatedTime FROM Customer WHERE ID=1"),
+             QStringLiteral("2026-12-14 10:00:00"));
     id = -1;
     list = QStringList{"Name=上海公司"};
     QVERIFY(SaveCustomer(id, list));
@@ -94,7 +97,8 @@ void TestSaveFunctions::newCustomerWithProvinceGetsItsEmptyCity()
     const QString filled = RecordList::value(list, "City");
     QVERIFY(filled != QString::number(city));
     QCOMPARE(value(QStringLiteral("SELECT Name FROM City WHERE ID=%1").arg(filled)), QString());
-    QCOMPARE(value(QStringLiteral("SELECT Parent FROM ProvinceCity WHERE Child=%1").arg(filled)), QString::number(province));
+    QCOMPARE(value(QStringLiteral("SELECT Parent FROM ProvinceCity WHERE Child=%1").arg(filled)),
+             QString::number(province));
 }
 
 void TestSaveFunctions::updateWritesEmptiesWithoutLookups()
@@ -122,7 +126,8 @@ void TestSaveFunctions::reservedNamesOnly()
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 16), QTime(9, 0)));
     list = QStringList{"ID=5", "CreatedTime=2000-01-01", "UpdatedTime=2000-01-01"};
     QVERIFY(SaveCustomer(id, list));
-    QCOMPARE(value("SELECT Name || '|' || UpdatedTime FROM Customer"), QStringLiteral("a|2026-12-16 09:00:00"));
+    QCOMPARE(value("SELECT Name || '|' || UpdatedTime FROM Customer"),
+             QStringLiteral("a|2026-12-16 09:00:00"));
     int method = 2;
     QVERIFY(!SaveActionMethod(method, list)); // no time stamps: nothing to set is a statement error
 }
@@ -132,11 +137,21 @@ void TestSaveFunctions::nullMarkerAndBlanks_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("contact remark null") << "Remark" << "<NULL>" << " ";
-    QTest::newRow("contact other null") << "Duty" << "<NULL>" << "";
-    QTest::newRow("blank kept") << "Duty" << " " << " ";
-    QTest::newRow("equals in value") << "Duty" << "a=b" << "a=b";
-    QTest::newRow("memo lines") << "Remark" << "x\r\ny" << "x\r\ny";
+    QTest::newRow("contact remark null") << "Remark"
+                                         << "<NULL>"
+                                         << " ";
+    QTest::newRow("contact other null") << "Duty"
+                                        << "<NULL>"
+                                        << "";
+    QTest::newRow("blank kept") << "Duty"
+                                << " "
+                                << " ";
+    QTest::newRow("equals in value") << "Duty"
+                                     << "a=b"
+                                     << "a=b";
+    QTest::newRow("memo lines") << "Remark"
+                                << "x\r\ny"
+                                << "x\r\ny";
 }
 
 void TestSaveFunctions::nullMarkerAndBlanks()
@@ -161,7 +176,8 @@ void TestSaveFunctions::contractProductUpsert()
     line = QStringList{"Contract=3", "Product=9", "Price=10", "Remark=改价"};
     QVERIFY(SaveContractProduct(line));
     QCOMPARE(value("SELECT COUNT(*) FROM ContractProduct"), QStringLiteral("1"));
-    QCOMPARE(value("SELECT Price || '|' || Quantity || '|' || Remark FROM ContractProduct"), QStringLiteral("10|2.0|改价"));
+    QCOMPARE(value("SELECT Price || '|' || Quantity || '|' || Remark FROM ContractProduct"),
+             QStringLiteral("10|2.0|改价"));
     QVERIFY(ContractProductExists(3, 9));
     line = QStringList{"Contract=x", "Product=9"};
     QVERIFY(!SaveContractProduct(line));
@@ -173,23 +189,27 @@ void TestSaveFunctions::failedSavesLeaveNothing_data()
 {
     QTest::addColumn<QStringList>("list");
     QTest::newRow("text in integer column") << QStringList{"Name=a", "Type=abc"};
-    QTest::newRow("date in integer column") << QStringList{"Name=a", "CreatedTime=x", "UpdatedTime=y", "Status=有效", "Area=2000-13-45"};
+    QTest::newRow("date in integer column") << QStringList{
+        "Name=a", "CreatedTime=x", "UpdatedTime=y", "Status=有效", "Area=2000-13-45"};
     QTest::newRow("unknown column") << QStringList{"Name=a", "Nonsense=1"};
-    QTest::newRow("column as injection") << QStringList{"Name=a", "Name) VALUES(1); DROP TABLE Customer; --=x"};
+    QTest::newRow("column as injection")
+        << QStringList{"Name=a", "Name) VALUES(1); DROP TABLE Customer; --=x"};
     QTest::newRow("province not a number") << QStringList{"Name=a", "Province=广东"};
 }
 
 void TestSaveFunctions::failedSavesLeaveNothing()
 {
     QFETCH(QStringList, list);
-    const QString lookups = value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)");
+    const QString lookups =
+        value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)");
     int id = -5;
     QStringList given = list;
     QVERIFY(!SaveCustomer(id, list));
     QCOMPARE(id, -1);
     QCOMPARE(list, given); // the caller's list is untouched
     QCOMPARE(value("SELECT COUNT(*) FROM Customer"), QStringLiteral("0"));
-    QCOMPARE(value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)"), lookups);
+    QCOMPARE(value("SELECT (SELECT COUNT(*) FROM CustomerType) + (SELECT COUNT(*) FROM City)"),
+             lookups);
     // Nothing of the failed save blocks the next one.
     list = QStringList{"Name=b"};
     QVERIFY(SaveCustomer(id, list));
@@ -203,9 +223,10 @@ void TestSaveFunctions::newRecordsBatch_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QString>("written"); // Subject|Importance|DoDate of each row, or the error
     const QStringList first{"Subject=甲", "Importance=1", "DoDate=2026-12-15"};
-    QTest::newRow("same names")
-        << QList<QStringList>{first, {"Subject=乙", "Importance=1", "DoDate=2026-12-16"}}
-        << "甲|1|2026-12-15 00:00:00;乙|1|2026-12-16 00:00:00";
+    QTest::newRow("same names") << QList<QStringList>{first,
+                                                      {"Subject=乙", "Importance=1",
+                                                       "DoDate=2026-12-16"}}
+                                << "甲|1|2026-12-15 00:00:00;乙|1|2026-12-16 00:00:00";
     QTest::newRow("names change between rows")
         << QList<QStringList>{first, {"DoDate=2026-12-16 08:30", "Subject=乙"}, first}
         << "甲|1|2026-12-15 00:00:00;乙|<null>|2026-12-16 08:30:00;甲|1|2026-12-15 00:00:00";
@@ -294,7 +315,8 @@ void TestSaveFunctions::badDateFailsTheSave()
 void TestSaveFunctions::productAndActionMethod()
 {
     int product = -1;
-    QStringList list{"ProductID=55", "ProductName=笔", "ProductModel=A1", "ProductPrice=3.5", "ProductNumber=10"};
+    QStringList list{"ProductID=55", "ProductName=笔", "ProductModel=A1", "ProductPrice=3.5",
+                     "ProductNumber=10"};
     QVERIFY(SaveProduct(product, list));
     QCOMPARE(product, 1);
     QCOMPARE(value("SELECT ProductPrice FROM Product WHERE ProductID=1"), QStringLiteral("3.5"));
