@@ -97,9 +97,8 @@ BoundQuery BoundDateRangeFilter(const QString &interval, const QString &field,
             {DateTimeToStr(from), DateTimeToStr(to)}};
 }
 
-BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard,
-                                const QString &field, const QString &table,
-                                const QString &nameField)
+BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
+                                const QString &table, const QString &nameField)
 {
     if (text.isEmpty())
         return {};

@@ -47,9 +47,8 @@ BoundQuery BoundComboFilter(const QComboBox *combo, const QString &field);
 BoundQuery BoundDateRangeFilter(const QString &interval, const QString &field,
                                 const QDateTime &from, const QDateTime &to);
 // (Field IN (SELECT ID FROM Table WHERE NameField LIKE ?)).
-BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard,
-                                const QString &field, const QString &table,
-                                const QString &nameField);
+BoundQuery BoundSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
+                                const QString &table, const QString &nameField);
 // The search dialogs' filter statement: select alone when no fragment restricts,
 // else select + " WHERE " + the non-empty fragments joined by joiner (" AND " or
 // " OR "), their values in the same order.

@@ -173,11 +173,9 @@ void TestSearchFilters::textFilters()
     QCOMPARE(boundSubSelect.sql,
              QString("(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?))"));
     QCOMPARE(boundLike.boundValues, QVariantList({wildcard + text + wildcard}));
-    QCOMPARE(matching(QStringLiteral("Customer"), boundLike.sql, boundLike.boundValues),
+    QCOMPARE(matching(QStringLiteral("Customer"), boundLike.sql, boundLike.boundValues), customers);
+    QCOMPARE(matching(QStringLiteral("Action_1"), boundSubSelect.sql, boundSubSelect.boundValues),
              customers);
-    QCOMPARE(
-        matching(QStringLiteral("Action_1"), boundSubSelect.sql, boundSubSelect.boundValues),
-        customers);
 }
 
 void TestSearchFilters::comboFilter_data()
@@ -263,7 +261,8 @@ void TestSearchFilters::joinedFilters_data()
     QTest::addColumn<QString>("joiner");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
-    QTest::newRow("no fragment") << "" << "SELECT ID FROM Action_1" << QVariantList();
+    QTest::newRow("no fragment") << ""
+                                 << "SELECT ID FROM Action_1" << QVariantList();
     QTest::newRow("all at once") << " AND "
                                  << "SELECT ID FROM Action_1 WHERE (Subject LIKE ?) AND (Method=?)"
                                  << QVariantList({"%a%", 3});
@@ -279,8 +278,8 @@ void TestSearchFilters::joinedFilters()
     QFETCH(QVariantList, values);
     QList<BoundQuery> fragments{BoundLikeFilter({}, "%", "Subject")};
     if (!joiner.isEmpty())
-        fragments += {BoundLikeFilter("a", "%", "Subject"), BoundQuery(),
-                      BoundQuery{"(Method=?)", {3}}};
+        fragments +=
+            {BoundLikeFilter("a", "%", "Subject"), BoundQuery(), BoundQuery{"(Method=?)", {3}}};
     const BoundQuery joined = JoinFilters("SELECT ID FROM Action_1", fragments, joiner);
     QCOMPARE(joined.sql, sql);
     QCOMPARE(joined.boundValues, values);
