@@ -156,7 +156,7 @@ void TestDataModule::storeAutoLogin()
     QVERIFY(
         query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(1, 'AHAutologin', '0'), "
                                   "(3, 'AHShowIcon', '0'), (12, 'AHAutologinPassword', 'old')")));
-    QVERIFY(StoreAutoLogin(QStringLiteral("秘密 pw")));
+    QVERIFY(StoreAutoLogin(QStringLiteral("秘密 password-4711")));
     QVERIFY(query.exec(QStringLiteral("SELECT ID, Name, Value_1 FROM SystemSettings ORDER BY ID")));
     QStringList rows;
     QString stored;
@@ -167,10 +167,11 @@ void TestDataModule::storeAutoLogin()
     }
     QCOMPARE(rows, QStringList({"1:AHAutologin", "3:AHShowIcon", "11:AHAutologinPassword"}));
     QVERIFY(SecretStore::isEncrypted(stored));
-    QVERIFY(!stored.contains(QStringLiteral("pw")));
+    // long enough that random cipher text cannot hold it by chance
+    QVERIFY(!stored.contains(QStringLiteral("password-4711")));
     QVERIFY(LoadSystemSettings());
     QVERIFY(Settings.AHAutologin);
-    QCOMPARE(Settings.AHAutologinPassword, QStringLiteral("秘密 pw"));
+    QCOMPARE(Settings.AHAutologinPassword, QStringLiteral("秘密 password-4711"));
 }
 
 // Rows 1 and 11 belong to the automatic login, whatever other setting holds them.

@@ -398,12 +398,13 @@ void TestPlatform::secretsRoundTrip()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    const QString stored = SecretStore::encrypt(QStringLiteral("口令 abc"));
+    const QString stored = SecretStore::encrypt(QStringLiteral("口令 secret-4711"));
     QVERIFY(SecretStore::isEncrypted(stored));
-    QVERIFY(!stored.contains(QStringLiteral("abc")));
+    // long enough that random cipher text cannot hold it by chance
+    QVERIFY(!stored.contains(QStringLiteral("secret-4711")));
     QString plain;
     QVERIFY(SecretStore::decrypt(stored, &plain));
-    QCOMPARE(plain, QStringLiteral("口令 abc"));
+    QCOMPARE(plain, QStringLiteral("口令 secret-4711"));
     QCOMPARE(QFile::permissions(SecretStore::keyFilePath()) & 0x0077, QFileDevice::Permissions());
     // An older plain value is used as it is.
     QVERIFY(SecretStore::decrypt(QStringLiteral("plain"), &plain));
