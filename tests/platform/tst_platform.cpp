@@ -411,8 +411,9 @@ void TestPlatform::secretsRoundTrip()
     QCOMPARE(plain, QStringLiteral("plain"));
     // A damaged value does not open.
     QString damaged = stored;
-    damaged[damaged.size() - 3] =
-        damaged.at(damaged.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    // a character from the middle: near the end, base64 padding bits may change nothing
+    const qsizetype middle = damaged.size() / 2;
+    damaged[middle] = damaged.at(middle) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     QVERIFY(!SecretStore::decrypt(damaged, &plain));
 }
 
