@@ -1,5 +1,10 @@
 #include "ComboItems.h"
 
+#include "CommonHelpers.h"
+#include "ListHelpers.h"
+
+#include "data/SharedTypes.h"
+
 #include <QComboBox>
 
 ItemAppender comboAppender(QComboBox *combo)
@@ -11,4 +16,46 @@ int comboCurrentID(const QComboBox *combo)
 {
     const QVariant data = combo->currentData();
     return data.isValid() ? data.toInt() : -1;
+}
+
+void addNewEntry(QComboBox *combo)
+{
+    combo->addItem(QStringLiteral("-- 新建 --"), NoneID);
+}
+
+void addChooseEntry(QComboBox *combo)
+{
+    combo->addItem(QStringLiteral("-- 选择 --"), NoneID);
+}
+
+bool handleNewLookupValue(QComboBox *combo, const QString &word,
+                          const std::function<int(const QString &)> &create)
+{
+    const int newEntry = combo->currentIndex();
+    if (newEntry < 0 || combo->itemData(newEntry).toInt() != NoneID)
+        return false;
+    const QString text =
+        InputText(QStringLiteral("新建"),
+                  QStringLiteral("请输入新的“%1”值，然后单击“确定”...").arg(word), QString())
+            .trimmed();
+    if (text.isEmpty()) {
+        combo->setCurrentIndex(0);
+        return true;
+    }
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    const int existing = FindTextIndex(text, texts);
+    if (existing >= 0) {
+        combo->setCurrentIndex(existing);
+        return true;
+    }
+    const int id = create(text);
+    if (id < 0) {
+        combo->setCurrentIndex(0);
+        return true;
+    }
+    combo->insertItem(newEntry, text, id);
+    combo->setCurrentIndex(newEntry);
+    return true;
 }

@@ -2,9 +2,22 @@
 
 #include "data/QueryFunctions.h"
 
+#include <functional>
+
 class QComboBox;
+class QString;
 
 // Lets the data functions' fillers append to a combo box: text shown, ID as item data.
 ItemAppender comboAppender(QComboBox *combo);
 // The ID kept with the current item, or -1 when nothing is selected.
 int comboCurrentID(const QComboBox *combo);
+
+// Appends "-- 新建 --" (NoneID) to a lookup combo.
+void addNewEntry(QComboBox *combo);
+// Appends "-- 选择 --" (NoneID) to a record picker combo.
+void addChooseEntry(QComboBox *combo);
+// The choice of "-- 新建 --" in a lookup combo: asks for the new value and
+// selects it, creating it when it is new. create returns the new row's ID, or
+// a negative value on error. True when the combo's selection is handled here.
+bool handleNewLookupValue(QComboBox *combo, const QString &word,
+                          const std::function<int(const QString &)> &create);

@@ -40,51 +40,9 @@ void TRecordEditor::notifySaved()
     emit saved(this);
 }
 
-void TRecordEditor::addNewEntry(QComboBox *combo)
-{
-    combo->addItem(QStringLiteral("-- 新建 --"), NoneID);
-}
-
-void TRecordEditor::addChooseEntry(QComboBox *combo)
-{
-    combo->addItem(QStringLiteral("-- 选择 --"), NoneID);
-}
-
 void TRecordEditor::selectID(QComboBox *combo, int id)
 {
     combo->setCurrentIndex(FindObjectIndex(id, combo));
-}
-
-bool TRecordEditor::handleNewLookupValue(QComboBox *combo, const QString &word,
-                                         const std::function<int(const QString &)> &create)
-{
-    const int newEntry = combo->currentIndex();
-    if (newEntry < 0 || combo->itemData(newEntry).toInt() != NoneID)
-        return false;
-    const QString text =
-        InputText(QStringLiteral("新建"),
-                  QStringLiteral("请输入新的“%1”值，然后单击“确定”...").arg(word), QString())
-            .trimmed();
-    if (text.isEmpty()) {
-        combo->setCurrentIndex(0);
-        return true;
-    }
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    const int existing = FindTextIndex(text, texts);
-    if (existing >= 0) {
-        combo->setCurrentIndex(existing);
-        return true;
-    }
-    const int id = create(text);
-    if (id < 0) {
-        combo->setCurrentIndex(0);
-        return true;
-    }
-    combo->insertItem(newEntry, text, id);
-    combo->setCurrentIndex(newEntry);
-    return true;
 }
 
 int TRecordEditor::stepInList(TListView *list, int delta)

@@ -37,15 +37,6 @@ signals:
     void saved(TRecordEditor *editor);
 
 protected:
-    // Appends "-- 新建 --" (NoneID) to a lookup combo.
-    static void addNewEntry(QComboBox *combo);
-    // Appends "-- 选择 --" (NoneID) to a record picker combo.
-    static void addChooseEntry(QComboBox *combo);
-    // The choice of "-- 新建 --" in a lookup combo: asks for the new value and
-    // selects it, creating it when it is new. create returns the new row's ID, or
-    // a negative value on error. True when the combo's selection is handled here.
-    static bool handleNewLookupValue(QComboBox *combo, const QString &word,
-                                     const std::function<int(const QString &)> &create);
     // Selects the entry whose ID is id; none selected when it is not listed.
     static void selectID(QComboBox *combo, int id);
 
