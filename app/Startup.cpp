@@ -8,6 +8,8 @@
 
 #include "activities/Action.h"
 #include "activities/ActionLookForList.h"
+#include "activities/ActionMethod.h"
+#include "activities/ActionProperty.h"
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
 #include "common/AboutBox.h"
@@ -39,11 +41,13 @@ struct RunLongWindow
 };
 
 const RunLongWindow runLongWindows[] = {
-    // frmActionProperty, frmVastrelLookForList, frmImportExistingObject
+    {"frmActionProperty", [] { frmActionProperty = new TfrmActionProperty(frmMain); }},
+    // frmVastrelLookForList, frmImportExistingObject
     {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
     // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch
     {"frmActionSearch", [] { frmActionSearch = new TfrmActionSearch(frmMain); }},
-    // frmProjectSearch, frmContractSearch, frmCheckProperty, frmActionMethod,
+    // frmProjectSearch, frmContractSearch, frmCheckProperty
+    {"frmActionMethod", [] { frmActionMethod = new TfrmActionMethod(frmMain); }},
     // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList
     {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
     // frmRelationDef, frmExport
@@ -89,6 +93,8 @@ void tearDown()
     delete frmSplash;
     frmSplash = nullptr;
     // The run-long dialogs are the main window's children and go with it.
+    frmActionProperty = nullptr;
+    frmActionMethod = nullptr;
     frmActionResult = nullptr;
     frmMyInputBox = nullptr;
     frmPrompt = nullptr;

@@ -4,6 +4,9 @@
 #include "app/Startup.h"
 #include "app/SystemLogin.h"
 
+#include "activities/ActionMethod.h"
+#include "activities/ActionProperty.h"
+
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
 #include "common/InputBox.h"
@@ -238,6 +241,10 @@ void TestStartup::startsIntoTheMainWindow()
         if (frmAbout && frmAbout->lblProduct->text() == ProductLine() &&
             frmAbout->lblVersion->text() == VersionLine())
             made.append(QStringLiteral("frmAbout"));
+        if (frmActionProperty)
+            made.append(QStringLiteral("frmActionProperty"));
+        if (frmActionMethod)
+            made.append(QStringLiteral("frmActionMethod"));
         if (frmActionResult)
             made.append(QStringLiteral("frmActionResult"));
         if (frmMyInputBox)
@@ -252,7 +259,8 @@ void TestStartup::startsIntoTheMainWindow()
     QCOMPARE(RunTelmar(), 0);
     QVERIFY(splashSeen);
     QCOMPARE(mainTitle, ApplicationTitleText());
-    QCOMPARE(made, (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionResult"),
+    QCOMPARE(made, (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionProperty"),
+                                QStringLiteral("frmActionMethod"), QStringLiteral("frmActionResult"),
                                 QStringLiteral("frmMyInputBox"), QStringLiteral("frmPrompt"),
                                 QStringLiteral("DataModuleResourceData")}));
     QVERIFY(!frmMain && !frmSplash && !frmAbout && !dmeDatabase);
