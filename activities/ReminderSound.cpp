@@ -47,6 +47,9 @@ QString ReminderSoundBackupPath(const QDateTime &now)
 
 Result ReplaceReminderSound(const QString &source, const QDateTime &now)
 {
+    if (QFile chosen(source); !chosen.open(QIODevice::ReadOnly))
+        return Result::failure(
+            QStringLiteral("无法读取声音文件“%1”：%2").arg(source, chosen.errorString()));
     const QString current = ReminderSoundPath();
     if (QFile::exists(current)) {
         if (const Result kept = copyThroughTemporary(current, ReminderSoundBackupPath(now)); !kept)
