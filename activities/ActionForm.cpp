@@ -111,7 +111,8 @@ QStringList RedoMaskItems(int mode)
             items.append(QStringLiteral("%1时").arg(hour));
         break;
     case rmWeekly:
-        for (const char *day : {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"})
+        for (const char *day :
+             {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"})
             items.append(QString::fromUtf8(day));
         break;
     case rmMonthly:
@@ -200,18 +201,17 @@ TActionForm ActionFormFromRecord(const QStringList &record, const QDateTime &now
 QList<TActionFault> ActionFormFaults(const TActionForm &form)
 {
     QList<TActionFault> faults;
-    const auto refuse = [&](const QString &text) {
-        faults.append({TActionFault::Refusal, text});
-    };
+    const auto refuse = [&](const QString &text) { faults.append({TActionFault::Refusal, text}); };
     if (form.importance == NoneID)
         refuse(QStringLiteral("必须为活动指定“优先级”，请重试..."));
     if (form.method == NoneID)
         refuse(QStringLiteral("必须为活动指定“活动方式”，请重试..."));
     if (form.customer == NoneID && form.corrMan == NoneID)
-        faults.append({TActionFault::Question,
-                       QStringLiteral("活动可以不指定“客户”和“联系人”，但是这样将导致活动与系统中任何“"
-                                      "客户”和“联系人”都没有关系，请确认是否这样做。\r\n\r\n"
-                                      "确实要不为活动指定“客户”和“联系人”吗?")});
+        faults.append(
+            {TActionFault::Question,
+             QStringLiteral("活动可以不指定“客户”和“联系人”，但是这样将导致活动与系统中任何“"
+                            "客户”和“联系人”都没有关系，请确认是否这样做。\r\n\r\n"
+                            "确实要不为活动指定“客户”和“联系人”吗?")});
     if (form.subject.trimmed().isEmpty())
         refuse(QStringLiteral("必须为活动指定“主题”，请重试..."));
     if (form.warningOn) {
@@ -223,7 +223,8 @@ QList<TActionFault> ActionFormFaults(const TActionForm &form)
     }
     if (form.redoMode != rmOnce) {
         if (!form.redoCondition.contains(QLatin1Char('1')))
-            refuse(QStringLiteral("没有选择任何循环可执行的条件，这样将导致循环失效，请重试......"));
+            refuse(
+                QStringLiteral("没有选择任何循环可执行的条件，这样将导致循环失效，请重试......"));
         if (EditNumber(form.redoStep) < 1)
             refuse(QStringLiteral("循环的间隔“每”必须至少为 1，这样将导致循环失效，请重试......"));
         if (form.endByDate && form.redoEndDate.date() < form.redoBeginDate.date())
@@ -238,9 +239,9 @@ QStringList ActionFormRecord(const TActionForm &form)
 {
     qint32 warningSpace = 0;
     if (form.warningOn)
-        EncodeWarningSpaceChecked(
-            form.flags, LeadTimeMinutes({EditNumber(form.leadNumber), form.leadUnit}),
-            warningSpace);
+        EncodeWarningSpaceChecked(form.flags,
+                                  LeadTimeMinutes({EditNumber(form.leadNumber), form.leadUnit}),
+                                  warningSpace);
     const QDateTime doTime = form.timeControlled
                                  ? DateTimeText::combine(form.doDate.date(), form.doTime)
                                  : DateTimeText::zero();
@@ -299,8 +300,7 @@ TMethodAbilities LoadMethodAbilities(int methodID)
 QStringList ActionMethodRecord(const QString &name, const QString &remark, bool canUseTemplate,
                                bool canAutoexecute)
 {
-    return {QStringLiteral("Name=") + name.trimmed(),
-            QStringLiteral("Remark=") + textValue(remark),
+    return {QStringLiteral("Name=") + name.trimmed(), QStringLiteral("Remark=") + textValue(remark),
             QStringLiteral("CanUseTemplate=") + flag(canUseTemplate),
             QStringLiteral("CanAutoexecute=") + flag(canAutoexecute)};
 }

@@ -88,11 +88,13 @@ QString TfrmActionMethod::GetMethodName() const
 void TfrmActionMethod::confirm()
 {
     if (GetMethodName().isEmpty()) {
-        ShowInfo(QStringLiteral("活动方式名称不允许为空，请输入正确的活动方法名称在单击“确定”按钮..."));
+        ShowInfo(
+            QStringLiteral("活动方式名称不允许为空，请输入正确的活动方法名称在单击“确定”按钮..."));
         return;
     }
-    QStringList record = ActionMethodRecord(edtName->text(), edtRemark->text(),
-                                            cbxUseTemplate->isChecked(), cbxAutoexecute->isChecked());
+    QStringList record =
+        ActionMethodRecord(edtName->text(), edtRemark->text(), cbxUseTemplate->isChecked(),
+                           cbxAutoexecute->isChecked());
     int id = m_methodID;
     if (!SaveActionMethod(id, record)) {
         const QString reason = LastDataError();

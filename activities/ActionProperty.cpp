@@ -49,8 +49,8 @@ QDateTime pickerValue(const QDateTimeEdit *picker)
 
 void setPickerValue(QDateTimeEdit *picker, const QDateTime &value)
 {
-    picker->setDateTime(DateTimeText::combine(DateTimeText::datePart(value),
-                                              DateTimeText::timePart(value)));
+    picker->setDateTime(
+        DateTimeText::combine(DateTimeText::datePart(value), DateTimeText::timePart(value)));
 }
 
 int lastIndex(const QComboBox *combo)
@@ -100,8 +100,8 @@ void TfrmActionProperty::buildForm()
         picker->setTimeSpec(Qt::UTC); // zone-less wall-clock values, see DateTimeText
     for (QLineEdit *edit : {m_ui->edtWarningSpace, m_ui->edtRedoStep, m_ui->edtRedoMaxTime})
         SetDigitsOnly(edit);
-    m_ui->cbxWarningUnit->addItems({QStringLiteral("分钟"), QStringLiteral("小时"),
-                                    QStringLiteral("天")});
+    m_ui->cbxWarningUnit->addItems(
+        {QStringLiteral("分钟"), QStringLiteral("小时"), QStringLiteral("天")});
 
     m_modes = new QButtonGroup(this);
     const QList<QRadioButton *> modes{m_ui->rbnRedoOnce, m_ui->rbnRedoDaily, m_ui->rbnRedoWeekly,
@@ -122,7 +122,8 @@ void TfrmActionProperty::buildForm()
     };
     for (const RelatedLink &link : std::as_const(m_links)) {
         connect(link.combo, &QComboBox::activated, this, [this, link] { relatedSelected(link); });
-        connect(link.button, &QToolButton::clicked, this, [this, link] { showRelatedPrompt(link); });
+        connect(link.button, &QToolButton::clicked, this,
+                [this, link] { showRelatedPrompt(link); });
         link.combo->installEventFilter(this);
     }
 
@@ -222,7 +223,8 @@ void TfrmActionProperty::applyForm(const TActionForm &form)
     setRedoMode(form.redoMode);
     m_ui->edtRedoStep->setText(form.redoStep);
     for (int i = 0; i < m_ui->cklRedoCondition->count(); ++i) {
-        const bool on = i < form.redoCondition.size() && form.redoCondition.at(i) == QLatin1Char('1');
+        const bool on =
+            i < form.redoCondition.size() && form.redoCondition.at(i) == QLatin1Char('1');
         m_ui->cklRedoCondition->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     setPickerValue(m_ui->dtpRedoBegin, form.redoBeginDate);
@@ -280,10 +282,10 @@ void TfrmActionProperty::LoadAction(int id)
     QStringList record;
     LoadRecordByID(record, sql, id);
     const int fatherID = RecordList::value(record, QStringLiteral("FatherID")).trimmed().toInt();
-    if (fatherID > 0 &&
-        !AskYesNo(QStringLiteral("当前活动是循环活动中的一个活动，可以编辑/查看整个循环活动或者当前"
-                                 "活动，如果单击“是”将只编辑当前活动，而对循环活动的其他活动没有任何"
-                                 "影响。\r\n\r\n要只编辑当前活动，而不是整个循环活动吗？"))) {
+    if (fatherID > 0 && !AskYesNo(QStringLiteral(
+                            "当前活动是循环活动中的一个活动，可以编辑/查看整个循环活动或者当前"
+                            "活动，如果单击“是”将只编辑当前活动，而对循环活动的其他活动没有任何"
+                            "影响。\r\n\r\n要只编辑当前活动，而不是整个循环活动吗？"))) {
         m_editedID = fatherID;
         record.clear();
         LoadRecordByID(record, sql, fatherID);
@@ -459,7 +461,8 @@ void TfrmActionProperty::templateToggled(bool checked)
 
 void TfrmActionProperty::chooseTemplate()
 {
-    if (const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Template, this)) {
+    if (const std::optional<TPickedRecord> picked =
+            RecordPickers::pick(TPickerKind::Template, this)) {
         m_ui->lblTemplate->setText(picked->text);
         m_templateID = picked->id;
     }

@@ -58,8 +58,7 @@ public:
 signals:
     void saved();
 
-    friend void OpenFollowUpAction(int finishedID, std::function<void()> callback,
-                                   QObject *opener);
+    friend void OpenFollowUpAction(int finishedID, std::function<void()> callback, QObject *opener);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,7 +12,8 @@ Result copyThroughTemporary(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return Result::failure(QStringLiteral("无法读取声音文件“%1”：%2").arg(source, in.errorString()));
+        return Result::failure(
+            QStringLiteral("无法读取声音文件“%1”：%2").arg(source, in.errorString()));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return Result::failure(QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));
@@ -25,7 +26,8 @@ Result copyThroughTemporary(const QString &source, const QString &target)
         if (read == 0)
             break;
         if (out.write(buffer, read) != read)
-            return Result::failure(QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));
+            return Result::failure(
+                QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));
     }
     if (!out.commit())
         return Result::failure(QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));

@@ -70,8 +70,7 @@ private:
     QStringList messages() const;
     // Runs body on the next modal dialog, from inside its modal loop.
     void onModal(std::function<void(QDialog *)> body, int attempts = 200);
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = m_editor->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -199,11 +198,11 @@ void TestActionEditor::saveNewActivity()
                            "Importance, DoDate, DoTime, WarningSpace, RedoMode, FatherID, "
                            "Finished FROM Action_1 WHERE ID=:ID",
                            1));
-    QCOMPARE(record, (QStringList{"Subject=拜访甲公司", "Content=带样品", "Customer=1",
-                                  "CorrMan=1", "Project=1", "Contract=100000000", "Method=1",
-                                  "Importance=1", "DoDate=2005-03-16 10:00:00",
-                                  "DoTime=1899-12-30 00:00:00", "WarningSpace=0", "RedoMode=0",
-                                  "FatherID=-1", "Finished=False"}));
+    QCOMPARE(record,
+             (QStringList{"Subject=拜访甲公司", "Content=带样品", "Customer=1", "CorrMan=1",
+                          "Project=1", "Contract=100000000", "Method=1", "Importance=1",
+                          "DoDate=2005-03-16 10:00:00", "DoTime=1899-12-30 00:00:00",
+                          "WarningSpace=0", "RedoMode=0", "FatherID=-1", "Finished=False"}));
 
     // The notice ends with its opener.
     m_editor->LoadAction(1);
@@ -222,13 +221,20 @@ void TestActionEditor::leadTimeLoadAndSave_data()
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("unit");
-    QTest::newRow("none") << 0 << "0" << "分钟";
-    QTest::newRow("45 minutes") << 45 << "45" << "分钟";
-    QTest::newRow("an hour") << 60 << "1" << "小时";
-    QTest::newRow("90 minutes") << 90 << "90" << "分钟";
-    QTest::newRow("a day") << 1440 << "1" << "天";
-    QTest::newRow("25 hours") << 1500 << "25" << "小时";
-    QTest::newRow("two days") << 2880 << "2" << "天";
+    QTest::newRow("none") << 0 << "0"
+                          << "分钟";
+    QTest::newRow("45 minutes") << 45 << "45"
+                                << "分钟";
+    QTest::newRow("an hour") << 60 << "1"
+                             << "小时";
+    QTest::newRow("90 minutes") << 90 << "90"
+                                << "分钟";
+    QTest::newRow("a day") << 1440 << "1"
+                           << "天";
+    QTest::newRow("25 hours") << 1500 << "25"
+                              << "小时";
+    QTest::newRow("two days") << 2880 << "2"
+                              << "天";
 }
 
 // A loaded lead time shows so that saving it again changes neither the minutes nor the flags.
@@ -278,8 +284,7 @@ void TestActionEditor::kindPresets()
     QCOMPARE(child<QLineEdit>("edtWarningSpace")->text(), number);
     QCOMPARE(child<QComboBox>("cbxWarningUnit")->currentText(), QString("分钟"));
     QCOMPARE(child<QLineEdit>("edtWarningSpace")->isEnabled(), warning);
-    QCOMPARE(m_editor->actionForm().doDate,
-             DateTimeText::combine(QDate(2005, 3, 18), QTime(8, 0)));
+    QCOMPARE(m_editor->actionForm().doDate, DateTimeText::combine(QDate(2005, 3, 18), QTime(8, 0)));
 }
 
 // Each save shows the first fault left, in the editor's order; the question lets a save on.
@@ -304,7 +309,7 @@ void TestActionEditor::validationOrder()
     method->setCurrentIndex(0);
     MessageBox::setNextAnswer(QMessageBox::No);
     QVERIFY(nextMessage().contains("确实要不为活动指定“客户”和“联系人”吗?"));
-    QCOMPARE(MessageBox::shown().size(), 1); // No stops there
+    QCOMPARE(MessageBox::shown().size(), 1);   // No stops there
     QVERIFY(nextMessage().contains("“主题”")); // Yes goes on
     child<QLineEdit>("edtSubject")->setText("周会");
     QVERIFY(nextMessage().startsWith("没有选择任何循环可执行的条件"));
@@ -555,8 +560,9 @@ void TestActionEditor::occurrence()
     child<QLineEdit>("edtSubject")->setText("周例会");
     QVERIFY(m_editor->SaveActionData());
 
-    const QString renamed = value(
-        QString("SELECT COUNT(*) FROM Action_1 WHERE FatherID=%1 AND Subject='周例会'").arg(master));
+    const QString renamed =
+        value(QString("SELECT COUNT(*) FROM Action_1 WHERE FatherID=%1 AND Subject='周例会'")
+                  .arg(master));
     QCOMPARE(renamed, onlyThisOne ? QString("1") : occurrences);
     QCOMPARE(value(QString("SELECT Subject FROM Action_1 WHERE ID=%1").arg(master)),
              onlyThisOne ? QString("例会") : QString("周例会"));
@@ -644,7 +650,8 @@ void TestActionEditor::followUp()
         QCOMPARE(dialog->windowTitle(), QString("新建   活动"));
         m_editor->SaveActionData();
     });
-    OpenFollowUpAction(3, [&] { ++notices; }, &opener);
+    OpenFollowUpAction(
+        3, [&] { ++notices; }, &opener);
     QCOMPARE(shown.subject, QString("拜访 （1）"));
     QVERIFY(shown.timeControlled);
     QCOMPARE(shown.doTime, QTime(14, 30));

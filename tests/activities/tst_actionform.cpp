@@ -36,9 +36,9 @@ QStringList faultTexts(const QList<TActionFault> &faults)
 {
     QStringList texts;
     for (const TActionFault &fault : faults)
-        texts.append((fault.kind == TActionFault::Question ? QStringLiteral("? ")
-                                                           : QStringLiteral("! ")) +
-                     fault.text.left(12));
+        texts.append(
+            (fault.kind == TActionFault::Question ? QStringLiteral("? ") : QStringLiteral("! ")) +
+            fault.text.left(12));
     return texts;
 }
 
@@ -93,11 +93,10 @@ void TestActionForm::faultsInOrder_data()
     all.redoBeginDate = at(2005, 3, 16);
     all.redoEndDate = at(2005, 3, 15, 23, 59);
     QTest::newRow("every fault at once")
-        << all
-        << QStringList{"! 必须为活动指定“优先级”", "! 必须为活动指定“活动方式",
-                       "? 活动可以不指定“客户”和", "! 必须为活动指定“主题”，",
-                       "! “打开警告，提前”的时间", "! 没有选择任何循环可执行的",
-                       "! 循环的间隔“每”必须至少", "! 循环的起始日期大于结束日"};
+        << all << QStringList{"! 必须为活动指定“优先级”", "! 必须为活动指定“活动方式",
+                              "? 活动可以不指定“客户”和", "! 必须为活动指定“主题”，",
+                              "! “打开警告，提前”的时间", "! 没有选择任何循环可执行的",
+                              "! 循环的间隔“每”必须至少", "! 循环的起始日期大于结束日"};
 
     TActionForm byCount = validForm();
     byCount.redoMode = 1;
@@ -179,10 +178,13 @@ void TestActionForm::recordOfAForm_data()
     weekly.redoCondition = maskOf(7, {2, 5});
     weekly.endByDate = true;
     weekly.redoEndDate = at(2005, 4, 16, 10);
-    QTest::newRow("weekly until a date")
-        << weekly
-        << QStringList{"RedoMode=2", "RedoStep=2", "RedoCondition=0100100", "RedoEndMode=1",
-                       "RedoEndDate=2005-04-16 10:00:00", "RedoBeginDate=2005-03-16 10:00:00"};
+    QTest::newRow("weekly until a date") << weekly
+                                         << QStringList{"RedoMode=2",
+                                                        "RedoStep=2",
+                                                        "RedoCondition=0100100",
+                                                        "RedoEndMode=1",
+                                                        "RedoEndDate=2005-04-16 10:00:00",
+                                                        "RedoBeginDate=2005-03-16 10:00:00"};
 
     TActionForm daily = validForm();
     daily.redoMode = 1;

@@ -259,10 +259,11 @@ void TestStartup::startsIntoTheMainWindow()
     QCOMPARE(RunTelmar(), 0);
     QVERIFY(splashSeen);
     QCOMPARE(mainTitle, ApplicationTitleText());
-    QCOMPARE(made, (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionProperty"),
-                                QStringLiteral("frmActionMethod"), QStringLiteral("frmActionResult"),
-                                QStringLiteral("frmMyInputBox"), QStringLiteral("frmPrompt"),
-                                QStringLiteral("DataModuleResourceData")}));
+    QCOMPARE(made,
+             (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionProperty"),
+                          QStringLiteral("frmActionMethod"), QStringLiteral("frmActionResult"),
+                          QStringLiteral("frmMyInputBox"), QStringLiteral("frmPrompt"),
+                          QStringLiteral("DataModuleResourceData")}));
     QVERIFY(!frmMain && !frmSplash && !frmAbout && !dmeDatabase);
 }
 
