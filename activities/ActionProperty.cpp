@@ -172,6 +172,7 @@ void TfrmActionProperty::resetForm()
     m_fatherID = -1;
     m_finished = QStringLiteral("0");
     m_finishedResult = RecordList::NullMarker;
+    m_onceCondition.clear();
     setFinishedLock(false);
 
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -256,7 +257,8 @@ TActionForm TfrmActionProperty::actionForm() const
     form.content = m_ui->mmoContent->toPlainText();
     form.redoMode = qMax(0, m_modes->checkedId());
     form.redoStep = m_ui->edtRedoStep->text();
-    form.redoCondition.clear();
+    // A single activity has no check list; an occurrence keeps its master's mask.
+    form.redoCondition = form.redoMode == rmOnce ? m_onceCondition : QString();
     for (int i = 0; i < m_ui->cklRedoCondition->count(); ++i)
         form.redoCondition.append(m_ui->cklRedoCondition->item(i)->checkState() == Qt::Checked
                                       ? QLatin1Char('1')
@@ -294,6 +296,8 @@ void TfrmActionProperty::LoadAction(int id)
     m_fatherID = form.fatherID;
     m_finished = form.finished;
     m_finishedResult = form.finishedResult;
+    if (form.redoMode == rmOnce)
+        m_onceCondition = form.redoCondition;
 
     const auto select = [](QComboBox *combo, int id) {
         const int index = FindObjectIndex(id, combo);

@@ -94,6 +94,7 @@ private:
     int m_editedID = -1;
     int m_templateID = -1;
     int m_fatherID = -1;
+    QString m_onceCondition; // the mask a single activity keeps, as loaded
     QString m_finished = QStringLiteral("0");
     QString m_finishedResult = QStringLiteral("<NULL>");
     QMetaObject::Connection m_onSaved;

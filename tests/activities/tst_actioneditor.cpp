@@ -569,6 +569,11 @@ void TestActionEditor::occurrence()
     QCOMPARE(value(QString("SELECT COUNT(*) FROM Action_1 WHERE FatherID=%1").arg(master)),
              occurrences);
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QString("1"));
+    // An occurrence keeps its master's mask.
+    QCOMPARE(value(QString("SELECT COUNT(*) FROM Action_1 WHERE FatherID=%1 AND "
+                           "RedoCondition='0100100'")
+                       .arg(master)),
+             occurrences);
 }
 
 // A save that fails midway leaves nothing, keeps the dialog with its values, and the
