@@ -108,7 +108,11 @@ void TfrmActionProperty::buildForm()
                                       m_ui->rbnRedoMonthly, m_ui->rbnRedoYearly};
     for (int mode = 0; mode < modes.size(); ++mode)
         m_modes->addButton(modes.at(mode), mode);
-    connect(m_modes, &QButtonGroup::idClicked, this, &TfrmActionProperty::modeChosen);
+    // Only a change of mode rebuilds the options: clicking the current one keeps them.
+    connect(m_modes, &QButtonGroup::idToggled, this, [this](int mode, bool checked) {
+        if (checked && !m_settingMode)
+            modeChosen(mode);
+    });
 
     m_links = {
         {m_ui->cbxCustomer, m_ui->sbnCustomer, TPickerKind::Customer, TRelatedDataKind::Customer,
@@ -349,8 +353,11 @@ void TfrmActionProperty::setFinishedLock(bool finished)
 
 void TfrmActionProperty::setRedoMode(int mode)
 {
-    if (QAbstractButton *button = m_modes->button(mode))
+    if (QAbstractButton *button = m_modes->button(mode)) {
+        m_settingMode = true;
         button->setChecked(true);
+        m_settingMode = false;
+    }
     const bool repeats = mode != rmOnce;
     m_ui->gbxRedoOptions->setVisible(repeats);
     m_ui->gbxDuration->setVisible(repeats);

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<Ui::TfrmActionProperty> m_ui;
     QButtonGroup *m_modes = nullptr;
     QList<RelatedLink> m_links;
+    bool m_settingMode = false;
     int m_editedID = -1;
     int m_templateID = -1;
     int m_fatherID = -1;

@@ -490,6 +490,7 @@ void TestActionEditor::recurrenceRecord()
     } else {
         child<QLineEdit>("edtRedoMaxTime")->setText("3");
     }
+    child<QRadioButton>(qPrintable(mode))->click(); // the same mode again keeps the choices
     const QStringList record = ActionFormRecord(m_editor->actionForm());
     for (const QString &entry : expected)
         QVERIFY2(record.contains(entry), qPrintable(entry + " in " + record.join(" | ")));
