@@ -2,6 +2,7 @@
 
 #include "ActionCommands.h"
 #include "ActionListColumns.h"
+#include "ActionProperty.h"
 #include "ActionSearch.h"
 #include "ActionSetTimeRange.h"
 
@@ -48,6 +49,18 @@ TfrmAction *OpenActionList(int tab)
 void RegisterActionCommands()
 {
     MainCommands::setHandler(MainCommand::ActionList, [](int tab) { OpenActionList(tab); });
+    MainCommands::setHandler(MainCommand::NewActivity, [](int) {
+        if (frmAction)
+            OpenActionEditor(-1, {}, frmAction, [] { frmAction->RefreshAfterSave(); });
+        else
+            OpenActionEditor(-1);
+    });
+    ActionEditorOpener::setNewActionOpener(
+        [](const TActionLinks &links, QObject *context, ActionEditorOpener::OnSaved onSaved) {
+            TActionPresets presets;
+            presets.links = links;
+            OpenActionEditor(-1, presets, context, std::move(onSaved));
+        });
 }
 
 TfrmAction::TfrmAction(QWidget *parent)
@@ -234,7 +247,7 @@ void TfrmAction::UpdateActionActions(int selected)
 
 void TfrmAction::openEditor(int id)
 {
-    Q_UNUSED(id);
+    OpenActionEditor(id, {}, this, [this] { RefreshAfterSave(); });
 }
 
 void TfrmAction::newAction()
@@ -283,6 +296,7 @@ void TfrmAction::toggleFinished()
     m_selectedFinished = outcome != TFinishOutcome::Reopened;
     acnFinish->setChecked(m_selectedFinished);
     RefreshView();
-    // "完成且下一步(&N)": the follow-up opens in the editor with RefreshAfterSave as
-    // its callback.
+    if (outcome == TFinishOutcome::FinishedNext)
+        OpenFollowUpAction(
+            id, [this] { RefreshAfterSave(); }, this);
 }

@@ -1,6 +1,7 @@
 #include "ActionCommands.h"
 
 #include "ActionListQueries.h"
+#include "ActionProperty.h"
 
 #include "common/ActionResult.h"
 #include "common/MessageBox.h"
@@ -30,4 +31,29 @@ bool AskAndDeleteActions(const QList<int> &ids)
     if (ids.isEmpty() || !AskYesNo(ActionDeleteQuestion(int(ids.size()))))
         return false;
     return DeleteActions(ids);
+}
+
+void OpenActionEditor(int id, const TActionPresets &presets, QObject *context,
+                      std::function<void()> onSaved)
+{
+    TfrmActionProperty *editor = ActionPropertyWindow();
+    editor->LoadAction(id);
+    if (presets.date)
+        editor->SetActionDate(*presets.date);
+    if (presets.links.customer >= 0)
+        editor->SetActionCustomer(presets.links.customer);
+    if (presets.links.corrMan >= 0)
+        editor->SetActionCorrMan(presets.links.corrMan);
+    if (presets.links.project >= 0)
+        editor->SetActionProject(presets.links.project);
+    if (presets.links.contract >= 0)
+        editor->SetActionContract(presets.links.contract);
+    if (presets.kind)
+        editor->SetActionKind(*presets.kind);
+    if (onSaved && context)
+        editor->setOnSaved(context, std::move(onSaved));
+    else
+        editor->clearOnSaved();
+    editor->exec();
+    editor->clearOnSaved();
 }

@@ -1,6 +1,16 @@
 #pragma once
 
+#include "ActionForm.h"
+
+#include "common/ActionEditorOpener.h"
+
+#include <QDateTime>
 #include <QList>
+
+#include <functional>
+#include <optional>
+
+class QObject;
 
 // The activity commands that the activity list, the side panel and the calendar
 // share.
@@ -21,3 +31,18 @@ TFinishOutcome ToggleActionFinished(int id, bool finished);
 // Asks the delete question for these activities and, on Yes, deletes exactly them
 // in one statement. True when they were deleted.
 bool AskAndDeleteActions(const QList<int> &ids);
+
+// What an opener presets in a new activity.
+struct TActionPresets
+{
+    std::optional<QDateTime> date;
+    TActionLinks links;
+    std::optional<TActionEntryKind> kind;
+};
+
+// The sequence of every activity editor opener: the editor (created when missing)
+// loads the activity (-1 for a new one), takes the presets, runs modally with
+// onSaved as its on-saved notice while context lives (none when empty), and has
+// the notice cleared afterwards.
+void OpenActionEditor(int id, const TActionPresets &presets = {}, QObject *context = nullptr,
+                      std::function<void()> onSaved = {});

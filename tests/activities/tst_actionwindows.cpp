@@ -1,5 +1,6 @@
 #include "activities/Action.h"
 #include "activities/ActionLookForList.h"
+#include "activities/ActionProperty.h"
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
 
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "records/Customer.h"
 #include "records/Print.h"
 
 #include "support/TestInstallation.h"
@@ -64,6 +66,11 @@ private slots:
     void failedFinishChangesNothing();
     void printsTheActivityCard();
     void pickerMultiSelection();
+    void editorFromTheList();
+    void saveFromTheEditorReusesTheRange();
+    void finishNextOpensTheFollowUp();
+    void newActivityCommand();
+    void customerListNewActivity();
 
 private:
     void exec(const QString &sql);
@@ -79,6 +86,7 @@ private:
 
     std::unique_ptr<TestInstallation> m_installation;
     QStringList m_status;
+    int m_modalGeneration = 0;
 };
 
 void TestActionWindows::initTestCase()
@@ -112,6 +120,7 @@ void TestActionWindows::init()
 
 void TestActionWindows::cleanup()
 {
+    ++m_modalGeneration;
     delete frmAction;
     delete frmActionSearch;
     delete frmActionSetTimeRange;
@@ -119,6 +128,8 @@ void TestActionWindows::cleanup()
     delete frmActionResult;
     frmActionResult = nullptr; // the dialog leaves its global to its owner
     delete frmPrint;
+    delete frmActionProperty;
+    delete frmCustomer;
     Clock::reset();
     m_installation.reset();
 }
@@ -143,7 +154,9 @@ QList<int> TestActionWindows::tableIDs()
 void TestActionWindows::onNextModal(std::function<void(QDialog *)> act, int attempts)
 {
     // Waits for the dialog to come up: a modal loop that nobody ends would hang the run.
-    QTimer::singleShot(5, this, [this, act, attempts] {
+    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
+        if (generation != m_modalGeneration)
+            return; // left over from a test that has ended
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
             if (attempts > 0)
@@ -448,6 +461,101 @@ void TestActionWindows::pickerMultiSelection()
     picker->findChild<QPushButton *>("btnCancel")->click();
     QCOMPARE(picker->SelectedID, -1);
     QVERIFY(picker->SelectedText.isEmpty());
+}
+
+void TestActionWindows::editorFromTheList()
+{
+    OpenActionList(0);
+    QString caption;
+    onNextModal([&caption](QDialog *dialog) {
+        caption = dialog->windowTitle();
+        dialog->reject();
+    });
+    frmAction->acnNew->trigger();
+    QCOMPARE(caption, QString("新建   活动"));
+
+    selectRows({"拜访"});
+    QString subject;
+    onNextModal([&subject](QDialog *dialog) {
+        subject = dialog->findChild<QLineEdit *>("edtSubject")->text();
+        dialog->reject();
+    });
+    emit list()->doubleClicked(list()->model()->index(rowOf("拜访"), 0));
+    QCOMPARE(subject, QString("拜访"));
+    QVERIFY(!frmActionProperty->hasOnSaved());
+}
+
+void TestActionWindows::saveFromTheEditorReusesTheRange()
+{
+    OpenActionList(2);
+    onNextModal([](QDialog *dialog) { dialog->accept(); }); // today to today
+    selection()->setCurrentIndex(4);
+    QCOMPARE(list()->itemCount(), 2);
+
+    bool askedAgain = false;
+    onNextModal([this, &askedAgain](QDialog *dialog) {
+        auto *editor = qobject_cast<TfrmActionProperty *>(dialog);
+        QVERIFY(editor);
+        editor->findChild<QLineEdit *>("edtSubject")->setText("新的一项");
+        // Anything modal after the save would be the range asked again.
+        onNextModal([&askedAgain](QDialog *next) {
+            askedAgain = true;
+            next->reject();
+        });
+        QVERIFY(editor->SaveActionData());
+    });
+    frmAction->acnNew->trigger();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(list()->itemCount(), 3);
+    QVERIFY(rowOf("新的一项") >= 0);
+    QTest::qWait(50);
+    QVERIFY(!askedAgain);
+}
+
+void TestActionWindows::finishNextOpensTheFollowUp()
+{
+    OpenActionList(0);
+    selectRows({"拜访"});
+    QString caption, subject;
+    onNextModal([this, &caption, &subject](QDialog *result) {
+        onNextModal([&caption, &subject](QDialog *editor) {
+            caption = editor->windowTitle();
+            subject = editor->findChild<QLineEdit *>("edtSubject")->text();
+            editor->reject();
+        });
+        result->findChild<QPushButton *>("bbnOkNext")->click();
+    });
+    frmAction->acnFinish->trigger();
+    QCOMPARE(caption, QString("新建   活动"));
+    QCOMPARE(subject, QString("拜访 （1）"));
+    QVERIFY(IsActionFinished(2));
+}
+
+void TestActionWindows::newActivityCommand()
+{
+    QString caption;
+    onNextModal([&caption](QDialog *dialog) {
+        caption = dialog->windowTitle();
+        dialog->reject();
+    });
+    QVERIFY(MainCommands::run(MainCommand::NewActivity, -1));
+    QCOMPARE(caption, QString("新建   活动"));
+}
+
+void TestActionWindows::customerListNewActivity()
+{
+    OpenCustomerList(4);
+    auto *customers = frmCustomer->findChild<TListView *>("lvwCustomer");
+    QCOMPARE(customers->itemCount(), 1);
+    customers->setItemSelected(0, true);
+    QString customer;
+    onNextModal([&customer](QDialog *dialog) {
+        customer = dialog->findChild<QComboBox *>("cbxCustomer")->currentText();
+        dialog->reject();
+    });
+    frmCustomer->acnNewAction->trigger();
+    QCOMPARE(customer, QString("甲公司"));
+    QVERIFY(!frmActionProperty->hasOnSaved());
 }
 
 QTEST_MAIN(TestActionWindows)
