@@ -277,14 +277,16 @@ void TestActionEditor::kindPresets()
     QFETCH(bool, warning);
     QFETCH(QString, number);
     m_editor->LoadAction(-1);
-    m_editor->SetActionDate(DateTimeText::combine(QDate(2005, 3, 18), QTime(8, 0)));
+    // A reading that clocks of Sao Paulo skipped: the picker keeps it as written.
+    m_editor->SetActionDate(DateTimeText::combine(QDate(2005, 10, 16), QTime(0, 30)));
     m_editor->SetActionKind(TActionEntryKind(kind));
     QCOMPARE(child<QComboBox>("cbxMethod")->currentData().toInt(), method);
     QCOMPARE(child<QCheckBox>("cbxWarning")->isChecked(), warning);
     QCOMPARE(child<QLineEdit>("edtWarningSpace")->text(), number);
     QCOMPARE(child<QComboBox>("cbxWarningUnit")->currentText(), QString("分钟"));
     QCOMPARE(child<QLineEdit>("edtWarningSpace")->isEnabled(), warning);
-    QCOMPARE(m_editor->actionForm().doDate, DateTimeText::combine(QDate(2005, 3, 18), QTime(8, 0)));
+    QCOMPARE(m_editor->actionForm().doDate,
+             DateTimeText::combine(QDate(2005, 10, 16), QTime(0, 30)));
 }
 
 // Each save shows the first fault left, in the editor's order; the question lets a save on.
