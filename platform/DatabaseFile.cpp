@@ -11,15 +11,41 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace DatabaseFile {
 
 namespace {
 
-bool startsAsSqlite(QFile &file)
+enum class Header { Sqlite, Other, Unreadable };
+
+// Reads through SQLite's own file layer: closing a descriptor of our own would
+// release every lock this process's connections hold on the file (POSIX locks
+// belong to the process and file, not the descriptor), and another program
+// could then check out or delete the write-ahead log under them.
+Header readHeader(const QString &path)
 {
     static const QByteArray magic("SQLite format 3", 16); // with its closing zero byte
-    return file.read(magic.size()) == magic;
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return Header::Unreadable;
+    // A main database's name must carry the layout that SQLite's own names have.
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    sqlite3_filename name = sqlite3_create_filename(absolute.constData(), "", "", 0, nullptr);
+    std::vector<char> storage(size_t(vfs->szOsFile));
+    auto *file = reinterpret_cast<sqlite3_file *>(storage.data());
+    int flags = 0;
+    Header header = Header::Unreadable;
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags) ==
+        SQLITE_OK) {
+        QByteArray bytes(magic.size(), '\0');
+        // a file shorter than the header reads as a short read, and is no database
+        const int rc = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0);
+        header = rc == SQLITE_OK && bytes == magic ? Header::Sqlite : Header::Other;
+        file->pMethods->xClose(file);
+    }
+    sqlite3_free_filename(name);
+    return header;
 }
 
 // A read-only connection still creates the log and index files of a WAL
@@ -107,18 +133,18 @@ Inspection inspect(const QString &path)
         result.state = State::NotSystem;
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.state = State::Unreadable;
-        return result;
-    }
     // An empty file or one of another format is never handed to SQLite, which
     // would take the first for an empty database.
-    if (!startsAsSqlite(file)) {
+    switch (readHeader(path)) {
+    case Header::Unreadable:
+        result.state = State::Unreadable;
+        return result;
+    case Header::Other:
         result.state = State::NotSystem;
         return result;
+    case Header::Sqlite:
+        break;
     }
-    file.close();
 
     Handle db(path, Handle::Mode::ReadOnly);
     qint64 applicationId = 0;

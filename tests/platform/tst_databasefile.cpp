@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -102,6 +103,7 @@ private slots:
     void upgradesTheFirstVersionKeepingItsRows();
     void failedUpgradeLeavesTheFile_data();
     void failedUpgradeLeavesTheFile();
+    void inspectionKeepsTheLocksOfOpenConnections();
 };
 
 void TestDatabaseFile::cleanup()
@@ -273,6 +275,32 @@ void TestDatabaseFile::failedUpgradeLeavesTheFile()
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(companions(path), QStringList());
     QVERIFY(DatabaseFile::inspect(path).oldForm);
+}
+
+// A connection in WAL mode holds a shared lock on its file for as long as it is
+// open; another program closing its own connection then knows it is not the last
+// and leaves the log, which holds the newest writes, in place.
+void TestDatabaseFile::inspectionKeepsTheLocksOfOpenConnections()
+{
+    QTemporaryDir dir;
+    const QString path =
+        copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, QStringLiteral("Telmar.mdb"));
+    const QString name = QStringLiteral("held");
+    QVERIFY(SqlConnection::open(name, QStringLiteral("Data Source=") + path));
+    const auto closeConnection = qScopeGuard([&] { SqlConnection::close(name); });
+    QSqlQuery query(SqlConnection::database(name));
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (90, 'x')")));
+    QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+
+    QCOMPARE(DatabaseFile::inspect(path).state, DatabaseFile::State::System);
+
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"),
+                {path, QStringLiteral("SELECT COUNT(*) FROM CustomerType")});
+    QVERIFY(other.waitForFinished(10000));
+    QCOMPARE(other.exitCode(), 0);
+    QVERIFY2(QFile::exists(path + QStringLiteral("-wal")),
+             "another program took the log away from an open connection");
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFile)
