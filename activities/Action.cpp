@@ -65,7 +65,6 @@ void RegisterActionCommands()
 
 TfrmAction::TfrmAction(QWidget *parent)
     : TRecordListWindow(TRelatedDataKind::Action, parent)
-    , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmAction"));
     setWindowTitle(QStringLiteral("活动列表"));
@@ -76,16 +75,16 @@ TfrmAction::TfrmAction(QWidget *parent)
                                 "按照类型查看", "所有活动", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = addAction(QStringLiteral("新建"), "acnNew");
-    acnDelete = addAction(QStringLiteral("删除"), "acnDelete");
-    acnEdit = addAction(QStringLiteral("编辑"), "acnEdit");
-    acnPrint = addAction(QStringLiteral("打印"), "acnPrint");
-    acnFinish = addAction(QStringLiteral("完成"), "acnFinish");
+    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
+    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
+    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnFinish = newCommand(QStringLiteral("完成"), "acnFinish");
     acnFinish->setCheckable(true);
-    acnImport = addAction(QStringLiteral("导入(&I)"), "acnImport");
+    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
     acnImport->setVisible(false);
-    acnExport = addAction(QStringLiteral("导出(&E)"), "acnExport");
-    acnProperty = addAction(QStringLiteral("属性(&P)"), "acnProperty");
+    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
+    acnProperty = newCommand(QStringLiteral("属性(&P)"), "acnProperty");
     acnProperty->setVisible(false);
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
@@ -96,24 +95,7 @@ TfrmAction::TfrmAction(QWidget *parent)
     m_popup->addSeparator();
     m_popup->addActions({acnPrint, acnProperty});
 
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar->addActions({acnNew, acnDelete, acnEdit, acnPrint});
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(m_selectionLabel);
-    m_toolBar->addWidget(m_selection);
-
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
-    connect(m_list, &TListView::doubleClicked, this, [this] {
-        if (acnEdit->isEnabled())
-            editAction();
-    });
-    connect(m_list, &TListView::columnClick, this, [this](int column) {
-        ListColumnClick(m_list, column);
-        m_list->AlphaSort();
-    });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+    setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
     connect(acnNew, &QAction::triggered, this, &TfrmAction::newAction);
     connect(acnEdit, &QAction::triggered, this, &TfrmAction::editAction);
@@ -129,13 +111,6 @@ TfrmAction::~TfrmAction()
 {
     if (frmAction == this)
         frmAction = nullptr;
-}
-
-QAction *TfrmAction::addAction(const QString &caption, const char *name)
-{
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    return action;
 }
 
 void TfrmAction::TabControl1Change()

@@ -8,7 +8,6 @@
 #include <optional>
 
 class QAction;
-class QMenu;
 
 // The activity list window (window name frmAction).
 class TfrmAction : public TRecordListWindow
@@ -20,7 +19,7 @@ public:
 
     void RefreshView() override;
     void RefreshActionList();
-    void TabControl1Change();
+    void TabControl1Change() override;
     void UpdateActionActions(int selected);
     // The on-saved callback of the editor opened from here: refills the list, with
     // the last custom time range rather than asking for it again.
@@ -36,7 +35,6 @@ protected:
     QString statusText(int selected, int total) const override;
 
 private:
-    QAction *addAction(const QString &caption, const char *name);
     // The filter of the current view; nullopt when the list is to stay as it is
     // (no view yet, or the custom time range was cancelled).
     std::optional<BoundQuery> viewFilter();
@@ -47,7 +45,6 @@ private:
     void toggleFinished();
     void openEditor(int id);
 
-    QMenu *m_popup;
     BoundQuery m_searchFilter;
     std::optional<TDayRange> m_customRange;
     bool m_reuseCustomRange = false;

@@ -65,7 +65,6 @@ void RegisterCustomerCommands()
 
 TfrmCustomer::TfrmCustomer(QWidget *parent)
     : TRecordListWindow(TRelatedDataKind::Customer, parent)
-    , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmCustomer"));
     setWindowTitle(QStringLiteral("客户列表"));
@@ -78,21 +77,21 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
          {"最近客户", "按照区域查看", "按照类型查看", "按照行业查看", "所有客户", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = addAction(QStringLiteral("新建"), "acnNew");
-    acnDelete = addAction(QStringLiteral("删除"), "acnDelete");
-    acnEdit = addAction(QStringLiteral("编辑"), "acnEdit");
-    acnNewAction = addAction(QStringLiteral("新建活动(&A)"), "acnNewAction");
-    acnNewRelation = addAction(QStringLiteral("新建关系(&R)"), "acnNewRelation");
-    acnNewProject = addAction(QStringLiteral("新建项目"), "acnNewProject");
-    acnNewContract = addAction(QStringLiteral("新建合同"), "acnNewContract");
-    acnNewCorrMan = addAction(QStringLiteral("新建联系人"), "acnNewCorrMan");
-    acnSendFax = addAction(QStringLiteral("发送传真"), "acnSendFax");
-    acnValid = addAction(QStringLiteral("有效(&V)"), "acnValid");
+    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
+    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
+    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
+    acnNewRelation = newCommand(QStringLiteral("新建关系(&R)"), "acnNewRelation");
+    acnNewProject = newCommand(QStringLiteral("新建项目"), "acnNewProject");
+    acnNewContract = newCommand(QStringLiteral("新建合同"), "acnNewContract");
+    acnNewCorrMan = newCommand(QStringLiteral("新建联系人"), "acnNewCorrMan");
+    acnSendFax = newCommand(QStringLiteral("发送传真"), "acnSendFax");
+    acnValid = newCommand(QStringLiteral("有效(&V)"), "acnValid");
     acnValid->setCheckable(true);
-    acnImport = addAction(QStringLiteral("导入(&I)"), "acnImport");
-    acnExport = addAction(QStringLiteral("导出(&E)"), "acnExport");
-    acnOpenHomePage = addAction(QStringLiteral("打开主页(&H)"), "acnOpenHomePage");
-    acnPrint = addAction(QStringLiteral("打印"), "acnPrint");
+    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
+    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
+    acnOpenHomePage = newCommand(QStringLiteral("打开主页(&H)"), "acnOpenHomePage");
+    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
     m_popup->addSeparator();
@@ -109,24 +108,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     m_popup->addSeparator();
     m_popup->addAction(acnPrint);
 
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar->addActions({acnNew, acnDelete, acnEdit, acnPrint});
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(m_selectionLabel);
-    m_toolBar->addWidget(m_selection);
-
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
-    connect(m_list, &TListView::doubleClicked, this, [this] {
-        if (acnEdit->isEnabled())
-            editCustomer();
-    });
-    connect(m_list, &TListView::columnClick, this, [this](int column) {
-        ListColumnClick(m_list, column);
-        m_list->AlphaSort();
-    });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+    setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
     connect(acnNew, &QAction::triggered, this, &TfrmCustomer::newCustomer);
     connect(acnEdit, &QAction::triggered, this, &TfrmCustomer::editCustomer);
@@ -145,13 +127,6 @@ TfrmCustomer::~TfrmCustomer()
 {
     if (frmCustomer == this)
         frmCustomer = nullptr;
-}
-
-QAction *TfrmCustomer::addAction(const QString &caption, const char *name)
-{
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    return action;
 }
 
 void TfrmCustomer::TabControl1Change()

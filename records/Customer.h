@@ -3,7 +3,6 @@
 #include "RecordListWindow.h"
 
 class QAction;
-class QMenu;
 
 // The customer list window (window name frmCustomer).
 class TfrmCustomer : public TRecordListWindow
@@ -15,7 +14,7 @@ public:
 
     void RefreshView() override;
     void RefreshCustomerList();
-    void TabControl1Change();
+    void TabControl1Change() override;
     void UpdateCustomerActions(int selected);
 
     QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewRelation,
@@ -28,7 +27,6 @@ protected:
     QString statusText(int selected, int total) const override;
 
 private:
-    QAction *addAction(const QString &caption, const char *name);
     void newCustomer();
     void editCustomer();
     void newAction();
@@ -37,8 +35,6 @@ private:
     void toggleStatus();
     void openHomePage();
     void openEditor(int id);
-
-    QMenu *m_popup;
 };
 
 inline TfrmCustomer *frmCustomer = nullptr;

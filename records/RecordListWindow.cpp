@@ -5,12 +5,14 @@
 #include "RelatedDataText.h"
 
 #include "common/CommonHelpers.h"
+#include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -23,6 +25,7 @@ TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *
     , m_selection(new QComboBox(this))
     , m_list(new TListView(this))
     , m_tabs(new QTabBar(this))
+    , m_popup(new QMenu(this))
     , m_relatedDataKind(relatedDataKind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,6 +75,35 @@ void TRecordListWindow::ShowView(int mode)
     m_selectionLabel->setVisible(shown);
     m_selection->setVisible(shown);
     RefreshView();
+}
+
+QAction *TRecordListWindow::newCommand(const QString &caption, const char *name)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void TRecordListWindow::setUpCommands(const QList<QAction *> &toolButtons, QAction *edit)
+{
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addActions(toolButtons);
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(m_selectionLabel);
+    m_toolBar->addWidget(m_selection);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &TListView::doubleClicked, this, [edit] {
+        if (edit->isEnabled())
+            edit->trigger();
+    });
+    connect(m_list, &TListView::columnClick, this, [this](int column) {
+        ListColumnClick(m_list, column);
+        m_list->AlphaSort();
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
 }
 
 bool TRecordListWindow::printRecord(QPaintDevice *page)

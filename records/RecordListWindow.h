@@ -9,7 +9,9 @@
 #include <QWidget>
 
 class QComboBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QTabBar;
 class QToolBar;
 class TListView;
@@ -31,6 +33,8 @@ public:
 
     virtual void ShowView(int mode);
     virtual void RefreshView() = 0;
+    // Shows the view of the current tab.
+    virtual void TabControl1Change() = 0;
 
     bool saveRecord() override { return false; }
     void refreshRecord() override { RefreshView(); }
@@ -45,6 +49,13 @@ protected:
     // Enables the actions for this many selected rows.
     virtual void updateActions(int selected) = 0;
     virtual QString statusText(int selected, int total) const = 0;
+
+    // An action of the window, found by tests under its component name.
+    QAction *newCommand(const QString &caption, const char *name);
+    // What every list window wires alike: the toolbar (these commands, then the
+    // selection combo), the pop-up menu on the list, a double click as edit while
+    // edit is enabled, sorting by a clicked column, and the view of a chosen tab.
+    void setUpCommands(const QList<QAction *> &toolButtons, QAction *edit);
 
     // The selected IDs, in list order.
     QList<int> selectedIDs() const;
@@ -67,6 +78,7 @@ protected:
     QComboBox *m_selection;
     TListView *m_list;
     QTabBar *m_tabs;
+    QMenu *m_popup;
 
 private:
     TRelatedDataKind m_relatedDataKind;
