@@ -3,6 +3,7 @@
 #include "ActionRecord.h"
 #include "ActionRecurrence.h"
 
+#include "data/DataAccess.h"
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
@@ -110,6 +111,7 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
     const int doDateLine = lineOf(QStringLiteral("DoDate"));
     const int doTimeLine = daily ? lineOf(QStringLiteral("DoTime")) : -1;
     const int firedLine = lineOf(QStringLiteral("CycFinished"));
+    const int executedLine = lineOf(QStringLiteral("Autoexecuted"));
 
     const QDateTime now = Clock::now();
     const QTime time = DateTimeText::timePart(master.doTime);
@@ -124,6 +126,8 @@ bool buildOccurrences(int masterID, const QStringList &record, const Master &mas
         const QDateTime due = daily ? moment : DateTimeText::combine(moment.date(), time);
         row[firedLine] =
             due < now ? QStringLiteral("CycFinished=1") : QStringLiteral("CycFinished=0");
+        row[executedLine] =
+            due < now ? QStringLiteral("Autoexecuted=1") : QStringLiteral("Autoexecuted=0");
         rows->append(row);
     }
     return true;
@@ -137,10 +141,11 @@ bool saveMaster(int &id, QStringList &record, int mode)
     master.mode = mode;
     if (!readMaster(row, &master))
         return false;
-    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
-        return SaveFailed(QStringLiteral("数据库没有打开。"));
+    const QSqlDatabase db = DataAccess::database();
+    if (!db.isOpen())
+        return SaveFailed(DataAccess::lastError());
 
-    SqlTransaction transaction(dmeDatabase->ADOConnection1());
+    SqlTransaction transaction(db);
     if (!transaction.isActive())
         return SaveFailed(transaction.error());
     int masterID = id;
@@ -161,6 +166,23 @@ bool saveMaster(int &id, QStringList &record, int mode)
     return true;
 }
 
+// A new row, or one due after now, is armed: its reminder and its automatic
+// execution are to come. A stored row already due keeps what has been done.
+QStringList armedOnce(int id, const QStringList &record)
+{
+    QStringList row = record;
+    const bool armed =
+        id < 0 || ActionDueMoment(RecordList::value(row, QStringLiteral("DoDate")),
+                                  RecordList::value(row, QStringLiteral("DoTime"))) > Clock::now();
+    for (const QString &name : {QStringLiteral("CycFinished"), QStringLiteral("Autoexecuted")}) {
+        if (armed)
+            RecordList::setValue(row, name, QStringLiteral("0"));
+        else if (const int line = RecordList::indexOf(row, name); line >= 0)
+            row.removeAt(line);
+    }
+    return row;
+}
+
 } // namespace
 
 bool SaveAction(int &id, QStringList &record)
@@ -170,7 +192,12 @@ bool SaveAction(int &id, QStringList &record)
     int mode = 0;
     if (!readInteger(record, QStringLiteral("RedoMode"), &mode))
         return false;
-    if (mode == rmOnce)
-        return SaveTableRecord(id, record, ActionTable);
+    if (mode == rmOnce) {
+        QStringList row = armedOnce(id, record);
+        if (!SaveTableRecord(id, row, ActionTable))
+            return false;
+        record = row;
+        return true;
+    }
     return saveMaster(id, record, mode);
 }

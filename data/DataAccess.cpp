@@ -2,28 +2,81 @@
 
 #include "DataModule.h"
 #include "IdHighWater.h"
+#include "ThreadDataConnection.h"
 
 #include "platform/ColumnValues.h"
 
 #include <QSqlError>
 
+#include <QThread>
+
 #include <functional>
+#include <memory>
+
+namespace {
+
+struct ThreadState
+{
+    const WorkerConnection *worker = nullptr;
+    std::unique_ptr<QSqlQuery> query;
+};
+thread_local ThreadState threadState;
+thread_local QString lastErrorText;
+
+bool onDataModuleThread()
+{
+    return dmeDatabase && QThread::currentThread() == dmeDatabase->thread();
+}
+
+} // namespace
+
+ThreadDataConnection::ThreadDataConnection(const WorkerConnection &connection)
+{
+    threadState.worker = &connection;
+}
+
+ThreadDataConnection::~ThreadDataConnection()
+{
+    threadState.query.reset();
+    threadState.worker->closeInCurrentThread();
+    threadState.worker = nullptr;
+}
 
 namespace DataAccess {
 
-namespace {
-QString lastErrorText;
+QSqlDatabase database()
+{
+    if (onDataModuleThread()) {
+        if (!dmeDatabase->EnsureOpen())
+            return fail(QStringLiteral("数据库没有打开。")), QSqlDatabase();
+        return dmeDatabase->ADOConnection1();
+    }
+    if (!threadState.worker)
+        return fail(QStringLiteral("这个线程没有自己的数据库连接。")), QSqlDatabase();
+    Result error = Result::success();
+    const QSqlDatabase db = threadState.worker->database(&error);
+    if (!error)
+        fail(error.error());
+    return db;
 }
 
 QSqlQuery *sharedQuery()
 {
-    if (!dmeDatabase || !dmeDatabase->EnsureOpen()) {
-        fail(QStringLiteral("数据库没有打开。"));
-        return nullptr;
+    if (onDataModuleThread()) {
+        if (!dmeDatabase->EnsureOpen()) {
+            fail(QStringLiteral("数据库没有打开。"));
+            return nullptr;
+        }
+        QSqlQuery &query = dmeDatabase->tmpQuery();
+        query.finish();
+        return &query;
     }
-    QSqlQuery &query = dmeDatabase->tmpQuery();
-    query.finish();
-    return &query;
+    const QSqlDatabase db = database();
+    if (!db.isOpen())
+        return nullptr;
+    // The worker's connection may have been reopened since: a fresh query each time.
+    threadState.query = std::make_unique<QSqlQuery>(db);
+    return threadState.query.get();
 }
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues)
@@ -64,15 +117,14 @@ QString checkedTable(const QSqlDatabase &db, const QString &table)
 int largestID(const QString &table, const QString &key)
 {
     qint64 id = 0;
-    const Result read = IdHighWater::largestID(dmeDatabase->ADOConnection1(), table, key, &id);
+    const Result read = IdHighWater::largestID(database(), table, key, &id);
     return read ? int(id) : (fail(read.error()), -1);
 }
 
 int newID(const QString &table, const QString &key, int count)
 {
     int id = -1;
-    const Result taken =
-        IdHighWater::allocate(dmeDatabase->ADOConnection1(), table, key, count, &id);
+    const Result taken = IdHighWater::allocate(database(), table, key, count, &id);
     return taken ? id : (fail(taken.error()), -1);
 }
 
@@ -105,7 +157,7 @@ QString textOf(const QString &name)
 int lookupOrCreate(QSqlQuery &query, const QString &table, const QString &givenName)
 {
     const QString name = textOf(givenName);
-    const QString checked = checkedTable(dmeDatabase->ADOConnection1(), table);
+    const QString checked = checkedTable(database(), table);
     if (checked.isEmpty())
         return -1;
     return findOrInsert(

@@ -7,8 +7,13 @@
 // The shared discipline of the data functions, for their own use only.
 namespace DataAccess {
 
-// The shared query on an open connection, closed and ready; nullptr when the
-// connection cannot be opened.
+// The calling thread's connection: the main connection on the data module's
+// thread, the bound worker connection (ThreadDataConnection) on a worker thread.
+// Invalid, with the error kept, when there is none or it cannot be opened.
+QSqlDatabase database();
+
+// The calling thread's shared query on its open connection, closed and ready;
+// nullptr when the connection cannot be opened.
 QSqlQuery *sharedQuery();
 
 // Prepares, binds and executes; false (with the error kept) on failure.

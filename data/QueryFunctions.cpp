@@ -192,7 +192,7 @@ int GetMaxID(const QString &table)
     QSqlQuery *query = sharedQuery();
     if (!query)
         return -1;
-    const QString checked = DataAccess::checkedTable(dmeDatabase->ADOConnection1(), table);
+    const QString checked = DataAccess::checkedTable(DataAccess::database(), table);
     return checked.isEmpty() ? -1 : DataAccess::largestID(checked);
 }
 
@@ -368,7 +368,7 @@ template <typename Step> int createInTransaction(Step step)
     QSqlQuery *query = sharedQuery();
     if (!query)
         return -1;
-    SqlTransaction transaction(dmeDatabase->ADOConnection1());
+    SqlTransaction transaction(DataAccess::database());
     if (!transaction.isActive())
         return DataAccess::fail(transaction.error()), -1;
     const int id = step(*query);

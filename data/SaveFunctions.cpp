@@ -177,7 +177,7 @@ bool save(SaveRules rules, int &id, QStringList &list)
     QSqlQuery *query = DataAccess::sharedQuery();
     if (!query)
         return false;
-    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    const QSqlDatabase db = DataAccess::database();
     rules.table = DataAccess::checkedTable(db, rules.table);
     if (rules.table.isEmpty())
         return false;
@@ -430,7 +430,7 @@ bool SaveContractProduct(QStringList &list)
     QSqlQuery *query = DataAccess::sharedQuery();
     if (!query)
         return false;
-    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    const QSqlDatabase db = DataAccess::database();
     SqlTransaction transaction(db);
     if (!transaction.isActive())
         return DataAccess::fail(transaction.error());
@@ -488,7 +488,7 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
 {
     if (!DataAccess::sharedQuery())
         return false;
-    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    const QSqlDatabase db = DataAccess::database();
     sqlite3 *handle = SqliteDirect::handle(db);
     if (!handle)
         return DataAccess::fail(QStringLiteral("数据库没有打开。"));

@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -76,9 +76,10 @@ CREATE TABLE Action_1 (
     RedoMode INTEGER DEFAULT 0, RedoStep INTEGER, RedoCondition TEXT COLLATE NOCASE, RedoBeginDate DATETIME,
     RedoEndMode INTEGER, RedoMaxTime INTEGER, RedoEndDate DATETIME,
     FatherID INTEGER DEFAULT -1, CycFinished INTEGER DEFAULT 0,
-    CreatedTime DATETIME, UpdatedTime DATETIME);
+    CreatedTime DATETIME, UpdatedTime DATETIME, Autoexecuted BOOLEAN NOT NULL DEFAULT 0);
 CREATE INDEX Action_1FatherID ON Action_1 (FatherID);
 CREATE INDEX Action_1DoDate ON Action_1 (DoDate);
+CREATE TABLE DoingAction (ID INTEGER PRIMARY KEY, Action_1 INTEGER, Type INTEGER, Failed BOOLEAN NOT NULL DEFAULT 0);
 
 CREATE TABLE Customer (
     ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Abbreviation TEXT COLLATE NOCASE,
