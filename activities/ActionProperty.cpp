@@ -4,6 +4,7 @@
 #include "ActionRecurrence.h"
 #include "ActionSave.h"
 #include "ReminderSound.h"
+#include "SuspendedWindow.h"
 #include "ui_ActionProperty.h"
 
 #include "records/RelatedDataPromptWindow.h"
@@ -607,7 +608,7 @@ bool TfrmActionProperty::SaveActionData()
     }
     m_editedID = id;
     emit this->saved();
-    // The side panel is told to reload its task lists here once it exists.
+    PostPanelMessage(WM_RELOADTASKS);
     accept();
     return true;
 }

@@ -12,6 +12,8 @@
 #include "activities/ActionProperty.h"
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
+#include "activities/Reminding.h"
+#include "activities/SuspendedWindow.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
 #include "common/InputBox.h"
@@ -99,6 +101,8 @@ void tearDown()
     frmMyInputBox = nullptr;
     frmPrompt = nullptr;
     frmAbout = nullptr;
+    delete frmSuspendedWindow;
+    qDeleteAll(TfrmReminding::openReminders());
     delete frmMain;
     frmMain = nullptr;
     delete frmSystemLogin;
@@ -168,7 +172,20 @@ int RunTelmar()
     // The main window's automatic hiding is switched on here once the tray icon exists.
     frmSplash->advance(2);
 
-    // The side panel is made here, before the about box, once it exists.
+    frmSuspendedWindow = new TfrmSuspendedWindow;
+    frmSuspendedWindow->showMainWindow = [] {
+        frmMain->showNormal();
+        frmMain->raise();
+        frmMain->activateWindow();
+    };
+    frmSuspendedWindow->hideMainWindow = [] { frmMain->close(); };
+    // After a data-source switch the reminders of the old data name activities that
+    // are not there any more.
+    QObject::connect(dmeDatabase, &TdmeDatabase::connected, frmSuspendedWindow, [] {
+        TfrmReminding::dropActionIDs();
+        frmSuspendedWindow->dropReminderRows();
+        frmSuspendedWindow->ReloadLists();
+    });
 
     frmAbout = new TfrmAbout(frmMain);
     frmAbout->lblProduct->setText(ProductLine());
