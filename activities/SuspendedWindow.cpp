@@ -52,6 +52,14 @@ void PostPanelMessage(int message, qint64 wParam, qint64 lParam)
                                     new TPanelMessageEvent(message, wParam, lParam));
 }
 
+void SendPanelMessage(int message, qint64 wParam, qint64 lParam)
+{
+    if (!frmSuspendedWindow)
+        return;
+    TPanelMessageEvent event(message, wParam, lParam);
+    QCoreApplication::sendEvent(frmSuspendedWindow, &event);
+}
+
 TfrmSuspendedWindow::TfrmSuspendedWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

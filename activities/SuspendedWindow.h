@@ -101,3 +101,6 @@ inline TfrmSuspendedWindow *frmSuspendedWindow = nullptr;
 // Sends a message to the side panel when it exists (posted: it runs once the
 // caller is back in the event loop).
 void PostPanelMessage(int message, qint64 wParam = 0, qint64 lParam = 0);
+// The same, handled before it returns (the check pass waits so, on the user-interface
+// thread's side of its call).
+void SendPanelMessage(int message, qint64 wParam = 0, qint64 lParam = 0);

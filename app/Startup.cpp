@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ChangeSystemPassword.h"
+#include "EdgeWatcher.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
 #include "Splash.h"
@@ -12,6 +13,7 @@
 #include "activities/ActionProperty.h"
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
+#include "activities/LurendPass.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
 #include "common/AboutBox.h"
@@ -101,6 +103,7 @@ void tearDown()
     frmMyInputBox = nullptr;
     frmPrompt = nullptr;
     frmAbout = nullptr;
+    OnReminderDataReplaced = {};
     delete frmSuspendedWindow;
     qDeleteAll(TfrmReminding::openReminders());
     delete frmMain;
@@ -179,13 +182,18 @@ int RunTelmar()
         frmMain->activateWindow();
     };
     frmSuspendedWindow->hideMainWindow = [] { frmMain->close(); };
-    // After a data-source switch the reminders of the old data name activities that
-    // are not there any more.
-    QObject::connect(dmeDatabase, &TdmeDatabase::connected, frmSuspendedWindow, [] {
+    new TEdgeWatcher(frmSuspendedWindow);
+    // After a restore or a data-source switch the reminders of the old data name
+    // activities that are not there any more.
+    OnReminderDataReplaced = [] {
         TfrmReminding::dropActionIDs();
-        frmSuspendedWindow->dropReminderRows();
-        frmSuspendedWindow->ReloadLists();
-    });
+        if (frmSuspendedWindow) {
+            frmSuspendedWindow->dropReminderRows();
+            frmSuspendedWindow->ReloadLists();
+        }
+    };
+    QObject::connect(dmeDatabase, &TdmeDatabase::connected, frmSuspendedWindow,
+                     [] { OnReminderDataReplaced(); });
 
     frmAbout = new TfrmAbout(frmMain);
     frmAbout->lblProduct->setText(ProductLine());

@@ -99,8 +99,7 @@ void TestReminderWindows::exec(const QString &sql)
 
 void TestReminderWindows::send(int message, qint64 wParam, qint64 lParam)
 {
-    TPanelMessageEvent event(message, wParam, lParam);
-    QApplication::sendEvent(panel(), &event);
+    SendPanelMessage(message, wParam, lParam);
 }
 
 QStringList TestReminderWindows::captions(const TListView *list) const
