@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,31 @@ int maximizedWidth()
 int maximizedHeight()
 {
     return areaSet || !dmeDatabase ? areaHeight : dmeDatabase->MaximizedHeight;
+}
+
+// A fading pop-up refuses its first close; on quitting the pop-ups go at once, so
+// that none of them holds the program's end up.
+class TQuitWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            qDeleteAll(QList<TfrmReminding *>(openPopups));
+        return false;
+    }
+};
+
+void watchForQuit()
+{
+    static QPointer<TQuitWatcher> watcher;
+    if (!watcher && qApp) {
+        watcher = new TQuitWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
 }
 
 QFont songFont(bool bold)
@@ -258,6 +284,7 @@ TfrmReminding *ShowReminder(int actionID, const QString &title, const QString &b
         ShowInfo(QStringLiteral("太多的事件需要提醒！"));
         return nullptr;
     }
+    watchForQuit();
     auto *reminder = new TfrmReminding(actionID, title, body);
     reminder->show();
     return reminder;

@@ -179,18 +179,21 @@ QWidget *TfrmSuspendedWindow::taskBlock(QLabel *&title, TListView *&list, const 
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The day buttons go on a row of their own: the narrow panel has no room for
+    // them beside the title.
     auto *head = new QHBoxLayout;
+    head->addStretch(1);
     title = new QLabel(block);
     title->setObjectName(QStringLiteral("lbl") + name);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    head->addWidget(title, 1);
     list = new TListView(block);
     list->setObjectName(QStringLiteral("lvw") + name);
     list->setMultiSelect(true);
     list->header()->setVisible(false);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->viewport()->installEventFilter(this);
     TListView *view = list;
     if (withDays) {
         const bool tasks = name == QLatin1String("Task");
@@ -212,7 +215,9 @@ QWidget *TfrmSuspendedWindow::taskBlock(QLabel *&title, TListView *&list, const 
         dayButton(QStringLiteral("今日"), "Today", 0);
         dayButton(QStringLiteral("后一日"), "Next", 1);
     }
-    layout->addLayout(head);
+    layout->addWidget(title);
+    if (withDays)
+        layout->addLayout(head);
     layout->addWidget(list, 1);
 
     QMenu *menu = popupMenu(QStringLiteral("pmu") + name);
@@ -430,14 +435,16 @@ bool TfrmSuspendedWindow::event(QEvent *event)
             ShowErrorMessage(loaded.error());
         ResetPanel();
         return true;
-    case QEvent::Resize: {
-        const bool handled = QWidget::event(event);
-        fitLastColumns();
-        return handled;
-    }
     default:
         return QWidget::event(event);
     }
+}
+
+bool TfrmSuspendedWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && lvwReminder)
+        fitLastColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmSuspendedWindow::fitLastColumns()

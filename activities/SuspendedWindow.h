@@ -58,15 +58,17 @@ public:
     QDate taskDay() const { return m_taskDay; }
     QDate noteDay() const { return m_noteDay; }
 
-    QAction *acnLock, *acnDesktop, *acnWindow, *acnHide;
-    QAction *acnNewTask, *acnNewReminder, *acnNote, *acnEdit, *acnFinish, *acnDelete, *acnPrint;
-    QAction *acnShowMain, *acnHideMain, *acnCreateIcon;
-    QLabel *lblTask, *lblNote, *lblReminder;
-    TListView *lvwTask, *lvwNote, *lvwReminder;
-    QTimer *tmrSlide, *tmrClock;
+    QAction *acnLock = nullptr, *acnDesktop = nullptr, *acnWindow = nullptr, *acnHide = nullptr;
+    QAction *acnNewTask = nullptr, *acnNewReminder = nullptr, *acnNote = nullptr;
+    QAction *acnEdit = nullptr, *acnFinish = nullptr, *acnDelete = nullptr, *acnPrint = nullptr;
+    QAction *acnShowMain = nullptr, *acnHideMain = nullptr, *acnCreateIcon = nullptr;
+    QLabel *lblTask = nullptr, *lblNote = nullptr, *lblReminder = nullptr;
+    TListView *lvwTask = nullptr, *lvwNote = nullptr, *lvwReminder = nullptr;
+    QTimer *tmrSlide = nullptr, *tmrClock = nullptr;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *taskBlock(QLabel *&title, TListView *&list, const QString &name, bool withDays);

@@ -39,6 +39,7 @@ private slots:
     void popupGrowsAndFades();
     void escapeTwiceClosesAtOnce();
     void droppedIDOpensNothing();
+    void quittingClosesThePopups();
 
     void panelMessageGating_data();
     void panelMessageGating();
@@ -179,6 +180,14 @@ void TestReminderWindows::droppedIDOpensNothing()
     QCOMPARE(reminder->lblTitle->text(), QString("甲！"));
     QTest::mouseDClick(reminder->mmoBody->viewport(), Qt::LeftButton);
     QVERIFY(!frmActionProperty);
+}
+
+void TestReminderWindows::quittingClosesThePopups()
+{
+    QPointer<TfrmReminding> reminder = ShowReminder(1, "甲", "一");
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QVERIFY(!reminder);
 }
 
 void TestReminderWindows::panelMessageGating_data()
