@@ -487,11 +487,9 @@ void TfrmSuspendedWindow::updateActions()
     acnFinish->setEnabled(count == 1);
     acnDelete->setEnabled(count > 0);
     acnPrint->setEnabled(count == 1);
-    bool finished = false;
-    if (count == 1 && m_activeList != lvwNote) {
-        const int image = m_activeList->itemImage(m_activeList->selectedRows().constFirst());
-        finished = m_activeList == lvwTask && image == asiFinished;
-    }
+    // The stored state decides, whichever list the row is in.
+    const int id = count == 1 ? selectedID() : -1;
+    const bool finished = id > 0 && LoadActionState(id) == std::optional(asiFinished);
     acnFinish->setChecked(finished);
 }
 
@@ -534,6 +532,16 @@ void TfrmSuspendedWindow::toggleFinished()
     if (outcome == TFinishOutcome::Unchanged)
         return;
     acnFinish->setChecked(outcome != TFinishOutcome::Reopened);
+    // A reminder row stays: its icon follows the row as stored now.
+    if (m_activeList == lvwReminder) {
+        const int row = FindItemIndexByID(id, lvwReminder);
+        const std::optional<TActionStateImage> state = LoadActionState(id);
+        if (row >= 0 && state) {
+            TListItem item = lvwReminder->item(row);
+            item.imageIndex = *state;
+            lvwReminder->setItem(row, item);
+        }
+    }
     ReloadLists();
     if (outcome == TFinishOutcome::FinishedNext)
         OpenFollowUpAction(

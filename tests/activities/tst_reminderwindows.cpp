@@ -1,4 +1,5 @@
 #include "activities/ActionProperty.h"
+#include "activities/ActionRecord.h"
 #include "activities/ReminderLayout.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
@@ -40,6 +41,7 @@ private slots:
     void escapeTwiceClosesAtOnce();
     void droppedIDOpensNothing();
     void quittingClosesThePopups();
+    void tooManyPopups();
 
     void panelMessageGating_data();
     void panelMessageGating();
@@ -48,6 +50,7 @@ private slots:
     void panelLists();
     void reminderRows();
     void editorSaveReloadsThePanel();
+    void reopenFromTheReminders();
 
 private:
     void exec(const QString &sql);
@@ -190,6 +193,16 @@ void TestReminderWindows::quittingClosesThePopups()
     QVERIFY(!reminder);
 }
 
+void TestReminderWindows::tooManyPopups()
+{
+    for (int slot = 0; slot < MaxReminders; ++slot)
+        QVERIFY(ShowReminder(slot + 1, "甲", "一"));
+    QCOMPARE(TfrmReminding::openReminders().constLast()->slot(), MaxReminders - 1);
+    QVERIFY(!ShowReminder(MaxReminders + 1, "乙", "二"));
+    QCOMPARE(TfrmReminding::openReminders().size(), MaxReminders);
+    QCOMPARE(MessageBox::shown().constLast().text, QString("太多的事件需要提醒！"));
+}
+
 void TestReminderWindows::panelMessageGating_data()
 {
     QTest::addColumn<bool>("onlyOnDesktop");
@@ -320,6 +333,21 @@ void TestReminderWindows::editorSaveReloadsThePanel()
     QCOMPARE(panel()->lvwTask->itemCount(), 2);
     PostPanelMessage(WM_RELOADTASKS);
     QTRY_COMPARE(panel()->lvwTask->itemCount(), 3);
+}
+
+void TestReminderWindows::reopenFromTheReminders()
+{
+    send(WM_REMINDERFIRED, 0, 2);
+    TListView *list = panel()->lvwReminder;
+    list->setItemSelected(0, true);
+    QVERIFY(panel()->acnFinish->isEnabled());
+    QVERIFY(panel()->acnFinish->isChecked());
+    panel()->acnFinish->trigger();
+    QVERIFY(!panel()->acnFinish->isChecked());
+    QCOMPARE(list->itemImage(0), int(asiOverdue));
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec("SELECT Finished FROM Action_1 WHERE ID=2") && query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestReminderWindows)
