@@ -39,6 +39,7 @@ private slots:
     void popupsStackAndCloseTheGap();
     void popupGrowsAndFades();
     void escapeTwiceClosesAtOnce();
+    void doubleClickOpensTheEditor();
     void droppedIDOpensNothing();
     void quittingClosesThePopups();
     void tooManyPopups();
@@ -173,6 +174,24 @@ void TestReminderWindows::escapeTwiceClosesAtOnce()
     QTest::keyClick(reminder, Qt::Key_Escape);
     QTRY_VERIFY(!reminder);
     QVERIFY(TfrmReminding::openReminders().isEmpty());
+}
+
+void TestReminderWindows::doubleClickOpensTheEditor()
+{
+    TfrmReminding *reminder = ShowReminder(3, "丙", "三");
+    int editedID = 0;
+    // Ends the modal editor once it is up; a loop nobody ends would hang the run.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            editedID = frmActionProperty ? frmActionProperty->editedID() : -2;
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    QTest::mouseDClick(reminder->lblTitle, Qt::LeftButton);
+    QCOMPARE(editedID, 3);
+    QVERIFY(TfrmReminding::openReminders().contains(reminder));
 }
 
 void TestReminderWindows::droppedIDOpensNothing()
