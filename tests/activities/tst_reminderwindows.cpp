@@ -41,6 +41,7 @@ private slots:
     void escapeTwiceClosesAtOnce();
     void doubleClickOpensTheEditor();
     void droppedIDOpensNothing();
+    void focusColours();
     void quittingClosesThePopups();
     void tooManyPopups();
 
@@ -52,6 +53,7 @@ private slots:
     void reminderRows();
     void editorSaveReloadsThePanel();
     void reopenFromTheReminders();
+    void deleteFromTheReminders();
 
 private:
     void exec(const QString &sql);
@@ -192,6 +194,18 @@ void TestReminderWindows::doubleClickOpensTheEditor()
     QTest::mouseDClick(reminder->lblTitle, Qt::LeftButton);
     QCOMPARE(editedID, 3);
     QVERIFY(TfrmReminding::openReminders().contains(reminder));
+}
+
+void TestReminderWindows::focusColours()
+{
+    TfrmReminding *reminder = ShowReminder(1, "甲", "一");
+    const auto textColour = [reminder] {
+        return reminder->mmoBody->palette().color(QPalette::Text);
+    };
+    QCOMPARE(textColour(), QColor(0xC0, 0xC0, 0xC0));
+    reminder->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(reminder));
+    QTRY_COMPARE(textColour(), QColor(Qt::black));
 }
 
 void TestReminderWindows::droppedIDOpensNothing()
@@ -367,6 +381,22 @@ void TestReminderWindows::reopenFromTheReminders()
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec("SELECT Finished FROM Action_1 WHERE ID=2") && query.next());
     QCOMPARE(query.value(0).toInt(), 0);
+}
+
+void TestReminderWindows::deleteFromTheReminders()
+{
+    send(WM_REMINDERFIRED, 0, 1);
+    send(WM_REMINDERFIRED, 0, 3);
+    TListView *list = panel()->lvwReminder;
+    list->setItemSelected(0, true);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    panel()->acnDelete->trigger();
+    QCOMPARE(list->itemCount(), 1);
+    QCOMPARE(list->itemID(0), std::optional<int>(3));
+    QCOMPARE(panel()->lvwTask->itemCount(), 1);
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec("SELECT COUNT(*) FROM Action_1 WHERE ID IN (1, 3)") && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
 }
 
 QTEST_MAIN(TestReminderWindows)
