@@ -1,0 +1,132 @@
+#include "app/EdgeWatcher.h"
+
+#include "activities/SuspendedWindow.h"
+#include "common/MessageBox.h"
+#include "data/SystemSettings.h"
+
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+// The watcher reads the pointer from a real X server: the test starts Xvfb on a
+// display of its own and moves the pointer there.
+namespace {
+QProcess *xvfb = nullptr;
+
+QByteArray startXvfb()
+{
+    xvfb = new QProcess;
+    // -displayfd 1 picks a free display and writes its number to standard output.
+    xvfb->start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+    if (!xvfb->waitForStarted(5000))
+        return {};
+    QByteArray number;
+    while (!number.endsWith('\n') && xvfb->waitForReadyRead(10000))
+        number += xvfb->readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QByteArray() : ':' + number.trimmed();
+}
+} // namespace
+
+class TestEdgeWatcher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pointerAwayFromTheEdge();
+    void pointerOverOwnWindow();
+    void pointerOverTheDesktop();
+
+private:
+    void movePointer(int x, int y);
+
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestEdgeWatcher::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("no X server to watch the pointer on");
+    MessageBox::setHeadless(true);
+}
+
+void TestEdgeWatcher::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    Settings = SystemSettingValues::defaults();
+    frmSuspendedWindow = new TfrmSuspendedWindow;
+    auto *watcher = new TEdgeWatcher(frmSuspendedWindow);
+    QVERIFY(watcher->isActive());
+}
+
+void TestEdgeWatcher::cleanup()
+{
+    delete frmSuspendedWindow;
+    m_installation.reset();
+}
+
+void TestEdgeWatcher::movePointer(int x, int y)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_warp_pointer(connection, XCB_WINDOW_NONE, root, 0, 0, 0, 0, qint16(x), qint16(y));
+    xcb_flush(connection);
+}
+
+void TestEdgeWatcher::pointerAwayFromTheEdge()
+{
+    movePointer(500, 300);
+    QTest::qWait(400);
+    QCOMPARE(frmSuspendedWindow->phase(), int(TfrmSuspendedWindow::Hidden));
+}
+
+void TestEdgeWatcher::pointerOverOwnWindow()
+{
+    QWidget own;
+    own.setGeometry(900, 0, 124, 768);
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+    movePointer(1023, 300);
+    QTest::qWait(400);
+    QCOMPARE(frmSuspendedWindow->phase(), int(TfrmSuspendedWindow::Hidden));
+}
+
+void TestEdgeWatcher::pointerOverTheDesktop()
+{
+    movePointer(1023, 300);
+    QTRY_VERIFY(frmSuspendedWindow->phase() & TfrmSuspendedWindow::Waiting);
+}
+
+int main(int argc, char *argv[])
+{
+    const QByteArray display = startXvfb();
+    if (!display.isEmpty()) {
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        TestEdgeWatcher test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (xvfb) {
+        xvfb->terminate();
+        xvfb->waitForFinished(5000);
+        delete xvfb;
+    }
+    return result;
+}
+
+#include "tst_edgewatcher.moc"
