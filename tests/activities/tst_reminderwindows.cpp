@@ -283,7 +283,9 @@ void TestReminderWindows::panelSlidesInAndOut()
     QTRY_COMPARE(panel()->phase(), int(TfrmSuspendedWindow::Shown));
     QCOMPARE(panel()->x(), geometry.shownLeft);
 
-    panel()->SlideOut();
+    // Turning to another program slides the panel out.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(panel()->phase() & TfrmSuspendedWindow::SlidingOut);
     QCOMPARE(panel()->tmrSlide->interval(), 20);
     panel()->tmrSlide->setInterval(1);
     QTRY_COMPARE(panel()->phase(), int(TfrmSuspendedWindow::Hidden));
@@ -299,7 +301,7 @@ void TestReminderWindows::pinnedPanelStays()
     panel()->acnLock->trigger();
     QVERIFY(panel()->isPinned());
     QCOMPARE(panel()->acnLock->text(), QString("固定"));
-    panel()->SlideOut();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(panel()->phase(), int(TfrmSuspendedWindow::Shown));
     panel()->acnHide->trigger();
     QVERIFY(!panel()->isPinned());
