@@ -149,17 +149,7 @@ QString ReminderContentExcerpt(const QString &content)
 {
     QString compact = content;
     compact.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
-    int bytes = 0;
-    int end = 0;
-    while (end < compact.size()) {
-        const int length = compact.at(end).isHighSurrogate() && end + 1 < compact.size() ? 2 : 1;
-        const int size = int(GbkText::encode(compact.mid(end, length)).size());
-        if (bytes + size > ContentExcerptBytes)
-            break;
-        bytes += size;
-        end += length;
-    }
-    return compact.left(end);
+    return GbkText::leftBytes(compact, ContentExcerptBytes);
 }
 
 QString ReminderBody(const TReminderBodyFields &fields)

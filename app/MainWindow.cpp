@@ -1,5 +1,8 @@
 #include "MainWindow.h"
 
+#include "LurendThread.h"
+#include "Shortcut.h"
+
 #include "common/AboutBox.h"
 #include "common/CommonHelpers.h"
 #include "common/HelpViewer.h"
@@ -37,6 +40,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,6 +49,9 @@
 #include <algorithm>
 
 namespace {
+
+// tmrAutohide fires half a second after the first showing.
+constexpr int AutohideAfterShowingMilliseconds = 500;
 
 TfrmMain::ClientListLoader &clientListLoader()
 {
@@ -137,12 +144,47 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAutorefresh->start();
     tmrAutorefreshTimer();
 
+    // The main window hides rather than closes: its last window closing ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_lurendEffects = std::make_unique<TWindowLurendEffects>(this);
+    m_lurendEffects->beep = [] { QApplication::beep(); };
+    buildTrayMenu();
+    if (!m_coolBarMenu)
+        m_coolBarMenu = pmuIconInTaskBar;
+    tmrAutohide = new QTimer(this);
+    tmrAutohide->setObjectName(QStringLiteral("tmrAutohide"));
+    tmrAutohide->setInterval(1000);
+    connect(tmrAutohide, &QTimer::timeout, this, &TfrmMain::tmrAutohideTimer);
+    tmrAutocheck = new QTimer(this);
+    tmrAutocheck->setObjectName(QStringLiteral("tmrAutocheck"));
+    tmrAutocheck->setInterval(60000);
+    connect(tmrAutocheck, &QTimer::timeout, this, &TfrmMain::tmrAutocheckTimer);
+    tmrAutocheck->start();
+    // A restore or a data-source switch first stops the check pass on the old data.
+    m_connectionUserKey = ConnectionUsers::add({[this] { StopBackgroundWork(); }, {}});
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::StopBackgroundWork);
+    // A request to end the run closes every window first: this one then closes.
+    qApp->installEventFilter(this);
+    // A desktop logout ends the run in order, unasked.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        m_exiting = true;
+        StopBackgroundWork();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    MainCommands::setHandler(MainCommand::CreateTrayIcon, [this](int) { CreateTrayIcon(); });
+    MainCommands::setHandler(MainCommand::CreateShortcut,
+                             [](int folder) { CreateShortcut(folder); });
+
     if (Settings.AHShowIcon)
-        MainCommands::run(MainCommand::CreateTrayIcon);
+        CreateTrayIcon();
 }
 
 TfrmMain::~TfrmMain()
 {
+    StopBackgroundWork();
+    ConnectionUsers::remove(m_connectionUserKey);
+    MainCommands::setHandler(MainCommand::CreateTrayIcon, {});
+    MainCommands::setHandler(MainCommand::CreateShortcut, {});
     if (frmMain == this) {
         SetStatusTextWriter({});
         frmMain = nullptr;
@@ -265,7 +307,14 @@ void TfrmMain::buildMenus()
         ->setShortcut(QKeySequence(Qt::Key_F5));
     file->addSeparator();
     addCommand(file, QStringLiteral("miFileExit"), QStringLiteral("退出(&X)"),
-               QStringLiteral("退出系统"), [this] { close(); })
+               QStringLiteral("退出系统"),
+               [this] {
+                   // Without a notification area closing only minimises: exit asks.
+                   if (QSystemTrayIcon::isSystemTrayAvailable())
+                       close();
+                   else
+                       Exit();
+               })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
     bar->addMenu(file);
 
@@ -640,6 +689,13 @@ bool TfrmMain::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        m_exiting = true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -660,6 +716,8 @@ void TfrmMain::FormShow()
         m_splashFinisher(-1);
         m_splashFinisher = {};
     }
+    if (!m_shownOnce)
+        tmrAutohide->setInterval(AutohideAfterShowingMilliseconds);
     m_shownOnce = true;
 }
 
@@ -817,7 +875,14 @@ void TfrmMain::miFileDataBackupClick()
                 "”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！"));
         return;
     }
-    if (const Result restored = RestoreDatabase(file); restored)
+    const Result restored = RestoreDatabase(file);
+    // The old data is back after a failed restore; after a restore the run ends
+    // with a restart, and no pass reads the data meanwhile.
+    if (!restored)
+        resumeChecks();
+    else if (OnReminderDataReplaced)
+        OnReminderDataReplaced();
+    if (restored)
         ShowInfo(QStringLiteral("成功从文件“") + file + QStringLiteral("”恢复数据！\n\n") +
                  QStringLiteral("注意：必须重新启动程序才能够读入恢复数据并正确运行！"));
     else
@@ -856,7 +921,14 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
     if (std::any_of(children.cbegin(), children.cend(),
                     [](const QMdiSubWindow *child) { return child->isVisible(); })) {
+        m_exiting = false; // an editor kept its changes open: the run goes on
         event->ignore();
+        return;
+    }
+    // A visible main window hides; a hidden one closes only as the run ends.
+    if (isVisible() && !m_exiting) {
+        event->ignore();
+        HideToTray();
         return;
     }
     QMainWindow::closeEvent(event);
@@ -892,11 +964,14 @@ void TfrmMain::cbxeClientListChange(int index)
     }
     const bool loggedIn = m_loginRunner ? m_loginRunner() : false;
     if (loggedIn) {
+        resumeChecks();
         MainCommands::run(MainCommand::Calendar);
         return;
     }
     if (const Result back = SwitchDataSource(previous); !back)
         ShowErrorMessage(back.error());
+    else
+        resumeChecks();
     selectClientEntry(previousEntry);
 }
 

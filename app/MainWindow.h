@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -12,9 +13,12 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QStatusBar;
+class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class OutlookBar;
+class TLurendThread;
+class TWindowLurendEffects;
 
 // The texts of the status-bar clock: "2004年05月06日" and "07:08".
 QString ClockDateText(const QDateTime &moment);
@@ -22,6 +26,12 @@ QString ClockTimeText(const QDateTime &moment);
 
 // The long part of a hint: the text after "|", or the whole hint when it has none.
 QString LongHint(const QString &hint);
+
+// The tray icon's tip: the monitoring line, a line break and the title, cut to
+// the 63 GBK bytes the notification area shows, on a character boundary.
+QString TrayTipText(const QString &title);
+// The exit question, with the application title in both places.
+QString ExitQuestionText(const QString &title);
 
 // Telmar's main window: an MDI frame with the menus, the data-source band, the
 // button bar, the outlook bar and the status bar. Commands that open windows of
@@ -57,6 +67,27 @@ public:
     void tmrAutorefreshTimer();
     void FormShow();
 
+    // The tray icon and the hiding of the main window.
+    void CreateTrayIcon();
+    void ShowMainWindow();
+    // Closes the MDI children and hides into the tray; without a notification
+    // area the window is minimised instead, so it stays within reach.
+    void HideToTray();
+    void SetAutohidePending(bool pending);
+    bool autohidePending() const { return m_autohidePending; }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *trayMenu() const { return pmuIconInTaskBar; }
+    void tmrAutohideTimer();
+    void tmrAutocheckTimer();
+    // The tray's exit: asks, and on Yes stops the background work and ends the run.
+    void Exit();
+    // Stops the timers and the check pass, and waits for the pass to end: before
+    // the windows it reports to go, and before a restore or a switch.
+    void StopBackgroundWork();
+    // The check pass's window side, for the panel and the pop-ups to hook into.
+    TWindowLurendEffects &lurendEffects() { return *m_lurendEffects; }
+    TLurendThread *lurendThread() const { return m_lurendThread.get(); }
+
     // Fills cbxeClientList with the own data and the registered clients; the
     // default offers the own data only. Returns the number of clients added.
     using ClientListLoader = std::function<int(QComboBox *combo)>;
@@ -76,6 +107,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -108,6 +140,10 @@ private:
     void refillClientList(const QString &selectCaption);
     void selectClientEntry(int index);
     void popUpCoolBarMenu(QWidget *bar, const QPoint &position);
+    void buildTrayMenu();
+    void quickActivity(int kind);
+    void stopLurendThread();
+    void resumeChecks();
 
     QMdiArea *m_mdiArea = nullptr;
     QToolBar *m_menuBand = nullptr;
@@ -118,7 +154,17 @@ private:
     QStatusBar *sbrMain = nullptr;
     QLabel *m_panels[3] = {};
     QTimer *tmrAutorefresh = nullptr;
+    QTimer *tmrAutohide = nullptr;
+    QTimer *tmrAutocheck = nullptr;
     QMenu *m_coolBarMenu = nullptr;
+    QMenu *pmuIconInTaskBar = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    int m_trayIconID = 0;
+    bool m_autohidePending = false;
+    bool m_exiting = false;
+    std::unique_ptr<TWindowLurendEffects> m_lurendEffects;
+    std::unique_ptr<TLurendThread> m_lurendThread;
+    int m_connectionUserKey = -1;
     std::unique_ptr<QPrinter> m_printer;
 
     LoginRunner m_loginRunner;

@@ -172,7 +172,7 @@ int RunTelmar()
     frmMain->setSplashFinisher(FinishSplash);
     frmMain->setLoginRunner([] { return frmSystemLogin->exec() == QDialog::Accepted; });
     registerCommands();
-    // The main window's automatic hiding is switched on here once the tray icon exists.
+    frmMain->SetAutohidePending(true);
     frmSplash->advance(2);
 
     frmSuspendedWindow = new TfrmSuspendedWindow;

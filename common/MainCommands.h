@@ -35,11 +35,14 @@ enum class MainCommand {
     ChangePassword,     // the change-password dialog
     PrintLetter,        // envelope printing
     RegisterInServer,   // registration with the server
-    RegisteredClientList, // the client manager (modal)
-    SystemOption,         // the options dialog
-    About,                // the about box
-    CreateTrayIcon,       // the notification-area icon
-    CreateShortcut,       // argument: the special folder of the link
+    RegisteredClientList,    // the client manager (modal)
+    SystemOption,            // the options dialog
+    About,                   // the about box
+    CreateTrayIcon,          // the notification-area icon
+    CreateShortcut,          // argument: the special folder of the link
+    SuspendedWindowSlideIn,  // the side panel slides in
+    SuspendedWindowSlideOut, // the side panel slides out
+    SuspendedWindowReload,   // the side panel reloads its lists
 };
 
 namespace MainCommands {

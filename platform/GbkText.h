@@ -10,6 +10,9 @@ QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 bool readFile(const QString &path, QString *text);
 bool writeFile(const QString &path, const QString &text);
+// The longest start of text whose GBK bytes fit maxBytes; a character that would
+// straddle the limit is left out whole.
+QString leftBytes(const QString &text, int maxBytes);
 
 // The text's bytes in code page 936 with ASCII letters folded to upper case.
 // Comparing two keys byte by byte gives the program's text order: ASCII first,

@@ -584,10 +584,11 @@ void TestMainWindow::closingAsksTheChildrenFirst()
     child->asked = &asked;
     QPointer<QMdiSubWindow> sub = window.mdiArea()->addSubWindow(child);
     sub->show();
-    // A child with unsaved changes gets its say before the main window goes.
-    QCOMPARE(window.close(), !refuse);
+    // A child with unsaved changes gets its say before the main window hides
+    // (without a notification area it is minimised instead).
+    QVERIFY(!window.close());
     QCOMPARE(asked, 1);
-    QCOMPARE(window.isVisible(), refuse);
+    QCOMPARE(window.isMinimized(), !refuse);
     QCOMPARE(!sub.isNull() && sub->isVisible(), refuse);
 }
 

@@ -1,0 +1,55 @@
+#include "CallAndWait.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace {
+
+struct CallState
+{
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    bool abandoned = false;
+};
+
+constexpr int StopCheckMilliseconds = 20;
+
+} // namespace
+
+bool CallAndWait(QObject *context, std::function<void()> work)
+{
+    QThread *caller = QThread::currentThread();
+    if (!context || context->thread() == caller) {
+        work();
+        return true;
+    }
+    auto state = std::make_shared<CallState>();
+    QMetaObject::invokeMethod(
+        context,
+        [state, work = std::move(work)] {
+            {
+                QMutexLocker lock(&state->mutex);
+                if (state->abandoned)
+                    return;
+            }
+            work();
+            QMutexLocker lock(&state->mutex);
+            state->done = true;
+            state->finished.wakeAll();
+        },
+        Qt::QueuedConnection);
+
+    QMutexLocker lock(&state->mutex);
+    while (!state->done) {
+        if (caller->isInterruptionRequested()) {
+            state->abandoned = true;
+            return false;
+        }
+        state->finished.wait(&state->mutex, StopCheckMilliseconds);
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+// Runs work on the thread of context and waits until it has run: a worker's one
+// way into the user-interface thread. The wait ends early when the calling
+// thread is asked to stop (QThread::requestInterruption): work that has not
+// started then never runs, and the result is false. So whoever stops and joins
+// the worker from the user-interface thread never deadlocks on such a call.
+// Called on context's own thread, work runs at once.
+bool CallAndWait(QObject *context, std::function<void()> work);

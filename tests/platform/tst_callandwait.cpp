@@ -1,0 +1,51 @@
+#include "platform/CallAndWait.h"
+
+#include <QThread>
+
+#include <QtTest>
+
+#include <atomic>
+
+class TestCallAndWait : public QObject
+{
+    Q_OBJECT
+private slots:
+    void runsOnTheContextThread();
+    void stopEndsTheWait();
+};
+
+void TestCallAndWait::runsOnTheContextThread()
+{
+    QThread *ranOn = nullptr;
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { result = CallAndWait(this, [&] { ranOn = QThread::currentThread(); }) ? 1 : 0; }));
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    QCOMPARE(result.load(), 1);
+    QCOMPARE(ranOn, thread());
+}
+
+// The user-interface thread stops and joins a worker that waits for it, without
+// running its event loop in between: the join returns and the work never runs.
+void TestCallAndWait::stopEndsTheWait()
+{
+    bool ran = false;
+    std::atomic<bool> waiting{false};
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        waiting = true;
+        result = CallAndWait(this, [&] { ran = true; }) ? 1 : 0;
+    }));
+    worker->start();
+    while (!waiting)
+        QThread::yieldCurrentThread();
+    worker->requestInterruption();
+    QVERIFY(worker->wait());
+    QCOMPARE(result.load(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+}
+
+QTEST_GUILESS_MAIN(TestCallAndWait)
+#include "tst_callandwait.moc"
