@@ -2,6 +2,7 @@
 
 #include "ChangeSystemPassword.h"
 #include "EdgeWatcher.h"
+#include "LurendThread.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
 #include "Splash.h"
@@ -103,7 +104,14 @@ void tearDown()
     frmMyInputBox = nullptr;
     frmPrompt = nullptr;
     frmAbout = nullptr;
+    // The check pass reports to the panel and the pop-ups: it ends before they go.
+    if (frmMain)
+        frmMain->StopBackgroundWork();
     OnReminderDataReplaced = {};
+    for (const MainCommand command :
+         {MainCommand::SuspendedWindowSlideIn, MainCommand::SuspendedWindowSlideOut,
+          MainCommand::SuspendedWindowReload})
+        MainCommands::setHandler(command, {});
     delete frmSuspendedWindow;
     qDeleteAll(TfrmReminding::openReminders());
     delete frmMain;
@@ -176,10 +184,20 @@ int RunTelmar()
     frmSplash->advance(2);
 
     frmSuspendedWindow = new TfrmSuspendedWindow;
-    frmSuspendedWindow->showMainWindow = [] {
-        frmMain->showNormal();
-        frmMain->raise();
-        frmMain->activateWindow();
+    frmSuspendedWindow->showMainWindow = [] { frmMain->ShowMainWindow(); };
+    MainCommands::setHandler(MainCommand::SuspendedWindowSlideIn,
+                             [](int) { frmSuspendedWindow->SlideIn(); });
+    MainCommands::setHandler(MainCommand::SuspendedWindowSlideOut,
+                             [](int) { frmSuspendedWindow->SlideOut(); });
+    MainCommands::setHandler(MainCommand::SuspendedWindowReload,
+                             [](int) { frmSuspendedWindow->ReloadLists(); });
+    // The check pass's messages are handled before it goes on, as its pop-ups are.
+    frmMain->lurendEffects().panelMessage = [](int message, int actionId) {
+        SendPanelMessage(message, 0, actionId);
+    };
+    frmMain->lurendEffects().showReminderWindow = [](int actionId, const QString &title,
+                                                     const QString &body) {
+        ShowReminder(actionId, title, body);
     };
     frmSuspendedWindow->hideMainWindow = [] { frmMain->close(); };
     new TEdgeWatcher(frmSuspendedWindow);

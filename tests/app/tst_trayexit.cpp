@@ -42,6 +42,7 @@ private slots:
     void autohideLeavesTheWindowWithoutTray();
     void checkTick_data();
     void checkTick();
+    void passReachesTheWindows();
     void exitWhileAPassWaitsForThePopUp();
     void execArgument_data();
     void execArgument();
@@ -203,6 +204,40 @@ void TestTrayExit::checkTick()
     if (window.lurendThread())
         QVERIFY(window.lurendThread()->wait());
     QCOMPARE(LurendThreadCount.load(), running);
+}
+
+// A tick runs the pass on its worker: the panel message and the pop-up come to
+// this thread, the queue rows are written, and the counter is back to 0.
+void TestTrayExit::passReachesTheWindows()
+{
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, DoDate, DoTime, "
+                                      "WarningSpace) VALUES (1, '周会', '2026-12-14 00:00:00', "
+                                      "'1899-12-30 10:00:00', %1)")
+                           .arg(EncodeWarningSpace({true, false, true, true}, 15))));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 09:45:00"));
+    TfrmMain window;
+    QStringList calls;
+    window.lurendEffects().panelMessage = [&](int message, int id) {
+        QCOMPARE(QThread::currentThread(), thread());
+        calls << QStringLiteral("%1 %2").arg(message, 0, 16).arg(id);
+    };
+    window.lurendEffects().showReminderWindow = [&](int id, const QString &title, const QString &) {
+        QCOMPARE(QThread::currentThread(), thread());
+        calls << QStringLiteral("pop-up %1 %2").arg(id).arg(title);
+    };
+    window.tmrAutocheckTimer();
+    QTRY_VERIFY(window.lurendThread()->isFinished());
+    QCOMPARE(window.lurendThread()->result().error(), QString());
+    QCOMPARE(calls, (QStringList{"1402 1", QStringLiteral("pop-up 1 提醒：周会")}));
+    QCOMPARE(LurendThreadCount.load(), 0);
+    QVERIFY(query.exec(QStringLiteral("SELECT Type FROM DoingAction ORDER BY ID")));
+    QStringList types;
+    while (query.next())
+        types << query.value(0).toString();
+    QCOMPARE(types, (QStringList{"10", "11"}));
 }
 
 // The pass waits for the pop-up on the user-interface thread, which exits
