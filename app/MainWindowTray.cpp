@@ -11,9 +11,12 @@
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
 #include "platform/GbkText.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -35,6 +38,21 @@ QString ExitQuestionText(const QString &title)
            QStringLiteral("”，如果退出，则所有提醒功能都将不再发挥作用，确实要退出“") + title +
            QStringLiteral("”吗？");
 }
+
+namespace {
+
+// The program's icon; without one the tray would hold nothing to click.
+QIcon trayIconImage(const QIcon &windowIcon)
+{
+    if (!windowIcon.isNull())
+        return windowIcon;
+    const QString picture = ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"));
+    if (QFileInfo::exists(picture))
+        return QIcon(picture);
+    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+}
+
+} // namespace
 
 void TfrmMain::buildTrayMenu()
 {
@@ -99,7 +117,7 @@ void TfrmMain::CreateTrayIcon()
     m_trayIconID = TrayIconID;
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
-    m_trayIcon->setIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon());
+    m_trayIcon->setIcon(trayIconImage(windowIcon()));
     m_trayIcon->setToolTip(TrayTipText(ApplicationTitle()));
     m_trayIcon->setContextMenu(pmuIconInTaskBar);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
