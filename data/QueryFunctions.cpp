@@ -3,6 +3,7 @@
 #include "DataAccess.h"
 #include "DataModule.h"
 
+#include "platform/Clock.h"
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
@@ -183,8 +184,18 @@ bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql,
 
 bool UpdateActionDoDate(const QString &condition, const QDateTime &doDate)
 {
-    return ExecuteSQL(QStringLiteral("UPDATE Action_1 SET DoDate=? WHERE ") + condition,
-                      {DateTimeText::render(doDate)});
+    // A row moved after now is armed again; one moved into the past keeps what was done.
+    const QString newDue =
+        QStringLiteral("(date(?) || ' ' || COALESCE(time(DoTime), '00:00:00') > ?)");
+    const QString date = DateTimeText::render(doDate);
+    const QString now = DateTimeText::render(Clock::now());
+    return ExecuteSQL(QStringLiteral("UPDATE Action_1 SET DoDate=?, "
+                                     "CycFinished=CASE WHEN %1 THEN 0 ELSE CycFinished END, "
+                                     "Autoexecuted=CASE WHEN %1 THEN 0 ELSE Autoexecuted END "
+                                     "WHERE ")
+                              .arg(newDue) +
+                          condition,
+                      {date, date, now, date, now});
 }
 
 int GetMaxID(const QString &table)

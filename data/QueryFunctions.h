@@ -24,6 +24,8 @@ bool LoadAttachmentIDs(QStringList &list, const QString &sql, const QVariantList
 bool LoadIDValues(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
 bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql,
                      const QVariantList &boundValues = {});
+// Moves the activities to the day; a row now due after now is armed again
+// (CycFinished and Autoexecuted 0), one still due keeps both.
 bool UpdateActionDoDate(const QString &condition, const QDateTime &doDate);
 // The largest ID the table has given, a deleted record's included; 0 when none.
 int GetMaxID(const QString &table);

@@ -1,6 +1,9 @@
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -21,6 +24,7 @@ private slots:
     void fillers();
     void columnLoaders();
     void statementErrorsAreFalse();
+    void movingArmsOnlyRowsDueLater();
 
 private:
     void exec(const QString &sql);
@@ -184,6 +188,26 @@ void TestQueryFunctions::statementErrorsAreFalse()
     QVERIFY(ExecuteSQL(QStringLiteral("UPDATE ShortMessageSettings SET Name=? WHERE ID=1"),
                        {QStringLiteral(" 小王 ")}));
     QCOMPARE(GetShortMessageSignature(), QStringLiteral("小王"));
+}
+
+void TestQueryFunctions::movingArmsOnlyRowsDueLater()
+{
+    exec("INSERT INTO Action_1 (ID, DoDate, DoTime, CycFinished, Autoexecuted) VALUES "
+         "(1, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1), "
+         "(2, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1)");
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 09:00:00"));
+    const bool later = UpdateActionDoDate("ID=1", DateTimeText::parse("2026-12-14 00:00:00"));
+    const bool earlier = UpdateActionDoDate("ID=2", DateTimeText::parse("2026-12-13 00:00:00"));
+    Clock::reset();
+    QVERIFY(later && earlier);
+    QStringList rows;
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec("SELECT DoDate, CycFinished, Autoexecuted FROM Action_1 ORDER BY ID"));
+    while (query.next())
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString());
+    QCOMPARE(rows, (QStringList{"2026-12-14 00:00:00 0 0", "2026-12-13 00:00:00 1 1"}));
 }
 
 QTEST_GUILESS_MAIN(TestQueryFunctions)
