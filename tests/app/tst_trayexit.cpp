@@ -43,6 +43,7 @@ private slots:
     void checkTick_data();
     void checkTick();
     void passReachesTheWindows();
+    void failedPassLowersTheCounter();
     void exitWhileAPassWaitsForThePopUp();
     void execArgument_data();
     void execArgument();
@@ -238,6 +239,30 @@ void TestTrayExit::passReachesTheWindows()
     while (query.next())
         types << query.value(0).toString();
     QCOMPARE(types, (QStringList{"10", "11"}));
+}
+
+// A database error ends the pass at that row: the reminder stays armed for the
+// next pass and the counter is back to 0.
+void TestTrayExit::failedPassLowersTheCounter()
+{
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, DoDate, DoTime, "
+                                      "WarningSpace) VALUES (1, '周会', '2026-12-14 00:00:00', "
+                                      "'1899-12-30 10:00:00', %1)")
+                           .arg(EncodeWarningSpace({false, false, true, false}, 15))));
+    QVERIFY(query.exec(QStringLiteral("DROP TABLE DoingAction")));
+    Clock::setFixedNow(DateTimeText::parse("2026-12-14 09:45:00"));
+    TfrmMain window;
+    window.tmrAutocheckTimer();
+    QTRY_VERIFY(window.lurendThread()->isFinished());
+    QVERIFY(window.lurendThread()->result().error().startsWith(
+        QStringLiteral("无法写入待执行的活动：")));
+    QCOMPARE(LurendThreadCount.load(), 0);
+    QVERIFY(query.exec(QStringLiteral("SELECT CycFinished FROM Action_1 WHERE ID=1")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
 }
 
 // The pass waits for the pop-up on the user-interface thread, which exits
