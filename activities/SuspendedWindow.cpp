@@ -13,6 +13,7 @@
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
 #include "records/Print.h"
+#include "records/RecordInfoTips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,8 +114,10 @@ TfrmSuspendedWindow::TfrmSuspendedWindow(QWidget *parent)
     lvwNote->setColumns({QStringLiteral("日期"), QStringLiteral("主题")});
     lvwNote->setColumnWidth(0, 83);
     lvwReminder->setColumns({QStringLiteral("提醒")});
-    for (TListView *list : {lvwTask, lvwNote, lvwReminder})
+    for (TListView *list : {lvwTask, lvwNote, lvwReminder}) {
         list->setSmallImages(ActionStateImages());
+        InstallRecordInfoTips(list, TRelatedDataKind::Action);
+    }
 
     tmrSlide = new QTimer(this);
     tmrClock = new QTimer(this);

@@ -1,8 +1,7 @@
 #include "RecordListWindow.h"
 
-#include "CardFont.h"
+#include "RecordInfoTips.h"
 #include "RecordWindowHost.h"
-#include "RelatedDataText.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"
@@ -10,12 +9,10 @@
 #include "common/MessageBox.h"
 
 #include <QComboBox>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *parent)
@@ -26,7 +23,6 @@ TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *
     , m_list(new TListView(this))
     , m_tabs(new QTabBar(this))
     , m_popup(new QMenu(this))
-    , m_relatedDataKind(relatedDataKind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_selection->setObjectName(QStringLiteral("cbxSelection"));
@@ -36,7 +32,7 @@ TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setExpanding(false);
     m_list->setMultiSelect(true);
-    m_list->viewport()->installEventFilter(this);
+    InstallRecordInfoTips(m_list, relatedDataKind);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,24 +143,6 @@ void TRecordListWindow::listFilled(const Result &filled)
     m_listIncomplete = !filled;
     if (!filled)
         ShowErrorMessage(filled.error());
-}
-
-bool TRecordListWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list->viewport() && event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = m_list->indexAt(help->pos());
-        if (index.isValid() && index.row() < m_list->itemCount()) {
-            const int id = m_list->item(index.row()).id.value_or(0);
-            QToolTip::showText(help->globalPos(),
-                               CardToolTip(GetRelatedDataPromptText(m_relatedDataKind, id)),
-                               m_list->viewport());
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TRecordListWindow::showEvent(QShowEvent *event)

@@ -69,7 +69,6 @@ protected:
     // fill reads every row again.
     void listFilled(const Result &filled);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
     int m_viewMode = NoViewMode;
@@ -81,7 +80,6 @@ protected:
     QMenu *m_popup;
 
 private:
-    TRelatedDataKind m_relatedDataKind;
     bool m_fillingSelection = false;
     bool m_listIncomplete = false;
     bool m_watching = false;

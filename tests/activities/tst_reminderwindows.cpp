@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 // One timeout of a timer, without waiting for it.
@@ -50,6 +52,7 @@ private slots:
     void panelSlidesInAndOut();
     void pinnedPanelStays();
     void panelLists();
+    void rowsShowTheActivitySummary();
     void reminderRows();
     void editorSaveReloadsThePanel();
     void reopenFromTheReminders();
@@ -338,6 +341,21 @@ void TestReminderWindows::panelLists()
     QVERIFY(panel()->acnDelete->isEnabled());
     QVERIFY(!panel()->acnPrint->isEnabled());
     QVERIFY(panel()->acnNewTask->isEnabled());
+}
+
+void TestReminderWindows::rowsShowTheActivitySummary()
+{
+    exec("UPDATE Action_1 SET Importance=1"); // as the editor saves it: the card joins it
+    panel()->show();
+    TListView *list = panel()->lvwTask;
+    const int row = captions(list).indexOf(QRegularExpression(QStringLiteral(".*今早电话")));
+    QVERIFY(row >= 0);
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("今早电话")), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 void TestReminderWindows::reminderRows()
