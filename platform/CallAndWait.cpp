@@ -22,8 +22,12 @@ constexpr int StopCheckMilliseconds = 20;
 
 bool CallAndWait(QObject *context, std::function<void()> work)
 {
+    // Without its context the work has no thread to run on: never on the caller's,
+    // which is a worker that must not touch windows.
+    if (!context)
+        return false;
     QThread *caller = QThread::currentThread();
-    if (!context || context->thread() == caller) {
+    if (context->thread() == caller) {
         work();
         return true;
     }

@@ -9,5 +9,5 @@
 // thread is asked to stop (QThread::requestInterruption): work that has not
 // started then never runs, and the result is false. So whoever stops and joins
 // the worker from the user-interface thread never deadlocks on such a call.
-// Called on context's own thread, work runs at once.
+// Called on context's own thread, work runs at once; without a context it never runs.
 bool CallAndWait(QObject *context, std::function<void()> work);

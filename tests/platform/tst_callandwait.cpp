@@ -24,6 +24,16 @@ void TestCallAndWait::runsOnTheContextThread()
     QTRY_VERIFY(worker->isFinished());
     QCOMPARE(result.load(), 1);
     QCOMPARE(ranOn, thread());
+
+    // A context that is gone has no thread: the work never runs on the worker.
+    ranOn = nullptr;
+    result = -1;
+    worker.reset(QThread::create(
+        [&] { result = CallAndWait(nullptr, [&] { ranOn = QThread::currentThread(); }) ? 1 : 0; }));
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    QCOMPARE(result.load(), 0);
+    QCOMPARE(ranOn, nullptr);
 }
 
 // The user-interface thread stops and joins a worker that waits for it, without
