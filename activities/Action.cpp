@@ -17,7 +17,6 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
-#include "records/Print.h"
 #include "records/RecordWindowHost.h"
 
 #include <QAction>
@@ -100,7 +99,8 @@ TfrmAction::TfrmAction(QWidget *parent)
     connect(acnNew, &QAction::triggered, this, &TfrmAction::newAction);
     connect(acnEdit, &QAction::triggered, this, &TfrmAction::editAction);
     connect(acnDelete, &QAction::triggered, this, &TfrmAction::deleteActions);
-    connect(acnPrint, &QAction::triggered, this, &TfrmAction::printCard);
+    connect(acnPrint, &QAction::triggered, this,
+            [this] { printSelectedCard(TRecordKind::Action); });
     connect(acnFinish, &QAction::triggered, this, &TfrmAction::toggleFinished);
     // The export wizard (record kind 4 with the selected IDs) has its place here once
     // it is built.
@@ -241,21 +241,7 @@ void TfrmAction::deleteActions()
     const QList<int> rows = m_list->selectedRows();
     if (rows.isEmpty() || !AskAndDeleteActions(selectedIDs()))
         return;
-    QList<int> descending = rows;
-    std::sort(descending.begin(), descending.end(), std::greater<int>());
-    for (const int row : descending)
-        m_list->deleteItem(row);
-    selectionChanged();
-}
-
-void TfrmAction::printCard()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TfrmPrint *print = PrintWindow();
-    print->RecordID = selectedID();
-    print->RecordKind = TRecordKind::Action;
-    print->Show();
+    removeRows(rows);
 }
 
 void TfrmAction::toggleFinished()

@@ -41,7 +41,6 @@ private:
     void newAction();
     void editAction();
     void deleteActions();
-    void printCard();
     void toggleFinished();
     void openEditor(int id);
 

@@ -2,7 +2,6 @@
 
 #include "CustomerProperty.h"
 #include "CustomerQueries.h"
-#include "Print.h"
 #include "RecordWindowHost.h"
 
 #include "common/ActionEditorOpener.h"
@@ -113,7 +112,8 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnNew, &QAction::triggered, this, &TfrmCustomer::newCustomer);
     connect(acnEdit, &QAction::triggered, this, &TfrmCustomer::editCustomer);
     connect(acnDelete, &QAction::triggered, this, &TfrmCustomer::deleteCustomers);
-    connect(acnPrint, &QAction::triggered, this, &TfrmCustomer::printCard);
+    connect(acnPrint, &QAction::triggered, this,
+            [this] { printSelectedCard(TRecordKind::Customer); });
     connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
     connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
@@ -233,21 +233,7 @@ void TfrmCustomer::deleteCustomers()
         return;
     if (!DeleteCustomers(selectedIDs()))
         return;
-    QList<int> descending = rows;
-    std::sort(descending.begin(), descending.end(), std::greater<int>());
-    for (const int row : descending)
-        m_list->deleteItem(row);
-    selectionChanged();
-}
-
-void TfrmCustomer::printCard()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TfrmPrint *print = PrintWindow();
-    print->RecordID = selectedID();
-    print->RecordKind = TRecordKind::Customer;
-    print->Show();
+    removeRows(rows);
 }
 
 void TfrmCustomer::toggleStatus()

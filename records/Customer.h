@@ -31,7 +31,6 @@ private:
     void editCustomer();
     void newAction();
     void deleteCustomers();
-    void printCard();
     void toggleStatus();
     void openHomePage();
     void openEditor(int id);

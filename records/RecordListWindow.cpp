@@ -1,5 +1,6 @@
 #include "RecordListWindow.h"
 
+#include "Print.h"
 #include "RecordInfoTips.h"
 #include "RecordWindowHost.h"
 
@@ -14,6 +15,9 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *parent)
     : QWidget(parent)
@@ -100,6 +104,25 @@ void TRecordListWindow::setUpCommands(const QList<QAction *> &toolButtons, QActi
         m_list->AlphaSort();
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+}
+
+void TRecordListWindow::printSelectedCard(TRecordKind kind)
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TfrmPrint *print = PrintWindow();
+    print->RecordID = selectedID();
+    print->RecordKind = kind;
+    print->Show();
+}
+
+void TRecordListWindow::removeRows(QList<int> rows)
+{
+    // From the last, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (const int row : rows)
+        m_list->deleteItem(row);
+    selectionChanged();
 }
 
 bool TRecordListWindow::printRecord(QPaintDevice *page)

@@ -57,6 +57,11 @@ protected:
     // edit is enabled, sorting by a clicked column, and the view of a chosen tab.
     void setUpCommands(const QList<QAction *> &toolButtons, QAction *edit);
 
+    // Shows the card of the one selected record, of this kind, in the print window.
+    void printSelectedCard(TRecordKind kind);
+    // Takes the selected rows, whose records are gone, out of the list.
+    void removeRows(QList<int> rows);
+
     // The selected IDs, in list order.
     QList<int> selectedIDs() const;
     int selectedID() const;
