@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "data/SystemSettings.h"
 
+#include "support/PrivateDisplay.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -20,17 +21,7 @@ QProcess *xvfb = nullptr;
 QByteArray startXvfb()
 {
     xvfb = new QProcess;
-    // -displayfd 1 picks a free display and writes its number to standard output.
-    xvfb->start(QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp")});
-    if (!xvfb->waitForStarted(5000))
-        return {};
-    QByteArray number;
-    while (!number.endsWith('\n') && xvfb->waitForReadyRead(10000))
-        number += xvfb->readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QByteArray() : ':' + number.trimmed();
+    return StartPrivateXvfb(xvfb);
 }
 } // namespace
 
