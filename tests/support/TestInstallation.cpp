@@ -24,6 +24,12 @@ TestInstallation::TestInstallation()
     m_valid = m_valid && !databases.isEmpty() &&
               QFile::copy(QStringLiteral(TELMAR_INSTALL_SOURCE_DIR "/Telmar.ini"),
                           target + QStringLiteral("Telmar.ini"));
+    // The shipped placeholder table and the empty template that new templates copy.
+    m_valid = m_valid && QDir().mkpath(target + QStringLiteral("Template")) &&
+              QFile::copy(QStringLiteral(TELMAR_INSTALL_SOURCE_DIR "/Template.ini"),
+                          target + QStringLiteral("Template.ini")) &&
+              QFile::copy(QStringLiteral(TELMAR_INSTALL_SOURCE_DIR "/template/NullTemplate"),
+                          target + QStringLiteral("Template/NullTemplate"));
     ProgramFolder::setOverride(target);
 }
 
