@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// One GET to a web short-message gateway over libcurl: its own connection, closed
+// afterwards, no automatic redirects, http and https only, peers verified.
+// The URL holds the account's password: it is never logged nor put into a text.
+struct GatewayReply
+{
+    bool ok = false;
+    QString error;     // why the request failed (no connection, an HTTP error status)
+    QByteArray body;   // the response as it came
+    QByteArray cookie; // the value of the response's "Cookie" header line, if any
+};
+
+class GatewayHttp
+{
+public:
+    static inline const QByteArray UserAgent =
+        QByteArrayLiteral("Mozilla/4.0 (compatible; MSIE 5.01; Windows NT 5.0)");
+
+    // A Cookie header for the following requests; empty sends none.
+    void setCookie(const QByteArray &cookie) { m_cookie = cookie; }
+    // Asked during a transfer; true ends it (the program is stopping the sender).
+    void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    GatewayReply get(const QByteArray &url) const;
+
+private:
+    QByteArray m_cookie;
+    std::function<bool()> m_cancelled;
+};
