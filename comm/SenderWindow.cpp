@@ -1,0 +1,188 @@
+#include "SenderWindow.h"
+
+#include "SenderWorker.h"
+
+#include "data/DatabaseFiles.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum StatusColumn { TaskColumn = 0, StateColumn = 1, ResultColumn = 2 };
+
+const QString CancelText = QStringLiteral("取消(&C)");
+const QString CloseText = QStringLiteral("关闭(&C)");
+const QString HideListText = QStringLiteral("<&<");
+const QString ShowListText = QStringLiteral(">&>");
+
+constexpr int WindowWidth = 480;
+
+} // namespace
+
+SenderWindow::SenderWindow(const QString &name, const QString &caption, bool withStatusLabel,
+                           QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+
+    lblPrompt = new QLabel(this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setWordWrap(true);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setVisible(withStatusLabel);
+    pbrSend = new QProgressBar(this);
+    pbrSend->setObjectName(QStringLiteral("pbrSend"));
+    pbrSend->setRange(0, 100);
+    pbrSend->setValue(0);
+    btnCancel = new QPushButton(CancelText, this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnDetails = new QPushButton(HideListText, this);
+    btnDetails->setObjectName(QStringLiteral("btnDetails"));
+    lvwStatus = new QTreeWidget(this);
+    lvwStatus->setObjectName(QStringLiteral("lvwStatus"));
+    lvwStatus->setRootIsDecorated(false);
+    lvwStatus->setHeaderLabels(
+        {QStringLiteral("任务"), QStringLiteral("状态"), QStringLiteral("结果描述")});
+    lvwStatus->header()->resizeSection(TaskColumn, 260);
+    lvwStatus->header()->resizeSection(StateColumn, 70);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnDetails);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
+    layout->addWidget(lblStatus);
+    layout->addWidget(pbrSend);
+    layout->addLayout(buttons);
+    layout->addWidget(lvwStatus, 1);
+
+    resize(WindowWidth, ExpandedHeight);
+    setFixedHeight(ExpandedHeight);
+
+    connect(btnCancel, &QPushButton::clicked, this, &SenderWindow::btnCancelClick);
+    connect(btnDetails, &QPushButton::clicked, this, &SenderWindow::btnDetailsClick);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SenderWindow::stopWorker);
+    // A restore or a data-source switch stops the batch before the data goes.
+    m_connectionUserKey = ConnectionUsers::add({[this] { stopWorker(); }, {}});
+}
+
+SenderWindow::~SenderWindow()
+{
+    ConnectionUsers::remove(m_connectionUserKey);
+    stopWorker();
+}
+
+void SenderWindow::stopWorker()
+{
+    if (m_worker)
+        m_worker->stop();
+}
+
+bool SenderWindow::isWorkerRunning() const
+{
+    return m_worker && m_worker->isRunning();
+}
+
+void SenderWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        startBatch();
+    }
+}
+
+void SenderWindow::startBatch()
+{
+    lvwStatus->clear();
+    for (int job = 0; job < jobCount(); ++job)
+        lvwStatus->addTopLevelItem(new QTreeWidgetItem({taskText(job), QString(), QString()}));
+    m_nextJob = 0;
+    if (jobCount() > 0)
+        showJobUnderWay(0);
+    m_worker = createWorker();
+    connect(m_worker.get(), &QThread::finished, this, &SenderWindow::batchEnded);
+    m_worker->start();
+}
+
+void SenderWindow::showJobUnderWay(int job)
+{
+    lblPrompt->setText(promptText(job));
+    if (QTreeWidgetItem *row = lvwStatus->topLevelItem(job))
+        row->setText(StateColumn, QStringLiteral("正在执行"));
+    lblStatus->clear();
+    pbrSend->setValue(0);
+}
+
+int SenderWindow::takeNextJob()
+{
+    if (m_nextJob >= jobCount())
+        return -1;
+    return m_nextJob++;
+}
+
+void SenderWindow::showProgress(int position, const QString &text)
+{
+    pbrSend->setValue(qBound(0, position, 100));
+    lblStatus->setText(text);
+}
+
+void SenderWindow::showResult(bool failed, const QString &text)
+{
+    const int job = currentJob();
+    QTreeWidgetItem *row = lvwStatus->topLevelItem(job);
+    if (!row)
+        return;
+    row->setText(StateColumn, failed ? QStringLiteral("失败") : QStringLiteral("成功"));
+    if (failed)
+        row->setText(ResultColumn, text);
+    if (job + 1 >= jobCount())
+        btnCancel->setText(CloseText);
+    else if (!m_worker->isStopRequested())
+        showJobUnderWay(job + 1);
+}
+
+void SenderWindow::batchEnded()
+{
+    btnCancel->setText(CloseText);
+    if (m_closed)
+        deleteLater();
+}
+
+void SenderWindow::btnCancelClick()
+{
+    close();
+}
+
+void SenderWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    clearGlobalReference();
+    if (m_worker)
+        m_worker->requestStop();
+    // A running worker still reports its job: the window goes when the worker has ended.
+    if (!isWorkerRunning())
+        deleteLater();
+}
+
+void SenderWindow::btnDetailsClick()
+{
+    const bool expanded = btnDetails->text() == HideListText;
+    lvwStatus->setVisible(!expanded);
+    btnDetails->setText(expanded ? ShowListText : HideListText);
+    setFixedHeight(expanded ? CollapsedHeight : ExpandedHeight);
+}

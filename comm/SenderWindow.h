@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class SenderWorker;
+
+// The window of a sender: a batch of jobs sent one after the other by a worker,
+// with a prompt naming the job under way, a progress bar (0 to 100), the status
+// list (one row per job: task, state, result) and the cancel button, which
+// becomes "关闭(&C)" when the batch has ended. The opener fills the derived
+// window's job list and shows it: showing starts the batch.
+//
+// Cancel or close asks the worker to stop before its next job and closes the
+// window at once, but the window lives on, hidden, until the worker has ended,
+// so the job under way is still reported and recorded; then it deletes itself.
+// Exit, restore and data-source switch stop the worker at once and join it.
+class SenderWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ~SenderWindow() override;
+
+    static constexpr int ExpandedHeight = 342;
+    static constexpr int CollapsedHeight = 146;
+
+    // Stops the worker now (its waits on this window end too) and joins it.
+    void stopWorker();
+    bool isWorkerRunning() const;
+
+    QLabel *lblPrompt;
+    QLabel *lblStatus; // hidden in windows without a status label
+    QProgressBar *pbrSend;
+    QPushButton *btnCancel;
+    QPushButton *btnDetails;
+    QTreeWidget *lvwStatus;
+
+protected:
+    SenderWindow(const QString &name, const QString &caption, bool withStatusLabel,
+                 QWidget *parent = nullptr);
+
+    virtual int jobCount() const = 0;
+    // The status list's task text of a job, and the prompt while it is sent.
+    virtual QString taskText(int job) const = 0;
+    virtual QString promptText(int job) const = 0;
+    // The worker of the batch with its events set to this window.
+    virtual std::unique_ptr<SenderWorker> createWorker() = 0;
+    // Clears the window's global reference when it refers to this window.
+    virtual void clearGlobalReference() = 0;
+
+    // For the events of the derived window, on its thread.
+    // The index of the next job, advanced; -1 when every job has been handed out.
+    int takeNextJob();
+    // The job handed out last; -1 before the first.
+    int currentJob() const { return m_nextJob - 1; }
+    void showProgress(int position, const QString &text);
+    // The outcome of the job handed out last: its row, then the next job's prompt
+    // or, after the last job, "关闭(&C)".
+    void showResult(bool failed, const QString &text);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void startBatch();
+    void batchEnded();
+    void showJobUnderWay(int job);
+    void btnCancelClick();
+    void btnDetailsClick();
+
+    std::unique_ptr<SenderWorker> m_worker;
+    int m_nextJob = 0;
+    bool m_started = false;
+    bool m_closed = false;
+    int m_connectionUserKey = 0;
+};

@@ -1,0 +1,297 @@
+#include "comm/SenderWindow.h"
+#include "comm/SenderWorker.h"
+
+#include "data/DatabaseFiles.h"
+
+#include <QLabel>
+#include <QMutex>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// Permits given by one thread and taken by another.
+class Counter
+{
+public:
+    void release(int n = 1) { m_count += n; }
+    bool tryAcquire()
+    {
+        int count = m_count;
+        while (count > 0) {
+            if (m_count.compare_exchange_weak(count, count - 1))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::atomic<int> m_count{0};
+};
+
+// What happened in a batch, kept beyond the window's life.
+struct BatchLog
+{
+    QMutex mutex;
+    QStringList sent;     // jobs the worker sent, on the worker
+    QStringList recorded; // outcomes the window took, on the window's thread
+    QStringList finalStates;
+    Counter entered; // a job's send has begun
+    Counter gate;    // lets one job's send end
+};
+
+// A worker whose sends wait for the test's gate; "bad" addresses fail.
+class FakeWorker : public SenderWorker
+{
+public:
+    FakeWorker(QObject *window, BatchLog &log)
+        : SenderWorker(window, {QStringLiteral("正在发送 ......"), QStringLiteral("完成！")})
+        , m_log(log)
+    {}
+
+    std::function<bool(QString &)> OnNextJob;
+
+protected:
+    bool takeNextJob() override
+    {
+        bool taken = false;
+        callWindow([&] { taken = OnNextJob(m_address); });
+        return taken;
+    }
+    SendOutcome sendJob() override
+    {
+        {
+            QMutexLocker lock(&m_log.mutex);
+            m_log.sent << m_address;
+        }
+        m_log.entered.release();
+        progress(60, QStringLiteral("传送中"));
+        while (!m_log.gate.tryAcquire()) {
+            if (isInterruptionRequested())
+                return {false, QStringLiteral("stopped")};
+            msleep(5);
+        }
+        if (m_address.startsWith(QStringLiteral("bad")))
+            return {false, QStringLiteral("拒绝：") + m_address};
+        return {true, QStringLiteral("ok")};
+    }
+
+private:
+    BatchLog &m_log;
+    QString m_address;
+};
+
+class FakeSenderWindow;
+FakeSenderWindow *frmFake = nullptr;
+
+class FakeSenderWindow : public SenderWindow
+{
+public:
+    FakeSenderWindow(const QStringList &jobs, BatchLog &log)
+        : SenderWindow(QStringLiteral("frmFake"), QStringLiteral("发送 ......"), true)
+        , m_jobs(jobs)
+        , m_log(log)
+    {}
+    ~FakeSenderWindow() override
+    {
+        for (int row = 0; row < lvwStatus->topLevelItemCount(); ++row)
+            m_log.finalStates << lvwStatus->topLevelItem(row)->text(1);
+    }
+
+protected:
+    int jobCount() const override { return m_jobs.size(); }
+    QString taskText(int job) const override { return QStringLiteral("发给 ") + m_jobs[job]; }
+    QString promptText(int job) const override
+    {
+        return QStringLiteral("第 %1/%2 个：%3").arg(job + 1).arg(m_jobs.size()).arg(m_jobs[job]);
+    }
+    std::unique_ptr<SenderWorker> createWorker() override
+    {
+        auto worker = std::make_unique<FakeWorker>(this, m_log);
+        worker->OnNextJob = [this](QString &address) {
+            const int job = takeNextJob();
+            if (job < 0)
+                return false;
+            address = m_jobs[job];
+            return true;
+        };
+        worker->OnProgress = [this](int position, const QString &text) {
+            showProgress(position, text);
+        };
+        worker->OnResult = [this](bool failed, const QString &text) {
+            m_log.recorded << m_jobs[currentJob()] +
+                                  (failed ? QStringLiteral(" 失败 ") : QStringLiteral(" 成功 ")) +
+                                  text;
+            showResult(failed, text);
+        };
+        return worker;
+    }
+    void clearGlobalReference() override
+    {
+        if (frmFake == this)
+            frmFake = nullptr;
+    }
+
+private:
+    QStringList m_jobs;
+    BatchLog &m_log;
+};
+
+QStringList states(const QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+} // namespace
+
+class TestSenderWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void batchReportsEveryJob();
+    void listToggles();
+    void cancelFinishesTheJobUnderWay();
+    void stopEndsAWaitOnTheWindow();
+    void restoreStopsTheBatch();
+    void emptyBatchEnds();
+};
+
+void TestSenderWindow::batchReportsEveryJob()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "bad@x", "c@x"}, log);
+    window->show();
+    auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwStatus"));
+    auto *prompt = window->findChild<QLabel *>(QStringLiteral("lblPrompt"));
+    auto *status = window->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    auto *progress = window->findChild<QProgressBar *>(QStringLiteral("pbrSend"));
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    QVERIFY(list && prompt && status && progress && cancel);
+    QCOMPARE(states(list, 0), QStringList({"发给 a@x", "发给 bad@x", "发给 c@x"}));
+    QCOMPARE(list->headerItem()->text(0), QStringLiteral("任务"));
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("状态"));
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("结果描述"));
+    QCOMPARE(prompt->text(), QStringLiteral("第 1/3 个：a@x"));
+    QCOMPARE(states(list, 1), QStringList({"正在执行", "", ""}));
+    QCOMPARE(cancel->text(), QStringLiteral("取消(&C)"));
+
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QTRY_COMPARE(status->text(), QStringLiteral("传送中"));
+    QCOMPARE(progress->value(), 60);
+    log.gate.release();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QTRY_COMPARE(prompt->text(), QStringLiteral("第 2/3 个：bad@x"));
+    QCOMPARE(states(list, 1), QStringList({"成功", "正在执行", ""}));
+    QCOMPARE(cancel->text(), QStringLiteral("取消(&C)"));
+    log.gate.release(2);
+    QTRY_COMPARE(cancel->text(), QStringLiteral("关闭(&C)"));
+    QCOMPARE(states(list, 1), QStringList({"成功", "失败", "成功"}));
+    QCOMPARE(states(list, 2), QStringList({"", "拒绝：bad@x", ""}));
+    QCOMPARE(progress->value(), 100);
+    QCOMPARE(status->text(), QStringLiteral("完成！"));
+    QTRY_VERIFY(!window->isWorkerRunning());
+
+    cancel->click();
+    QTRY_VERIFY(!window);
+    QCOMPARE(log.recorded.size(), 3);
+}
+
+void TestSenderWindow::listToggles()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({}, log);
+    window->show();
+    auto *details = window->findChild<QPushButton *>(QStringLiteral("btnDetails"));
+    auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwStatus"));
+    QCOMPARE(details->text(), QStringLiteral("<&<"));
+    QCOMPARE(window->height(), 342);
+    QVERIFY(list->isVisible());
+    details->click();
+    QCOMPARE(details->text(), QStringLiteral(">&>"));
+    QCOMPARE(window->height(), 146);
+    QVERIFY(!list->isVisible());
+    details->click();
+    QCOMPARE(details->text(), QStringLiteral("<&<"));
+    QCOMPARE(window->height(), 342);
+    QVERIFY(list->isVisible());
+    delete window;
+}
+
+// Cancel in the second of three jobs: the window goes, but lives hidden until the
+// second job has been reported; the third is never taken.
+void TestSenderWindow::cancelFinishesTheJobUnderWay()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x", "c@x"}, log);
+    frmFake = window;
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    log.gate.release();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    window->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    QVERIFY(!frmFake);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QVERIFY(window->isWorkerRunning());
+    log.gate.release();
+    QTRY_VERIFY(!window);
+    QCOMPARE(log.sent, QStringList({"a@x", "b@x"}));
+    QCOMPARE(log.recorded, QStringList({"a@x 成功 ok", "b@x 成功 ok"}));
+    QCOMPARE(log.finalStates, QStringList({"成功", "成功", ""}));
+}
+
+// Exit's stop while the worker waits for the window, which is busy: no deadlock,
+// and nothing more reaches the window.
+void TestSenderWindow::stopEndsAWaitOnTheWindow()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x"}, log);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    // This thread does not return to its event loop: the worker's next call to
+    // the window, after its send, waits.
+    log.gate.release();
+    QThread::msleep(100);
+    window->stopWorker();
+    QVERIFY(!window->isWorkerRunning());
+    QCoreApplication::processEvents();
+    auto *status = window->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QVERIFY(status->text() != QStringLiteral("完成！"));
+    QVERIFY(log.recorded.isEmpty());
+    delete window;
+    QCOMPARE(log.sent, QStringList({"a@x"}));
+}
+
+void TestSenderWindow::restoreStopsTheBatch()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x"}, log);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    ConnectionUsers::releaseAll();
+    QVERIFY(!window->isWorkerRunning());
+    QTRY_COMPARE(window->findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(),
+                 QStringLiteral("关闭(&C)"));
+    QVERIFY(log.recorded.isEmpty());
+    delete window;
+}
+
+void TestSenderWindow::emptyBatchEnds()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({}, log);
+    window->show();
+    QTRY_COMPARE(window->findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(),
+                 QStringLiteral("关闭(&C)"));
+    window->close();
+    QTRY_VERIFY(!window);
+}
+
+QTEST_MAIN(TestSenderWindow)
+#include "tst_senderwindow.moc"

@@ -1,0 +1,151 @@
+#include "comm/SentAction.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <memory>
+
+class TestSentAction : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void recordsTheRecipient_data();
+    void recordsTheRecipient();
+    void takesAnIdNeverGiven();
+    void aFailedInsertLeavesNothing();
+
+private:
+    QSqlDatabase db() const { return m_installation->dataModule()->ADOConnection1(); }
+    void exec(const QString &sql);
+    int count(const QString &sql);
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestSentAction::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->isValid());
+    QVERIFY(m_installation->openDataModule());
+    Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:20:30")));
+    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(7, '甲公司')"));
+    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 7)"));
+}
+
+void TestSentAction::cleanup()
+{
+    m_installation.reset();
+}
+
+void TestSentAction::exec(const QString &sql)
+{
+    QSqlQuery query(db());
+    QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+int TestSentAction::count(const QString &sql)
+{
+    QSqlQuery query(db());
+    if (!query.exec(sql) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+void TestSentAction::recordsTheRecipient_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("customer");
+    QTest::addColumn<int>("contact");
+    QTest::newRow("customer") << int(rcCustomer) << 7 << 7 << -1;
+    QTest::newRow("contact and its customer") << int(rcCorrMan) << 12 << 7 << 12;
+    QTest::newRow("contact that does not exist") << int(rcCorrMan) << 99 << -1 << 99;
+    QTest::newRow("customer that does not exist") << int(rcCustomer) << 98 << 98 << -1;
+}
+
+void TestSentAction::recordsTheRecipient()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(int, customer);
+    QFETCH(int, contact);
+    const SentMessage message{
+        TRecipientKind(kind),          id,       QStringLiteral("<%客户名称%>：报价单"),
+        QStringLiteral("正文 ' 引号"), pamEmail, QStringLiteral("成功发送电子邮件")};
+    QVERIFY(RecordSentAction(db(), message));
+
+    QSqlQuery query(db());
+    QVERIFY(query.exec(QStringLiteral("SELECT * FROM Action_1")));
+    QVERIFY(query.next());
+    const QSqlRecord row = query.record();
+    const QString now = QStringLiteral("2026-12-14 10:20:30");
+    QCOMPARE(row.value("ID").toInt(), 1);
+    QCOMPARE(row.value("Finished").toInt(), 1);
+    QCOMPARE(row.value("Subject").toString(), message.subject);
+    QCOMPARE(row.value("Content").toString(), message.content);
+    QCOMPARE(row.value("Method").toInt(), 5);
+    QCOMPARE(row.value("Customer").toInt(), customer);
+    QCOMPARE(row.value("CorrMan").toInt(), contact);
+    QCOMPARE(row.value("Project").toInt(), NoneID);
+    QCOMPARE(row.value("Contract").toInt(), NoneID);
+    QCOMPARE(row.value("DoDate").toString(), now);
+    QCOMPARE(row.value("DoTime").toString(), now);
+    QCOMPARE(row.value("WarningSpace").toInt(), 0);
+    QCOMPARE(row.value("Importance").toInt(), 1);
+    QCOMPARE(row.value("Template").toInt(), -1);
+    QCOMPARE(row.value("RedoMode").toInt(), 0);
+    QCOMPARE(row.value("RedoBeginDate").toString(), now);
+    QCOMPARE(row.value("RedoEndDate").toString(), now);
+    QCOMPARE(row.value("FinishedResult").toString(), message.finishedResult);
+    QCOMPARE(row.value("FatherID").toInt(), -1);
+    QVERIFY(!query.next());
+
+    // A message to an address read from a text file is not recorded.
+    QVERIFY(RecordSentAction(db(), SentMessage{rcTextFile,
+                                               -1,
+                                               QStringLiteral("s"),
+                                               {},
+                                               pamEmail,
+                                               QStringLiteral("成功发送电子邮件")}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Action_1")), 1);
+}
+
+// An activity deleted after it was given its ID leaves that ID unused for good.
+void TestSentAction::takesAnIdNeverGiven()
+{
+    exec(QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(40, 'x')"));
+    const SentMessage message{rcCustomer,          7,
+                              QStringLiteral("a"), {},
+                              pamShortMessage,     QStringLiteral("成功发送手机短消息")};
+    QVERIFY(RecordSentAction(db(), message));
+    exec(QStringLiteral("DELETE FROM Action_1 WHERE ID=41"));
+    QVERIFY(RecordSentAction(db(), message));
+    QCOMPARE(count(QStringLiteral("SELECT MAX(ID) FROM Action_1")), 42);
+    QCOMPARE(count(QStringLiteral("SELECT Method FROM Action_1 WHERE ID=42")), 6);
+}
+
+void TestSentAction::aFailedInsertLeavesNothing()
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const Result recorded = RecordSentAction(
+        db(), SentMessage{rcCustomer, 7, QStringLiteral("a"), {}, pamEmail, QStringLiteral("x")});
+    QVERIFY(!recorded);
+    QVERIFY(recorded.error().contains(QStringLiteral("refused")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IdHighWater WHERE TableName='Action_1'")),
+             0);
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QVERIFY(RecordSentAction(
+        db(), SentMessage{rcCustomer, 7, QStringLiteral("a"), {}, pamEmail, QStringLiteral("x")}));
+    QCOMPARE(count(QStringLiteral("SELECT MAX(ID) FROM Action_1")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSentAction)
+#include "tst_sentaction.moc"
