@@ -27,6 +27,7 @@ void SenderWorker::stop()
 {
     requestStop();
     requestInterruption();
+    interruptJob();
     wait();
 }
 

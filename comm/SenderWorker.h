@@ -36,7 +36,9 @@ public:
     };
 
     SenderWorker(QObject *window, const StepTexts &texts, QObject *parent = nullptr);
-    ~SenderWorker() override; // stops and joins
+    // Stops and joins; a derived worker stops in its own destructor already, while
+    // its members still live.
+    ~SenderWorker() override;
 
     // Set by the window before the worker starts; both run on the window's thread.
     std::function<void(int position, const QString &text)> OnProgress;
@@ -56,6 +58,8 @@ protected:
     virtual SendOutcome sendJob() = 0;
     // False when the worker cannot run at all (its events are not set).
     virtual bool canRun() const;
+    // Called by stop() on the stopping thread: ends a transfer under way.
+    virtual void interruptJob() {}
 
     // Runs work on the window's thread and waits; false when it was abandoned by stop().
     bool callWindow(std::function<void()> work);
