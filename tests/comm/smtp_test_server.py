@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+"""A local SMTP server for the tests and benchmarks (python3-aiosmtpd).
+
+Listens on 127.0.0.1 at the given port (0: a free one) and prints
+"READY <port>" once it accepts connections. Every message received is stored
+as <n>.eml (the bytes of the DATA phase) and <n>.json (envelope, login used,
+whether TLS was on, and the message as Python's own e-mail parser decodes it),
+n counting from 1 per server run.
+"""
+
+import argparse
+import asyncio
+import base64
+import email
+import email.header
+import email.policy
+import email.utils
+import json
+import os
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def decode_2047(value):
+    if value is None:
+        return None
+    return str(email.header.make_header(email.header.decode_header(value)))
+
+
+def describe(raw):
+    """The message as an independent parser sees it."""
+    message = email.message_from_bytes(raw, policy=email.policy.default)
+    legacy = email.message_from_bytes(raw)  # raw parameters, for both file-name forms
+    # The address parser of Python's new policy keeps the blank between two
+    # encoded words of a display name, which RFC 2047 says to drop; the older
+    # decoder follows the RFC.
+    from_name, from_address = email.utils.parseaddr(decode_2047(legacy["from"]) or "")
+    summary = {
+        "subject": str(message["subject"]) if message["subject"] is not None else None,
+        "fromName": from_name if legacy["from"] else None,
+        "fromAddress": from_address if legacy["from"] else None,
+        "to": str(message["to"]) if message["to"] is not None else None,
+        "headers": {name: str(value) for name, value in legacy.items()},
+        "contentType": message.get_content_type(),
+        "body": None,
+        "attachments": [],
+    }
+    legacy_parts = list(legacy.walk())
+    for index, part in enumerate(message.walk()):
+        if part.is_multipart():
+            continue
+        if part.get_content_disposition() == "attachment":
+            old = legacy_parts[index]
+            summary["attachments"].append({
+                "filename": part.get_filename(),
+                # each form on its own: filename*= (RFC 2231), filename= and name= (RFC 2047)
+                "filename2231": parameter(old, "content-disposition", "filename", rfc2231=True),
+                "filename2047": parameter(old, "content-disposition", "filename"),
+                "name2047": parameter(old, "content-type", "name"),
+                "transferEncoding": part["content-transfer-encoding"],
+                "content": base64.b64encode(part.get_content()).decode("ascii"),
+            })
+        elif summary["body"] is None and part.get_content_type() == "text/plain":
+            summary["body"] = part.get_content()
+            summary["bodyCharset"] = part.get_content_charset()
+            summary["bodyTransferEncoding"] = part["content-transfer-encoding"]
+    return summary
+
+
+def parameter(part, header, name, rfc2231=False):
+    """A parameter in one of its two forms, decoded by that form's rules."""
+    for key, value in part.get_params(header=header) or []:
+        if key != name or isinstance(value, tuple) != rfc2231:
+            continue
+        return email.utils.collapse_rfc2231_value(value) if rfc2231 else decode_2047(value)
+    return None
+
+
+class Handler:
+    def __init__(self, args):
+        self.args = args
+        self.count = 0
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if self.args.no_auth:  # aiosmtpd always knows AUTH: leave it out of the reply
+            responses = [line for line in responses if not line[4:].startswith("AUTH")]
+            responses[-1] = "250 " + responses[-1][4:]
+        return responses
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.args.refuse_rcpt:
+            return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        if self.args.store:
+            base = os.path.join(self.args.store, str(self.count))
+            with open(base + ".eml.part", "wb") as f:
+                f.write(envelope.original_content)
+            record = {
+                "mailFrom": envelope.mail_from,
+                "rcptTos": envelope.rcpt_tos,
+                "login": getattr(session, "telmar_login", None),
+                "password": getattr(session, "telmar_password", None),
+                "tls": session.ssl is not None,
+            }
+            try:
+                record["message"] = describe(envelope.original_content)
+            except Exception as error:  # a message the parser rejects is a finding too
+                record["parseError"] = repr(error)
+            with open(base + ".json", "w", encoding="utf-8") as f:
+                json.dump(record, f, ensure_ascii=False)
+            os.replace(base + ".eml.part", base + ".eml")
+        return "250 Message accepted"
+
+
+class Authenticator:
+    def __init__(self, login, password):
+        self.login = login
+        self.password = password
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        if not isinstance(auth_data, LoginPassword):
+            return AuthResult(success=False, handled=False)
+        login = auth_data.login.decode("utf-8", "replace")
+        password = auth_data.password.decode("utf-8", "replace")
+        if login == self.login and password == self.password:
+            session.telmar_login = login
+            session.telmar_password = password
+            return AuthResult(success=True)
+        return AuthResult(success=False, handled=False)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--store", help="folder for the received messages")
+    parser.add_argument("--login", default="telmar")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--no-auth", action="store_true", help="offer no AUTH at all")
+    parser.add_argument("--cert", help="certificate chain (PEM): offer STARTTLS")
+    parser.add_argument("--key", help="the certificate's private key (PEM)")
+    parser.add_argument("--refuse-rcpt", action="append", default=[],
+                        help="refuse this recipient address")
+    args = parser.parse_args()
+
+    tls_context = None
+    if args.cert:
+        tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls_context.load_cert_chain(args.cert, args.key)
+
+    handler = Handler(args)
+    options = {"hostname": "telmar-test", "tls_context": tls_context, "auth_require_tls": False}
+    if not args.no_auth:
+        options["authenticator"] = Authenticator(args.login, args.password)
+
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+    server = loop.run_until_complete(
+        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=args.port))
+    print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
+    try:
+        loop.run_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
