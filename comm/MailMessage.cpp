@@ -6,8 +6,6 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
-#include <cctype>
-
 namespace {
 
 constexpr int MaxLine = 76;
@@ -113,7 +111,9 @@ QByteArray rfc2231FileName(const QString &fileName)
         for (int k = 0; k < length && i < utf8.size(); ++k, ++i) {
             const char c = utf8[i];
             const auto u = static_cast<unsigned char>(c);
-            if (u < 0x80 && (std::isalnum(u) || attributeChars.contains(c)))
+            const bool alphanumeric =
+                (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+            if (alphanumeric || attributeChars.contains(c))
                 piece += c;
             else
                 piece += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
@@ -166,7 +166,11 @@ QByteArray mailbox(const QString &name, const QString &address)
         shown.replace('"', "\\\"");
         shown = '"' + shown + '"';
     }
-    return shown + " <" + address.toUtf8() + '>';
+    const QByteArray angleAddress = '<' + address.toUtf8() + '>';
+    const qsizetype lastLine = shown.size() - (shown.lastIndexOf('\n') + 1);
+    const bool fits =
+        (shown.contains('\n') ? 0 : 6) + lastLine + 1 + angleAddress.size() <= MaxLine;
+    return shown + (fits ? " " : "\r\n ") + angleAddress;
 }
 
 } // namespace

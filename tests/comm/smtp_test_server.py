@@ -149,6 +149,8 @@ def main():
                         help="refuse this recipient address")
     args = parser.parse_args()
 
+    if args.store:
+        os.makedirs(args.store, exist_ok=True)
     tls_context = None
     if args.cert:
         tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

@@ -1,0 +1,160 @@
+// 1,000 mails, each written and sent on a connection of its own with AUTH LOGIN
+// to the local aiosmtpd server, next to a bare libcurl loop sending the bytes of
+// one such mail 1,000 times the same way. Prints both times, their ratio, and
+// the resident memory along our run (it should stay flat).
+// Run on demand: bench_smtp [mails]
+
+#include "comm/MailMessage.h"
+#include "comm/SmtpClient.h"
+
+#include "support/SmtpTestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <curl/curl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Upload
+{
+    const QByteArray *bytes;
+    qsizetype sent = 0;
+};
+
+size_t readUpload(char *buffer, size_t size, size_t count, void *context)
+{
+    auto *upload = static_cast<Upload *>(context);
+    const qsizetype length = qMin(qsizetype(size * count), upload->bytes->size() - upload->sent);
+    memcpy(buffer, upload->bytes->constData() + upload->sent, size_t(length));
+    upload->sent += length;
+    return size_t(length);
+}
+
+bool bareSend(const QByteArray &url, const QByteArray &bytes)
+{
+    CURL *curl = curl_easy_init();
+    Upload upload{&bytes};
+    curl_slist *recipients = curl_slist_append(nullptr, "<customer@example.test>");
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, "telmar");
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, "secret");
+    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<sales@telmar.test>");
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(recipients);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK;
+}
+
+MailMessage benchMessage(const QString &attachment, int number)
+{
+    MailMessage message;
+    message.senderName = QStringLiteral("泰码科技销售部");
+    message.senderAddress = QStringLiteral("sales@telmar.test");
+    message.recipient = QStringLiteral("customer@example.test");
+    message.subject = QStringLiteral("关于二〇二七年度合作的报价单 %1").arg(number);
+    message.body =
+        QStringLiteral("张先生：\n您好！附件是贵公司索取的报价单，请查收。\n").repeated(20);
+    message.attachments = {attachment};
+    return message;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int mails = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+
+    SmtpTestServer::Options options;
+    options.store = false;
+    SmtpTestServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorText()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString attachment = dir.filePath(QStringLiteral("报价单.pdf"));
+    QFile file(attachment);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(16 * 1024, 'x')) < 0)
+        return 1;
+    file.close();
+
+    const SmtpAccount account{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("telmar"),
+                              QStringLiteral("secret")};
+    QByteArray sample;
+    if (!writeMailMessage(benchMessage(attachment, 0), sample))
+        return 1;
+    const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(server.port());
+
+    // Warm both paths (and the server) up.
+    for (int i = 0; i < 10; ++i) {
+        bareSend(url, sample);
+        SmtpClient(account).send(benchMessage(attachment, i));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    int bareFailed = 0;
+    for (int i = 0; i < mails; ++i)
+        bareFailed += bareSend(url, sample) ? 0 : 1;
+    const qint64 bareMs = timer.elapsed();
+
+    const long before = residentKiB();
+    long atTenth = 0;
+    int ourFailed = 0;
+    timer.restart();
+    for (int i = 0; i < mails; ++i) {
+        SmtpClient client(account);
+        client.setProgressHandler([](const SmtpProgress &) {});
+        ourFailed += client.send(benchMessage(attachment, i)) ? 0 : 1;
+        if (i + 1 == mails / 10)
+            atTenth = residentKiB();
+    }
+    const qint64 ourMs = timer.elapsed();
+    const long after = residentKiB();
+
+    std::printf("%d mails of %lld bytes (16 KiB attachment), one connection each, AUTH LOGIN\n",
+                mails, static_cast<long long>(sample.size()));
+    std::printf("bare libcurl loop (same bytes):  %6lld ms  (%d failed)\n",
+                static_cast<long long>(bareMs), bareFailed);
+    std::printf("ours (write + send):             %6lld ms  (%d failed)\n",
+                static_cast<long long>(ourMs), ourFailed);
+    std::printf("ratio ours/bare: %.2f\n", bareMs > 0 ? double(ourMs) / double(bareMs) : 0.0);
+    std::printf("resident memory: %ld KiB before, %ld KiB after %d mails, %ld KiB at the end; "
+                "peak %ld KiB\n",
+                before, atTenth, mails / 10, after, peakKiB());
+    return bareFailed + ourFailed == 0 ? 0 : 1;
+}
