@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EmailItem.h"
+#include "SenderWindow.h"
+
+#include <QList>
+
+// The e-mail sender's window: sends its job list over SMTP with the account of
+// the first row of EmailAddress, read when the window is created, filling each
+// job's subject and body for its recipient just before it goes out, and records
+// every message sent as a finished activity.
+class TfrmRasSendEmail : public SenderWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmRasSendEmail(QWidget *parent = nullptr);
+    ~TfrmRasSendEmail() override;
+
+    QList<TEmailItem> JobList;
+    // The sender's own address; also the recipient of reminder e-mails.
+    QString UserEmail;
+
+    // Records the job handed out last as a finished activity.
+    void RecordSentAction();
+
+protected:
+    int jobCount() const override;
+    QString taskText(int job) const override;
+    QString promptText(int job) const override;
+    std::unique_ptr<SenderWorker> createWorker() override;
+    void clearGlobalReference() override;
+
+private:
+    QString SMTPServerName;
+    QString SMTPServerUser;
+    QString SMTPServerPassword;
+    QString UserName;
+    int Port = 0;
+};
+
+inline TfrmRasSendEmail *frmRasSendEmail = nullptr;
