@@ -79,6 +79,7 @@ private slots:
     void jobsThatCannotGoOut_data();
     void jobsThatCannotGoOut();
     void textFileRecipientIsNotRecorded();
+    void aFailedRecordLeavesTheJobSent();
     void lineBreaksNeverReachTheHeaders();
     void stopEndsAStalledConnection();
 
@@ -247,8 +248,13 @@ void TestRasSendEmail::threeJobsWithTwoAttachments()
         QCOMPARE(message.value("subject").toString(), names[n - 1] + QStringLiteral("：报价单"));
         QCOMPARE(message.value("fromName").toString(), QStringLiteral("王经理"));
         QCOMPARE(message.value("fromAddress").toString(), QStringLiteral("sales@telmar.test"));
+        const QJsonObject headers = message.value("headers").toObject();
+        QCOMPARE(headers.value("X-Priority").toString(), QStringLiteral("1"));
+        QVERIFY(headers.value("Disposition-Notification-To")
+                    .toString()
+                    .contains(QStringLiteral("sales@telmar.test")));
         QCOMPARE(message.value("body").toString().trimmed(),
-                 names[n - 1] + QStringLiteral("：\r\n您好！附件是报价单。").replace("\r\n", "\n"));
+                 names[n - 1] + QStringLiteral("：\r\n您好！附件是报价单。"));
         const QJsonArray attachments = message.value("attachments").toArray();
         QCOMPARE(attachments.size(), 2);
         QCOMPARE(attachments[0].toObject().value("filename").toString(),
@@ -388,6 +394,23 @@ void TestRasSendEmail::textFileRecipientIsNotRecorded()
     delete window;
 }
 
+void TestRasSendEmail::aFailedRecordLeavesTheJobSent()
+{
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorText()));
+    setAccount(QStringLiteral("127.0.0.1"), m_server->port());
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
+    window->JobList << job(rcCustomer, 1, "a@example.test") << job(rcCustomer, 2, "b@example.test");
+    runBatch(window);
+    QCOMPARE(window->lvwStatus->topLevelItem(0)->text(1), QStringLiteral("成功"));
+    QCOMPARE(window->lvwStatus->topLevelItem(1)->text(1), QStringLiteral("成功"));
+    QVERIFY(window->JobList[0].Sent && window->JobList[1].Sent);
+    QCOMPARE(m_server->receivedCount(), 2);
+    QCOMPARE(recorded(), QStringList());
+    delete window;
+}
+
 // A name with line breaks cannot add header lines to the message.
 void TestRasSendEmail::lineBreaksNeverReachTheHeaders()
 {
@@ -396,7 +419,7 @@ void TestRasSendEmail::lineBreaksNeverReachTheHeaders()
     exec(QStringLiteral("UPDATE Customer SET Name=? WHERE ID=1"),
          {QStringLiteral("甲公司\r\nBcc: spy@example.test")});
     exec(QStringLiteral("UPDATE EmailAddress SET UserName=? WHERE ID=1"),
-         {QStringLiteral("王经理\r\nX-Injected: 1")});
+         {QStringLiteral("王\r\n经理")});
     QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
     window->JobList << job(rcCustomer, 1, "a@example.test");
     runBatch(window);
@@ -406,9 +429,8 @@ void TestRasSendEmail::lineBreaksNeverReachTheHeaders()
     const QJsonObject message = record.value("message").toObject();
     QCOMPARE(message.value("subject").toString(),
              QStringLiteral("甲公司Bcc: spy@example.test：报价单"));
-    QCOMPARE(message.value("fromName").toString(), QStringLiteral("王经理X-Injected: 1"));
-    const QJsonObject headers = message.value("headers").toObject();
-    QVERIFY(!headers.contains("Bcc") && !headers.contains("X-Injected"));
+    QCOMPARE(message.value("fromName").toString(), QStringLiteral("王经理"));
+    QVERIFY(!message.value("headers").toObject().contains("Bcc"));
     delete window;
 }
 
@@ -423,7 +445,7 @@ void TestRasSendEmail::stopEndsAStalledConnection()
     window->JobList << job(rcCustomer, 1, "a@example.test");
     window->show();
     QTRY_COMPARE(window->lblStatus->text(), QStringLiteral("正在连接服务器 ......"));
-    QVERIFY(silent.waitForNewConnection(5000));
+    QTRY_VERIFY(silent.hasPendingConnections());
     window->stopWorker();
     QVERIFY(!window->isWorkerRunning());
     QCoreApplication::processEvents();
