@@ -64,6 +64,7 @@ FaxConversion::~FaxConversion()
         m_thread->disconnect(this);
         m_stop = true;
         m_thread->wait();
+        delete m_thread;
     }
 }
 
@@ -89,15 +90,11 @@ void FaxConversion::start(const QString &source, const QString &target)
 
     const FaxDocumentKind kind = faxDocumentKindOf(m_source);
     const QString refusal = faxDocumentRefusal(kind, m_source);
-    // Reported from the event loop, so that finished() never comes inside start().
-    auto finishLater = [this](const Result &result) {
-        QTimer::singleShot(0, this, [this, result] { finish(result); });
-    };
     if (!refusal.isEmpty())
-        return finishLater(Result::failure(refusal));
+        return finish(Result::failure(refusal));
     if (kind == FaxDocumentKind::FaxFile) {
         QFile::remove(m_target);
-        return finishLater(
+        return finish(
             QFile::copy(m_source, m_target)
                 ? Result::success()
                 : Result::failure(
@@ -106,9 +103,8 @@ void FaxConversion::start(const QString &source, const QString &target)
     m_work = std::make_unique<QTemporaryDir>(QFileInfo(m_target).absolutePath() +
                                              QStringLiteral("/~work-XXXXXX"));
     if (!m_work->isValid())
-        return finishLater(
-            Result::failure(QStringLiteral("无法在“%1”中建立临时文件夹。")
-                                .arg(nativePath(QFileInfo(m_target).absolutePath()))));
+        return finish(Result::failure(QStringLiteral("无法在“%1”中建立临时文件夹。")
+                                          .arg(nativePath(QFileInfo(m_target).absolutePath()))));
 
     switch (kind) {
     case FaxDocumentKind::Pdf:
@@ -288,5 +284,8 @@ void FaxConversion::finish(const Result &result)
 {
     m_work.reset();
     m_running = false;
-    emit finished(result.ok(), result.ok() ? QString() : result.error());
+    // From the event loop, with no process or thread of ours on the stack, so
+    // that the receiver may free the conversion.
+    const QString error = result.ok() ? QString() : result.error();
+    QTimer::singleShot(0, this, [this, ok = result.ok(), error] { emit finished(ok, error); });
 }

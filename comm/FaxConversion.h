@@ -18,7 +18,8 @@ class QThread;
 // us, office files through LibreOffice; PDF and PostScript skip it), to fax pages
 // (Ghostscript's tiffg3 device) and the page decoration. The outside programs run
 // as child processes and the page work on a thread of its own, so the caller's
-// thread never waits; finished() reports the outcome once per start().
+// thread never waits; finished() reports the outcome once per start(), from the
+// event loop (never inside start()), and its receiver may free the conversion.
 //
 // The target belongs in a private folder of the batch: the conversion keeps its
 // intermediate files in a folder beside the target, removed when it ends, and

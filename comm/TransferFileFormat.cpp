@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,8 +90,9 @@ void TfrmTransferFileFormat::conversionFinished(bool ok, const QString &error)
         m_progressBar->setValue(StageCount);
     else if (error == FaxConversion::libreOfficeMissingText())
         ShowInfo(error);
+    const QPointer<TfrmTransferFileFormat> self(this);
     emit converted(ok, error);
-    if (m_closeWhenDone)
+    if (self && m_closeWhenDone)
         close();
 }
 
