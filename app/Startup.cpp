@@ -17,6 +17,7 @@
 #include "activities/LurendPass.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
+#include "comm/VastrelLookForList.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
 #include "common/InputBox.h"
@@ -24,6 +25,7 @@
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/PromptWindow.h"
+#include "common/RecordPickers.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/ProgramFolder.h"
@@ -47,7 +49,8 @@ struct RunLongWindow
 
 const RunLongWindow runLongWindows[] = {
     {"frmActionProperty", [] { frmActionProperty = new TfrmActionProperty(frmMain); }},
-    // frmVastrelLookForList, frmImportExistingObject
+    {"frmVastrelLookForList", [] { frmVastrelLookForList = new TfrmVastrelLookForList(frmMain); }},
+    // frmImportExistingObject
     {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
     // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch
     {"frmActionSearch", [] { frmActionSearch = new TfrmActionSearch(frmMain); }},
@@ -80,6 +83,7 @@ void registerCommands()
 {
     RegisterCustomerCommands();
     RegisterActionCommands();
+    RegisterTemplatePicker();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
@@ -95,6 +99,7 @@ void tearDown()
 {
     MainCommands::setHandler(MainCommand::ChangePassword, {});
     MainCommands::setHandler(MainCommand::About, {});
+    RecordPickers::setPicker(TPickerKind::Template, {});
     delete frmSplash;
     frmSplash = nullptr;
     // The run-long dialogs are the main window's children and go with it.
