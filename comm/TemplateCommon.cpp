@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <memory>
@@ -104,15 +105,73 @@ QHash<QString, QString> resolveExpressions(const QStringList &definitions, const
     return result;
 }
 
+// Replaces every occurrence of the placeholder, compared without letter case, left
+// to right as QString::replace does, looking only where a "<%" stands.
+void replacePlaceholder(QString &text, QStringView placeholder, const QString &value)
+{
+    // Every placeholder starts with "<%": only those places are compared.
+    const auto nextOpener = [&text](qsizetype from) {
+        for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
+             at = text.indexOf(QLatin1Char('<'), at + 1)) {
+            if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('%'))
+                return at;
+        }
+        return qsizetype(-1);
+    };
+    QString result;
+    qsizetype copied = 0;
+    bool replaced = false;
+    for (qsizetype at = nextOpener(0); at >= 0;) {
+        if (QStringView(text).mid(at).startsWith(placeholder, Qt::CaseInsensitive)) {
+            result += QStringView(text).mid(copied, at - copied);
+            result += value;
+            copied = at + placeholder.size();
+            replaced = true;
+            at = nextOpener(copied);
+        } else {
+            at = nextOpener(at + 1);
+        }
+    }
+    if (replaced) {
+        result += QStringView(text).mid(copied);
+        text = result;
+    }
+}
+
+// The section Definition as the file holds it now. The file is parsed again
+// whenever its size or modification time differs from the last reading, so an
+// edit counts from the next message on without a parse per message.
+QList<IniFile::Entry> definitionEntries()
+{
+    struct Reading
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QList<IniFile::Entry> entries;
+    };
+    thread_local Reading last;
+    const QString path = ProgramFolder::file(QStringLiteral("Template.ini"));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    if (path != last.path || size != last.size || modified != last.modified) {
+        IniFile ini;
+        if (!ini.load(path))
+            return {};
+        last = {path, size, modified, ini.entries(QStringLiteral("Definition"))};
+    }
+    return last.entries;
+}
+
 } // namespace
 
 void LoadTemplateFieldDefs()
 {
     fieldDefs = std::make_unique<TTemplateFieldDefs>();
-    IniFile ini;
-    if (!ini.load(ProgramFolder::file(QStringLiteral("Template.ini"))))
-        return;
-    const QList<IniFile::Entry> entries = ini.entries(QStringLiteral("Definition"));
+    const QList<IniFile::Entry> entries = definitionEntries();
     for (const IniFile::Entry &entry : entries) {
         TTemplateFieldDef def;
         if (entry.first.startsWith(QStringLiteral("客户")))
@@ -165,8 +224,8 @@ QString FillTemplate(TRecipientKind kind, int id, const QString &text)
     LoadTemplateFieldDefs();
     QString result = text;
     for (const TTemplateFieldDef &def : std::as_const(*ResolveTemplateFields(kind, id))) {
-        result.replace(QLatin1String("<%") + def.Name + QLatin1String("%>"), def.Value,
-                       Qt::CaseInsensitive);
+        replacePlaceholder(result, QString(QLatin1String("<%") + def.Name + QLatin1String("%>")),
+                           def.Value);
     }
     FreeTemplateFieldDefs();
     return result;

@@ -27,11 +27,20 @@ bool LoadRecordByID(QStringList &list, const QString &sql, int id)
 {
     list.clear();
     QSqlQuery *query = sharedQuery();
-    if (!query || !query->prepare(sql))
-        return query ? DataAccess::fail(query->lastError().text()) : false;
+    if (!query)
+        return false;
+    // Record after record through one statement (a sender filling its messages)
+    // prepares it once; a failure makes the next call prepare it again.
+    const auto failed = [query] {
+        const QString error = query->lastError().text();
+        query->clear();
+        return DataAccess::fail(error);
+    };
+    if (query->lastQuery() != sql && !query->prepare(sql))
+        return failed();
     query->bindValue(QStringLiteral(":ID"), id);
     if (!query->exec())
-        return DataAccess::fail(query->lastError().text());
+        return failed();
     if (query->next()) {
         const QSqlRecord record = query->record();
         for (int i = 0; i < record.count(); ++i) {

@@ -44,7 +44,8 @@ void TestTemplateCommon::init()
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
     exec(QStringLiteral("INSERT INTO City(ID, Name) VALUES(2, '杭州')"));
     exec(QStringLiteral("INSERT INTO Customer(ID, Name, Type, Trade, Province, City, Telephone) "
-                        "VALUES(1, '华达公司', 1, 1, 1, 2, '  ')"));
+                        "VALUES(1, '华达公司', 1, 1, 1, 2, '  '), "
+                        "(2, '<%客户城市%>华达', 1, 1, 1, 2, '')"));
     exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Title, Department, Rank, Email) "
                         "VALUES(1, '张三', 1, 1, 1, 1, 'zs@example.com')"));
     writeIni(QStringLiteral("[Definition]\r\n"
@@ -135,6 +136,9 @@ void TestTemplateCommon::fillTemplate_data()
     QTest::newRow("expression the database refuses is empty, the rest filled")
         << true << int(rcCustomer) << 1 << QStringLiteral("[<%客户坏%>]<%客户名称%>")
         << QStringLiteral("[]华达公司");
+    QTest::newRow("a value holding a later placeholder is filled again")
+        << true << int(rcCustomer) << 2 << QStringLiteral("<%客户名称%>")
+        << QStringLiteral("杭州华达");
     QTest::newRow("missing record gives empty fields")
         << true << int(rcCustomer) << 99 << QStringLiteral("[<%客户名称%>]<%hh\":\"nn%>")
         << QStringLiteral("[]09:05");

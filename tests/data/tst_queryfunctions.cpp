@@ -66,6 +66,19 @@ void TestQueryFunctions::loadRecordByID()
     QVERIFY(
         LoadRecordByID(list, QStringLiteral("SELECT Remark, Main FROM CorrMan WHERE ID=:ID"), 2));
     QCOMPARE(list, QStringList({"Remark=line1\nline2", "Main=False"}));
+
+    // The same statement again reads the next record; one that failed is prepared
+    // again once the database takes it.
+    const QString byID = QStringLiteral("SELECT Name FROM Customer WHERE ID=:ID");
+    QVERIFY(LoadRecordByID(list, byID, 1));
+    QVERIFY(LoadRecordByID(list, byID, 2));
+    QCOMPARE(list, QStringList({"Name= "}));
+    const QString later = QStringLiteral("SELECT Name FROM Later WHERE ID=:ID");
+    QVERIFY(!LoadRecordByID(list, later, 1));
+    exec(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
+    exec(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
+    QVERIFY(LoadRecordByID(list, later, 1));
+    QCOMPARE(list, QStringList({"Name=后来"}));
 }
 
 void TestQueryFunctions::getters_data()
