@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,9 @@ TfrmVastrelLookForList::TfrmVastrelLookForList(QWidget *parent)
     lvwTemplate->setObjectName(QStringLiteral("lvwTemplate"));
     lvwTemplate->setColumns(
         {QStringLiteral("名称"), QStringLiteral("描述"), QStringLiteral("路径")});
+    lvwTemplate->header()->resizeSection(0, 160);
+    lvwTemplate->header()->resizeSection(1, 140);
+    lvwTemplate->header()->resizeSection(2, 300);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("模板名称包含"), this));
