@@ -224,6 +224,8 @@ void TestTemplateWindows::allowedTypes()
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("打开模板"));
     QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开(&O)"));
     QVERIFY(child<QLineEdit>("edtTemplateName")->isReadOnly());
+    QVERIFY(child<QAction>("miList")->isChecked());
+    QVERIFY(list()->isHeaderHidden());
     auto *typeCombo = child<QComboBox>("cbxTemplateTypes");
     QCOMPARE(typeCombo->count(), 1);
     QCOMPARE(typeCombo->currentText(), types);
@@ -246,6 +248,8 @@ void TestTemplateWindows::allowedTypes()
     chooseLocation(QStringLiteral("邮件模板"));
     QCOMPARE(itemTexts(), (QStringList{"客户问候", "通知"}));
     QCOMPARE(item(QStringLiteral("通知"))->text(1), QStringLiteral("模板夹"));
+    child<QAction>("miReport")->trigger();
+    QVERIFY(!list()->isHeaderHidden() && !list()->isColumnHidden(3));
 }
 
 void TestTemplateWindows::backAndUp()
