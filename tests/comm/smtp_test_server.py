@@ -16,6 +16,7 @@ import email.header
 import email.policy
 import email.utils
 import json
+import logging
 import os
 import ssl
 import sys
@@ -137,6 +138,8 @@ class Authenticator:
 
 
 def main():
+    # aiosmtpd warns about its own use of Session.login_data at every login
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--store", help="folder for the received messages")

@@ -97,7 +97,9 @@ bool SmtpTestServer::start()
         m_error = QStringLiteral("python3 not found");
         return false;
     }
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Into a file: a pipe nobody reads would stop the server once full.
+    const QString log = m_dir.filePath(QStringLiteral("server.log"));
+    m_process.setStandardErrorFile(log);
     m_process.start(interpreter, arguments);
     QByteArray output;
     QDeadlineTimer deadline(20000);
