@@ -15,6 +15,7 @@
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
 #include "activities/LurendPass.h"
+#include "activities/MyCalendar.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
 #include "comm/VastrelLookForList.h"
@@ -84,6 +85,7 @@ void registerCommands()
     RegisterCustomerCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();
+    RegisterCalendarCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();

@@ -206,6 +206,8 @@ Qt::ItemFlags TListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     if (m_checkable && index.column() == 0)
         result |= Qt::ItemIsUserCheckable;
+    if (m_draggable && index.isValid())
+        result |= Qt::ItemIsDragEnabled;
     return result;
 }
 

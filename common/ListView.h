@@ -128,6 +128,8 @@ public:
 
     void setCheckable(bool checkable);
     bool isCheckable() const { return m_checkable; }
+    // Rows that a view may drag (the view decides what a drag carries).
+    void setDraggable(bool draggable) { m_draggable = draggable; }
     void setImages(const QList<QIcon> &images);
 
     // Stable sort of the rows by column, in code page 936 byte order with ASCII
@@ -146,6 +148,7 @@ private:
     QVarLengthArray<quint32, 16> m_newEnds;
     QList<QIcon> m_images;
     bool m_checkable = false;
+    bool m_draggable = false;
     int m_updateDepth = 0;
 };
 
