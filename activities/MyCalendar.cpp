@@ -13,6 +13,7 @@
 
 #include "data/QueryFunctions.h"
 
+#include "platform/ChineseDate.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
@@ -315,7 +316,7 @@ void TfrmMyCalendar::ShowMonth(const QDate &date)
             look = TCalendarCell::Look::Today;
         else if (day.month() == date.month() && day.year() == date.year())
             look = TCalendarCell::Look::InMonth;
-        cell->showDay(day, CalendarCellCaption(day, QString()), look);
+        cell->showDay(day, CalendarCellCaption(day, ChineseDateLabel(day)), look);
         cell->setMoreShown(false);
         cell->list()->clear();
     }

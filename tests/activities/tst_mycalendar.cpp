@@ -62,6 +62,8 @@ private slots:
     void cleanup();
 
     void opensOnTodaysMonth();
+    void cellCaptions_data();
+    void cellCaptions();
     void cellsShowTheLastThree();
     void navigationClampsTheDay_data();
     void navigationClampsTheDay();
@@ -283,8 +285,8 @@ void TestMyCalendar::opensOnTodaysMonth()
     QCOMPARE(calendar->findChild<QLabel *>("pnlWeek6")->text(), QString("星期六"));
 
     // Slot 1 is 27 February, slot 3 the 1st.
-    QVERIFY(cellCaption(Feb27)->text().startsWith("27     "));
-    QVERIFY(cellCaption(3)->text().startsWith("1     "));
+    QCOMPARE(cellCaption(Feb27)->text(), QString("27     十九"));
+    QCOMPARE(cellCaption(3)->text(), QString("1     廿一"));
     const auto background = [calendar](int slot) {
         return calendar->findChild<QWidget *>(QStringLiteral("pnlCell%1").arg(slot))
             ->palette()
@@ -301,6 +303,29 @@ void TestMyCalendar::opensOnTodaysMonth()
     // Closing frees it.
     calendar->close();
     QTRY_VERIFY(!frmMyCalendar);
+}
+
+void TestMyCalendar::cellCaptions_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("2005-03-10") << QDate(2005, 3, 14) << Mar10 << "10     二月";
+    QTest::newRow("2005-03-14") << QDate(2005, 3, 14) << Mar14 << "14     初五";
+    // February 2027 begins on a Monday; its new year is on the 6th.
+    QTest::newRow("2027-02-05") << QDate(2027, 2, 1) << 6 << "5     廿九";
+    QTest::newRow("2027-02-06") << QDate(2027, 2, 1) << 7 << "6     正月";
+    // May 2005 begins on a Sunday.
+    QTest::newRow("2005-05-01") << QDate(2005, 5, 20) << 1 << "1     廿三";
+}
+
+void TestMyCalendar::cellCaptions()
+{
+    QFETCH(QDate, month);
+    QFETCH(int, slot);
+    QFETCH(QString, caption);
+    OpenMyCalendar()->ShowMonth(month);
+    QCOMPARE(cellCaption(slot)->text(), caption);
 }
 
 void TestMyCalendar::cellsShowTheLastThree()
