@@ -2,7 +2,8 @@
 // (spread over its days; the other months' activities also fall on the days of
 // February and April that the grid shows): showing the month with one paint of
 // the window, the refill through RefreshView, both next to the bare select of the
-// month's statement through the Qt driver; and moving one row by drag and drop.
+// month's statement through the Qt driver; and moving one row by drag and drop, next
+// to its committed update alone.
 // Run on demand: bench_calendar [rounds]
 
 #include "activities/CalendarListView.h"
@@ -134,13 +135,15 @@ TCalendarListView *cellList(TfrmMyCalendar *calendar, int slot)
     return calendar->findChild<TCalendarListView *>(QStringLiteral("lvwCell%1").arg(slot));
 }
 
-// Drops the first row of one cell onto another, as a drag between them does.
-double dropOneRow(TfrmMyCalendar *calendar, int from, int to)
+// Drops the first row of one cell onto another, as a drag between them does: the
+// time of the move, and of the move with the window's repaint after it.
+std::pair<double, double> dropOneRow(TfrmMyCalendar *calendar, int from, int to)
 {
     TCalendarListView *source = cellList(calendar, from);
     TCalendarListView *target = cellList(calendar, to);
     source->clearSelection();
     source->setItemSelected(0, true);
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     QMimeData data;
@@ -150,8 +153,11 @@ double dropOneRow(TfrmMyCalendar *calendar, int from, int to)
     QApplication::sendEvent(target->viewport(), &enter);
     QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target->viewport(), &drop);
-    QApplication::processEvents();
-    return elapsed(timer);
+    // The move itself runs once the drop event has returned.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const double moved = elapsed(timer);
+    calendar->repaint();
+    return {moved, elapsed(timer)};
 }
 
 } // namespace
@@ -177,7 +183,7 @@ int main(int argc, char **argv)
     calendar->resize(1200, 800);
     QApplication::processEvents();
 
-    QList<double> bare, shown, refill, drops;
+    QList<double> bare, shown, refill, drops, painted;
     int rows = 0;
     for (int round = 0; round < rounds; ++round) {
         bare.append(bareSelect(&rows));
@@ -191,8 +197,21 @@ int main(int argc, char **argv)
         refill.append(elapsed(timer));
     }
     // Slots 10 and 11 are 8 and 9 March 2005; each drop moves one row back and forth.
-    for (int round = 0; round < rounds * 4; ++round)
-        drops.append(round % 2 == 0 ? dropOneRow(calendar, 10, 11) : dropOneRow(calendar, 11, 10));
+    for (int round = 0; round < rounds * 4; ++round) {
+        const auto [moved, shownAfter] =
+            round % 2 == 0 ? dropOneRow(calendar, 10, 11) : dropOneRow(calendar, 11, 10);
+        drops.append(moved);
+        painted.append(shownAfter);
+    }
+
+    // The committed update alone, for comparison: most of a drop is the write reaching disk.
+    QList<double> updates;
+    for (int round = 0; round < rounds * 4; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        MoveActionsToDay({1}, Today.addDays(round % 2));
+        updates.append(elapsed(timer));
+    }
 
     const double b = median(bare);
     std::printf("month of %d rows among %d: bare select %.1f ms\n", rows, Activities, b);
@@ -202,6 +221,10 @@ int main(int argc, char **argv)
                 median(refill) / b);
     std::printf("one-row drop             %7.2f ms (max %.2f ms)\n", median(drops),
                 *std::max_element(drops.begin(), drops.end()));
+    std::printf("drop + window repaint    %7.2f ms (max %.2f ms)\n", median(painted),
+                *std::max_element(painted.begin(), painted.end()));
+    std::printf("its update alone         %7.2f ms (max %.2f ms)\n", median(updates),
+                *std::max_element(updates.begin(), updates.end()));
     delete calendar;
     return 0;
 }
