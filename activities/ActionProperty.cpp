@@ -39,10 +39,6 @@ namespace {
 
 const QString NoTemplate = QStringLiteral("（没有设置模板）");
 
-// The options dialog's pages of the two reminder channels.
-constexpr int EmailOptionsPage = 0;
-constexpr int ShortMessageOptionsPage = 1;
-
 QDateTime pickerValue(const QDateTimeEdit *picker)
 {
     return DateTimeText::combine(picker->date(), picker->time());
@@ -144,10 +140,9 @@ void TfrmActionProperty::buildForm()
     connect(m_ui->cbxUseTemplate, &QCheckBox::clicked, this, &TfrmActionProperty::templateToggled);
     connect(m_ui->btnSetTemplate, &QPushButton::clicked, this, &TfrmActionProperty::chooseTemplate);
     connect(m_ui->btnSetSound, &QPushButton::clicked, this, &TfrmActionProperty::chooseSound);
-    connect(m_ui->btnEmailSettings, &QPushButton::clicked, this,
-            [this] { showOptions(EmailOptionsPage); });
+    connect(m_ui->btnEmailSettings, &QPushButton::clicked, this, [this] { showOptions(opEmail); });
     connect(m_ui->btnShortMessageSettings, &QPushButton::clicked, this,
-            [this] { showOptions(ShortMessageOptionsPage); });
+            [this] { showOptions(opShortMessage); });
 
     const OkCancelButtons buttons = createOkCancelButtons(this);
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmActionProperty::SaveActionData);

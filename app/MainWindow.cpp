@@ -15,6 +15,7 @@
 #include "common/Shell.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
+#include "data/SharedTypes.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
@@ -418,9 +419,9 @@ void TfrmMain::buildMenus()
                    [folder] { MainCommands::run(MainCommand::CreateShortcut, folder); });
     }
     tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsOptions"), QStringLiteral("选项(&O)...."),
+    addCommand(tools, QStringLiteral("miToolsOptions"), QStringLiteral("选项(&O)..."),
                QStringLiteral("设置系统选项"),
-               [] { MainCommands::run(MainCommand::SystemOption); });
+               [] { MainCommands::run(MainCommand::SystemOption, opEmail); });
     bar->addMenu(tools);
 
     // Help

@@ -8,6 +8,7 @@
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "data/DataModule.h"
+#include "data/SharedTypes.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
 #include "platform/GbkText.h"
@@ -94,7 +95,7 @@ void TfrmMain::buildTrayMenu()
     item(menu, "pmiSlideOut", "隐藏悬挂窗口(&H)", command(MainCommand::SuspendedWindowSlideOut));
     item(menu, "pmiReloadLists", "重置悬挂窗口(&R)", command(MainCommand::SuspendedWindowReload));
     menu->addSeparator();
-    item(menu, "pmiOptions", "设置(&O)", command(MainCommand::SystemOption));
+    item(menu, "pmiOptions", "设置(&O)", command(MainCommand::SystemOption, opEmail));
     menu->addSeparator();
     item(menu, "pmiOpen", "打开(&O)", [this] { ShowMainWindow(); });
     item(menu, "pmiHide", "隐藏(&H)", [this] { close(); });

@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "Splash.h"
 #include "SystemLogin.h"
+#include "SystemOption.h"
 
 #include "activities/Action.h"
 #include "activities/ActionLookForList.h"
@@ -86,6 +87,7 @@ void registerCommands()
     RegisterActionCommands();
     RegisterTemplatePicker();
     RegisterCalendarCommands();
+    RegisterSystemOptionCommand();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
@@ -102,6 +104,7 @@ void tearDown()
     MainCommands::setHandler(MainCommand::ChangePassword, {});
     MainCommands::setHandler(MainCommand::About, {});
     RecordPickers::setPicker(TPickerKind::Template, {});
+    MainCommands::setHandler(MainCommand::SystemOption, {});
     delete frmSplash;
     frmSplash = nullptr;
     // The run-long dialogs are the main window's children and go with it.

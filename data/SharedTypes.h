@@ -44,6 +44,17 @@ enum class TRelatedDataKind {
     InvoiceIssued = 19,
     InvoiceReceived = 20,
 };
+// The pages of the options dialog, by the index an opener selects.
+enum TOptionsPage {
+    opEmail = 0,
+    opShortMessage = 1,
+    opFax = 2,
+    opPrintLetter = 3,
+    opLetterSender = 4,
+    opKeywords = 5,
+    opAreas = 6,
+    opAutoHide = 7
+};
 enum TMessageChannel { mcEmail = 0, mcShortMessage = 1, mcFax = 2 };
 enum TRecipientKind { rcCustomer = 0, rcCorrMan = 1, rcTextFile = 2 };
 enum TProjectProcessID {

@@ -1,0 +1,303 @@
+#include "SystemOption.h"
+
+#include "ui_SystemOption.h"
+
+#include "activities/SidePanel.h"
+#include "activities/SuspendedWindow.h"
+#include "comm/SmsService.h"
+#include "common/DialogKeys.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/NetworkState.h"
+#include "data/DataModule.h"
+#include "data/OptionsSettings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+namespace {
+
+const QString OptionsPageProperty = QStringLiteral("optionsPage");
+
+QList<QRadioButton *> radios(const QGroupBox *group)
+{
+    return group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+// The checked item's index, 0 when none is checked.
+int radioIndex(const QGroupBox *group)
+{
+    const QList<QRadioButton *> items = radios(group);
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i)->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+// Checks the item; an index outside the group checks none.
+void setRadioIndex(QGroupBox *group, int index)
+{
+    const QList<QRadioButton *> items = radios(group);
+    for (QRadioButton *item : items)
+        item->setAutoExclusive(false);
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->setChecked(i == index);
+    for (QRadioButton *item : items)
+        item->setAutoExclusive(true);
+}
+
+QSqlDatabase mainConnection()
+{
+    return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
+}
+
+// Until the SMTP client is built into the program, no login can be proved.
+SmtpLoginTester defaultSmtpLoginTester()
+{
+    return {};
+}
+
+} // namespace
+
+TfrmSystemOption::TfrmSystemOption(QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TfrmSystemOption>())
+    , m_internetCheck(IsInternetConnected)
+    , m_smtpLoginTester(defaultSmtpLoginTester())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmSystemOption"));
+    // Passwords are masked with "*".
+    for (QLineEdit *edit : {m_ui->edtSMTPServerPassword, m_ui->edtSmsPassword})
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    for (int isp = 0; isp < SmsServiceCount; ++isp)
+        m_ui->cbxISP->addItem(smsServiceListText(TSmsService(isp)));
+    m_ui->cbxISP->installEventFilter(this);
+    for (QLineEdit *edit :
+         {m_ui->edtDialAttempts, m_ui->edtRetryWait, m_ui->edtSuspendedWindowWidth})
+        SetDigitsOnly(edit);
+
+    // The box always shows whether the port is 25, also after a click that
+    // leaves the text as it was.
+    connect(m_ui->cbxDefaultPort, &QCheckBox::clicked, this, [this] {
+        m_ui->edtPort->setText(QStringLiteral("25"));
+        m_ui->cbxDefaultPort->setChecked(true);
+    });
+    connect(m_ui->edtPort, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_ui->cbxDefaultPort->setChecked(text == QLatin1String("25"));
+    });
+    connect(m_ui->cbxAutosuspend, &QCheckBox::toggled, this,
+            &TfrmSystemOption::applySuspendEnabling);
+    connect(m_ui->btnTestSmtp, &QPushButton::clicked, this, &TfrmSystemOption::btnTestSmtpClick);
+    connect(m_ui->bbnOk, &QPushButton::clicked, this, &TfrmSystemOption::bbnOkClick);
+    connect(m_ui->bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogKeys::install(this, m_ui->bbnOk);
+
+    loadSettings();
+}
+
+TfrmSystemOption::~TfrmSystemOption() = default;
+
+void TfrmSystemOption::SelectPage(int page)
+{
+    for (int tab = 0; tab < m_ui->pgcOptions->count(); ++tab) {
+        if (m_ui->pgcOptions->widget(tab)->property("optionsPage").toInt() == page) {
+            m_ui->pgcOptions->setCurrentIndex(tab);
+            return;
+        }
+    }
+}
+
+int TfrmSystemOption::currentPage() const
+{
+    return m_ui->pgcOptions->currentWidget()->property("optionsPage").toInt();
+}
+
+void TfrmSystemOption::setInternetCheck(std::function<bool()> check)
+{
+    m_internetCheck = std::move(check);
+}
+
+void TfrmSystemOption::setSmtpLoginTester(SmtpLoginTester tester)
+{
+    m_smtpLoginTester = std::move(tester);
+}
+
+bool TfrmSystemOption::eventFilter(QObject *watched, QEvent *event)
+{
+    // Backspace does nothing in the drop-down lists.
+    if (watched == m_ui->cbxISP && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSystemOption::applySuspendEnabling()
+{
+    const bool on = m_ui->cbxAutosuspend->isChecked();
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_ui->cbxAutosuspendOnlyOnDesktop, m_ui->lblSuspendedWindowWidth,
+             m_ui->edtSuspendedWindowWidth, m_ui->rgpAutosuspendPick, m_ui->rgpAutosuspendMove,
+             m_ui->rgpAutosuspendShow, m_ui->rgpAutosuspendHide})
+        control->setEnabled(on);
+}
+
+void TfrmSystemOption::loadSettings()
+{
+    const QSqlDatabase db = mainConnection();
+    QStringList errors;
+    auto note = [&errors](const Result &result) {
+        if (!result)
+            errors << result.error();
+    };
+
+    EmailAccountSettings email;
+    note(LoadEmailAccount(db, &email));
+    m_ui->edtSMTPServerName->setText(email.SMTPServerName);
+    m_ui->edtSMTPServerUser->setText(email.SMTPServerUser);
+    m_ui->edtSMTPServerPassword->setText(email.SMTPServerPassword);
+    m_ui->edtUserName->setText(email.UserName);
+    m_ui->edtPort->setText(email.Port);
+    m_ui->cbxDefaultPort->setChecked(email.Port == QLatin1String("25"));
+    m_ui->edtUserEmail->setText(email.UserEmail);
+
+    ShortMessageAccountSettings sms;
+    note(LoadShortMessageAccount(db, &sms));
+    m_ui->cbxISP->setCurrentIndex(sms.ISP >= 0 && sms.ISP < SmsServiceCount ? sms.ISP : -1);
+    m_ui->edtSmsLogin->setText(sms.Login);
+    m_ui->edtSmsPassword->setText(sms.Password_1);
+    m_ui->edtSmsName->setText(sms.Name);
+
+    FaxModemSettings fax;
+    note(LoadFaxModemSettings(db, &fax));
+    m_ui->edtStationID->setText(fax.StationID);
+    m_ui->edtFaxName->setText(fax.Name);
+    m_ui->edtDialPrefix->setText(fax.DialPrefix);
+    m_ui->edtDialAttempts->setText(fax.DialAttempts);
+    m_ui->edtRetryWait->setText(fax.RetryWait);
+    m_ui->edtModemInit->setText(fax.ModemInit);
+    setRadioIndex(m_ui->rgpFaxClass, fax.FaxClass);
+    setRadioIndex(m_ui->rgpFaxVelocity, fax.FaxVelocity);
+
+    SidePanelSettings panel = SidePanelSettings::defaults();
+    note(LoadSidePanelSettings(db, &panel));
+    m_ui->cbxAutologin->setChecked(panel.AHAutologin);
+    m_ui->cbxAutohide->setChecked(panel.AHAutohide);
+    m_ui->cbxShowIcon->setChecked(panel.AHShowIcon);
+    m_ui->cbxAutosuspend->setChecked(panel.AHAutosuspend);
+    m_ui->cbxAutosuspendOnlyOnDesktop->setChecked(panel.AHAutosuspendOnlyOnDesktop);
+    m_ui->edtSuspendedWindowWidth->setText(panel.AHSuspendedWindowWidth);
+    setRadioIndex(m_ui->rgpAutosuspendPick, panel.AHAutosuspendPick);
+    setRadioIndex(m_ui->rgpAutosuspendMove, panel.AHAutosuspendMove);
+    setRadioIndex(m_ui->rgpAutosuspendShow, panel.AHAutosuspendShow);
+    setRadioIndex(m_ui->rgpAutosuspendHide, panel.AHAutosuspendHide);
+    applySuspendEnabling();
+
+    m_ui->pgcOptions->setCurrentIndex(0);
+    if (!errors.isEmpty())
+        ShowInfo(QStringLiteral("读取系统选项时发生错误......\r\n\r\n") +
+                 errors.join(QStringLiteral("\r\n")));
+}
+
+Result TfrmSystemOption::saveSettings()
+{
+    const QSqlDatabase db = mainConnection();
+
+    EmailAccountSettings email;
+    email.SMTPServerName = m_ui->edtSMTPServerName->text();
+    email.SMTPServerUser = m_ui->edtSMTPServerUser->text();
+    email.SMTPServerPassword = m_ui->edtSMTPServerPassword->text();
+    email.UserName = m_ui->edtUserName->text();
+    email.Port = m_ui->edtPort->text();
+    email.UserEmail = m_ui->edtUserEmail->text();
+    if (const Result saved = SaveEmailAccount(db, email); !saved)
+        return saved;
+
+    ShortMessageAccountSettings sms;
+    sms.ISP = m_ui->cbxISP->currentIndex();
+    sms.Login = m_ui->edtSmsLogin->text();
+    sms.Password_1 = m_ui->edtSmsPassword->text();
+    sms.Name = m_ui->edtSmsName->text();
+    if (const Result saved = SaveShortMessageAccount(db, sms); !saved)
+        return saved;
+
+    FaxModemSettings fax;
+    fax.StationID = m_ui->edtStationID->text();
+    fax.Name = m_ui->edtFaxName->text();
+    fax.DialPrefix = m_ui->edtDialPrefix->text();
+    fax.DialAttempts = m_ui->edtDialAttempts->text();
+    fax.RetryWait = m_ui->edtRetryWait->text();
+    fax.ModemInit = m_ui->edtModemInit->text();
+    fax.FaxClass = radioIndex(m_ui->rgpFaxClass);
+    fax.FaxVelocity = radioIndex(m_ui->rgpFaxVelocity);
+    if (const Result saved = SaveFaxModemSettings(db, fax); !saved)
+        return saved;
+
+    // The envelope printing settings are saved here once their pages exist.
+
+    SidePanelSettings panel;
+    panel.AHAutologin = m_ui->cbxAutologin->isChecked();
+    panel.AHAutohide = m_ui->cbxAutohide->isChecked();
+    panel.AHShowIcon = m_ui->cbxShowIcon->isChecked();
+    panel.AHAutosuspend = m_ui->cbxAutosuspend->isChecked();
+    panel.AHAutosuspendOnlyOnDesktop = m_ui->cbxAutosuspendOnlyOnDesktop->isChecked();
+    panel.AHSuspendedWindowWidth = m_ui->edtSuspendedWindowWidth->text();
+    panel.AHAutosuspendPick = radioIndex(m_ui->rgpAutosuspendPick);
+    panel.AHAutosuspendMove = radioIndex(m_ui->rgpAutosuspendMove);
+    panel.AHAutosuspendShow = radioIndex(m_ui->rgpAutosuspendShow);
+    panel.AHAutosuspendHide = radioIndex(m_ui->rgpAutosuspendHide);
+    return SaveSidePanelSettings(db, panel);
+}
+
+void TfrmSystemOption::bbnOkClick()
+{
+    // A failed step keeps the steps before it saved and the dialog open.
+    if (const Result saved = saveSettings(); !saved) {
+        ShowInfo(QStringLiteral("保存系统选项时发生错误，请重试......\r\n\r\n") + saved.error());
+        return;
+    }
+    SendPanelMessage(WM_RELOADSETTINGS, 0, 0);
+    accept();
+}
+
+void TfrmSystemOption::btnTestSmtpClick()
+{
+    if (!m_internetCheck || !m_internetCheck()) {
+        ShowPlainMessage(QStringLiteral("您没有链接到 Internet！"));
+        return;
+    }
+    bool isNumber = false;
+    const int port = m_ui->edtPort->text().toInt(&isNumber, 10);
+    if (isNumber)
+        m_smtpTestPort = port;
+    const bool accepted =
+        m_smtpLoginTester &&
+        m_smtpLoginTester(m_ui->edtSMTPServerName->text(), m_smtpTestPort,
+                          m_ui->edtSMTPServerUser->text(), m_ui->edtSMTPServerPassword->text());
+    ShowPlainMessage(accepted ? QStringLiteral("测试链接成功！")
+                              : QStringLiteral("测试链接失败！"));
+}
+
+int OpenSystemOption(int page)
+{
+    if (frmSystemOption) {
+        // Opened again while it is shown (from the tray, say): that one shows the page.
+        frmSystemOption->SelectPage(page);
+        frmSystemOption->raise();
+        frmSystemOption->activateWindow();
+        return QDialog::Rejected;
+    }
+    frmSystemOption = new TfrmSystemOption(QApplication::activeWindow());
+    frmSystemOption->SelectPage(page);
+    const int result = frmSystemOption->exec();
+    delete frmSystemOption;
+    frmSystemOption = nullptr;
+    return result;
+}
+
+void RegisterSystemOptionCommand()
+{
+    MainCommands::setHandler(MainCommand::SystemOption, [](int page) { OpenSystemOption(page); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/SharedTypes.h"
+#include "platform/Result.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+
+namespace Ui {
+class TfrmSystemOption;
+}
+
+// Tries the login on the SMTP server: true only when the server accepted it.
+using SmtpLoginTester = std::function<bool(const QString &host, int port, const QString &login,
+                                           const QString &password)>;
+
+// The options dialog: made for each use, its pages chosen by TOptionsPage. Each
+// tab carries its index in the property "optionsPage", so a page takes its place
+// in the form without the openers changing.
+class TfrmSystemOption : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSystemOption(QWidget *parent = nullptr);
+    ~TfrmSystemOption() override;
+
+    // Shows the page; an index without a tab leaves the page shown.
+    void SelectPage(int page);
+    int currentPage() const;
+
+    void bbnOkClick();
+    void btnTestSmtpClick();
+
+    // Test seams: the connection state and the login test of "链接测试".
+    void setInternetCheck(std::function<bool()> check);
+    void setSmtpLoginTester(SmtpLoginTester tester);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadSettings();
+    Result saveSettings();
+    void applySuspendEnabling();
+
+    std::unique_ptr<Ui::TfrmSystemOption> m_ui;
+    std::function<bool()> m_internetCheck;
+    SmtpLoginTester m_smtpLoginTester;
+    int m_smtpTestPort = 25; // the test keeps its last port while the field holds no number
+};
+
+inline TfrmSystemOption *frmSystemOption = nullptr;
+
+// Opens the dialog modally on the page and frees it afterwards; while one is
+// open, that one shows the page instead. Returns the dialog's result.
+int OpenSystemOption(int page);
+// Makes OpenSystemOption the handler of MainCommand::SystemOption.
+void RegisterSystemOptionCommand();

@@ -1,0 +1,632 @@
+#include "app/MainWindow.h"
+#include "app/SystemOption.h"
+
+#include "activities/ActionProperty.h"
+#include "activities/SuspendedWindow.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
+#include "data/DataModule.h"
+#include "data/SystemSettings.h"
+#include "platform/SecretStore.h"
+
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+// The options dialog on a copy of the installation: its fields, what OK and
+// Cancel write, the passwords, the connection test and the openers.
+class TestSystemOption : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void portFollowsCheckBox_data();
+    void portFollowsCheckBox();
+    void digitsOnly_data();
+    void digitsOnly();
+    void backspaceKeepsTheService();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void okSavesEveryPage();
+    void passwordsStoredEncrypted();
+    void olderPlainPasswordShownAsItIs();
+    void failedStepKeepsTheDialogOpen_data();
+    void failedStepKeepsTheDialogOpen();
+    void suspendControlsFollowTheCheckBox();
+    void missingRowsShowWhatTheProgramRunsWith();
+    void connectionTest_data();
+    void connectionTest();
+    void openerSelectsItsPage_data();
+    void openerSelectsItsPage();
+
+private:
+    void exec(const QString &sql, const QVariantList &values = {});
+    QStringList dump(const QString &table);
+    QString value(const QString &sql);
+    template <typename T> T *find(QWidget *dialog, const char *name)
+    {
+        T *control = dialog->findChild<T *>(QString::fromLatin1(name));
+        if (!control)
+            qWarning("no control %s", name);
+        return control;
+    }
+    QStringList boxTexts() const;
+
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+namespace {
+const char *const suspendControls[] = {
+    "cbxAutosuspendOnlyOnDesktop", "edtSuspendedWindowWidth", "rgpAutosuspendPick",
+    "rgpAutosuspendMove",          "rgpAutosuspendShow",      "rgpAutosuspendHide",
+};
+
+int checkedIndex(QGroupBox *group)
+{
+    const QList<QRadioButton *> items =
+        group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i)->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    // Chinese comes in as an input method commits it.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+}
+} // namespace
+
+void TestSystemOption::initTestCase()
+{
+    SetApplicationTitle(ApplicationTitleText());
+}
+
+void TestSystemOption::init()
+{
+    MessageBox::setHeadless(true);
+    MessageBox::clearShown();
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+}
+
+void TestSystemOption::cleanup()
+{
+    MainCommands::clearHandlers();
+    delete frmSuspendedWindow;
+    frmSuspendedWindow = nullptr;
+    delete frmActionProperty;
+    m_installation.reset();
+}
+
+void TestSystemOption::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+QStringList TestSystemOption::dump(const QString &table)
+{
+    QStringList rows;
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)))
+        return {query.lastError().text()};
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString TestSystemOption::value(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<none>");
+    return query.value(0).toString();
+}
+
+QStringList TestSystemOption::boxTexts() const
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::shown())
+        texts << box.text;
+    return texts;
+}
+
+void TestSystemOption::portFollowsCheckBox_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("action"); // "type" the text, "click" the box, or nothing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("stored 25") << "25"
+                               << ""
+                               << ""
+                               << "25" << true;
+    QTest::newRow("stored 110") << "110"
+                                << ""
+                                << ""
+                                << "110" << false;
+    QTest::newRow("typing 25") << "110"
+                               << "type"
+                               << "25"
+                               << "25" << true;
+    QTest::newRow("typing 2525") << "25"
+                                 << "type"
+                                 << "2525"
+                                 << "2525" << false;
+    QTest::newRow("typing 025") << "110"
+                                << "type"
+                                << "025"
+                                << "025" << false;
+    QTest::newRow("click with 2525") << "2525"
+                                     << "click"
+                                     << ""
+                                     << "25" << true;
+    QTest::newRow("click on a checked box") << "25"
+                                            << "click"
+                                            << ""
+                                            << "25" << true;
+}
+
+void TestSystemOption::portFollowsCheckBox()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    exec("UPDATE EmailAddress SET Port = ?", {stored.toInt()});
+    TfrmSystemOption dialog;
+    dialog.show();
+    auto *port = find<QLineEdit>(&dialog, "edtPort");
+    auto *box = find<QCheckBox>(&dialog, "cbxDefaultPort");
+    QCOMPARE(port->text(), stored);
+    if (action == QLatin1String("click"))
+        QTest::mouseClick(box, Qt::LeftButton);
+    else if (action == QLatin1String("type"))
+        retype(port, typed);
+    QTEST(port->text(), "port");
+    QTEST(box->isChecked(), "checked");
+}
+
+void TestSystemOption::digitsOnly_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("dial attempts") << QByteArray("edtDialAttempts");
+    QTest::newRow("retry wait") << QByteArray("edtRetryWait");
+    QTest::newRow("side panel width") << QByteArray("edtSuspendedWindowWidth");
+}
+
+void TestSystemOption::digitsOnly()
+{
+    QFETCH(QByteArray, field);
+    TfrmSystemOption dialog;
+    dialog.show();
+    auto *edit = find<QLineEdit>(&dialog, field.constData());
+    retype(edit, QStringLiteral("1a-2 3"));
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+}
+
+void TestSystemOption::backspaceKeepsTheService()
+{
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opShortMessage);
+    dialog.show();
+    auto *services = find<QComboBox>(&dialog, "cbxISP");
+    QCOMPARE(services->count(), 4);
+    QCOMPARE(services->itemText(2), QStringLiteral("163 短消息服务（http://sms.163.com）"));
+    services->setCurrentIndex(2);
+    services->setFocus();
+    QTest::keyClick(services, Qt::Key_Backspace);
+    QCOMPARE(services->currentIndex(), 2);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestSystemOption::cancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("取消(&C)") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestSystemOption::cancelChangesNothing()
+{
+    QFETCH(bool, escape);
+    const QStringList tables{"EmailAddress", "ShortMessageSettings", "FaxSettings",
+                             "SystemSettings"};
+    QList<QStringList> before;
+    for (const QString &table : tables)
+        before << dump(table);
+
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
+    find<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(3);
+    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    retype(find<QLineEdit>(&dialog, "edtStationID"), "123");
+    find<QCheckBox>(&dialog, "cbxAutosuspend")->click();
+    if (escape)
+        QTest::keyClick(find<QLineEdit>(&dialog, "edtStationID"), Qt::Key_Escape);
+    else
+        find<QPushButton>(&dialog, "bbnCancel")->click();
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    for (int i = 0; i < tables.size(); ++i)
+        QCOMPARE(dump(tables.at(i)), before.at(i));
+}
+
+void TestSystemOption::okSavesEveryPage()
+{
+    // The panel takes the message before OK returns: its settings are new at once.
+    frmSuspendedWindow = new TfrmSuspendedWindow;
+    Settings.AHSuspendedWindowWidth = 0;
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
+    retype(find<QLineEdit>(&dialog, "edtUserName"), "张三");
+    retype(find<QLineEdit>(&dialog, "edtPort"), "587");
+    retype(find<QLineEdit>(&dialog, "edtUserEmail"), "zhang@example.com");
+    find<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(2);
+    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    retype(find<QLineEdit>(&dialog, "edtSmsName"), "小张");
+    retype(find<QLineEdit>(&dialog, "edtStationID"), "8613900");
+    retype(find<QLineEdit>(&dialog, "edtFaxName"), "张三 敬上");
+    retype(find<QLineEdit>(&dialog, "edtDialPrefix"), "9,");
+    retype(find<QLineEdit>(&dialog, "edtDialAttempts"), "5");
+    retype(find<QLineEdit>(&dialog, "edtRetryWait"), "30");
+    retype(find<QLineEdit>(&dialog, "edtModemInit"), "AT&F");
+    find<QRadioButton>(&dialog, "rbnFaxClass3")->click();
+    find<QRadioButton>(&dialog, "rbnFaxVelocity5")->click();
+    find<QCheckBox>(&dialog, "cbxShowIcon")->click();
+    find<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->click();
+    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), "300");
+    find<QRadioButton>(&dialog, "rbnAutosuspendPick2")->click();
+    find<QRadioButton>(&dialog, "rbnAutosuspendMove1")->click();
+    find<QRadioButton>(&dialog, "rbnAutosuspendShow2")->click();
+    find<QRadioButton>(&dialog, "rbnAutosuspendHide1")->click();
+    // Enter in a field is OK.
+    QTest::keyClick(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), Qt::Key_Return);
+
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(boxTexts().join('\n')));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Settings.AHSuspendedWindowWidth, 300);
+    QCOMPARE(value("SELECT SMTPServerName || '|' || SMTPServerUser || '|' || UserName || '|' || "
+                   "Port || '|' || UserEmail FROM EmailAddress"),
+             QStringLiteral("smtp.example.com|zhang|张三|587|zhang@example.com"));
+    QCOMPARE(value("SELECT ISP || '|' || Login || '|' || Name || '|' || \"Default\" FROM "
+                   "ShortMessageSettings WHERE ID = 1"),
+             QStringLiteral("2|13900000000|小张|1"));
+    QCOMPARE(dump("FaxSettings"), QStringList{"1|8613900|张三 敬上|9,|5|30|AT&F|3|5"});
+    QCOMPARE(
+        dump("SystemSettings").mid(0, 10),
+        (QStringList{"1|AHAutologin|1", "2|AHAutohide|1", "3|AHShowIcon|0", "4|AHAutosuspend|1",
+                     "5|AHAutosuspendOnlyOnDesktop|1", "6|AHSuspendedWindowWidth|300",
+                     "7|AHAutosuspendPick|2", "8|AHAutosuspendMove|1", "9|AHAutosuspendShow|2",
+                     "10|AHAutosuspendHide|1"}));
+
+    // Opened again, it shows what was saved.
+    TfrmSystemOption again;
+    QCOMPARE(find<QLineEdit>(&again, "edtFaxName")->text(), QStringLiteral("张三 敬上"));
+    QCOMPARE(find<QComboBox>(&again, "cbxISP")->currentIndex(), 2);
+    QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpFaxVelocity")), 5);
+    QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpAutosuspendShow")), 2);
+    QVERIFY(!find<QCheckBox>(&again, "cbxShowIcon")->isChecked());
+}
+
+void TestSystemOption::passwordsStoredEncrypted()
+{
+    const QString mailPassword = QStringLiteral("邮件 pass-1");
+    const QString gatewayPassword = QStringLiteral("gw'2\"");
+    {
+        TfrmSystemOption dialog;
+        dialog.show();
+        auto *mail = find<QLineEdit>(&dialog, "edtSMTPServerPassword");
+        QCOMPARE(mail->echoMode(), QLineEdit::Password);
+        retype(mail, mailPassword);
+        retype(find<QLineEdit>(&dialog, "edtSmsPassword"), gatewayPassword);
+        find<QPushButton>(&dialog, "bbnOk")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    const QString storedMail = value("SELECT SMTPServerPassword FROM EmailAddress");
+    const QString storedGateway = value("SELECT Password_1 FROM ShortMessageSettings WHERE ID = 1");
+    for (const auto &[stored, typed] :
+         {std::pair{storedMail, mailPassword}, std::pair{storedGateway, gatewayPassword}}) {
+        QVERIFY(SecretStore::isEncrypted(stored));
+        QVERIFY(!stored.contains(typed));
+        QString plain;
+        QVERIFY(SecretStore::decrypt(stored, &plain));
+        QCOMPARE(plain, typed);
+    }
+    TfrmSystemOption again;
+    QCOMPARE(find<QLineEdit>(&again, "edtSMTPServerPassword")->text(), mailPassword);
+    QCOMPARE(find<QLineEdit>(&again, "edtSmsPassword")->text(), gatewayPassword);
+}
+
+void TestSystemOption::olderPlainPasswordShownAsItIs()
+{
+    exec("UPDATE EmailAddress SET SMTPServerPassword = 'old-plain'");
+    exec("UPDATE ShortMessageSettings SET Password_1 = 'old-gateway' WHERE ID = 1");
+    TfrmSystemOption dialog;
+    QCOMPARE(find<QLineEdit>(&dialog, "edtSMTPServerPassword")->text(),
+             QStringLiteral("old-plain"));
+    QCOMPARE(find<QLineEdit>(&dialog, "edtSmsPassword")->text(), QStringLiteral("old-gateway"));
+    // Saved again, it is protected.
+    find<QPushButton>(&dialog, "bbnOk")->click();
+    QVERIFY(SecretStore::isEncrypted(value("SELECT SMTPServerPassword FROM EmailAddress")));
+}
+
+void TestSystemOption::failedStepKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("refuseSettings");
+    QTest::addColumn<QString>("serverSaved"); // EmailAddress.SMTPServerName afterwards
+    QTest::addColumn<QString>("error");
+    QTest::newRow("port not a number") << "25x" << false << ""
+                                       << "“25x”不是有效的整数值。";
+    QTest::newRow("settings refused at row 7") << "25" << true << "smtp.example.com"
+                                               << "refused by test";
+}
+
+void TestSystemOption::failedStepKeepsTheDialogOpen()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, refuseSettings);
+    exec("DELETE FROM SystemSettings");
+    exec("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '0'), "
+         "(4, 'AHAutosuspend', '0'), (6, 'AHSuspendedWindowWidth', '180'), "
+         "(11, 'AHAutologinPassword', 'x')");
+    if (refuseSettings)
+        exec("CREATE TRIGGER refuse BEFORE INSERT ON SystemSettings WHEN NEW.ID = 7 "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    const QStringList settingsBefore = dump("SystemSettings");
+    const QStringList faxBefore = dump("FaxSettings");
+
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(find<QLineEdit>(&dialog, "edtPort"), port);
+    find<QCheckBox>(&dialog, "cbxAutosuspend")->click();
+    find<QPushButton>(&dialog, "bbnOk")->click();
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown box = MessageBox::shown().constFirst();
+    QCOMPARE(box.caption, ApplicationTitle());
+    QVERIFY2(box.text.startsWith(QStringLiteral("保存系统选项时发生错误，请重试......\r\n\r\n")),
+             qPrintable(box.text));
+    QFETCH(QString, error);
+    QVERIFY2(box.text.contains(error), qPrintable(box.text));
+    QTEST(value("SELECT SMTPServerName FROM EmailAddress"), "serverSaved");
+    QCOMPARE(dump("SystemSettings"), settingsBefore);
+    if (!refuseSettings)
+        QCOMPARE(dump("FaxSettings"), faxBefore);
+}
+
+void TestSystemOption::suspendControlsFollowTheCheckBox()
+{
+    exec("INSERT OR REPLACE INTO SystemSettings (ID, Name, Value_1) VALUES (4, 'AHAutosuspend', "
+         "'0')");
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opAutoHide);
+    dialog.show();
+    auto *autosuspend = find<QCheckBox>(&dialog, "cbxAutosuspend");
+    QVERIFY(!autosuspend->isChecked());
+    for (const char *name : suspendControls)
+        QVERIFY2(!find<QWidget>(&dialog, name)->isEnabled(), name);
+    QVERIFY(find<QCheckBox>(&dialog, "cbxShowIcon")->isEnabled());
+
+    autosuspend->click();
+    for (const char *name : suspendControls)
+        QVERIFY2(find<QWidget>(&dialog, name)->isEnabled(), name);
+
+    // Off again: the rows below it are still written.
+    autosuspend->click();
+    for (const char *name : suspendControls)
+        QVERIFY2(!find<QWidget>(&dialog, name)->isEnabled(), name);
+    find<QPushButton>(&dialog, "bbnOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(value("SELECT COUNT(*) FROM SystemSettings WHERE ID BETWEEN 1 AND 10"),
+             QStringLiteral("10"));
+    QCOMPARE(value("SELECT Value_1 FROM SystemSettings WHERE ID = 4"), QStringLiteral("0"));
+}
+
+void TestSystemOption::missingRowsShowWhatTheProgramRunsWith()
+{
+    exec("DELETE FROM SystemSettings");
+    exec("DELETE FROM EmailAddress");
+    exec("DELETE FROM ShortMessageSettings");
+    exec("DELETE FROM FaxSettings");
+    TfrmSystemOption dialog;
+    dialog.show();
+    for (const char *name : {"cbxAutologin", "cbxAutohide", "cbxShowIcon", "cbxAutosuspend"})
+        QVERIFY2(find<QCheckBox>(&dialog, name)->isChecked(), name);
+    QVERIFY(!find<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->isChecked());
+    QCOMPARE(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth")->text(), QStringLiteral("250"));
+    for (const char *name :
+         {"rgpAutosuspendPick", "rgpAutosuspendMove", "rgpAutosuspendShow", "rgpAutosuspendHide"})
+        QVERIFY2(checkedIndex(find<QGroupBox>(&dialog, name)) == 0, name);
+
+    // Saved so, with an empty width, the program runs with exactly the same.
+    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QString());
+    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    find<QPushButton>(&dialog, "bbnOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(value("SELECT Value_1 FROM SystemSettings WHERE ID = 6"), QStringLiteral("250"));
+    QVERIFY(LoadSystemSettings());
+    const SystemSettingValues defaults = SystemSettingValues::defaults();
+    QCOMPARE(Settings.AHAutosuspendPick, defaults.AHAutosuspendPick);
+    QCOMPARE(Settings.AHAutosuspendMove, defaults.AHAutosuspendMove);
+    QCOMPARE(Settings.AHAutosuspendShow, defaults.AHAutosuspendShow);
+    QCOMPARE(Settings.AHAutosuspendHide, defaults.AHAutosuspendHide);
+    QCOMPARE(Settings.AHSuspendedWindowWidth, 250);
+
+    // The seed rows are back: the short-message row as the default account.
+    QCOMPARE(value("SELECT Login || '|' || \"Default\" FROM ShortMessageSettings WHERE ID = 1"),
+             QStringLiteral("13900000000|1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM EmailAddress"), QStringLiteral("1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM FaxSettings WHERE ID = 1"), QStringLiteral("1"));
+}
+
+void TestSystemOption::connectionTest_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("wired");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("portTried"); // -1: no attempt
+    QTest::newRow("no network") << false << true << true << "2525"
+                                << "您没有链接到 Internet！" << -1;
+    QTest::newRow("login accepted") << true << true << true << "2525"
+                                    << "测试链接成功！" << 2525;
+    QTest::newRow("login refused") << true << true << false << "2525"
+                                   << "测试链接失败！" << 2525;
+    QTest::newRow("port not a number") << true << true << true << "x"
+                                       << "测试链接成功！" << 25;
+    QTest::newRow("no SMTP client") << true << false << true << "25"
+                                    << "测试链接失败！" << -1;
+}
+
+void TestSystemOption::connectionTest()
+{
+    QFETCH(bool, online);
+    QFETCH(bool, wired);
+    QFETCH(bool, accepts);
+    QFETCH(QString, port);
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "pw");
+    retype(find<QLineEdit>(&dialog, "edtPort"), port);
+    dialog.setInternetCheck([online] { return online; });
+    int portTried = -1;
+    QStringList account;
+    if (wired)
+        dialog.setSmtpLoginTester(
+            [&](const QString &host, int port, const QString &login, const QString &password) {
+                portTried = port;
+                account = {host, login, password};
+                return accepts;
+            });
+    else
+        dialog.setSmtpLoginTester({});
+    const QStringList before = dump("EmailAddress");
+    find<QPushButton>(&dialog, "btnTestSmtp")->click();
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().constFirst().icon, MessageBox::Icon::None);
+    QCOMPARE(MessageBox::shown().constFirst().caption, ApplicationTitle());
+    QTEST(MessageBox::shown().constFirst().text, "message");
+    QTEST(portTried, "portTried");
+    if (portTried >= 0)
+        QCOMPARE(account, (QStringList{"127.0.0.1", "zhang", "pw"}));
+    QCOMPARE(dump("EmailAddress"), before);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestSystemOption::openerSelectsItsPage_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("page");
+    QTest::newRow("选项(&O)...") << "miToolsOptions" << 0;
+    QTest::newRow("tray 设置(&O)") << "pmiOptions" << 0;
+    QTest::newRow("activity editor, e-mail") << "btnEmailSettings" << 0;
+    QTest::newRow("activity editor, short message") << "btnShortMessageSettings" << 1;
+    QTest::newRow("fax page") << "2" << 2;
+    QTest::newRow("side-panel page") << "7" << 7;
+    QTest::newRow("a page not built yet") << "3" << 0;
+}
+
+void TestSystemOption::openerSelectsItsPage()
+{
+    QFETCH(QString, opener);
+    RegisterSystemOptionCommand();
+    int shownPage = -1;
+    QString caption;
+    bool modal = false;
+    // Read while the dialog runs, then cancelled.
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(frmSystemOption);
+        shownPage = frmSystemOption->currentPage();
+        caption =
+            frmSystemOption->findChild<QTabWidget *>("pgcOptions")
+                ->tabText(frmSystemOption->findChild<QTabWidget *>("pgcOptions")->currentIndex());
+        modal = frmSystemOption->isModal();
+        frmSystemOption->reject();
+    });
+    bool ok = false;
+    const int number = opener.toInt(&ok);
+    if (ok) {
+        // Every opener goes through the command with its page.
+        QVERIFY(MainCommands::run(MainCommand::SystemOption, number));
+    } else if (opener.startsWith(QLatin1String("btn"))) {
+        TfrmActionProperty *editor = ActionPropertyWindow();
+        editor->LoadAction(-1);
+        auto *button = editor->findChild<QPushButton *>(opener);
+        QVERIFY(button);
+        button->setEnabled(true);
+        button->click();
+    } else {
+        TfrmMain window;
+        QAction *action = nullptr;
+        for (QAction *candidate : window.findChildren<QAction *>(opener))
+            action = candidate;
+        if (!action) {
+            for (QAction *candidate : window.trayMenu()->actions()) {
+                if (candidate->objectName() == opener)
+                    action = candidate;
+            }
+        }
+        QVERIFY(action);
+        action->trigger();
+    }
+    QTEST(shownPage, "page");
+    QVERIFY(modal);
+    const QStringList captions{"发件服务器设置",   "手机短消息设置", "传真设置", "", "", "", "",
+                               "自动隐藏/悬挂窗口"};
+    QCOMPARE(caption, captions.value(shownPage));
+    QVERIFY(!frmSystemOption); // freed after use
+}
+
+QTEST_MAIN(TestSystemOption)
+#include "tst_systemoption.moc"
