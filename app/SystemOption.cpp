@@ -5,6 +5,7 @@
 #include "activities/SidePanel.h"
 #include "activities/SuspendedWindow.h"
 #include "comm/SmsService.h"
+#include "comm/SmtpClient.h"
 #include "common/DialogKeys.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -53,10 +54,11 @@ QSqlDatabase mainConnection()
     return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
 }
 
-// Until the SMTP client is built into the program, no login can be proved.
 SmtpLoginTester defaultSmtpLoginTester()
 {
-    return {};
+    return [](const QString &host, int port, const QString &login, const QString &password) {
+        return testSmtpLogin(SmtpAccount{host, port, login, password}).ok();
+    };
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/SystemSettings.h"
 #include "platform/SecretStore.h"
 
+#include "support/SmtpTestServer.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -52,6 +53,8 @@ private slots:
     void missingRowsShowWhatTheProgramRunsWith();
     void connectionTest_data();
     void connectionTest();
+    void connectionTestPort_data();
+    void connectionTestPort();
     void openerSelectsItsPage_data();
     void openerSelectsItsPage();
 
@@ -509,47 +512,29 @@ void TestSystemOption::missingRowsShowWhatTheProgramRunsWith()
 void TestSystemOption::connectionTest_data()
 {
     QTest::addColumn<bool>("online");
-    QTest::addColumn<bool>("wired");
-    QTest::addColumn<bool>("accepts");
-    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("portTried"); // -1: no attempt
-    QTest::newRow("no network") << false << true << true << "2525"
-                                << "您没有链接到 Internet！" << -1;
-    QTest::newRow("login accepted") << true << true << true << "2525"
-                                    << "测试链接成功！" << 2525;
-    QTest::newRow("login refused") << true << true << false << "2525"
-                                   << "测试链接失败！" << 2525;
-    QTest::newRow("port not a number") << true << true << true << "x"
-                                       << "测试链接成功！" << 25;
-    QTest::newRow("no SMTP client") << true << false << true << "25"
-                                    << "测试链接失败！" << -1;
+    QTest::newRow("right password") << true << "secret"
+                                    << "测试链接成功！";
+    QTest::newRow("wrong password") << true << "secreT"
+                                    << "测试链接失败！";
+    QTest::newRow("no network") << false << "secret"
+                                << "您没有链接到 Internet！";
 }
 
 void TestSystemOption::connectionTest()
 {
     QFETCH(bool, online);
-    QFETCH(bool, wired);
-    QFETCH(bool, accepts);
-    QFETCH(QString, port);
+    QFETCH(QString, password);
+    SmtpTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
     TfrmSystemOption dialog;
     dialog.show();
     retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "pw");
-    retype(find<QLineEdit>(&dialog, "edtPort"), port);
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), password);
+    retype(find<QLineEdit>(&dialog, "edtPort"), QString::number(server.port()));
     dialog.setInternetCheck([online] { return online; });
-    int portTried = -1;
-    QStringList account;
-    if (wired)
-        dialog.setSmtpLoginTester(
-            [&](const QString &host, int port, const QString &login, const QString &password) {
-                portTried = port;
-                account = {host, login, password};
-                return accepts;
-            });
-    else
-        dialog.setSmtpLoginTester({});
     const QStringList before = dump("EmailAddress");
     find<QPushButton>(&dialog, "btnTestSmtp")->click();
 
@@ -557,11 +542,43 @@ void TestSystemOption::connectionTest()
     QCOMPARE(MessageBox::shown().constFirst().icon, MessageBox::Icon::None);
     QCOMPARE(MessageBox::shown().constFirst().caption, ApplicationTitle());
     QTEST(MessageBox::shown().constFirst().text, "message");
-    QTEST(portTried, "portTried");
-    if (portTried >= 0)
-        QCOMPARE(account, (QStringList{"127.0.0.1", "zhang", "pw"}));
     QCOMPARE(dump("EmailAddress"), before);
     QVERIFY(dialog.isVisible());
+}
+
+void TestSystemOption::connectionTestPort_data()
+{
+    QTest::addColumn<QStringList>("ports"); // typed before each test in turn
+    QTest::addColumn<QList<int>>("tried");
+    QTest::newRow("a number") << QStringList{"2525"} << QList<int>{2525};
+    QTest::newRow("no number at first") << QStringList{"x"} << QList<int>{25};
+    QTest::newRow("no number keeps the last")
+        << QStringList{"2525", "", "x"} << QList<int>{2525, 2525, 2525};
+}
+
+void TestSystemOption::connectionTestPort()
+{
+    QFETCH(QStringList, ports);
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "pw");
+    dialog.setInternetCheck([] { return true; });
+    QList<int> tried;
+    dialog.setSmtpLoginTester(
+        [&](const QString &host, int port, const QString &login, const QString &password) {
+            tried << port;
+            return host == QLatin1String("smtp.example.com") && login == QLatin1String("zhang") &&
+                   password == QLatin1String("pw");
+        });
+    for (const QString &port : ports) {
+        retype(find<QLineEdit>(&dialog, "edtPort"), port);
+        find<QPushButton>(&dialog, "btnTestSmtp")->click();
+    }
+    QTEST(tried, "tried");
+    for (const MessageBox::Shown &box : MessageBox::shown())
+        QCOMPARE(box.text, QStringLiteral("测试链接成功！"));
 }
 
 void TestSystemOption::openerSelectsItsPage_data()
