@@ -4,13 +4,21 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int TimeWidth = 55;
-// The subject takes the rest of the list's width but this.
-constexpr int SubjectMargin = 57;
+
+// The time column holds the state icon as well, so it widens where the font
+// would otherwise cut "00:00" short.
+int timeColumnWidth(const QTreeView *list)
+{
+    const int icon = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    const int text = list->fontMetrics().horizontalAdvance(QStringLiteral("00:00"));
+    return qMax(TimeWidth, icon + text + 16);
+}
 } // namespace
 
 TCalendarCell::TCalendarCell(int slot, QWidget *parent)
@@ -88,8 +96,10 @@ void TCalendarCell::setMoreShown(bool shown)
 void TCalendarCell::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    m_list->setColumnWidth(0, TimeWidth);
-    m_list->setColumnWidth(1, qMax(0, m_list->width() - SubjectMargin));
+    const int timeWidth = timeColumnWidth(m_list);
+    m_list->setColumnWidth(0, timeWidth);
+    // The subject takes the rest of the list's width.
+    m_list->setColumnWidth(1, qMax(0, m_list->width() - timeWidth - 2));
     placeMoreLink();
 }
 
