@@ -19,9 +19,11 @@
 #include "activities/MyCalendar.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
+#include "comm/CommunicationTools.h"
 #include "comm/VastrelLookForList.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
+#include "common/CommunicationOpener.h"
 #include "common/InputBox.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -88,6 +90,7 @@ void registerCommands()
     RegisterTemplatePicker();
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
+    RegisterCommunicationCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
@@ -105,6 +108,8 @@ void tearDown()
     MainCommands::setHandler(MainCommand::About, {});
     RecordPickers::setPicker(TPickerKind::Template, {});
     MainCommands::setHandler(MainCommand::SystemOption, {});
+    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+    CommunicationOpener::setOpener({});
     delete frmSplash;
     frmSplash = nullptr;
     // The run-long dialogs are the main window's children and go with it.

@@ -10,6 +10,12 @@ QHash<TPickerKind, RecordPickers::Picker> &pickers()
     return registered;
 }
 
+QHash<TPickerKind, RecordPickers::MultiPicker> &multiPickers()
+{
+    static QHash<TPickerKind, RecordPickers::MultiPicker> registered;
+    return registered;
+}
+
 } // namespace
 
 void RecordPickers::setPicker(TPickerKind kind, Picker picker)
@@ -32,5 +38,27 @@ std::optional<TPickedRecord> RecordPickers::pick(TPickerKind kind, QWidget *pare
         return std::nullopt;
     // A copy, so that a picker may replace itself while it runs.
     const Picker picker = *found;
+    return picker(parent);
+}
+
+void RecordPickers::setMultiPicker(TPickerKind kind, MultiPicker picker)
+{
+    if (picker)
+        multiPickers().insert(kind, std::move(picker));
+    else
+        multiPickers().remove(kind);
+}
+
+bool RecordPickers::hasMultiPicker(TPickerKind kind)
+{
+    return multiPickers().contains(kind);
+}
+
+std::optional<QList<int>> RecordPickers::pickMany(TPickerKind kind, QWidget *parent)
+{
+    const auto found = multiPickers().constFind(kind);
+    if (found == multiPickers().constEnd())
+        return std::nullopt;
+    const MultiPicker picker = *found;
     return picker(parent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -26,4 +27,13 @@ void setPicker(TPickerKind kind, Picker picker);
 bool hasPicker(TPickerKind kind);
 // Runs the picker; nothing when it is cancelled or the kind has none.
 std::optional<TPickedRecord> pick(TPickerKind kind, QWidget *parent);
+
+// The same pickers in multi-selection mode, for windows that take many records
+// at once. The picker leaves multi-selection again before it returns. Until an
+// area registers one, hasMultiPicker is false and windows keep the command off.
+using MultiPicker = std::function<std::optional<QList<int>>(QWidget *parent)>;
+void setMultiPicker(TPickerKind kind, MultiPicker picker);
+bool hasMultiPicker(TPickerKind kind);
+// The selected IDs in the picker's order; nothing when cancelled or without a picker.
+std::optional<QList<int>> pickMany(TPickerKind kind, QWidget *parent);
 } // namespace RecordPickers

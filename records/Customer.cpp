@@ -7,6 +7,7 @@
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
+#include "common/CommunicationOpener.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -117,6 +118,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
     connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
+    connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
             [] { MainCommands::run(MainCommand::Import, ikCustomer); });
@@ -195,6 +197,16 @@ void TfrmCustomer::UpdateCustomerActions(int selected)
         action->setEnabled(selected == 1);
     if (selected == 1)
         acnValid->setChecked(GetCustomerStatus(selectedID()) != QStringLiteral("无效"));
+}
+
+void TfrmCustomer::sendFax()
+{
+    QStringList ids;
+    for (const int id : selectedIDs())
+        ids.append(QString::number(id));
+    if (ids.isEmpty())
+        return;
+    CommunicationOpener::open(ids, {}, mcFax, this);
 }
 
 void TfrmCustomer::openEditor(int id)

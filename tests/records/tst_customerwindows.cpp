@@ -5,6 +5,7 @@
 #include "records/RelatedDataText.h"
 
 #include "common/CommonHelpers.h"
+#include "common/CommunicationOpener.h"
 #include "common/InputBox.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -79,6 +80,7 @@ private slots:
     void incompleteListSaysSo();
     void actionsBySelection_data();
     void actionsBySelection();
+    void sendFaxOpensTheCentreWithTheSelection();
     void statusToggle();
     void statusToggleFailureLeavesCell();
     void deleteAsksAndRemovesRows();
@@ -593,6 +595,27 @@ void TestCustomerWindows::actionsBySelection()
     actual.sort();
     enabled.sort();
     QCOMPARE(actual, enabled);
+}
+
+void TestCustomerWindows::sendFaxOpensTheCentreWithTheSelection()
+{
+    QList<QStringList> opened;
+    CommunicationOpener::setOpener(
+        [&](const QStringList &customers, const QStringList &corrMen, int channel, QWidget *) {
+            opened.append(customers + QStringList{"|"} + corrMen +
+                          QStringList{QString::number(channel)});
+        });
+    TfrmCustomer *list = OpenCustomerList(4);
+    list->acnSendFax->trigger(); // nothing selected: nothing opens
+    const int first = FindItemIndexByID(1, list->listView());
+    const int second = FindItemIndexByID(2, list->listView());
+    list->listView()->setItemSelected(first, true);
+    list->listView()->setItemSelected(second, true);
+    list->acnSendFax->trigger();
+    CommunicationOpener::setOpener({});
+    // The IDs in list order, no contacts, the fax page.
+    const QStringList ids = first < second ? QStringList{"1", "2"} : QStringList{"2", "1"};
+    QCOMPARE(opened, QList<QStringList>{ids + QStringList{"|", "2"}});
 }
 
 void TestCustomerWindows::statusToggle()
