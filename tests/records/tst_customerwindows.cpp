@@ -615,7 +615,8 @@ void TestCustomerWindows::sendFaxOpensTheCentreWithTheSelection()
     CommunicationOpener::setOpener({});
     // The IDs in list order, no contacts, the fax page.
     const QStringList ids = first < second ? QStringList{"1", "2"} : QStringList{"2", "1"};
-    QCOMPARE(opened, QList<QStringList>{ids + QStringList{"|", "2"}});
+    const QList<QStringList> expected{ids + QStringList{"|", "2"}};
+    QCOMPARE(opened, expected);
 }
 
 void TestCustomerWindows::statusToggle()
