@@ -51,6 +51,7 @@ private slots:
     void failedStepKeepsTheDialogOpen();
     void suspendControlsFollowTheCheckBox();
     void missingRowsShowWhatTheProgramRunsWith();
+    void aLongWidthStillLoads();
     void connectionTest_data();
     void connectionTest();
     void connectionTestPort_data();
@@ -507,6 +508,18 @@ void TestSystemOption::missingRowsShowWhatTheProgramRunsWith()
              QStringLiteral("13900000000|1"));
     QCOMPARE(value("SELECT COUNT(*) FROM EmailAddress"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM FaxSettings WHERE ID = 1"), QStringLiteral("1"));
+}
+
+// A width beyond an integer would make every later settings load fail.
+void TestSystemOption::aLongWidthStillLoads()
+{
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QStringLiteral("99999999999"));
+    find<QPushButton>(&dialog, "bbnOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(LoadSystemSettings());
+    QCOMPARE(Settings.AHSuspendedWindowWidth, 9999);
 }
 
 void TestSystemOption::connectionTest_data()
