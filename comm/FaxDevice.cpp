@@ -1,0 +1,48 @@
+#include "FaxDevice.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+const QString DeviceKey = QStringLiteral("Fax/Device");
+}
+
+QStringList FaxDevice::serialDevices()
+{
+    QStringList devices;
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString &name : dev.entryList(
+             {QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+             QDir::System | QDir::Files, QDir::Name))
+        devices << dev.filePath(name);
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QString &name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
+        devices << byId.filePath(name);
+    return devices;
+}
+
+// TODO(options): the "传真设备：" combo of the options dialog's fax page edits this
+// value once that page has it.
+QString FaxDevice::stored()
+{
+    return QSettings().value(DeviceKey).toString().trimmed();
+}
+
+void FaxDevice::store(const QString &device)
+{
+    QSettings().setValue(DeviceKey, device.trimmed());
+}
+
+bool FaxDevice::canOpen(const QString &device)
+{
+    if (device.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
