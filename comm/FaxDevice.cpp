@@ -8,7 +8,10 @@
 
 namespace {
 const QString DeviceKey = QStringLiteral("Fax/Device");
-}
+// This machine's own settings: ~/.config/Telmar/Telmar.conf.
+const QString Organization = QStringLiteral("Telmar");
+const QString Application = QStringLiteral("Telmar");
+} // namespace
 
 QStringList FaxDevice::serialDevices()
 {
@@ -28,12 +31,14 @@ QStringList FaxDevice::serialDevices()
 // value once that page has it.
 QString FaxDevice::stored()
 {
-    return QSettings().value(DeviceKey).toString().trimmed();
+    const QSettings settings(Organization, Application);
+    return settings.value(DeviceKey).toString().trimmed();
 }
 
 void FaxDevice::store(const QString &device)
 {
-    QSettings().setValue(DeviceKey, device.trimmed());
+    QSettings settings(Organization, Application);
+    settings.setValue(DeviceKey, device.trimmed());
 }
 
 bool FaxDevice::canOpen(const QString &device)

@@ -106,6 +106,8 @@ void TfrmRasSendFax::closeEvent(QCloseEvent *event)
     // Cancel stops the call under way; the window goes when efax has ended.
     if (m_worker)
         m_worker->cancel();
+    if (frmTransferFileFormat && frmTransferFileFormat->parent() == this)
+        frmTransferFileFormat->close();
     SenderWindow::closeEvent(event);
 }
 

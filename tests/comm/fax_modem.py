@@ -9,7 +9,8 @@ OK about a second after the page data (efax divides by the seconds taken),
 
 Every call is recorded as one JSON line in the --record file when it ends:
 {"number": ..., "station": ..., "pages": n, "bytes": [...], "outcome": ...}.
-Stops on SIGTERM or when its standard input closes.
+Stops on SIGTERM or Ctrl-C, and when its standard input is a pipe that closes
+(the tests' way of ending it with them).
 """
 
 import argparse
@@ -17,6 +18,7 @@ import json
 import os
 import select
 import signal
+import stat
 import sys
 import time
 import tty
@@ -143,8 +145,11 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
     modem = Modem(master, args)
+    watched = [master]
+    if stat.S_ISFIFO(os.fstat(sys.stdin.fileno()).st_mode):
+        watched.append(sys.stdin)
     while True:
-        ready, _, _ = select.select([master, sys.stdin], [], [], 0.1)
+        ready, _, _ = select.select(watched, [], [], 0.1)
         if sys.stdin in ready and not os.read(sys.stdin.fileno(), 4096):
             return
         if master in ready:

@@ -275,7 +275,9 @@ void TestRasSendFax::oneCallPerFileCoverWithTheFirst()
     // The fax files went unconverted; the documents stay as they were and the
     // batch's own files go with the window.
     const QString workFolder = window->workFolder();
-    QVERIFY(QDir(workFolder).exists());
+    QVERIFY(QFile::exists(QDir(workFolder).filePath(QStringLiteral("0-file1.tif"))));
+    QVERIFY(!QFile::exists(QDir(workFolder).filePath(QStringLiteral("0-file0.tif"))));
+    QVERIFY(!QFile::exists(QDir(workFolder).filePath(QStringLiteral("0-file2.tif"))));
     cancel->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_window.isNull(), WaitMs);
     QVERIFY(!QDir(workFolder).exists());
