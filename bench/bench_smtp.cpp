@@ -1,11 +1,15 @@
 // 1,000 mails, each written and sent on a connection of its own with AUTH LOGIN
-// to the local aiosmtpd server, next to a bare libcurl loop sending the bytes of
-// one such mail 1,000 times the same way. Prints both times, their ratio, and
-// the resident memory along our run (it should stay flat).
+// to the local aiosmtpd server: by the e-mail sender's worker (its events on the
+// main thread, as with the window), and by the writer and client alone, next to a
+// bare libcurl loop sending the bytes of one such mail 1,000 times the same way.
+// Prints the times, their ratios to the bare loop, and the resident memory along
+// our runs (it should stay flat).
 // Run on demand: bench_smtp [mails]
 
 #include "comm/MailMessage.h"
+#include "comm/RasSendEmailThread.h"
 #include "comm/SmtpClient.h"
+#include "platform/CallAndWait.h"
 
 #include "support/SmtpTestServer.h"
 
@@ -91,6 +95,71 @@ MailMessage benchMessage(const QString &attachment, int number)
     return message;
 }
 
+struct Run
+{
+    qint64 ms = 0;
+    int failed = 0;
+    int windowCalls = 0; // blocking calls of the worker on the main thread
+    long residentBefore = 0;
+    long residentAtTenth = 0;
+    long residentAfter = 0;
+};
+
+Run throughWorker(QCoreApplication &app, const SmtpAccount &account, const QString &attachment,
+                  int mails)
+{
+    Run run;
+    QObject window; // the window's thread is this one, as in the program
+    TRasSendEmailThread worker(&window);
+    int handedOut = 0;
+    worker.OnNextJob = [&](TEmailJob &job) {
+        ++run.windowCalls;
+        if (handedOut == mails)
+            return false;
+        const MailMessage message = benchMessage(attachment, handedOut++);
+        job =
+            TEmailJob{account.host,       message.senderAddress, account.login, account.password,
+                      message.recipient,  message.subject,       message.body,  message.attachments,
+                      message.senderName, account.port};
+        return true;
+    };
+    worker.OnProgress = [&](int, const QString &) { ++run.windowCalls; };
+    int done = 0;
+    worker.OnResult = [&](bool failed, const QString &) {
+        ++run.windowCalls;
+        run.failed += failed ? 1 : 0;
+        if (++done == mails / 10)
+            run.residentAtTenth = residentKiB();
+    };
+    QObject::connect(&worker, &QThread::finished, &app, &QCoreApplication::quit);
+    run.residentBefore = residentKiB();
+    QElapsedTimer timer;
+    timer.start();
+    worker.start();
+    app.exec();
+    run.ms = timer.elapsed();
+    run.residentAfter = residentKiB();
+    return run;
+}
+
+// The same number of empty blocking calls from a thread to the main thread alone.
+qint64 emptyWindowCalls(QCoreApplication &app, int calls)
+{
+    QObject window;
+    QThread *thread = QThread::create([&window, calls] {
+        for (int i = 0; i < calls; ++i)
+            CallAndWait(&window, [] {});
+    });
+    QObject::connect(thread, &QThread::finished, &app, &QCoreApplication::quit);
+    QElapsedTimer timer;
+    timer.start();
+    thread->start();
+    app.exec();
+    const qint64 ms = timer.elapsed();
+    delete thread;
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,15 +215,32 @@ int main(int argc, char **argv)
     const qint64 ourMs = timer.elapsed();
     const long after = residentKiB();
 
+    throughWorker(app, account, attachment, 10); // warm up
+    const Run worker = throughWorker(app, account, attachment, mails);
+
     std::printf("%d mails of %lld bytes (16 KiB attachment), one connection each, AUTH LOGIN\n",
                 mails, static_cast<long long>(sample.size()));
     std::printf("bare libcurl loop (same bytes):  %6lld ms  (%d failed)\n",
                 static_cast<long long>(bareMs), bareFailed);
-    std::printf("ours (write + send):             %6lld ms  (%d failed)\n",
+    std::printf("writer and client alone:         %6lld ms  (%d failed)\n",
                 static_cast<long long>(ourMs), ourFailed);
-    std::printf("ratio ours/bare: %.2f\n", bareMs > 0 ? double(ourMs) / double(bareMs) : 0.0);
-    std::printf("resident memory: %ld KiB before, %ld KiB after %d mails, %ld KiB at the end; "
-                "peak %ld KiB\n",
-                before, atTenth, mails / 10, after, peakKiB());
-    return bareFailed + ourFailed == 0 ? 0 : 1;
+    std::printf("the sender's worker (events on the main thread): %6lld ms  (%d failed, "
+                "%.1f blocking calls on the main thread per mail)\n",
+                static_cast<long long>(worker.ms), worker.failed,
+                double(worker.windowCalls) / double(qMax(1, mails)));
+    const auto ratio = [bareMs](qint64 ms) {
+        return bareMs > 0 ? double(ms) / double(bareMs) : 0.0;
+    };
+    std::printf("those %d blocking calls alone, empty:           %6lld ms\n", worker.windowCalls,
+                static_cast<long long>(emptyWindowCalls(app, worker.windowCalls)));
+    std::printf("ratio to the bare loop: writer and client %.2f, sender's worker %.2f\n",
+                ratio(ourMs), ratio(worker.ms));
+    std::printf("resident memory, writer and client: %ld KiB before, %ld KiB after %d mails, "
+                "%ld KiB at the end\n",
+                before, atTenth, mails / 10, after);
+    std::printf("resident memory, sender's worker:   %ld KiB before, %ld KiB after %d mails, "
+                "%ld KiB at the end; peak of the process %ld KiB\n",
+                worker.residentBefore, worker.residentAtTenth, mails / 10, worker.residentAfter,
+                peakKiB());
+    return bareFailed + ourFailed + worker.failed == 0 ? 0 : 1;
 }
