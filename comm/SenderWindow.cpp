@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ const QString HideListText = QStringLiteral("<&<");
 const QString ShowListText = QStringLiteral(">&>");
 
 constexpr int WindowWidth = 480;
+// Redrawing the bar and the label for every step of a transfer would cost more
+// than the transfer itself.
+constexpr int ProgressIntervalMilliseconds = 40;
 
 } // namespace
 
@@ -69,6 +73,10 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
 
     resize(WindowWidth, ExpandedHeight);
     setFixedHeight(ExpandedHeight);
+
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setSingleShot(true);
+    connect(m_progressTimer, &QTimer::timeout, this, &SenderWindow::applyProgress);
 
     connect(btnCancel, &QPushButton::clicked, this, &SenderWindow::btnCancelClick);
     connect(btnDetails, &QPushButton::clicked, this, &SenderWindow::btnDetailsClick);
@@ -121,6 +129,8 @@ void SenderWindow::showJobUnderWay(int job)
     lblPrompt->setText(promptText(job));
     if (QTreeWidgetItem *row = lvwStatus->topLevelItem(job))
         row->setText(StateColumn, QStringLiteral("正在执行"));
+    m_progressPending = false;
+    m_progressTimer->stop();
     lblStatus->clear();
     pbrSend->setValue(0);
 }
@@ -134,12 +144,31 @@ int SenderWindow::takeNextJob()
 
 void SenderWindow::showProgress(int position, const QString &text)
 {
-    pbrSend->setValue(qBound(0, position, 100));
-    lblStatus->setText(text);
+    m_pendingPosition = qBound(0, position, 100);
+    m_pendingText = text;
+    m_progressPending = true;
+    const qint64 since =
+        m_progressShown.isValid() ? m_progressShown.elapsed() : ProgressIntervalMilliseconds;
+    if (since >= ProgressIntervalMilliseconds)
+        applyProgress();
+    else if (!m_progressTimer->isActive())
+        m_progressTimer->start(int(ProgressIntervalMilliseconds - since));
+}
+
+void SenderWindow::applyProgress()
+{
+    m_progressTimer->stop();
+    if (!m_progressPending)
+        return;
+    m_progressPending = false;
+    pbrSend->setValue(m_pendingPosition);
+    lblStatus->setText(m_pendingText);
+    m_progressShown.start();
 }
 
 void SenderWindow::showResult(bool failed, const QString &text)
 {
+    applyProgress();
     const int job = currentJob();
     QTreeWidgetItem *row = lvwStatus->topLevelItem(job);
     if (!row)
@@ -155,6 +184,7 @@ void SenderWindow::showResult(bool failed, const QString &text)
 
 void SenderWindow::batchEnded()
 {
+    applyProgress();
     btnCancel->setText(CloseText);
     if (m_closed)
         deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -7,6 +8,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class SenderWorker;
 
@@ -58,6 +60,8 @@ protected:
     int takeNextJob();
     // The job handed out last; -1 before the first.
     int currentJob() const { return m_nextJob - 1; }
+    // Progress steps come faster than anyone reads them: they are shown at most
+    // every few hundredths of a second, the last one always.
     void showProgress(int position, const QString &text);
     // The outcome of the job handed out last: its row, then the next job's prompt
     // or, after the last job, "关闭(&C)".
@@ -70,6 +74,7 @@ private:
     void startBatch();
     void batchEnded();
     void showJobUnderWay(int job);
+    void applyProgress();
     void btnCancelClick();
     void btnDetailsClick();
 
@@ -78,4 +83,9 @@ private:
     bool m_started = false;
     bool m_closed = false;
     int m_connectionUserKey = 0;
+    QTimer *m_progressTimer;
+    QElapsedTimer m_progressShown;
+    bool m_progressPending = false;
+    int m_pendingPosition = 0;
+    QString m_pendingText;
 };

@@ -63,8 +63,13 @@ void SenderWorker::run()
         m_shownPosition = -1;
         progress(20, m_texts.sending);
         const SendOutcome outcome = sendJob();
-        progress(100, m_texts.sent);
-        if (!callWindow([this, &outcome] { OnResult(!outcome.sent, outcome.text); }))
+        // The last step and the outcome in one call: nothing happens between them.
+        const bool reported = callWindow([this, &outcome] {
+            if (OnProgress)
+                OnProgress(100, m_texts.sent);
+            OnResult(!outcome.sent, outcome.text);
+        });
+        if (!reported)
             break;
     }
 }

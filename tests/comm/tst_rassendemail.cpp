@@ -327,7 +327,7 @@ void TestRasSendEmail::cancelInTheSecondJob()
     follow(window, log);
     bool cancelled = false;
     connect(window->pbrSend, &QProgressBar::valueChanged, window, [&](int value) {
-        if (!cancelled && value == 20 && window->lblPrompt->text().contains("第 2/3 封")) {
+        if (!cancelled && value > 0 && window->lblPrompt->text().contains("第 2/3 封")) {
             cancelled = true;
             window->btnCancel->click();
         }

@@ -1,0 +1,148 @@
+// 1,000 mails through the e-mail sender (window, worker, placeholder filling,
+// every progress step on the window's thread, one recorded activity per mail)
+// to the local aiosmtpd server, next to the same mails sent by SmtpClient in a
+// plain loop (bench_smtp compares that loop with bare libcurl). Prints both
+// times, their ratio and the resident memory along the batch.
+// Run on demand: bench_emailsender [mails]
+
+#include "comm/MailMessage.h"
+#include "comm/RasSendEmail.h"
+#include "comm/SmtpClient.h"
+
+#include "data/ResourceData.h"
+#include "platform/SecretStore.h"
+
+#include "support/SmtpTestServer.h"
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+const QString Body =
+    QStringLiteral("<%客户名称%>：\n您好！附件是贵公司索取的报价单，请查收。\n").repeated(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int mails = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+
+    TestInstallation installation;
+    if (!installation.isValid() || !installation.openDataModule())
+        return 1;
+    TDataModuleResourceData module;
+    DataModuleResourceData = &module;
+    module.DataModuleCreate();
+
+    SmtpTestServer::Options options;
+    options.store = false;
+    SmtpTestServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorText()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString attachment = dir.filePath(QStringLiteral("报价单.pdf"));
+    QFile file(attachment);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(16 * 1024, 'x')) < 0)
+        return 1;
+    file.close();
+
+    QSqlQuery query(module.ADOConnection_Main.database());
+    query.prepare(QStringLiteral("UPDATE EmailAddress SET SMTPServerName=?, SMTPServerUser=?, "
+                                 "SMTPServerPassword=?, UserName=?, Port=?, UserEmail=?"));
+    for (const QVariant &value :
+         {QVariant(QStringLiteral("127.0.0.1")), QVariant(QStringLiteral("telmar")),
+          QVariant(SecretStore::encrypt(QStringLiteral("secret"))),
+          QVariant(QStringLiteral("泰码科技销售部")), QVariant(server.port()),
+          QVariant(QStringLiteral("sales@telmar.test"))})
+        query.addBindValue(value);
+    if (!query.exec() ||
+        !query.exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')")))
+        return 1;
+
+    // The plain loop: the same mails, already filled, through the client alone.
+    const SmtpAccount account{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("telmar"),
+                              QStringLiteral("secret")};
+    QString filledBody = Body;
+    filledBody.replace(QStringLiteral("<%客户名称%>"), QStringLiteral("甲公司"));
+    QElapsedTimer timer;
+    timer.start();
+    int clientFailed = 0;
+    for (int i = 0; i < mails; ++i) {
+        MailMessage message;
+        message.senderName = QStringLiteral("泰码科技销售部");
+        message.senderAddress = QStringLiteral("sales@telmar.test");
+        message.recipient = QStringLiteral("customer@example.test");
+        message.subject = QStringLiteral("甲公司：报价单");
+        message.body = filledBody;
+        message.attachments = {attachment};
+        SmtpClient client(account);
+        client.setProgressHandler([](const SmtpProgress &) {});
+        clientFailed += client.send(message) ? 0 : 1;
+    }
+    const qint64 clientMs = timer.elapsed();
+
+    auto *window = new TfrmRasSendEmail;
+    for (int i = 0; i < mails; ++i) {
+        TEmailItem item;
+        item.ID = 1;
+        item.Kind = rcCustomer;
+        item.Address = QStringLiteral("customer@example.test");
+        item.Subject = QStringLiteral("<%客户名称%>：报价单");
+        item.Body = Body;
+        item.Attachments = {attachment};
+        window->JobList << item;
+    }
+    const long before = residentKiB();
+    long atTenth = 0;
+    timer.restart();
+    window->show();
+    while (window->btnCancel->text() != QStringLiteral("关闭(&C)")) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!atTenth && window->lvwStatus->topLevelItem(mails / 10)->text(1).size() > 0)
+            atTenth = residentKiB();
+    }
+    const qint64 senderMs = timer.elapsed();
+    const long after = residentKiB();
+    int senderFailed = 0;
+    for (int row = 0; row < mails; ++row)
+        senderFailed += window->JobList[row].Sent ? 0 : 1;
+    delete window;
+    DataModuleResourceData = nullptr;
+
+    std::printf("%d mails (16 KiB attachment), one connection each, AUTH LOGIN\n", mails);
+    std::printf("SmtpClient loop:  %6lld ms  (%d failed)\n", static_cast<long long>(clientMs),
+                clientFailed);
+    std::printf("sender window:    %6lld ms  (%d failed)\n", static_cast<long long>(senderMs),
+                senderFailed);
+    std::printf("ratio sender/loop: %.2f\n",
+                clientMs > 0 ? double(senderMs) / double(clientMs) : 0.0);
+    std::printf("resident memory: %ld KiB before the batch, %ld KiB after %d mails, %ld KiB "
+                "at its end\n",
+                before, atTenth, mails / 10, after);
+    return clientFailed + senderFailed == 0 ? 0 : 1;
+}
