@@ -1,5 +1,7 @@
 #include "LurendThread.h"
 
+#include "AutoexecuteThread.h"
+
 #include "activities/ReminderSound.h"
 #include "data/DataModule.h"
 #include "data/ThreadDataConnection.h"
@@ -87,10 +89,12 @@ bool TWindowLurendEffects::showReminder(int actionId, const QString &title, cons
     });
 }
 
-TLurendThread::TLurendThread(TLurendEffects &effects, bool mainConnectionOpen, QObject *parent)
+TLurendThread::TLurendThread(TLurendEffects &effects, bool mainConnectionOpen,
+                             TAutoexecuteRunner *autoexecute, QObject *parent)
     : QThread(parent)
     , m_effects(effects)
     , m_mainConnectionOpen(mainConnectionOpen)
+    , m_autoexecute(autoexecute)
 {}
 
 void TLurendThread::run()
@@ -107,6 +111,7 @@ void TLurendThread::run()
     }
     m_result =
         RunLurendPass(db, Clock::now(), m_effects, [this] { return isInterruptionRequested(); });
-    // The auto-execute thread starts here once it exists: when AutoexecuteThreadCount
-    // is below 1, raise it by 1 and start one at the lowest priority, after every pass.
+    // After every pass that went through its rows, whether or not it queued anything.
+    if (m_result && !isInterruptionRequested() && m_autoexecute)
+        m_autoexecute->start(m_mainConnectionOpen);
 }

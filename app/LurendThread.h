@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TAutoexecuteRunner;
+
 // The window side of a check pass. The panel messages, the pop-up and the beep
 // run on the user-interface thread while the pass waits; the sound plays in the
 // worker. Each hook may be empty (that effect is then skipped).
@@ -34,14 +36,16 @@ private:
 };
 
 // One check pass on a worker thread of lowest priority, on its own connection of
-// cnnCheckThread. Its end lowers LurendThreadCount, however it ends.
+// cnnCheckThread. A pass that went through every row starts a drain of the queue
+// it wrote (when autoexecute is set). Its end lowers LurendThreadCount, however it ends.
 class TLurendThread : public QThread
 {
     Q_OBJECT
 public:
     // mainConnectionOpen: the main connection was open when the pass was started
     // (closed during a restore or a data-source switch: the pass does nothing).
-    TLurendThread(TLurendEffects &effects, bool mainConnectionOpen, QObject *parent = nullptr);
+    TLurendThread(TLurendEffects &effects, bool mainConnectionOpen,
+                  TAutoexecuteRunner *autoexecute = nullptr, QObject *parent = nullptr);
 
     // The outcome of the pass, read after it finished.
     const Result &result() const { return m_result; }
@@ -52,5 +56,6 @@ protected:
 private:
     TLurendEffects &m_effects;
     bool m_mainConnectionOpen;
+    TAutoexecuteRunner *m_autoexecute;
     Result m_result = Result::success();
 };

@@ -1,0 +1,230 @@
+#include "app/AutoexecuteThread.h"
+#include "app/LurendThread.h"
+
+#include "activities/ActionRecord.h"
+#include "activities/DoingAction.h"
+#include "data/DatabaseFiles.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <QtTest>
+
+namespace {
+
+// Records the window steps, which run on the test's thread.
+struct WindowSteps
+{
+    QStringList calls;
+    QList<TAutoexecuteJob> shown;
+};
+
+class RecordingWindows : public TAutoexecuteWindows
+{
+public:
+    explicit RecordingWindows(WindowSteps &steps)
+        : m_steps(steps)
+    {}
+
+    void CreateSenderWindows(TReminderAddresses *user) override
+    {
+        m_steps.calls << QStringLiteral("create");
+        *user = {QStringLiteral("me@example.com"), QStringLiteral("13900000000")};
+    }
+    void ShowSenderWindows(const QList<TAutoexecuteJob> &jobs) override
+    {
+        m_steps.calls << QStringLiteral("show %1").arg(jobs.size());
+        m_steps.shown = jobs;
+    }
+    void FreeIdleSenderWindows() override { m_steps.calls << QStringLiteral("free"); }
+
+private:
+    WindowSteps &m_steps;
+};
+
+} // namespace
+
+class TestAutoexecuteThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void drainShowsTheJobs();
+    void nothingToSend_data();
+    void nothingToSend();
+    void closedMainConnection();
+    void oneDrainAtATime();
+    void stopWhileAWindowStepWaits_data();
+    void stopWhileAWindowStepWaits();
+    void checkPassStartsADrain();
+
+private:
+    void exec(const QString &sql);
+    int queuedRows();
+    QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
+    TAutoexecuteRunner::WindowsFactory recording()
+    {
+        return [this] { return std::make_unique<RecordingWindows>(m_steps); };
+    }
+
+    std::unique_ptr<TestInstallation> m_installation;
+    WindowSteps m_steps;
+};
+
+void TestAutoexecuteThread::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    m_steps = {};
+    AutoexecuteThreadCount = 0;
+    exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, DoDate, DoTime) "
+                        "VALUES (1, '周会', '议程', 3, '2026-12-14 00:00:00', "
+                        "'1899-12-30 10:00:00')"));
+}
+
+void TestAutoexecuteThread::cleanup()
+{
+    Clock::reset();
+    m_installation.reset();
+}
+
+void TestAutoexecuteThread::exec(const QString &sql)
+{
+    QSqlQuery query(db());
+    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+}
+
+int TestAutoexecuteThread::queuedRows()
+{
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM DoingAction")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+// The two reminders of one activity: an e-mail to the user's address and a short
+// message to the account's login, handed to the windows in one step.
+void TestAutoexecuteThread::drainShowsTheJobs()
+{
+    QVERIFY(QueueReminderEmail(db(), 1));
+    QVERIFY(QueueReminderShortMessage(db(), 1));
+    TAutoexecuteRunner runner(recording(), this);
+    runner.start(true);
+    QTRY_COMPARE(m_steps.calls, (QStringList{"create", "show 2", "free"}));
+    QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
+    QCOMPARE(m_steps.shown.size(), 2);
+    QCOMPARE(m_steps.shown[0].channel, mcEmail);
+    QCOMPARE(m_steps.shown[0].address, QStringLiteral("me@example.com"));
+    QCOMPARE(m_steps.shown[1].channel, mcShortMessage);
+    QCOMPARE(m_steps.shown[1].address, QStringLiteral("13900000000"));
+    QCOMPARE(queuedRows(), 0);
+}
+
+void TestAutoexecuteThread::nothingToSend_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("empty queue") << false;
+    QTest::newRow("queue cannot be read") << true;
+}
+
+// The windows are created and freed without a job; a queue that cannot be read
+// stays for the next drain.
+void TestAutoexecuteThread::nothingToSend()
+{
+    QFETCH(bool, unreadable);
+    if (unreadable) {
+        QVERIFY(QueueAutoEmail(db(), 1));
+        exec(QStringLiteral("ALTER TABLE Project RENAME TO ProjectAway"));
+    }
+    TAutoexecuteRunner runner(recording(), this);
+    runner.start(true);
+    QTRY_COMPARE(m_steps.calls, (QStringList{"create", "show 0", "free"}));
+    QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
+    QCOMPARE(queuedRows(), unreadable ? 1 : 0);
+}
+
+void TestAutoexecuteThread::closedMainConnection()
+{
+    QVERIFY(QueueAutoEmail(db(), 1));
+    TAutoexecuteRunner runner(recording(), this);
+    runner.start(false);
+    QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
+    runner.stop();
+    QCOMPARE(m_steps.calls, (QStringList{"free"})); // only the stop's sweep
+    QCOMPARE(queuedRows(), 1);
+}
+
+// While a drain runs (or its starter has counted it), no second one starts.
+void TestAutoexecuteThread::oneDrainAtATime()
+{
+    AutoexecuteThreadCount = 1;
+    TAutoexecuteRunner runner(recording(), this);
+    runner.start(true);
+    QTest::qWait(100);
+    QVERIFY(m_steps.calls.isEmpty());
+    QCOMPARE(AutoexecuteThreadCount.load(), 1);
+    AutoexecuteThreadCount = 0;
+}
+
+void TestAutoexecuteThread::stopWhileAWindowStepWaits_data()
+{
+    QTest::addColumn<QStringList>("beforeStop");
+    QTest::newRow("waiting to create the windows") << QStringList();
+    QTest::newRow("waiting to show them") << QStringList{"create"};
+}
+
+// The stop comes from the thread the window steps wait for, as a restore, a
+// switch or the exit does: it returns, no further step runs, the windows left
+// without jobs are freed and the counter is down.
+void TestAutoexecuteThread::stopWhileAWindowStepWaits()
+{
+    QFETCH(QStringList, beforeStop);
+    QVERIFY(QueueAutoEmail(db(), 1));
+    TAutoexecuteRunner runner(recording(), this);
+    runner.start(true);
+    if (!beforeStop.isEmpty()) {
+        // One step at a time: the showing, asked for later, must stay unserved.
+        QDeadlineTimer deadline(10000);
+        while (m_steps.calls.isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QCOMPARE(m_steps.calls, beforeStop);
+        while (queuedRows() != 0 && !deadline.hasExpired())
+            QThread::msleep(5);
+        QCOMPARE(queuedRows(), 0); // drained: the drain now waits to show
+    }
+    ConnectionUsers::releaseAll();
+    QCOMPARE(m_steps.calls, beforeStop + QStringList{"free"});
+    QCOMPARE(AutoexecuteThreadCount.load(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_steps.calls, beforeStop + QStringList{"free"});
+}
+
+// A check pass that queued a reminder e-mail drains it when it ends.
+void TestAutoexecuteThread::checkPassStartsADrain()
+{
+    exec(QStringLiteral("UPDATE Action_1 SET WarningSpace=%1 WHERE ID=1")
+             .arg(EncodeWarningSpace({false, false, true, false}, 15)));
+    Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 09:50:00")));
+    TAutoexecuteRunner runner(recording(), this);
+    TWindowLurendEffects effects(this);
+    ++LurendThreadCount;
+    TLurendThread pass(effects, true, &runner);
+    pass.start();
+    QTRY_COMPARE(m_steps.calls, (QStringList{"create", "show 1", "free"}));
+    QVERIFY(pass.wait());
+    QVERIFY2(pass.result(), qPrintable(pass.result().error()));
+    QCOMPARE(m_steps.shown[0].subject, QStringLiteral("活动提醒：2026-12-14 00:00:00  周会"));
+    QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
+    QCOMPARE(LurendThreadCount.load(), 0);
+}
+
+QTEST_MAIN(TestAutoexecuteThread)
+#include "tst_autoexecutethread.moc"
