@@ -61,7 +61,8 @@ bool buildJob(const QSqlQuery &query, const TReminderAddresses &user, TAutoexecu
         job->id = -1;
         job->address = user.email;
         job->subject = QStringLiteral("活动提醒：") + doDate + QStringLiteral("  ") + subject;
-        job->text = QStringLiteral("活动主题：") + subject + QStringLiteral("\r\n活动内容：") + content;
+        job->text =
+            QStringLiteral("活动主题：") + subject + QStringLiteral("\r\n活动内容：") + content;
         return true;
     case TDoingActionType::ReminderShortMessage:
         job->channel = mcShortMessage;

@@ -93,8 +93,8 @@ void TAutoexecuteRunner::start(bool mainConnectionOpen)
         if (running >= 1)
             return;
     } while (!AutoexecuteThreadCount.compare_exchange_weak(running, running + 1));
-    auto thread = std::make_unique<TAutoexecuteThread>(m_makeWindows(), m_userInterface,
-                                                       mainConnectionOpen);
+    auto thread =
+        std::make_unique<TAutoexecuteThread>(m_makeWindows(), m_userInterface, mainConnectionOpen);
     // Stopped and freed on the user-interface thread, whichever thread started it.
     thread->moveToThread(m_userInterface->thread());
     thread->start(QThread::LowestPriority);

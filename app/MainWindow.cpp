@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AutoexecuteWindows.h"
 #include "LurendThread.h"
 #include "Shortcut.h"
 
@@ -149,6 +150,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     QApplication::setQuitOnLastWindowClosed(false);
     m_lurendEffects = std::make_unique<TWindowLurendEffects>(this);
     m_lurendEffects->beep = [] { QApplication::beep(); };
+    m_autoexecute = std::make_unique<TAutoexecuteRunner>(
+        [] { return std::make_unique<TSenderAutoexecuteWindows>(); }, this);
     buildTrayMenu();
     if (!m_coolBarMenu)
         m_coolBarMenu = pmuIconInTaskBar;

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class OutlookBar;
+class TAutoexecuteRunner;
 class TLurendThread;
 class TWindowLurendEffects;
 
@@ -81,8 +82,9 @@ public:
     void tmrAutocheckTimer();
     // The tray's exit: asks, and on Yes stops the background work and ends the run.
     void Exit();
-    // Stops the timers and the check pass, and waits for the pass to end: before
-    // the windows it reports to go, and before a restore or a switch.
+    // Stops the timers, the check pass and the drain it started, and waits for
+    // them to end: before the windows they report to go, and before a restore or
+    // a switch.
     void StopBackgroundWork();
     // The check pass's window side, for the panel and the pop-ups to hook into.
     TWindowLurendEffects &lurendEffects() { return *m_lurendEffects; }
@@ -164,6 +166,7 @@ private:
     bool m_exiting = false;
     std::unique_ptr<TWindowLurendEffects> m_lurendEffects;
     std::unique_ptr<TLurendThread> m_lurendThread;
+    std::unique_ptr<TAutoexecuteRunner> m_autoexecute;
     int m_connectionUserKey = -1;
     std::unique_ptr<QPrinter> m_printer;
 

@@ -1,4 +1,5 @@
 // The main window's tray icon, hiding, timers and exit.
+#include "AutoexecuteThread.h"
 #include "LurendThread.h"
 #include "MainWindow.h"
 #include "Shortcut.h"
@@ -176,7 +177,7 @@ void TfrmMain::tmrAutocheckTimer()
     stopLurendThread(); // the previous pass has ended: this frees it
     ++LurendThreadCount;
     const bool open = dmeDatabase && dmeDatabase->ADOConnection1().isOpen();
-    m_lurendThread = std::make_unique<TLurendThread>(*m_lurendEffects, open);
+    m_lurendThread = std::make_unique<TLurendThread>(*m_lurendEffects, open, m_autoexecute.get());
     m_lurendThread->start(QThread::LowestPriority);
 }
 
@@ -193,7 +194,10 @@ void TfrmMain::StopBackgroundWork()
 {
     tmrAutocheck->stop();
     tmrAutohide->stop();
+    // The pass first: it may start a drain as it ends.
     stopLurendThread();
+    if (m_autoexecute)
+        m_autoexecute->stop();
 }
 
 void TfrmMain::resumeChecks()

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <numeric>
 
 namespace {
@@ -111,9 +112,10 @@ void TestDoingActionDrain::jobOfEachType()
     QFETCH(int, action);
     QFETCH(int, type);
     QFETCH(QString, job);
-    exec(QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (3, %1, %2, 0)")
-             .arg(action)
-             .arg(type));
+    exec(
+        QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (3, %1, %2, 0)")
+            .arg(action)
+            .arg(type));
     QList<TAutoexecuteJob> jobs;
     const Result drained = DrainDoingAction(db(), User, &jobs);
     QVERIFY2(drained, qPrintable(drained.error()));
@@ -127,7 +129,8 @@ void TestDoingActionDrain::jobOfEachType()
 // Failed rows are never taken; an empty queue gives nothing.
 void TestDoingActionDrain::emptyQueue()
 {
-    exec(QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (1, 1, 0, 1)"));
+    exec(
+        QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (1, 1, 0, 1)"));
     QList<TAutoexecuteJob> jobs;
     QVERIFY(DrainDoingAction(db(), User, &jobs));
     QVERIFY(jobs.isEmpty());
@@ -172,6 +175,7 @@ void TestDoingActionDrain::failureLeavesTheRows()
 void TestDoingActionDrain::twoDrainsNeverTakeTheSameRow()
 {
     constexpr int Rows = 300;
+    constexpr int Waiting = 150; // queued before the drains start, the rest while they run
     {
         SqlTransaction transaction(db());
         QSqlQuery query(db());
@@ -182,6 +186,8 @@ void TestDoingActionDrain::twoDrainsNeverTakeTheSameRow()
             query.addBindValue(id);
             query.addBindValue(QString::number(id));
             QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            if (id < 100 + Waiting)
+                QVERIFY(QueueAutoEmail(db(), id));
         }
         QVERIFY(transaction.commit());
     }
@@ -189,7 +195,7 @@ void TestDoingActionDrain::twoDrainsNeverTakeTheSameRow()
     std::atomic<bool> failed{false};
     std::unique_ptr<QThread> feeder(QThread::create([&] {
         const QSqlDatabase feed = dmeDatabase->cnnCheckThread.database();
-        for (int id = 100; id < 100 + Rows; ++id) {
+        for (int id = 100 + Waiting; id < 100 + Rows; ++id) {
             SqlTransaction transaction(feed);
             if (!QueueAutoEmail(feed, id) || !transaction.commit())
                 failed = true;
@@ -199,9 +205,11 @@ void TestDoingActionDrain::twoDrainsNeverTakeTheSameRow()
     }));
     QList<TAutoexecuteJob> taken[2];
     std::unique_ptr<QThread> drains[2];
+    std::latch together(2);
     for (QList<TAutoexecuteJob> &jobs : taken) {
         drains[&jobs - taken] = std::unique_ptr<QThread>(QThread::create([&] {
             const QSqlDatabase drain = dmeDatabase->cnnAutoexecuteThread.database();
+            together.arrive_and_wait();
             bool last = false;
             while (!last) {
                 last = fed; // one more drain after the feeder ended

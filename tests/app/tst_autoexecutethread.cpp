@@ -1,15 +1,24 @@
 #include "app/AutoexecuteThread.h"
+#include "app/AutoexecuteWindows.h"
 #include "app/LurendThread.h"
 
 #include "activities/ActionRecord.h"
 #include "activities/DoingAction.h"
+#include "comm/RasSendEmail.h"
 #include "data/DatabaseFiles.h"
+#include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "platform/SecretStore.h"
 
+#include "support/SmtpTestServer.h"
 #include "support/TestInstallation.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,8 +72,11 @@ private slots:
     void stopWhileAWindowStepWaits_data();
     void stopWhileAWindowStepWaits();
     void checkPassStartsADrain();
+    void automaticEmailGoesOutOnce();
 
 private:
+    // One check pass at the fixed now, with the runner it starts drains from.
+    void runPass(TAutoexecuteRunner &runner);
     void exec(const QString &sql);
     int queuedRows();
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
@@ -224,6 +236,78 @@ void TestAutoexecuteThread::checkPassStartsADrain()
     QCOMPARE(m_steps.shown[0].subject, QStringLiteral("活动提醒：2026-12-14 00:00:00  周会"));
     QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
     QCOMPARE(LurendThreadCount.load(), 0);
+}
+
+void TestAutoexecuteThread::runPass(TAutoexecuteRunner &runner)
+{
+    TWindowLurendEffects effects(this);
+    ++LurendThreadCount;
+    TLurendThread pass(effects, true, &runner);
+    pass.start();
+    QTRY_VERIFY(pass.isFinished());
+    QVERIFY2(pass.result(), qPrintable(pass.result().error()));
+    QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
+}
+
+// An automatic e-mail activity, due: one mail at the SMTP server and one recorded
+// activity; a further pass, and one after a restart, send nothing.
+void TestAutoexecuteThread::automaticEmailGoesOutOnce()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    TDataModuleResourceData resources;
+    DataModuleResourceData = &resources;
+    resources.DataModuleCreate();
+    const auto restore = qScopeGuard([] { DataModuleResourceData = nullptr; });
+    QSqlQuery query(db());
+    query.prepare(
+        QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', "
+                       "SMTPServerUser='telmar', SMTPServerPassword=?, UserName='王经理', "
+                       "Port=?, UserEmail='sales@telmar.test' WHERE ID=1"));
+    query.addBindValue(SecretStore::encrypt(QStringLiteral("secret")));
+    query.addBindValue(server.port());
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    exec(QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email) "
+                        "VALUES (12, '王五', 100000000, 'wang@example.com')"));
+    exec(QStringLiteral("UPDATE Action_1 SET Method=5, CorrMan=12, Autoexecute=1, "
+                        "Subject='报价', Content='请查收' WHERE ID=1"));
+    Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:01:00")));
+    const auto sent = [this] {
+        QSqlQuery count(db());
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM Action_1 WHERE ID<>1 AND Method=5 "
+                                  "AND Finished<>0 AND CorrMan=12 AND Subject='报价'"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    const auto makeWindows = [] { return std::make_unique<TSenderAutoexecuteWindows>(); };
+    {
+        TAutoexecuteRunner runner(makeWindows, this);
+        runPass(runner);
+        QTRY_COMPARE_WITH_TIMEOUT(sent(), 1, 30000);
+        QCOMPARE(server.receivedCount(), 1);
+        const QJsonObject mail = server.receivedRecord(1);
+        QVERIFY2(QJsonDocument(mail).toJson().contains("wang@example.com"),
+                 QJsonDocument(mail).toJson().constData());
+        runPass(runner);
+    }
+    // A restart: the main connection opened anew, new windows and threads.
+    QVERIFY(dmeDatabase->Connect(dmeDatabase->ConnectionString()));
+    {
+        TAutoexecuteRunner runner(makeWindows, this);
+        runPass(runner);
+    }
+    QTest::qWait(200);
+    QCOMPARE(server.receivedCount(), 1);
+    QCOMPARE(sent(), 1);
+    QCOMPARE(queuedRows(), 0);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    int shown = 0;
+    for (QWidget *window : windows) {
+        if (qobject_cast<TfrmRasSendEmail *>(window)) {
+            ++shown;
+            delete window;
+        }
+    }
+    QCOMPARE(shown, 1); // the windows of the passes without jobs were freed
 }
 
 QTEST_MAIN(TestAutoexecuteThread)

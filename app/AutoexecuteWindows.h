@@ -1,0 +1,24 @@
+#pragma once
+
+#include "AutoexecuteThread.h"
+
+#include <QPointer>
+
+class TfrmRasSendEmail;
+class TfrmRasSendShortMessage;
+
+// The sender windows of one drain: a new e-mail and a new short-message window,
+// owned by the application (no parent), filled with the drain's jobs and shown
+// when they got any; a shown window sends on its own and goes when closed.
+// Made on any thread; its steps run on the user-interface thread.
+class TSenderAutoexecuteWindows : public TAutoexecuteWindows
+{
+public:
+    void CreateSenderWindows(TReminderAddresses *user) override;
+    void ShowSenderWindows(const QList<TAutoexecuteJob> &jobs) override;
+    void FreeIdleSenderWindows() override;
+
+private:
+    QPointer<TfrmRasSendEmail> m_email;
+    QPointer<TfrmRasSendShortMessage> m_shortMessage;
+};
