@@ -229,8 +229,11 @@ void TestTrayExit::passReachesTheWindows()
         QCOMPARE(QThread::currentThread(), thread());
         calls << QStringLiteral("pop-up %1 %2").arg(id).arg(title);
     };
+    // A drain already running: the queue rows stay for this test to read.
+    AutoexecuteThreadCount = 1;
     window.tmrAutocheckTimer();
     QTRY_VERIFY(window.lurendThread()->isFinished());
+    AutoexecuteThreadCount = 0;
     QCOMPARE(window.lurendThread()->result().error(), QString());
     QCOMPARE(calls, (QStringList{"1402 1", QStringLiteral("pop-up 1 提醒：周会")}));
     QCOMPARE(LurendThreadCount.load(), 0);
