@@ -4,6 +4,7 @@
 
 #include "activities/SidePanel.h"
 #include "activities/SuspendedWindow.h"
+#include "comm/FaxDevice.h"
 #include "comm/SmsService.h"
 #include "comm/SmtpClient.h"
 #include "common/DialogKeys.h"
@@ -182,6 +183,9 @@ void TfrmSystemOption::loadSettings()
     m_ui->edtModemInit->setText(fax.ModemInit);
     setRadioIndex(m_ui->rgpFaxClass, fax.FaxClass);
     setRadioIndex(m_ui->rgpFaxVelocity, fax.FaxVelocity);
+    // The modem hangs on this machine: its device is kept here, not in the shared data.
+    m_ui->cbxFaxDevice->addItems(FaxDevice::serialDevices());
+    m_ui->cbxFaxDevice->setCurrentText(FaxDevice::stored());
 
     SidePanelSettings panel = SidePanelSettings::defaults();
     note(LoadSidePanelSettings(db, &panel));
@@ -236,6 +240,7 @@ Result TfrmSystemOption::saveSettings()
     fax.FaxVelocity = radioIndex(m_ui->rgpFaxVelocity);
     if (const Result saved = SaveFaxModemSettings(db, fax); !saved)
         return saved;
+    FaxDevice::store(m_ui->cbxFaxDevice->currentText());
 
     // The envelope printing settings are saved here once their pages exist.
 

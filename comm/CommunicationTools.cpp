@@ -3,6 +3,7 @@
 #include "AddressRoutines.h"
 #include "FaxCover.h"
 #include "RasSendEmail.h"
+#include "RasSendFax.h"
 #include "RasSendShortMessage.h"
 #include "TemplateOpen.h"
 
@@ -57,23 +58,6 @@ const QString ShortMessageHint = QStringLiteral(
     "每次发送最多60个汉字，如果多于60个汉字，则自动截断作为多个短信发送，并自动追加序号！");
 const QString TextFileFilter = QStringLiteral("文本文件(*.txt) (*.txt);;所有文件(*.*) (*)");
 const QString AnyFileFilter = QStringLiteral("所有文件(*.*) (*)");
-
-// The fax sender's job, field for field; it becomes the fax sender's own job
-// type when that window joins the centre.
-struct FaxJob
-{
-    int ID = -1;
-    TRecipientKind Kind = rcCustomer;
-    QString CoverFile;
-    QString CoverText; // the cover as written, placeholders unfilled, for the sent record
-    QString HeaderTitle;
-    QString HeaderLine;
-    QString RecipientName;
-    QString SenderSignature;
-    QString FaxNumber;
-    QStringList Attachments;
-    bool Sent = false;
-};
 
 QStringList attachmentPaths(const QListWidget *list)
 {
@@ -564,7 +548,7 @@ void TfrmCommunicationTools::sendFax()
 {
     const QString subject = edtFaxSubject->text();
     const QString signature = acnFaxSignature->isChecked() ? GetFaxSignature() : QString();
-    QList<FaxJob> jobs;
+    QList<TFaxItem> jobs;
     for (int row = 0; row < ListView1->itemCount(); ++row) {
         const QString number = normalizeColumn(ListView1, row, FaxColumn, &NormalizeFaxNumber);
         if (!IsPhoneNumber(number))
@@ -574,7 +558,7 @@ void TfrmCommunicationTools::sendFax()
             ShowErrorMessage(written.error());
             return;
         }
-        FaxJob job;
+        TFaxItem job;
         job.ID = rowID(ListView1, row);
         job.Kind = rowKind(ListView1, row);
         job.CoverFile = FaxCoverFilePath();
@@ -586,8 +570,7 @@ void TfrmCommunicationTools::sendFax()
         job.Attachments = attachmentPaths(lvwFaxAttachment);
         jobs.append(job);
     }
-    // FAX SENDER: the jobs go to the fax sender window here, as the e-mail and
-    // short-message jobs go to theirs, once that window is part of the program.
+    handOver(frmRasSendFax, jobs);
 }
 
 void OpenCommunicationTools(int channel, const QStringList &customerIDs,

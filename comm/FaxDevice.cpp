@@ -27,8 +27,6 @@ QStringList FaxDevice::serialDevices()
     return devices;
 }
 
-// TODO(options): the "传真设备：" combo of the options dialog's fax page edits this
-// value once that page has it.
 QString FaxDevice::stored()
 {
     const QSettings settings(Organization, Application);

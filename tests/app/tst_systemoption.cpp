@@ -3,6 +3,7 @@
 
 #include "activities/ActionProperty.h"
 #include "activities/SuspendedWindow.h"
+#include "comm/FaxDevice.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
@@ -21,10 +22,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,6 +48,7 @@ private slots:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void okSavesEveryPage();
+    void faxDeviceIsAMachineSetting();
     void passwordsStoredEncrypted();
     void olderPlainPasswordShownAsItIs();
     void failedStepKeepsTheDialogOpen_data();
@@ -73,6 +77,7 @@ private:
     QStringList boxTexts() const;
 
     std::unique_ptr<TestInstallation> m_installation;
+    QTemporaryDir m_userSettings; // this machine's settings, away from the user's own
 };
 
 namespace {
@@ -111,6 +116,8 @@ void retype(QLineEdit *edit, const QString &text)
 void TestSystemOption::initTestCase()
 {
     SetApplicationTitle(ApplicationTitleText());
+    QVERIFY(m_userSettings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
 }
 
 void TestSystemOption::init()
@@ -353,6 +360,34 @@ void TestSystemOption::okSavesEveryPage()
     QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpFaxVelocity")), 5);
     QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpAutosuspendShow")), 2);
     QVERIFY(!find<QCheckBox>(&again, "cbxShowIcon")->isChecked());
+}
+
+void TestSystemOption::faxDeviceIsAMachineSetting()
+{
+    FaxDevice::store(QStringLiteral("/dev/ttyS0"));
+    const QStringList faxSettings = dump(QStringLiteral("FaxSettings"));
+    {
+        TfrmSystemOption dialog;
+        dialog.SelectPage(2);
+        dialog.show();
+        auto *device = find<QComboBox>(&dialog, "cbxFaxDevice");
+        QVERIFY(device->isEditable());
+        QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyS0"));
+        device->lineEdit()->selectAll();
+        QTest::keyClicks(device->lineEdit(), " /dev/ttyUSB3 ");
+        find<QPushButton>(&dialog, "bbnOk")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(FaxDevice::stored(), QStringLiteral("/dev/ttyUSB3"));
+    QCOMPARE(dump(QStringLiteral("FaxSettings")), faxSettings);
+
+    TfrmSystemOption dialog;
+    dialog.show();
+    auto *device = find<QComboBox>(&dialog, "cbxFaxDevice");
+    QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyUSB3"));
+    device->setEditText(QStringLiteral("/dev/ttyACM0"));
+    find<QPushButton>(&dialog, "bbnCancel")->click();
+    QCOMPARE(FaxDevice::stored(), QStringLiteral("/dev/ttyUSB3"));
 }
 
 void TestSystemOption::passwordsStoredEncrypted()

@@ -1,6 +1,8 @@
 #include "comm/CommunicationTools.h"
 #include "comm/FaxCover.h"
+#include "comm/FaxDevice.h"
 #include "comm/RasSendEmail.h"
+#include "comm/RasSendFax.h"
 #include "comm/RasSendShortMessage.h"
 
 #include "common/CommunicationOpener.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -45,6 +48,7 @@ class TestCommunicationTools : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void pendingRecipientsMerge();
@@ -79,7 +83,16 @@ private:
     std::unique_ptr<TfrmCommunicationTools> m_window;
     QList<QPointer<QWidget>> m_senders;
     QTemporaryDir m_files;
+    QTemporaryDir m_userSettings; // this machine's settings, away from the user's own
 };
+
+void TestCommunicationTools::initTestCase()
+{
+    QVERIFY(m_userSettings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
+    // A device that opens, so the fax sender keeps its jobs; nothing answers there.
+    FaxDevice::store(QStringLiteral("/dev/null"));
+}
 
 void TestCommunicationTools::init()
 {
@@ -106,6 +119,7 @@ void TestCommunicationTools::cleanup()
     m_senders.clear();
     delete frmRasSendEmail;
     delete frmRasSendShortMessage;
+    delete frmRasSendFax;
     RecordPickers::setMultiPicker(TPickerKind::CorrMan, {});
     RecordPickers::setMultiPicker(TPickerKind::Customer, {});
     MessageBox::setHeadless(false);
@@ -342,6 +356,7 @@ void TestCommunicationTools::noUsableAddressOpensNoSender()
     QVERIFY(MessageBox::shown().isEmpty());
     QVERIFY(!frmRasSendEmail);
     QVERIFY(!frmRasSendShortMessage);
+    QVERIFY(!frmRasSendFax);
     QVERIFY(!QFile::exists(cover));
     QVERIFY(window->isVisible());
     // The normalised text stays in the row.
@@ -425,6 +440,29 @@ void TestCommunicationTools::faxWritesTheCoverPerRecipient()
     QCOMPARE(window->retFaxCover->toPlainText(), cover);
     QCOMPARE(window->ListView1->itemText(0, 3), QStringLiteral("654321"));
     QCOMPARE(window->ListView1->itemText(1, 3), QStringLiteral("01065432100"));
+
+    // Every row with a usable number becomes a job of a shown fax sender.
+    QVERIFY(frmRasSendFax);
+    QVERIFY(frmRasSendFax->isVisible());
+    const QList<TFaxItem> &jobs = frmRasSendFax->JobList;
+    QCOMPARE(jobs.size(), 3);
+    QCOMPARE(jobs[0].ID, 13);
+    QCOMPARE(jobs[0].Kind, rcCorrMan);
+    QCOMPARE(jobs[0].FaxNumber, QStringLiteral("654321"));
+    QCOMPARE(jobs[1].ID, 1);
+    QCOMPARE(jobs[1].Kind, rcCustomer);
+    QCOMPARE(jobs[1].RecipientName, QStringLiteral("甲公司"));
+    QCOMPARE(jobs[1].FaxNumber, QStringLiteral("01065432100"));
+    QCOMPARE(jobs[2].ID, 12);
+    QCOMPARE(jobs[2].FaxNumber, QStringLiteral("0211234567"));
+    for (const TFaxItem &job : jobs) {
+        QCOMPARE(job.CoverFile, file.fileName());
+        QCOMPARE(job.CoverText, FaxCoverFileText(QStringLiteral("报价"), cover));
+        QCOMPARE(job.HeaderLine, QString(14, QLatin1Char(' ')) + QStringLiteral("报价"));
+        QVERIFY(job.HeaderTitle.isEmpty());
+        QVERIFY(job.Attachments.isEmpty());
+        QVERIFY(!job.Sent);
+    }
 }
 
 void TestCommunicationTools::sendWhileSenderRunsOpensASecondWindow()
