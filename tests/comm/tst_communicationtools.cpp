@@ -448,10 +448,11 @@ void TestCommunicationTools::faxWritesTheCoverPerRecipient()
     QCOMPARE(jobs.size(), 3);
     QCOMPARE(jobs[0].ID, 13);
     QCOMPARE(jobs[0].Kind, rcCorrMan);
+    QCOMPARE(jobs[0].RecipientName, QStringLiteral("赵六"));
     QCOMPARE(jobs[0].FaxNumber, QStringLiteral("654321"));
     QCOMPARE(jobs[1].ID, 1);
     QCOMPARE(jobs[1].Kind, rcCustomer);
-    QCOMPARE(jobs[1].RecipientName, QStringLiteral("甲公司"));
+    QCOMPARE(jobs[1].RecipientName, QString()); // a customer row's name column is empty
     QCOMPARE(jobs[1].FaxNumber, QStringLiteral("01065432100"));
     QCOMPARE(jobs[2].ID, 12);
     QCOMPARE(jobs[2].FaxNumber, QStringLiteral("0211234567"));
