@@ -564,7 +564,10 @@ void TfrmCommunicationTools::sendFax()
         job.CoverFile = FaxCoverFilePath();
         job.CoverText = FaxCoverFileText(subject, retFaxCover->toPlainText());
         job.HeaderLine = QString(14, QLatin1Char(' ')) + subject;
-        job.RecipientName = ListView1->itemText(row, NameColumn);
+        // A customer row has its name in the customer column; a cover to it
+        // would otherwise greet nobody.
+        job.RecipientName =
+            ListView1->itemText(row, job.Kind == rcCustomer ? CustomerColumn : NameColumn);
         job.SenderSignature = signature;
         job.FaxNumber = number;
         job.Attachments = attachmentPaths(lvwFaxAttachment);

@@ -452,7 +452,9 @@ void TestCommunicationTools::faxWritesTheCoverPerRecipient()
     QCOMPARE(jobs[0].FaxNumber, QStringLiteral("654321"));
     QCOMPARE(jobs[1].ID, 1);
     QCOMPARE(jobs[1].Kind, rcCustomer);
-    QCOMPARE(jobs[1].RecipientName, QString()); // a customer row's name column is empty
+    // A customer row's name stands in its customer column.
+    QVERIFY(!window->ListView1->itemText(1, 4).isEmpty());
+    QCOMPARE(jobs[1].RecipientName, window->ListView1->itemText(1, 4));
     QCOMPARE(jobs[1].FaxNumber, QStringLiteral("01065432100"));
     QCOMPARE(jobs[2].ID, 12);
     QCOMPARE(jobs[2].FaxNumber, QStringLiteral("0211234567"));
