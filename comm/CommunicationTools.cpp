@@ -17,6 +17,7 @@
 #include "platform/GbkText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -579,11 +580,14 @@ void TfrmCommunicationTools::sendFax()
 void OpenCommunicationTools(int channel, const QStringList &customerIDs,
                             const QStringList &corrManIDs, QWidget *parent)
 {
-    TfrmCommunicationTools window(parent);
+    TfrmCommunicationTools window(parent ? parent : QApplication::activeWindow());
     window.PendingCustomerIDs = customerIDs;
     window.PendingCorrManIDs = corrManIDs;
     window.SetChannelPage(channel);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // Modal to its opener's window only: the sender windows it opens have no
+    // parent and must still take their cancel and close while the centre is open.
+    window.setWindowModality(Qt::WindowModal);
     window.exec();
 }
 

@@ -66,6 +66,7 @@ private slots:
     void sendWhileSenderRunsOpensASecondWindow();
     void openersRunTheCentreModally_data();
     void openersRunTheCentreModally();
+    void senderWindowsStayUsableWhileTheCentreIsOpen();
 
 private:
     void exec(const QString &sql, const QVariantList &values = {});
@@ -531,6 +532,45 @@ void TestCommunicationTools::openersRunTheCentreModally()
     QFETCH(int, rows);
     QCOMPARE(seen, QStringLiteral("发送电子邮件、短消息、传真 %1 %2 max").arg(channel).arg(rows));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Sender windows are opened from the modal centre and have no parent: they must
+// not be blocked by it, or their cancel and close would wait for the centre.
+void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
+{
+    struct BlockWatch : QObject
+    {
+        bool blocked = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowBlocked)
+                blocked = true;
+            return false;
+        }
+    };
+    QWidget opener;
+    QWidget sender;
+    BlockWatch openerWatch;
+    BlockWatch senderWatch;
+    opener.installEventFilter(&openerWatch);
+    sender.installEventFilter(&senderWatch);
+    opener.show();
+    sender.show();
+    RegisterCommunicationCommands();
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = qobject_cast<TfrmCommunicationTools *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        ran = true;
+        window->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
+    });
+    QVERIFY(CommunicationOpener::open({"1"}, {}, mcFax, &opener));
+    CommunicationOpener::setOpener({});
+    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+    QVERIFY(ran);
+    QVERIFY(openerWatch.blocked);
+    QVERIFY(!senderWatch.blocked);
 }
 
 QTEST_MAIN(TestCommunicationTools)
