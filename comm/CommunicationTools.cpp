@@ -7,6 +7,7 @@
 #include "RasSendShortMessage.h"
 #include "TemplateOpen.h"
 
+#include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -17,7 +18,6 @@
 #include "platform/GbkText.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -580,7 +580,7 @@ void TfrmCommunicationTools::sendFax()
 void OpenCommunicationTools(int channel, const QStringList &customerIDs,
                             const QStringList &corrManIDs, QWidget *parent)
 {
-    TfrmCommunicationTools window(parent ? parent : QApplication::activeWindow());
+    TfrmCommunicationTools window(parent ? parent : DialogOwner());
     window.PendingCustomerIDs = customerIDs;
     window.PendingCorrManIDs = corrManIDs;
     window.SetChannelPage(channel);

@@ -2,6 +2,8 @@
 
 #include "InputBox.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -25,6 +27,21 @@ void ShowStatusText(const QString &text)
 void SetStatusTextWriter(std::function<void(const QString &)> writer)
 {
     statusTextWriter = std::move(writer);
+}
+
+QWidget *ApplicationMainWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(top))
+            return top;
+    }
+    return nullptr;
+}
+
+QWidget *DialogOwner()
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : ApplicationMainWindow();
 }
 
 QString TrimTrailingBlankLines(const QString &text)

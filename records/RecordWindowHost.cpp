@@ -1,7 +1,7 @@
 #include "RecordWindowHost.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include "common/CommonHelpers.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -10,13 +10,8 @@ namespace {
 
 QMdiArea *mainMdiArea()
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(top)) {
-            if (auto *area = top->findChild<QMdiArea *>())
-                return area;
-        }
-    }
-    return nullptr;
+    QWidget *main = ApplicationMainWindow();
+    return main ? main->findChild<QMdiArea *>() : nullptr;
 }
 
 QMdiSubWindow *subWindowOf(QWidget *window)

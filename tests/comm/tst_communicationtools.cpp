@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -512,6 +513,9 @@ void TestCommunicationTools::openersRunTheCentreModally()
     QFETCH(bool, fromList);
     QFETCH(int, channel);
     RegisterCommunicationCommands();
+    // No window is active, as when a command runs without a window manager's focus:
+    // the centre still belongs to the main window and blocks it.
+    QMainWindow mainWindow;
     QString seen;
     QTimer::singleShot(0, this, [&] {
         auto *window = qobject_cast<TfrmCommunicationTools *>(QApplication::activeModalWidget());
@@ -520,7 +524,8 @@ void TestCommunicationTools::openersRunTheCentreModally()
         seen = window->windowTitle() + QLatin1Char(' ') +
                QString::number(window->currentChannel()) + QLatin1Char(' ') +
                QString::number(window->ListView1->itemCount()) +
-               (window->windowState() & Qt::WindowMaximized ? " max" : "");
+               (window->windowState() & Qt::WindowMaximized ? " max" : "") +
+               (window->parentWidget() == &mainWindow ? " owned" : "");
         window->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
     });
     if (fromList)
@@ -530,7 +535,8 @@ void TestCommunicationTools::openersRunTheCentreModally()
     MainCommands::setHandler(MainCommand::CommunicationTools, {});
     CommunicationOpener::setOpener({});
     QFETCH(int, rows);
-    QCOMPARE(seen, QStringLiteral("发送电子邮件、短消息、传真 %1 %2 max").arg(channel).arg(rows));
+    QCOMPARE(seen,
+             QStringLiteral("发送电子邮件、短消息、传真 %1 %2 max owned").arg(channel).arg(rows));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
