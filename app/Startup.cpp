@@ -34,7 +34,11 @@
 #include "data/ResourceData.h"
 #include "platform/ProgramFolder.h"
 #include "records/Customer.h"
+#include "records/CustomerLookForList.h"
+#include "records/CustomerSearch.h"
 #include "records/Print.h"
+#include "records/RelatedManLookForList.h"
+#include "records/RelatedManSearch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,11 +60,17 @@ const RunLongWindow runLongWindows[] = {
     {"frmVastrelLookForList", [] { frmVastrelLookForList = new TfrmVastrelLookForList(frmMain); }},
     // frmImportExistingObject
     {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
-    // frmProjectLookForList, frmCustomerSearch, frmRelatedManSearch
+    // frmProjectLookForList
+    {"frmCustomerSearch", [] { frmCustomerSearch = new TfrmCustomerSearch(frmMain); }},
+    {"frmRelatedManSearch", [] { frmRelatedManSearch = new TfrmRelatedManSearch(frmMain); }},
     {"frmActionSearch", [] { frmActionSearch = new TfrmActionSearch(frmMain); }},
     // frmProjectSearch, frmContractSearch, frmCheckProperty
     {"frmActionMethod", [] { frmActionMethod = new TfrmActionMethod(frmMain); }},
-    // frmContractLookForList, frmCustomerLookForList, frmRelatedManLookForList
+    // frmContractLookForList
+    {"frmCustomerLookForList",
+     [] { frmCustomerLookForList = new TfrmCustomerLookForList(frmMain); }},
+    {"frmRelatedManLookForList",
+     [] { frmRelatedManLookForList = new TfrmRelatedManLookForList(frmMain); }},
     {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
     // frmRelationDef, frmExport
     {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
@@ -88,6 +98,8 @@ void registerCommands()
     RegisterCustomerCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();
+    RegisterCustomerPickers();
+    RegisterRelatedManPickers();
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
@@ -106,7 +118,11 @@ void tearDown()
 {
     MainCommands::setHandler(MainCommand::ChangePassword, {});
     MainCommands::setHandler(MainCommand::About, {});
-    RecordPickers::setPicker(TPickerKind::Template, {});
+    for (const TPickerKind kind :
+         {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan}) {
+        RecordPickers::setPicker(kind, {});
+        RecordPickers::setMultiPicker(kind, {});
+    }
     MainCommands::setHandler(MainCommand::SystemOption, {});
     MainCommands::setHandler(MainCommand::CommunicationTools, {});
     CommunicationOpener::setOpener({});

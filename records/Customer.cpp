@@ -2,6 +2,7 @@
 
 #include "CustomerProperty.h"
 #include "CustomerQueries.h"
+#include "CustomerSearch.h"
 #include "RecordWindowHost.h"
 
 #include "common/ActionEditorOpener.h"
@@ -137,8 +138,9 @@ void TfrmCustomer::TabControl1Change()
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(modes)))
         ShowView(modes[tab]);
-    // The search tab needs the customer search dialog; until it runs, the list keeps
-    // its view, as when the search is cancelled.
+    // Cancelled, the search leaves the list as it was.
+    else if (tab == int(std::size(modes)) && CustomerSearchWindow()->exec() == QDialog::Accepted)
+        ShowView(cvmSearch);
 }
 
 bool TfrmCustomer::fillSelection(int mode, QComboBox *combo)
@@ -165,7 +167,9 @@ void TfrmCustomer::RefreshView()
 
 void TfrmCustomer::RefreshCustomerList()
 {
-    const BoundQuery query = CustomerViewQuery(m_viewMode, selectionID(), Clock::now());
+    const BoundQuery query = m_viewMode == cvmSearch
+                                 ? CustomerSearchWindow()->ResultSQL()
+                                 : CustomerViewQuery(m_viewMode, selectionID(), Clock::now());
     if (query.sql.isEmpty())
         return;
     m_list->clear();

@@ -1,5 +1,6 @@
 #include "records/Customer.h"
 #include "records/CustomerProperty.h"
+#include "records/CustomerSearch.h"
 #include "records/Print.h"
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedDataText.h"
@@ -35,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -143,6 +145,7 @@ void TestCustomerWindows::cleanup()
 {
     delete frmCustomerProperty;
     delete frmCustomer;
+    delete frmCustomerSearch;
     delete frmPrint;
     delete frmRelatedDataPromptWindow;
     Clock::reset();
@@ -531,10 +534,44 @@ void TestCustomerWindows::listViewsAndStatusText()
     view->setItemSelected(missing, true);
     QCOMPARE(m_status.last(), QString("选择了 1 个客户对象（共 3 个客户对象）"));
 
-    // The search tab without its dialog keeps the view.
+    // The search tab runs the search; cancelled, the list keeps its view.
+    const auto answerSearch = [this](const QString &name) {
+        QTimer::singleShot(0, this, [name] {
+            auto *search = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(search);
+            QCOMPARE(search->objectName(), QString("frmCustomerSearch"));
+            if (name.isEmpty()) {
+                search->findChild<QPushButton *>("btnClose")->click();
+                return;
+            }
+            search->findChild<QLineEdit *>("edtName")->setText(name);
+            search->findChild<QPushButton *>("btnFind")->click();
+        });
+    };
+    answerSearch({});
     list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(5);
     QCOMPARE(list->viewMode(), -2);
     QCOMPARE(view->itemCount(), 3);
+    answerSearch("甲'");
+    list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(4);
+    list->findChild<QTabBar *>("TabControl1")->setCurrentIndex(5);
+    QCOMPARE(list->viewMode(), -10);
+    QCOMPARE(view->itemCount(), 0);
+    QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 0 个客户对象）"));
+
+    // The main window's find command: the search's rows in the same view.
+    RegisterCustomerCommands();
+    answerSearch("公司");
+    QVERIFY(MainCommands::run(MainCommand::CustomerList, 5));
+    QCOMPARE(list->viewMode(), -10);
+    QCOMPARE(view->itemCount(), 3);
+    answerSearch("甲");
+    QVERIFY(MainCommands::run(MainCommand::CustomerList, 5));
+    QCOMPARE(view->itemCount(), 1);
+    QCOMPARE(view->item(0).caption, QString("甲公司"));
+    // Every refresh reads the search's result again.
+    list->RefreshView();
+    QCOMPARE(view->itemCount(), 1);
 }
 
 void TestCustomerWindows::incompleteListSaysSo()

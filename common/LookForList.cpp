@@ -1,0 +1,170 @@
+#include "LookForList.h"
+
+#include "DialogKeys.h"
+#include "ListHelpers.h"
+#include "ListView.h"
+#include "MessageBox.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TLookForList::TLookForList(const QString &name, const QString &caption, const QString &bandText,
+                           QWidget *parent, SearchBox box)
+    : QDialog(parent)
+    , btnFind(new QPushButton(QStringLiteral("查找"), this))
+    , btnOK(new QPushButton(QStringLiteral(" 确定 "), this))
+    , btnCancel(new QPushButton(QStringLiteral("取消"), this))
+    , lvwAll(new TListView(this))
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (box == SearchBox::Combo) {
+        cbxSearchList = new QComboBox(this);
+        cbxSearchList->setObjectName(QStringLiteral("cbxSearchList"));
+        cbxSearchList->setEditable(true);
+        cbxSearchList->setInsertPolicy(QComboBox::NoInsert);
+        edtSearch = cbxSearchList->lineEdit();
+    } else {
+        edtSearch = new QLineEdit(this);
+        edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    }
+    btnFind->setObjectName(QStringLiteral("btnFind"));
+    btnFind->setEnabled(false);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setEnabled(false);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    lvwAll->setObjectName(QStringLiteral("lvwAll"));
+
+    auto *band = new QHBoxLayout;
+    band->addWidget(new QLabel(bandText, this));
+    band->addWidget(cbxSearchList ? static_cast<QWidget *>(cbxSearchList) : edtSearch, 1);
+    band->addWidget(btnFind);
+    band->addWidget(btnOK);
+    band->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(band);
+    layout->addWidget(lvwAll, 1);
+    resize(760, 420);
+
+    connect(edtSearch, &QLineEdit::textChanged, this, [this] { btnFind->setEnabled(true); });
+    connect(edtSearch, &QLineEdit::returnPressed, this, &TLookForList::find);
+    connect(btnFind, &QPushButton::clicked, this, &TLookForList::find);
+    connect(btnOK, &QPushButton::clicked, this, &TLookForList::confirm);
+    connect(btnCancel, &QPushButton::clicked, this, &TLookForList::reject);
+    connect(lvwAll->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TLookForList::selectionChanged);
+    connect(lvwAll, &TListView::doubleClicked, this, [this] {
+        if (btnOK->isEnabled())
+            confirm();
+    });
+    connect(lvwAll, &TListView::columnClick, this, [this](int column) {
+        ListColumnClick(lvwAll, column);
+        lvwAll->AlphaSort();
+    });
+    // Enter in the search text finds; elsewhere it confirms like " 确定 ".
+    DialogKeys::install(this, btnOK);
+}
+
+void TLookForList::SetMultiSelection(bool on)
+{
+    m_multiSelection = on;
+    lvwAll->setMultiSelect(on);
+}
+
+void TLookForList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || !m_resetOnShow)
+        return;
+    // The search text stays for the next search.
+    lvwAll->clear();
+    resetResult();
+}
+
+void TLookForList::resetResult()
+{
+    SelectedID = -1;
+    SelectedText.clear();
+    btnOK->setEnabled(false);
+}
+
+void TLookForList::find()
+{
+    lvwAll->clear();
+    if (const Result filled = fill(edtSearch->text().trimmed()); !filled)
+        ShowErrorMessage(filled.error());
+    ResortList(lvwAll);
+    resetResult();
+}
+
+// A row selected becomes the result; a row deselected clears it, also while other
+// rows stay selected, until a row is selected again.
+void TLookForList::selectionChanged(const QItemSelection &selected,
+                                    const QItemSelection &deselected)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selected.indexes()) {
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    if (rows.isEmpty()) {
+        if (!deselected.isEmpty())
+            resetResult();
+        return;
+    }
+    const int current = lvwAll->currentRow();
+    const int row = rows.contains(current) ? current : rows.constLast();
+    SelectedID = lvwAll->itemID(row).value_or(-1);
+    SelectedText = lvwAll->itemText(row, 0);
+    btnOK->setEnabled(SelectedID != -1);
+}
+
+void TLookForList::confirm()
+{
+    if (SelectedID == -1)
+        return;
+    SelectedIDs.clear();
+    if (m_multiSelection) {
+        for (const int row : lvwAll->selectedRows()) {
+            if (const auto id = lvwAll->itemID(row))
+                SelectedIDs.append(QString::number(*id));
+        }
+    }
+    accept();
+}
+
+void TLookForList::reject()
+{
+    SelectedID = -1;
+    SelectedText.clear();
+    QDialog::reject();
+}
+
+void RegisterLookForList(TPickerKind kind, TLookForList *(*window)())
+{
+    RecordPickers::setPicker(kind, [window](QWidget *) -> std::optional<TPickedRecord> {
+        TLookForList *picker = window();
+        if (picker->exec() != QDialog::Accepted || picker->SelectedID == -1)
+            return std::nullopt;
+        return TPickedRecord{picker->SelectedID, picker->SelectedText};
+    });
+    RecordPickers::setMultiPicker(kind, [window](QWidget *) -> std::optional<QList<int>> {
+        TLookForList *picker = window();
+        picker->SetMultiSelection(true);
+        const bool chosen = picker->exec() == QDialog::Accepted && picker->SelectedID != -1;
+        picker->SetMultiSelection(false);
+        if (!chosen)
+            return std::nullopt;
+        QList<int> ids;
+        for (const QString &id : std::as_const(picker->SelectedIDs))
+            ids.append(id.toInt());
+        return ids;
+    });
+}

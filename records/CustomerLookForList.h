@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/LookForList.h"
+
+#include "data/BoundQuery.h"
+
+// The customer picker (frmCustomerLookForList): customers whose name holds the text.
+class TfrmCustomerLookForList : public TLookForList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomerLookForList(QWidget *parent = nullptr);
+    ~TfrmCustomerLookForList() override;
+
+    // The filter statement of the customers whose name holds the text.
+    static BoundQuery Filter(const QString &text);
+    static QString DisplaySQL();
+
+protected:
+    Result fill(const QString &text) override;
+};
+
+inline TfrmCustomerLookForList *frmCustomerLookForList = nullptr;
+
+// The picker, created again when missing.
+TfrmCustomerLookForList *CustomerLookForListWindow();
+// Makes the picker the one that windows run for customers, alone and several at once.
+void RegisterCustomerPickers();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/LookForList.h"
+
+#include "data/BoundQuery.h"
+
+// The contact picker (frmRelatedManLookForList): contacts whose own name or whose
+// customer's name holds the text.
+class TfrmRelatedManLookForList : public TLookForList
+{
+    Q_OBJECT
+public:
+    explicit TfrmRelatedManLookForList(QWidget *parent = nullptr);
+    ~TfrmRelatedManLookForList() override;
+
+    static BoundQuery Filter(const QString &text);
+    static QString DisplaySQL();
+
+protected:
+    Result fill(const QString &text) override;
+};
+
+inline TfrmRelatedManLookForList *frmRelatedManLookForList = nullptr;
+
+// The picker, created again when missing.
+TfrmRelatedManLookForList *RelatedManLookForListWindow();
+// Makes the picker the one that windows run for contacts, alone and several at once.
+void RegisterRelatedManPickers();

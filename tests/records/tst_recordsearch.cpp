@@ -1,0 +1,614 @@
+#include "records/CustomerLookForList.h"
+#include "records/CustomerSearch.h"
+#include "records/RelatedManLookForList.h"
+#include "records/RelatedManSearch.h"
+
+#include "common/ListView.h"
+#include "common/MessageBox.h"
+#include "common/RecordPickers.h"
+
+#include "data/DataModule.h"
+
+#include "support/TestInstallation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+// The customer and contact search dialogs and pickers: the filter statements they
+// build, with every typed value bound, the rows they find and the pickers' results.
+class TestRecordSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void filterStatement_data();
+    void filterStatement();
+    void foundRows_data();
+    void foundRows();
+    void provinceChoosesCities();
+    void reopening_data();
+    void reopening();
+    void keys();
+
+    void pickerFinds_data();
+    void pickerFinds();
+    void pickerSingleSelection();
+    void pickerDeselectInMultiSelection();
+    void contactPickerColumns();
+    void registeredPickers();
+
+private:
+    void exec(const QString &sql);
+    QList<int> found(const BoundQuery &filter);
+    static TSearchDialog *dialog(const QString &which);
+    static void fill(TSearchDialog *search, const QVariantMap &fields);
+    static BoundQuery search(TSearchDialog *search);
+    static TLookForList *picker(const QString &which);
+    static void findInPicker(TLookForList *picker, const QString &text);
+    static void clickRow(TListView *list, int row, Qt::KeyboardModifiers modifiers = {});
+    static QList<int> rowIDs(const TListView *list);
+
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+void TestRecordSearch::initTestCase()
+{
+    MessageBox::setHeadless(true);
+}
+
+void TestRecordSearch::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
+    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
+    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定'), (4, '海口')");
+    exec("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3), (3, 4)");
+    exec("INSERT INTO Department(ID, Name) VALUES(2, '销售部')");
+    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    exec("INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Telephone, Remark) "
+         "VALUES (1, '甲公司', 2, 2, 2, 2, 3, '0311-1', ''),"
+         "(2, '乙公司', 1, 1, 1, 1, 1, '010-2', '老客户'),"
+         "(3, 'O''Brien where 1=1) --', 1, 1, 1, 3, 4, '', ''),"
+         "(4, '甲公司分部', 1, 1, 1, 1, 1, '', '')");
+    // Contact 5 belongs to no customer (NoneID), contact 6 to a customer that is gone.
+    exec("INSERT INTO CorrMan(ID, Name, Customer, Department, Rank, Email, Remark) VALUES"
+         "(1, '张三', 1, 2, 2, 'z@a.cn', ''), (2, '李四', 2, 1, 1, '', ''),"
+         "(3, '王五', 3, 1, 1, '', ''), (4, '赵六', 4, 1, 1, '', ''),"
+         "(5, '甲公司', 100000000, 1, 1, '', ''), (6, '孙七', 99, 1, 1, '', '')");
+}
+
+void TestRecordSearch::cleanup()
+{
+    delete frmCustomerSearch;
+    delete frmRelatedManSearch;
+    delete frmCustomerLookForList;
+    delete frmRelatedManLookForList;
+    for (const TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan}) {
+        RecordPickers::setPicker(kind, {});
+        RecordPickers::setMultiPicker(kind, {});
+    }
+    m_installation.reset();
+}
+
+void TestRecordSearch::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
+}
+
+QList<int> TestRecordSearch::found(const BoundQuery &filter)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QList<int> ids;
+    if (!query.prepare(filter.sql + " ORDER BY ID"))
+        return {-1};
+    for (const QVariant &value : filter.boundValues)
+        query.addBindValue(value);
+    if (!query.exec())
+        return {-1};
+    while (query.next())
+        ids.append(query.value(0).toInt());
+    return ids;
+}
+
+TSearchDialog *TestRecordSearch::dialog(const QString &which)
+{
+    TSearchDialog *search = which == "customer"
+                                ? static_cast<TSearchDialog *>(CustomerSearchWindow())
+                                : RelatedManSearchWindow();
+    search->show();
+    return search;
+}
+
+// Texts go into fields by name; a combo chooses the entry with the text given. A
+// combo whose entries follow another's choice is tried again after the others.
+void TestRecordSearch::fill(TSearchDialog *search, const QVariantMap &fields)
+{
+    QVariantMap later;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+            if (pass == 1 && !later.contains(field.key()))
+                continue;
+            if (auto *edit = search->findChild<QLineEdit *>(field.key())) {
+                edit->setText(field.value().toString());
+            } else if (auto *combo = search->findChild<QComboBox *>(field.key())) {
+                const int index = combo->findText(field.value().toString());
+                if (index < 0 && pass == 0)
+                    later.insert(field.key(), field.value());
+                QVERIFY2(index >= 0 || pass == 0, qPrintable(field.key()));
+                combo->setCurrentIndex(index);
+            } else {
+                QFAIL(qPrintable("no field " + field.key()));
+            }
+        }
+    }
+}
+
+BoundQuery TestRecordSearch::search(TSearchDialog *search)
+{
+    search->findChild<QPushButton *>("btnFind")->click();
+    return search->result() == QDialog::Accepted ? search->ResultSQL() : BoundQuery{};
+}
+
+void TestRecordSearch::filterStatement_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QVariantMap>("fields");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("anyOf");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+
+    QTest::newRow("customer, no criterion") << "customer" << QVariantMap{} << false << false
+                                            << "SELECT ID FROM Customer" << QVariantList{};
+    QTest::newRow("contact, no criterion") << "contact" << QVariantMap{} << false << false
+                                           << "SELECT ID FROM CorrMan" << QVariantList{};
+    QTest::newRow("customer name and type, all of them")
+        << "customer" << QVariantMap{{"edtName", " 甲 "}, {"cbxType", "大客户"}} << false << false
+        << "SELECT ID FROM Customer WHERE (Customer.Name LIKE ?) AND (Customer.Type=?)"
+        << QVariantList{"%甲%", 2};
+    QTest::newRow("customer name and type, one of them")
+        << "customer" << QVariantMap{{"edtName", "甲"}, {"cbxType", "大客户"}} << false << true
+        << "SELECT ID FROM Customer WHERE (Customer.Name LIKE ?) OR (Customer.Type=?)"
+        << QVariantList{"%甲%", 2};
+    QTest::newRow("customer whole word")
+        << "customer" << QVariantMap{{"edtName", "甲公司"}} << true << false
+        << "SELECT ID FROM Customer WHERE (Customer.Name LIKE ?)" << QVariantList{"甲公司"};
+    QTest::newRow("customer, every criterion in order")
+        << "customer"
+        << QVariantMap{{"edtName", "n"},     {"edtAbbreviation", "a"}, {"cbxType", "大客户"},
+                       {"cbxTrade", "制造"}, {"cbxArea", "华北"},      {"edtTelephone", "t"},
+                       {"edtWebURL", "w"},   {"cbxProvince", "河北"},  {"cbxCity", "保定"},
+                       {"edtAddress", "d"},  {"edtRemark", "r"}}
+        << false << false
+        << "SELECT ID FROM Customer WHERE (Customer.Name LIKE ?) AND (Customer.Abbreviation LIKE "
+           "?) AND (Customer.Type=?) AND (Customer.Trade=?) AND (Customer.Area=?) AND "
+           "(Customer.Telephone LIKE ?) AND (Customer.WebURL LIKE ?) AND (Customer.Province=?) "
+           "AND (Customer.City=?) AND (Customer.Address LIKE ?) AND (Customer.Remark LIKE ?)"
+        << QVariantList{"%n%", "%a%", 2, 2, 2, "%t%", "%w%", 2, 3, "%d%", "%r%"};
+    QTest::newRow("contact name and department, one of them")
+        << "contact" << QVariantMap{{"edtName", "张"}, {"cbxDepartment", "销售部"}} << false << true
+        << "SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?) OR (CorrMan.Department=?)"
+        << QVariantList{"%张%", 2};
+    QTest::newRow("contact, every criterion in order")
+        << "contact"
+        << QVariantMap{{"edtName", "n"},
+                       {"edtAbbreviation", "a"},
+                       {"edtRemark", "r"},
+                       {"edtCustomer", "c"},
+                       {"cbxDepartment", "销售部"},
+                       {"cbxRank", "经理"},
+                       {"edtAppreciation", "p"},
+                       {"edtDuty", "u"},
+                       {"edtTelephone", "t"},
+                       {"edtMobileTelephone", "m"},
+                       {"edtEmail", "e"},
+                       {"edtHomeTelephone", "h"},
+                       {"edtHomeAddress", "d"}}
+        << true << false
+        << "SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?) AND (CorrMan.Abbreviation LIKE ?) "
+           "AND (CorrMan.Remark LIKE ?) AND (CorrMan.Customer IN (SELECT ID FROM Customer WHERE "
+           "Name LIKE ?)) AND (CorrMan.Department=?) AND (CorrMan.Rank=?) AND "
+           "(CorrMan.Appreciation LIKE ?) AND (CorrMan.Duty LIKE ?) AND (CorrMan.Telephone LIKE ?) "
+           "AND (CorrMan.MobileTelephone LIKE ?) AND (CorrMan.Email LIKE ?) AND "
+           "(CorrMan.HomeTelephone LIKE ?) AND (CorrMan.HomeAddress LIKE ?)"
+        << QVariantList{"n", "a", "r", "c", 2, 2, "p", "u", "t", "m", "e", "h", "d"};
+}
+
+void TestRecordSearch::filterStatement()
+{
+    QFETCH(QString, which);
+    QFETCH(QVariantMap, fields);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, anyOf);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+
+    TSearchDialog *search = dialog(which);
+    fill(search, fields);
+    search->findChild<QCheckBox *>("cbxWholeWord")->setChecked(wholeWord);
+    search->findChild<QRadioButton *>(anyOf ? "rbnOr" : "rbnAnd")->setChecked(true);
+    const BoundQuery filter = this->search(search);
+    QCOMPARE(filter.sql, sql);
+    QCOMPARE(filter.boundValues, values);
+    QVERIFY(!search->isVisible());
+}
+
+void TestRecordSearch::foundRows_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QVariantMap>("fields");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("anyOf");
+    QTest::addColumn<QList<int>>("ids");
+
+    QTest::newRow("no criterion finds every customer")
+        << "customer" << QVariantMap{} << false << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("a name fragment")
+        << "customer" << QVariantMap{{"edtName", "甲公"}} << false << false << QList<int>{1, 4};
+    QTest::newRow("the whole name only")
+        << "customer" << QVariantMap{{"edtName", "甲公司"}} << true << false << QList<int>{1};
+    QTest::newRow("name or type") << "customer"
+                                  << QVariantMap{{"edtName", "乙"}, {"cbxType", "大客户"}} << false
+                                  << true << QList<int>{1, 2};
+    QTest::newRow("name and type")
+        << "customer" << QVariantMap{{"edtName", "公司"}, {"cbxType", "大客户"}} << false << false
+        << QList<int>{1};
+    QTest::newRow("a quote, where, a bracket and a comment are text")
+        << "customer" << QVariantMap{{"edtName", "O'Brien where 1=1) --"}} << false << false
+        << QList<int>{3};
+    QTest::newRow("a quote alone")
+        << "customer" << QVariantMap{{"edtName", "'"}} << false << false << QList<int>{3};
+    QTest::newRow("percent keeps its pattern meaning")
+        << "customer" << QVariantMap{{"edtName", "甲%分"}} << false << false << QList<int>{4};
+    QTest::newRow("underscore keeps its pattern meaning")
+        << "customer" << QVariantMap{{"edtName", "甲_司"}} << true << false << QList<int>{1};
+    QTest::newRow("province and city")
+        << "customer" << QVariantMap{{"cbxProvince", "河北"}, {"cbxCity", "保定"}} << false << false
+        << QList<int>{1};
+    QTest::newRow("customer name finds every contact of every match")
+        << "contact" << QVariantMap{{"edtCustomer", "甲公司"}} << false << false
+        << QList<int>{1, 4};
+    QTest::newRow("customer name finds no contact without a customer")
+        << "contact" << QVariantMap{{"edtCustomer", "%"}} << false << false
+        << QList<int>{1, 2, 3, 4};
+    QTest::newRow("customer name with a quote and where")
+        << "contact" << QVariantMap{{"edtCustomer", "Brien where"}} << false << false
+        << QList<int>{3};
+    QTest::newRow("contact name or customer name")
+        << "contact" << QVariantMap{{"edtName", "李"}, {"edtCustomer", "甲公司分部"}} << true
+        << true << QList<int>{4};
+    QTest::newRow("contact post and e-mail")
+        << "contact" << QVariantMap{{"cbxRank", "经理"}, {"edtEmail", "@a."}} << false << false
+        << QList<int>{1};
+}
+
+void TestRecordSearch::foundRows()
+{
+    QFETCH(QString, which);
+    QFETCH(QVariantMap, fields);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, anyOf);
+    QFETCH(QList<int>, ids);
+
+    TSearchDialog *search = dialog(which);
+    fill(search, fields);
+    search->findChild<QCheckBox *>("cbxWholeWord")->setChecked(wholeWord);
+    search->findChild<QRadioButton *>(anyOf ? "rbnOr" : "rbnAnd")->setChecked(true);
+    QCOMPARE(found(this->search(search)), ids);
+}
+
+void TestRecordSearch::provinceChoosesCities()
+{
+    TSearchDialog *search = dialog("customer");
+    auto *province = search->findChild<QComboBox *>("cbxProvince");
+    auto *city = search->findChild<QComboBox *>("cbxCity");
+    const auto texts = [](const QComboBox *combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        return items;
+    };
+    QCOMPARE(province->currentText(), QString("-- 不限制 --"));
+    QCOMPARE(city->count(), 0);
+
+    province->setCurrentIndex(province->findText("河北"));
+    QCOMPARE(texts(city), (QStringList{"石家庄", "保定", "-- 不限制 --"}));
+    QCOMPARE(city->currentIndex(), 2);
+    city->setCurrentIndex(1);
+    // "-- 不限制 --" leaves the cities and the chosen one as they are.
+    province->setCurrentIndex(province->count() - 1);
+    QCOMPARE(texts(city), (QStringList{"石家庄", "保定", "-- 不限制 --"}));
+    QCOMPARE(city->currentText(), QString("保定"));
+    QCOMPARE(this->search(search).boundValues, QVariantList{3});
+
+    province->setCurrentIndex(province->findText("海南"));
+    QCOMPARE(texts(city), (QStringList{"海口", "-- 不限制 --"}));
+
+    // Shown again, the province is unrestricted and the cities are gone.
+    search->show();
+    QCOMPARE(province->currentText(), QString("-- 不限制 --"));
+    QCOMPARE(city->count(), 0);
+    QCOMPARE(this->search(search).sql, QString("SELECT ID FROM Customer"));
+}
+
+void TestRecordSearch::reopening_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QVariantMap>("fields");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("customer") << "customer"
+                              << QVariantMap{{"edtName", "甲"},     {"edtAbbreviation", "a"},
+                                             {"cbxType", "大客户"}, {"cbxTrade", "制造"},
+                                             {"cbxArea", "华北"},   {"edtTelephone", "t"},
+                                             {"edtWebURL", "w"},    {"cbxProvince", "河北"},
+                                             {"edtAddress", "d"},   {"edtRemark", "r"}}
+                              << "SELECT ID FROM Customer WHERE (Customer.Name LIKE ?)";
+    QTest::newRow("contact")
+        << "contact" << QVariantMap{{"edtName", "甲"},           {"edtAbbreviation", "a"},
+                                    {"edtRemark", "r"},          {"edtCustomer", "c"},
+                                    {"cbxDepartment", "销售部"}, {"cbxRank", "经理"},
+                                    {"edtAppreciation", "p"},    {"edtDuty", "u"},
+                                    {"edtTelephone", "t"},       {"edtMobileTelephone", "m"},
+                                    {"edtEmail", "e"},           {"edtHomeTelephone", "h"},
+                                    {"edtHomeAddress", "d"}}
+        << "SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?)";
+}
+
+void TestRecordSearch::reopening()
+{
+    QFETCH(QString, which);
+    QFETCH(QVariantMap, fields);
+    QFETCH(QString, kept);
+
+    TSearchDialog *search = dialog(which);
+    fill(search, fields);
+    search->findChild<QCheckBox *>("cbxWholeWord")->setChecked(true);
+    search->findChild<QRadioButton *>("rbnOr")->setChecked(true);
+    auto *pages = search->findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentIndex(1);
+    search->findChild<QPushButton *>("btnClose")->click();
+    QCOMPARE(search->result(), int(QDialog::Rejected));
+
+    search->show();
+    QCOMPARE(pages->currentIndex(), 0);
+    auto *name = search->findChild<QLineEdit *>("edtName");
+    QCOMPARE(name->text(), QString("甲"));
+    QCOMPARE(name->selectedText(), QString("甲"));
+    // "全字匹配" and the join keep their state; every other criterion is gone.
+    QVERIFY(search->findChild<QCheckBox *>("cbxWholeWord")->isChecked());
+    QVERIFY(search->findChild<QRadioButton *>("rbnOr")->isChecked());
+    for (const QString &field : fields.keys()) {
+        if (auto *combo = search->findChild<QComboBox *>(field))
+            QCOMPARE(combo->currentText(), QString("-- 不限制 --"));
+    }
+    const BoundQuery filter = this->search(search);
+    QCOMPARE(filter.sql, kept);
+    QCOMPARE(filter.boundValues, QVariantList{"甲"});
+}
+
+void TestRecordSearch::keys()
+{
+    TSearchDialog *search = dialog("contact");
+    auto *name = search->findChild<QLineEdit *>("edtName");
+    name->setText("张");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(search->result(), int(QDialog::Accepted));
+    QCOMPARE(search->ResultSQL().boundValues, QVariantList{"%张%"});
+
+    search->show();
+    name->setText("李");
+    QTest::keyClick(name, Qt::Key_Escape);
+    QCOMPARE(search->result(), int(QDialog::Rejected));
+    QVERIFY(!search->isVisible());
+    // A cancelled search leaves the last result.
+    QCOMPARE(search->ResultSQL().boundValues, QVariantList{"%张%"});
+}
+
+TLookForList *TestRecordSearch::picker(const QString &which)
+{
+    TLookForList *picker = which == "customer"
+                               ? static_cast<TLookForList *>(CustomerLookForListWindow())
+                               : RelatedManLookForListWindow();
+    picker->show();
+    return picker;
+}
+
+void TestRecordSearch::findInPicker(TLookForList *picker, const QString &text)
+{
+    auto *search = picker->findChild<QComboBox *>("cbxSearchList");
+    search->setEditText(text);
+    auto *find = picker->findChild<QPushButton *>("btnFind");
+    QVERIFY(find->isEnabled());
+    find->click();
+}
+
+void TestRecordSearch::clickRow(TListView *list, int row, Qt::KeyboardModifiers modifiers)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+QList<int> TestRecordSearch::rowIDs(const TListView *list)
+{
+    QList<int> ids;
+    for (int row = 0; row < list->itemCount(); ++row)
+        ids.append(list->itemID(row).value_or(-1));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void TestRecordSearch::pickerFinds_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("ids");
+
+    QTest::newRow("customers by a name fragment") << "customer"
+                                                  << " 甲公 " << QList<int>{1, 4};
+    QTest::newRow("a customer name with a quote and where")
+        << "customer"
+        << "O'Brien where 1=1) --" << QList<int>{3};
+    QTest::newRow("percent keeps its pattern meaning") << "customer"
+                                                       << "甲%部" << QList<int>{4};
+    QTest::newRow("contacts by their own name") << "contact"
+                                                << "张" << QList<int>{1};
+    QTest::newRow("contacts by their own or their customer's name")
+        << "contact"
+        << "甲公司" << QList<int>{1, 4, 5};
+    QTest::newRow("contacts by a customer name with a quote") << "contact"
+                                                              << "'Brien" << QList<int>{3};
+    QTest::newRow("a text that matches nothing") << "contact"
+                                                 << "无此人" << QList<int>{};
+}
+
+void TestRecordSearch::pickerFinds()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, ids);
+
+    TLookForList *picker = this->picker(which);
+    findInPicker(picker, text);
+    auto *list = picker->findChild<TListView *>("lvwAll");
+    QCOMPARE(rowIDs(list), ids);
+    // " 确定 " does nothing until a row is chosen.
+    auto *ok = picker->findChild<QPushButton *>("btnOK");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->SelectedID, -1);
+}
+
+void TestRecordSearch::pickerSingleSelection()
+{
+    TLookForList *picker = this->picker("customer");
+    QCOMPARE(picker->windowTitle(), QString("客户查找列表"));
+    QVERIFY(picker->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    findInPicker(picker, "公司");
+    auto *list = picker->findChild<TListView *>("lvwAll");
+    QCOMPARE(list->itemCount(), 3);
+    const int row = list->itemText(0, 0) == "乙公司" ? 0 : list->itemText(1, 0) == "乙公司" ? 1 : 2;
+    clickRow(list, row);
+    QCOMPARE(picker->SelectedID, 2);
+    QCOMPARE(picker->SelectedText, QString("乙公司"));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualRect(list->model()->index(row, 0)).center());
+    QCOMPARE(picker->result(), int(QDialog::Accepted));
+    QCOMPARE(picker->SelectedID, 2);
+    QVERIFY(picker->SelectedIDs.isEmpty());
+
+    // Shown again: the text stays, the list and the result are gone.
+    picker->show();
+    QCOMPARE(picker->findChild<QComboBox *>("cbxSearchList")->currentText(), QString("公司"));
+    QCOMPARE(list->itemCount(), 0);
+    QCOMPARE(picker->SelectedID, -1);
+    findInPicker(picker, "公司");
+    clickRow(list, 0);
+    QVERIFY(picker->SelectedID != -1);
+    picker->findChild<QPushButton *>("btnCancel")->click();
+    QCOMPARE(picker->result(), int(QDialog::Rejected));
+    QCOMPARE(picker->SelectedID, -1);
+    QCOMPARE(picker->SelectedText, QString());
+}
+
+void TestRecordSearch::pickerDeselectInMultiSelection()
+{
+    TLookForList *picker = this->picker("customer");
+    picker->SetMultiSelection(true);
+    findInPicker(picker, "公司");
+    auto *list = picker->findChild<TListView *>("lvwAll");
+    auto *ok = picker->findChild<QPushButton *>("btnOK");
+    clickRow(list, 0);
+    clickRow(list, 1, Qt::ControlModifier);
+    QCOMPARE(picker->SelectedID, list->itemID(1).value());
+    QVERIFY(ok->isEnabled());
+
+    // Deselecting one row resets the result although another stays selected.
+    clickRow(list, 1, Qt::ControlModifier);
+    QCOMPARE(list->selectedRows(), QList<int>{0});
+    QCOMPARE(picker->SelectedID, -1);
+    QCOMPARE(picker->SelectedText, QString());
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(picker->isVisible());
+
+    clickRow(list, 2, Qt::ControlModifier);
+    QCOMPARE(picker->SelectedID, list->itemID(2).value());
+    ok->click();
+    QCOMPARE(picker->result(), int(QDialog::Accepted));
+    QCOMPARE(picker->SelectedIDs, (QStringList{QString::number(list->itemID(0).value()),
+                                               QString::number(list->itemID(2).value())}));
+}
+
+void TestRecordSearch::contactPickerColumns()
+{
+    exec("UPDATE CorrMan SET Personal=1, Main=0, Telephone='0311-9' WHERE ID=1");
+    exec("UPDATE CorrMan SET Personal=0, Main=1 WHERE ID=2");
+    TLookForList *picker = this->picker("contact");
+    QCOMPARE(picker->windowTitle(), QString("联系人查找列表"));
+    findInPicker(picker, "张");
+    auto *list = picker->findChild<TListView *>("lvwAll");
+    QCOMPARE(list->item(0).caption, QString("张三"));
+    QCOMPARE(list->item(0).subItems,
+             (QStringList{"甲公司", "是", "经理", "0311-9", "否", "z@a.cn"}));
+    findInPicker(picker, "李四");
+    QCOMPARE(list->item(0).subItems.mid(0, 2), (QStringList{"乙公司", "否"}));
+    QCOMPARE(list->item(0).text(5), QString("是"));
+}
+
+// The pickers as the activity editor and the communication centre run them.
+void TestRecordSearch::registeredPickers()
+{
+    RegisterCustomerPickers();
+    RegisterRelatedManPickers();
+    const auto answer = [this](const QString &text, QList<int> rows) {
+        QTimer::singleShot(0, this, [text, rows] {
+            auto *picker = qobject_cast<TLookForList *>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            findInPicker(picker, text);
+            auto *list = picker->findChild<TListView *>("lvwAll");
+            for (const int row : rows)
+                list->setItemSelected(row, true);
+            picker->findChild<QPushButton *>("btnOK")->click();
+        });
+    };
+
+    answer("乙公司", {0});
+    const std::optional<TPickedRecord> customer =
+        RecordPickers::pick(TPickerKind::Customer, nullptr);
+    QVERIFY(customer);
+    QCOMPARE(customer->id, 2);
+    QCOMPARE(customer->text, QString("乙公司"));
+
+    answer("甲公司", {0, 1, 2});
+    const std::optional<QList<int>> contacts =
+        RecordPickers::pickMany(TPickerKind::CorrMan, nullptr);
+    QVERIFY(contacts);
+    QList<int> ids = *contacts;
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QList<int>{1, 4, 5}));
+    QVERIFY(!frmRelatedManLookForList->MultiSelection());
+
+    QTimer::singleShot(
+        0, this, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
+    QVERIFY(!RecordPickers::pick(TPickerKind::CorrMan, nullptr));
+}
+
+QTEST_MAIN(TestRecordSearch)
+#include "tst_recordsearch.moc"
