@@ -156,8 +156,9 @@ double bareSelect(const QString &sql, const QVariantList &values, int *rows)
         ++*rows;
     }
     const double elapsed = timer.nsecsElapsed() / 1e6;
-    static volatile qint64 sink;
-    sink = total;
+    // Keeps the reads from being optimised away.
+    if (total < 0)
+        std::printf("\n");
     return elapsed;
 }
 
