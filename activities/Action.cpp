@@ -60,6 +60,20 @@ void RegisterActionCommands()
             presets.links = links;
             OpenActionEditor(-1, presets, context, std::move(onSaved));
         });
+    ActionEditorOpener::setActionOpener(
+        [](int id, QObject *context, ActionEditorOpener::OnSaved onSaved) {
+            OpenActionEditor(id, {}, context, std::move(onSaved));
+        });
+    ActionEditorOpener::setFinishToggler(
+        [](int id, QObject *context, ActionEditorOpener::OnSaved afterChange) {
+            const TFinishOutcome outcome = ToggleActionFinished(id, IsActionFinished(id));
+            if (outcome == TFinishOutcome::Unchanged)
+                return;
+            if (afterChange)
+                afterChange();
+            if (outcome == TFinishOutcome::FinishedNext)
+                OpenFollowUpAction(id, std::move(afterChange), context);
+        });
 }
 
 TfrmAction::TfrmAction(QWidget *parent)

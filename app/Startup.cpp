@@ -38,6 +38,7 @@
 #include "records/CustomerSearch.h"
 #include "records/Print.h"
 #include "records/RelatedManLookForList.h"
+#include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ ScreenMetrics screenMetrics()
 void registerCommands()
 {
     RegisterCustomerCommands();
+    RegisterRelatedManPropertyCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();
     RegisterCustomerPickers();

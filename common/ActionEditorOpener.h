@@ -24,5 +24,21 @@ using NewActionOpener =
     std::function<void(const TActionLinks &links, QObject *context, OnSaved onSaved)>;
 
 void setNewActionOpener(NewActionOpener opener);
+bool hasNewActionOpener();
 bool openNewAction(const TActionLinks &links, QObject *context, OnSaved onSaved);
+
+// Opens the stored activity id; onSaved as above (none when empty).
+using ActionOpener = std::function<void(int id, QObject *context, OnSaved onSaved)>;
+void setActionOpener(ActionOpener opener);
+bool hasActionOpener();
+bool openAction(int id, QObject *context, OnSaved onSaved);
+
+// The finishing rule of the activity commands: a finished activity is opened
+// again, an open one is finished with the result the user gives (and, when asked
+// for, followed by a new activity). afterChange runs once the activity has
+// changed, before a follow-up opens, and is the follow-up's onSaved.
+using FinishToggler = std::function<void(int id, QObject *context, OnSaved afterChange)>;
+void setFinishToggler(FinishToggler toggler);
+bool hasFinishToggler();
+bool toggleFinished(int id, QObject *context, OnSaved afterChange);
 } // namespace ActionEditorOpener

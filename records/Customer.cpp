@@ -4,6 +4,7 @@
 #include "CustomerQueries.h"
 #include "CustomerSearch.h"
 #include "RecordWindowHost.h"
+#include "RelatedManProperty.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
@@ -119,6 +120,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
     connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
+    connect(acnNewCorrMan, &QAction::triggered, this, &TfrmCustomer::newCorrMan);
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
@@ -240,6 +242,18 @@ void TfrmCustomer::newAction()
     TActionLinks links;
     links.customer = selectedID();
     ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+}
+
+void TfrmCustomer::newCorrMan()
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
+    if (!editor->LoadCorrMan(-1))
+        return;
+    editor->SetCorrManCustomer(selectedID());
+    editor->clearOnSaved();
+    ShowRecordWindow(editor);
 }
 
 void TfrmCustomer::deleteCustomers()

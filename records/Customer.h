@@ -30,6 +30,7 @@ private:
     void newCustomer();
     void editCustomer();
     void newAction();
+    void newCorrMan();
     void sendFax();
     void deleteCustomers();
     void toggleStatus();

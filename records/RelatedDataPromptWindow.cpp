@@ -2,6 +2,7 @@
 
 #include "CardFont.h"
 #include "CustomerProperty.h"
+#include "RelatedManProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedDataText.h"
 
@@ -180,11 +181,17 @@ void TfrmRelatedDataPromptWindow::openRecord()
     if (id <= 0)
         return;
     // Editors of the other kinds open from here once they exist.
-    if (m_kind != TRelatedDataKind::Customer)
+    if (m_kind == TRelatedDataKind::Customer) {
+        TfrmCustomerProperty *editor = CustomerPropertyWindow();
+        if (editor->LoadCustomer(id))
+            ShowRecordWindow(editor);
+    } else if (m_kind == TRelatedDataKind::CorrMan) {
+        TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
+        if (editor->LoadCorrMan(id))
+            ShowRecordWindow(editor);
+    } else {
         return;
-    TfrmCustomerProperty *editor = CustomerPropertyWindow();
-    if (editor->LoadCustomer(id))
-        ShowRecordWindow(editor);
+    }
     requestClose(true);
 }
 

@@ -1,0 +1,510 @@
+#include "RelatedManProperty.h"
+
+#include "CorrManRules.h"
+#include "RecordWindowHost.h"
+#include "RelatedRecordPages.h"
+#include "ui_RelatedManProperty.h"
+
+#include "common/ComboItems.h"
+#include "common/ListHelpers.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/RecordPickers.h"
+
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SaveFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "platform/DateTimeText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+const QString Valid = QStringLiteral("有效");
+const QString Invalid = QStringLiteral("无效");
+
+QString fieldValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
+}
+
+} // namespace
+
+TfrmRelatedManProperty *RelatedManPropertyWindow()
+{
+    if (!frmRelatedManProperty)
+        frmRelatedManProperty = new TfrmRelatedManProperty;
+    return frmRelatedManProperty;
+}
+
+void OpenNewCorrMan()
+{
+    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
+    if (!editor->LoadCorrMan(-1))
+        return;
+    editor->clearOnSaved();
+    ShowRecordWindow(editor);
+}
+
+void RegisterRelatedManPropertyCommands()
+{
+    MainCommands::setHandler(MainCommand::NewCorrMan, [](int) { OpenNewCorrMan(); });
+    // The customer editor's contact page.
+    const auto open = [](int id, int customerID, QObject *context, std::function<void()> onSaved) {
+        TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
+        if (!editor->LoadCorrMan(id))
+            return;
+        if (id < 0)
+            editor->SetCorrManCustomer(customerID);
+        editor->setOnSaved(context, std::move(onSaved));
+        ShowRecordWindow(editor);
+    };
+    TRelatedRecordPages::setOpener(
+        TRelatedPage::CorrMan, TRelatedCommand::New,
+        [open](const TRelatedOwner &owner, int, QObject *context, std::function<void()> onSaved) {
+            open(-1, owner.id, context, std::move(onSaved));
+        });
+    TRelatedRecordPages::setOpener(
+        TRelatedPage::CorrMan, TRelatedCommand::Edit,
+        [open](const TRelatedOwner &, int id, QObject *context, std::function<void()> onSaved) {
+            open(id, -1, context, std::move(onSaved));
+        });
+}
+
+TfrmRelatedManProperty::TfrmRelatedManProperty(QWidget *parent)
+    : TRecordEditor(parent)
+    , m_ui(std::make_unique<Ui::TfrmRelatedManProperty>())
+{
+    setObjectName(QStringLiteral("frmRelatedManProperty"));
+    buildForm();
+}
+
+TfrmRelatedManProperty::~TfrmRelatedManProperty()
+{
+    if (frmRelatedManProperty == this)
+        frmRelatedManProperty = nullptr;
+}
+
+void TfrmRelatedManProperty::buildForm()
+{
+    m_ui->setupUi(this);
+    m_ui->splitter->setStretchFactor(0, 0);
+    m_ui->splitter->setStretchFactor(1, 1);
+    m_ui->basicGrid->setRowStretch(m_ui->basicGrid->rowCount() - 1, 1);
+
+    for (QLineEdit *edit : textFields())
+        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+    for (QComboBox *combo : {m_ui->cbxTitle, m_ui->cbxDepartment, m_ui->cbxRank})
+        connect(combo, &QComboBox::activated, this, [this, combo] { lookupSelected(combo); });
+    connect(m_ui->cbxSex, &QComboBox::activated, this, [this] { setModified(); });
+    connect(m_ui->cbxCustomer, &QComboBox::activated, this,
+            &TfrmRelatedManProperty::customerSelected);
+    m_ui->cbxCustomer->installEventFilter(this);
+    connect(m_ui->dtpBirthday, &QDateEdit::dateChanged, this, [this] { setModified(); });
+    connect(m_ui->mmoNote, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_ui->mmoNote->document()->isModified())
+            setModified();
+    });
+    for (QCheckBox *box : {m_ui->cbxPersonal, m_ui->cbxMain, m_ui->cbxValid})
+        connect(box, &QCheckBox::clicked, this, &TfrmRelatedManProperty::checkBoxClicked);
+    m_ui->pclRelated->setUp(TRecordKind::CorrMan,
+                            {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory,
+                             TRelatedPage::Project, TRelatedPage::Relation,
+                             TRelatedPage::Attachment},
+                            {[this] { return ownerForNew(); }, [this] { ReloadCorrMan(); }});
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+
+    // The invalid lock covers the header's fields and labels, not the invalid box
+    // and the previous and next buttons.
+    for (QGroupBox *group : {m_ui->gbxGeneral, m_ui->gbxBasic}) {
+        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child != m_ui->cbxValid && child != m_ui->SpeedButton1 &&
+                child != m_ui->SpeedButton2)
+                m_lockable.append(child);
+        }
+    }
+}
+
+QList<QLineEdit *> TfrmRelatedManProperty::textFields() const
+{
+    return {m_ui->edtName,          m_ui->edtAbbreviation,
+            m_ui->edtAppreciation,  m_ui->edtDuty,
+            m_ui->edtTelephone,     m_ui->edtMobileTelephone,
+            m_ui->edtFax,           m_ui->edtEmail,
+            m_ui->edtAssistant,     m_ui->edtAssistantTelephone,
+            m_ui->edtHomeTelephone, m_ui->edtHomeAddress};
+}
+
+QString TfrmRelatedManProperty::corrManName() const
+{
+    return m_ui->edtName->text();
+}
+
+void TfrmRelatedManProperty::showSaveError(const QString &name)
+{
+    ShowInfo(QStringLiteral("保存联系人 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+}
+
+void TfrmRelatedManProperty::fillLookups()
+{
+    const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
+        combo->clear();
+        fill(comboAppender(combo));
+        addNewEntry(combo);
+    };
+    refill(m_ui->cbxTitle, FillTitleItems);
+    refill(m_ui->cbxDepartment, FillDepartmentItems);
+    refill(m_ui->cbxRank, FillRankItems);
+    m_ui->cbxSex->clear();
+    m_ui->cbxSex->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("  ")});
+    m_ui->cbxCustomer->clear();
+    addChooseEntry(m_ui->cbxCustomer);
+}
+
+void TfrmRelatedManProperty::setCustomerEntry(int customerID, const QString &name)
+{
+    m_ui->cbxCustomer->clear();
+    m_ui->cbxCustomer->addItem(name, customerID);
+    addChooseEntry(m_ui->cbxCustomer);
+    m_ui->cbxCustomer->setCurrentIndex(0);
+    m_customerIndex = 0;
+}
+
+bool TfrmRelatedManProperty::LoadCorrMan(int id)
+{
+    if (isModified()) {
+        const QString name = corrManName();
+        if (AskYesNo(QStringLiteral("联系人“%1”的部分数据已经被修改，如果不保存，则自上次保存以"
+                                    "来的修改操作都将丢失，请确认是否要保存修改。\r\n要保存对联系"
+                                    "人数据的修改操作吗？")
+                         .arg(name))) {
+            if (!SaveCorrManData()) {
+                ShowInfo(QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......").arg(name));
+                return false;
+            }
+        }
+    }
+
+    m_currentID = id;
+    m_storedIDs.clear();
+    fillLookups();
+    for (QLineEdit *edit : textFields())
+        edit->clear();
+    m_ui->mmoNote->clear();
+    for (QComboBox *combo :
+         {m_ui->cbxTitle, m_ui->cbxDepartment, m_ui->cbxRank, m_ui->cbxSex, m_ui->cbxCustomer})
+        combo->setCurrentIndex(0);
+    m_customerIndex = 0;
+    const QSignalBlocker birthdayBlocker(m_ui->dtpBirthday);
+    m_ui->dtpBirthday->setDate(DefaultCorrManBirthday);
+    for (QCheckBox *box : {m_ui->cbxPersonal, m_ui->cbxMain, m_ui->cbxValid})
+        box->setChecked(false);
+    setWindowTitle(QStringLiteral("新建  联系人"));
+
+    if (id >= 0) {
+        setWindowTitle(QStringLiteral("联系人  属性"));
+        QStringList record;
+        LoadRecordByID(record, QStringLiteral("SELECT * FROM CorrMan WHERE ID=:ID"), id);
+        const auto text = [&record](const char *column) {
+            return RecordList::value(record, QLatin1String(column)).trimmed();
+        };
+        if (record.isEmpty()) {
+            // Deleted in another window: what the user types now makes a new contact.
+            ShowInfo(QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"));
+            m_currentID = -1;
+            setWindowTitle(QStringLiteral("新建  联系人"));
+        } else {
+            m_ui->edtName->setText(text("Name"));
+            m_ui->edtAbbreviation->setText(text("Abbreviation"));
+            m_ui->edtAppreciation->setText(text("Appreciation"));
+            m_ui->edtDuty->setText(text("Duty"));
+            m_ui->edtTelephone->setText(text("Telephone"));
+            m_ui->edtFax->setText(text("Fax"));
+            m_ui->edtMobileTelephone->setText(text("MobileTelephone"));
+            m_ui->edtEmail->setText(text("Email"));
+            m_ui->edtAssistant->setText(text("Assistant"));
+            m_ui->edtAssistantTelephone->setText(text("AssistantTelephone"));
+            m_ui->edtHomeTelephone->setText(text("HomeTelephone"));
+            m_ui->edtHomeAddress->setText(text("HomeAddress"));
+            m_ui->mmoNote->setPlainText(text("Remark"));
+            const auto selectStored = [this, &text](QComboBox *combo, const char *column) {
+                const QString stored = text(column);
+                selectID(combo, stored.toInt());
+                if (combo->currentIndex() < 0 && !stored.isEmpty())
+                    m_storedIDs.insert(combo, stored.toInt());
+            };
+            selectStored(m_ui->cbxTitle, "Title");
+            selectStored(m_ui->cbxDepartment, "Department");
+            selectStored(m_ui->cbxRank, "Rank");
+            // An empty sex counts as 0; a number outside the list selects nothing.
+            m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
+            const int customer = text("Customer").toInt();
+            if (customer > 0 && customer != NoneID)
+                setCustomerEntry(customer, GetCustomerName(customer));
+            const QDateTime birthday = DateTimeText::parse(text("Birthday"));
+            if (birthday.isValid())
+                m_ui->dtpBirthday->setDate(DateTimeText::datePart(birthday));
+            m_ui->cbxMain->setChecked(text("Main").toLower() == QLatin1String("true"));
+            m_ui->cbxPersonal->setChecked(text("Personal").toLower() == QLatin1String("true"));
+            m_ui->cbxValid->setChecked(text("Status") == Invalid);
+        }
+    }
+    m_ui->pclRelated->fill(m_currentID);
+    m_ui->pclRelated->setCurrentIndex(0);
+    m_ui->pclRelated->resetButtons();
+
+    EnableCorrManEditing(!m_ui->cbxValid->isChecked());
+    m_ui->mmoNote->document()->setModified(false);
+    setModified(false);
+    m_justLoaded = true;
+    updatePrevNext();
+    return true;
+}
+
+void TfrmRelatedManProperty::SetCorrManCustomer(int customerID)
+{
+    m_ui->cbxCustomer->clear();
+    m_customerIndex = 0;
+    if (customerID < 0 || customerID == NoneID) {
+        addChooseEntry(m_ui->cbxCustomer);
+    } else {
+        m_ui->cbxCustomer->addItem(GetCustomerName(customerID), customerID);
+        QString telephone, fax;
+        if (LoadCustomerTelephoneAndFax(customerID, &telephone, &fax)) {
+            m_ui->edtTelephone->setText(telephone);
+            m_ui->edtFax->setText(fax);
+        }
+    }
+    setModified(false);
+}
+
+int TfrmRelatedManProperty::lookupValue(const QComboBox *combo) const
+{
+    if (combo->currentIndex() < 0)
+        return m_storedIDs.value(combo, 1);
+    return combo->currentData().toInt();
+}
+
+bool TfrmRelatedManProperty::SaveCorrManData()
+{
+    const QString name = m_ui->edtName->text().trimmed();
+    if (name.isEmpty()) {
+        ShowInfo(QStringLiteral("联系人姓名不允许为空，请输入联系人姓名并重试......"));
+        return false;
+    }
+    QList<int> others;
+    if (!FindSameCustomerCorrMen(name, m_ui->cbxCustomer->currentText(), m_currentID, &others))
+        return false;
+    if (!others.isEmpty()) {
+        ShowInfo((m_currentID < 0
+                      ? QStringLiteral("正在新建的联系人“%1”的相同客户的同名联系人已经存在，可能"
+                                       "存在数据重复，请检查后重试......")
+                      : QStringLiteral("正在保存的联系人“%1”的相同客户的同名联系人已经存在，可能"
+                                       "存在数据重复，请检查后重试......"))
+                     .arg(name));
+        return false;
+    }
+
+    QStringList list;
+    const auto put = [&list](const char *column, const QString &value) {
+        list.append(QLatin1String(column) + QLatin1Char('=') + value);
+    };
+    put("Name", fieldValue(m_ui->edtName->text()));
+    put("Abbreviation", fieldValue(m_ui->edtAbbreviation->text()));
+    put("Appreciation", fieldValue(m_ui->edtAppreciation->text()));
+    put("Duty", fieldValue(m_ui->edtDuty->text()));
+    put("Telephone", fieldValue(m_ui->edtTelephone->text()));
+    put("Fax", fieldValue(m_ui->edtFax->text()));
+    put("MobileTelephone", fieldValue(m_ui->edtMobileTelephone->text()));
+    put("Email", fieldValue(m_ui->edtEmail->text()));
+    put("Assistant", fieldValue(m_ui->edtAssistant->text()));
+    put("AssistantTelephone", fieldValue(m_ui->edtAssistantTelephone->text()));
+    put("HomeTelephone", fieldValue(m_ui->edtHomeTelephone->text()));
+    put("HomeAddress", fieldValue(m_ui->edtHomeAddress->text()));
+    put("Remark", fieldValue(m_ui->mmoNote->toPlainText()));
+    put("Title", QString::number(lookupValue(m_ui->cbxTitle)));
+    put("Department", QString::number(lookupValue(m_ui->cbxDepartment)));
+    put("Rank", QString::number(lookupValue(m_ui->cbxRank)));
+    put("Customer", QString::number(comboCurrentID(m_ui->cbxCustomer)));
+    put("Sex", QString::number(qMax(0, m_ui->cbxSex->currentIndex())));
+    put("Birthday", DateTimeText::render(DateTimeText::combine(m_ui->dtpBirthday->date())));
+    put("Main", m_ui->cbxMain->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    put("Personal", m_ui->cbxPersonal->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    put("Status", m_ui->cbxValid->isChecked() ? Invalid : Valid);
+
+    int id = m_currentID;
+    if (!SaveCorrMan(id, list))
+        return false;
+    m_currentID = id;
+    setWindowTitle(QStringLiteral("联系人  属性"));
+    setModified(false);
+    notifySaved();
+    return true;
+}
+
+bool TfrmRelatedManProperty::SaveCorrManAndLocate()
+{
+    const QString name = corrManName();
+    const bool ok = SaveCorrManData();
+    if (!ok)
+        showSaveError(name);
+    updatePrevNext();
+    return ok;
+}
+
+void TfrmRelatedManProperty::ReloadCorrMan()
+{
+    const int page = m_ui->pclRelated->currentIndex();
+    if (LoadCorrMan(m_currentID))
+        m_ui->pclRelated->setCurrentIndex(page);
+}
+
+int TfrmRelatedManProperty::ownerForNew()
+{
+    if (isModified()) {
+        const QString name = corrManName();
+        if (!SaveCorrManData()) {
+            showSaveError(name);
+            return -1;
+        }
+    }
+    return m_currentID > 0 ? m_currentID : -1;
+}
+
+void TfrmRelatedManProperty::showEvent(QShowEvent *event)
+{
+    m_justLoaded = true;
+    TRecordEditor::showEvent(event);
+}
+
+void TfrmRelatedManProperty::reloadOnActivation()
+{
+    if (m_justLoaded) {
+        m_justLoaded = false;
+        return;
+    }
+    // A new contact is never reloaded: that would drop what the opener preset
+    // (the customer with its telephone and fax) and what has been typed.
+    if (m_currentID > 0)
+        ReloadCorrMan();
+}
+
+void TfrmRelatedManProperty::EnableCorrManEditing(bool enabled)
+{
+    for (QWidget *widget : std::as_const(m_lockable))
+        widget->setEnabled(enabled);
+    m_ui->pclRelated->setLocked(!enabled);
+}
+
+void TfrmRelatedManProperty::checkBoxClicked()
+{
+    setModified();
+    m_ui->pclRelated->resetButtons();
+    EnableCorrManEditing(!m_ui->cbxValid->isChecked());
+}
+
+void TfrmRelatedManProperty::lookupSelected(QComboBox *combo)
+{
+    struct Lookup
+    {
+        QComboBox *combo;
+        const char *word;
+        const char *table;
+    };
+    const Lookup lookups[] = {{m_ui->cbxTitle, "联系人称谓", "Title"},
+                              {m_ui->cbxDepartment, "联系人部门", "Department"},
+                              {m_ui->cbxRank, "联系人职务", "Rank"}};
+    for (const Lookup &lookup : lookups) {
+        if (lookup.combo != combo)
+            continue;
+        const QString table = QString::fromLatin1(lookup.table);
+        handleNewLookupValue(combo, QString::fromUtf8(lookup.word),
+                             [&](const QString &text) { return GetOrCreateLookupID(table, text); });
+    }
+    m_storedIDs.remove(combo);
+    setModified();
+}
+
+void TfrmRelatedManProperty::customerSelected()
+{
+    if (comboCurrentID(m_ui->cbxCustomer) != NoneID) {
+        m_customerIndex = m_ui->cbxCustomer->currentIndex();
+        return;
+    }
+    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Customer, this);
+    if (!picked) {
+        // Cancelled: the contact keeps the customer it had.
+        m_ui->cbxCustomer->setCurrentIndex(m_customerIndex);
+        return;
+    }
+    setCustomerEntry(picked->id, picked->text);
+    setModified();
+}
+
+bool TfrmRelatedManProperty::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->cbxCustomer && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        // Unlinking the customer is a change like any other, asked about on close.
+        const int last = m_ui->cbxCustomer->count() - 1;
+        if (last != m_customerIndex) {
+            m_ui->cbxCustomer->setCurrentIndex(last);
+            m_customerIndex = last;
+            setModified();
+        }
+        return true;
+    }
+    return TRecordEditor::eventFilter(watched, event);
+}
+
+static TListView *corrManListView()
+{
+    // The contact list window steps the editor once it is open.
+    return nullptr;
+}
+
+void TfrmRelatedManProperty::step(int delta)
+{
+    const int id = stepInList(corrManListView(), delta);
+    if (id > 0)
+        LoadCorrMan(id);
+}
+
+void TfrmRelatedManProperty::updatePrevNext()
+{
+    UpdatePrevNextButtons(corrManListView(), m_ui->SpeedButton2, m_ui->SpeedButton1, m_currentID);
+}
+
+void TfrmRelatedManProperty::closeEvent(QCloseEvent *event)
+{
+    if (isModified()) {
+        const QString name = corrManName();
+        if (AskYesNo(QStringLiteral(
+                         "联系人 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作"
+                         "以后的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对联"
+                         "系人数据的修改操作吗？")
+                         .arg(name))) {
+            if (!SaveCorrManData()) {
+                showSaveError(name);
+                event->ignore();
+                return;
+            }
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "RecordEditor.h"
+
+#include <QHash>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+
+namespace Ui {
+class TfrmRelatedManProperty;
+}
+
+// The contact editor (window name frmRelatedManProperty): one contact person's
+// fields above the tab pages of the records that hang on the person.
+class TfrmRelatedManProperty : public TRecordEditor
+{
+    Q_OBJECT
+public:
+    explicit TfrmRelatedManProperty(QWidget *parent = nullptr);
+    ~TfrmRelatedManProperty() override;
+
+    // Shows contact id, or a blank new contact for -1. False when the question
+    // about unsaved changes stopped the load.
+    bool LoadCorrMan(int id);
+    // Presets the customer of a new contact, with its telephone and fax; called
+    // after LoadCorrMan(-1). Leaves the editor unmodified.
+    void SetCorrManCustomer(int customerID);
+    // Validates and saves; true on success.
+    bool SaveCorrManData();
+    // The main window's Save: a failed save is shown and changes nothing.
+    bool SaveCorrManAndLocate();
+    // The main window's Refresh.
+    void ReloadCorrMan();
+    bool saveRecord() override { return SaveCorrManAndLocate(); }
+    void refreshRecord() override { ReloadCorrMan(); }
+    // The invalid lock: every field but the invalid box and previous and next.
+    void EnableCorrManEditing(bool enabled);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void reloadOnActivation() override;
+
+private:
+    void buildForm();
+    void fillLookups();
+    void lookupSelected(QComboBox *combo);
+    void customerSelected();
+    void setCustomerEntry(int customerID, const QString &name);
+    void checkBoxClicked();
+    int ownerForNew();
+    void step(int delta);
+    void updatePrevNext();
+    QList<QLineEdit *> textFields() const;
+    QString corrManName() const;
+    void showSaveError(const QString &name);
+    int lookupValue(const QComboBox *combo) const;
+
+    std::unique_ptr<Ui::TfrmRelatedManProperty> m_ui;
+    QList<QWidget *> m_lockable;
+    // Stored lookup IDs that no combo entry matches are kept, not lost on save.
+    QHash<const QComboBox *, int> m_storedIDs;
+    // Set by a load and by showing: the next activation is the one that brought
+    // the editor up and reloads nothing.
+    bool m_justLoaded = false;
+    // The customer entry shown before the last choice, kept when the picker is cancelled.
+    int m_customerIndex = 0;
+};
+
+inline TfrmRelatedManProperty *frmRelatedManProperty = nullptr;
+
+// Creates the editor when missing and returns it.
+TfrmRelatedManProperty *RelatedManPropertyWindow();
+// Opens the editor with a new contact, as the main window's New command does.
+void OpenNewCorrMan();
+// Registers the main window's new-contact command.
+void RegisterRelatedManPropertyCommands();

@@ -1,0 +1,423 @@
+#include "RelatedRecordPages.h"
+
+#include "common/ActionEditorOpener.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MessageBox.h"
+#include "common/Shell.h"
+
+#include "data/QueryFunctions.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct PageLayout
+{
+    const char *name;    // the object names' part: lvw<name>, tbn<name>New, ...
+    const char *caption; // the tab
+    bool multiSelect;
+};
+
+PageLayout layoutOf(TRelatedPage page)
+{
+    switch (page) {
+    case TRelatedPage::ActionPlan:
+        return {"ActionPlan", "活动计划", true};
+    case TRelatedPage::ActionHistory:
+        return {"ActionHistory", "活动历史", false};
+    case TRelatedPage::CorrMan:
+        return {"CorrMan", "联系人", true};
+    case TRelatedPage::Project:
+        return {"Project", "项目", true};
+    case TRelatedPage::Contract:
+        return {"Contract", "合同", false};
+    case TRelatedPage::Relation:
+        return {"Relation", "关系", true};
+    case TRelatedPage::Attachment:
+        return {"Attachment", "资料", true};
+    }
+    return {"", "", false};
+}
+
+QStringList columnsOf(TRelatedPage page, TRecordKind owner)
+{
+    const auto list = [](std::initializer_list<const char *> captions) {
+        QStringList texts;
+        for (const char *caption : captions)
+            texts.append(QString::fromUtf8(caption));
+        return texts;
+    };
+    switch (page) {
+    case TRelatedPage::ActionPlan:
+        return list({"日期", "主题", "客户", "联系人", "优先级", "备注"});
+    case TRelatedPage::ActionHistory:
+        return list({"日期", "主题", "客户", "联系人", "优先级", "结果"});
+    case TRelatedPage::CorrMan:
+        return list({"姓名", "部门", "职务", "工作电话", "移动电话", "电子邮件", "生日", "描述"});
+    case TRelatedPage::Project:
+        return list({"主题", "状态", "可能性", "预计金额", "持续时间", "描述"});
+    case TRelatedPage::Contract:
+        return list({"编号", "主题", "总金额", "已收款", "未收款", "签单日期", "描述"});
+    case TRelatedPage::Relation:
+        return list({owner == TRecordKind::CorrMan ? "联系人" : "客户", "关系", "描述"});
+    case TRelatedPage::Attachment:
+        return list({"主题", "类型", "日期", "大小", "描述"});
+    }
+    return {};
+}
+
+TDataTypes formatsOf(TRelatedPage page)
+{
+    switch (page) {
+    case TRelatedPage::ActionPlan:
+    case TRelatedPage::ActionHistory:
+        return {dtDate, dtString, dtString, dtString, dtString, dtString};
+    case TRelatedPage::CorrMan:
+        return {dtString, dtString, dtString, dtString, dtString, dtString, dtDate, dtString};
+    case TRelatedPage::Project:
+        return {dtString, dtString, dtString, dtMoney, dtDate, dtString};
+    case TRelatedPage::Contract:
+        return {dtString, dtString, dtMoney, dtMoney, dtMoney, dtDate, dtString};
+    case TRelatedPage::Relation:
+        return {dtString, dtString, dtString};
+    case TRelatedPage::Attachment:
+        return {dtString, dtString, dtDateTime, dtSize, dtString};
+    }
+    return {};
+}
+
+bool isActionPage(TRelatedPage page)
+{
+    return page == TRelatedPage::ActionPlan || page == TRelatedPage::ActionHistory;
+}
+
+QHash<int, TRelatedRecordPages::Opener> &openers()
+{
+    static QHash<int, TRelatedRecordPages::Opener> registered;
+    return registered;
+}
+
+int openerKey(TRelatedPage page, TRelatedCommand command)
+{
+    return int(page) * 16 + int(command);
+}
+
+TActionLinks linksTo(const TRelatedOwner &owner)
+{
+    TActionLinks links;
+    switch (owner.kind) {
+    case TRecordKind::Customer:
+        links.customer = owner.id;
+        break;
+    case TRecordKind::CorrMan:
+        links.corrMan = owner.id;
+        break;
+    case TRecordKind::Project:
+        links.project = owner.id;
+        break;
+    case TRecordKind::Contract:
+        links.contract = owner.id;
+        break;
+    default:
+        break;
+    }
+    return links;
+}
+
+} // namespace
+
+void TRelatedRecordPages::setOpener(TRelatedPage page, TRelatedCommand command, Opener opener)
+{
+    if (opener)
+        openers().insert(openerKey(page, command), std::move(opener));
+    else
+        openers().remove(openerKey(page, command));
+}
+
+bool TRelatedRecordPages::hasOpener(TRelatedPage page, TRelatedCommand command)
+{
+    return openers().contains(openerKey(page, command));
+}
+
+TRelatedRecordPages::TRelatedRecordPages(QWidget *parent)
+    : QTabWidget(parent)
+{}
+
+void TRelatedRecordPages::setUp(TRecordKind ownerKind, const QList<TRelatedPage> &pages, Host host)
+{
+    m_ownerKind = ownerKind;
+    m_host = std::move(host);
+    for (const TRelatedPage page : pages)
+        addPage(page);
+    resetButtons();
+}
+
+void TRelatedRecordPages::addPage(TRelatedPage kind)
+{
+    const PageLayout layout = layoutOf(kind);
+    const QString name = QString::fromLatin1(layout.name);
+    auto *sheet = new QWidget(this);
+    sheet->setObjectName(QStringLiteral("tsh") + name);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+
+    Page page;
+    page.kind = kind;
+    auto *bar = new QHBoxLayout;
+    const auto addButton = [&](const char *caption, const char *command) {
+        auto *button = new QToolButton(sheet);
+        button->setObjectName(QStringLiteral("tbn") + name + QLatin1String(command));
+        button->setText(QString::fromUtf8(caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        bar->addWidget(button);
+        return button;
+    };
+    switch (kind) {
+    case TRelatedPage::ActionHistory:
+        break; // rows open by double-click only
+    case TRelatedPage::Relation:
+        page.newButton = addButton("关联", "New");
+        page.deleteButton = addButton("取消", "Delete");
+        page.editButton = addButton("编辑", "Edit");
+        break;
+    default:
+        page.newButton = addButton("新建", "New");
+        page.deleteButton = addButton("删除", "Delete");
+        page.editButton = addButton("编辑", "Edit");
+        break;
+    }
+    if (kind == TRelatedPage::ActionPlan) {
+        page.finishButton = addButton("设为完成", "Finish");
+        page.finishButton->setCheckable(true);
+    }
+    if (kind == TRelatedPage::Contract)
+        page.paymentButton = addButton("新收款", "NewPayment");
+    bar->addStretch(1);
+    if (bar->count() > 1)
+        column->addLayout(bar);
+    else
+        delete bar;
+
+    page.list = new TListView(sheet);
+    page.list->setObjectName(QStringLiteral("lvw") + name);
+    page.list->setColumns(columnsOf(kind, m_ownerKind));
+    page.list->setMultiSelect(layout.multiSelect);
+    if (isActionPage(kind))
+        page.list->setSmallImages(ActionStateImages());
+    column->addWidget(page.list, 1);
+    addTab(sheet, QString::fromUtf8(layout.caption));
+    m_pages.append(page);
+
+    TListView *list = page.list;
+    connect(list, &TListView::columnClick, this,
+            [list](int columnIndex) { ListColumnClick(list, columnIndex); });
+    connect(list, &TListView::itemSelectionChanged, this, [this, kind] {
+        if (const Page *found = pageOf(kind))
+            setButtons(*found);
+    });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this, kind] {
+        if (const Page *found = pageOf(kind))
+            doubleClicked(*found);
+    });
+    const auto onClick = [this, kind](QToolButton *button,
+                                      void (TRelatedRecordPages::*run)(const Page &)) {
+        if (!button)
+            return;
+        connect(button, &QToolButton::clicked, this, [this, kind, run] {
+            if (const Page *found = pageOf(kind))
+                (this->*run)(*found);
+        });
+    };
+    onClick(page.newButton, &TRelatedRecordPages::newRecord);
+    onClick(page.deleteButton, &TRelatedRecordPages::deleteRecords);
+    onClick(page.editButton, &TRelatedRecordPages::editRecord);
+    onClick(page.finishButton, &TRelatedRecordPages::toggleFinished);
+    onClick(page.paymentButton, &TRelatedRecordPages::newPayment);
+}
+
+const TRelatedRecordPages::Page *TRelatedRecordPages::pageOf(TRelatedPage kind) const
+{
+    for (const Page &page : m_pages) {
+        if (page.kind == kind)
+            return &page;
+    }
+    return nullptr;
+}
+
+TListView *TRelatedRecordPages::list(TRelatedPage page) const
+{
+    const Page *found = pageOf(page);
+    return found ? found->list : nullptr;
+}
+
+QToolButton *TRelatedRecordPages::button(TRelatedPage page, const QString &objectName) const
+{
+    const Page *found = pageOf(page);
+    return found ? found->list->parentWidget()->findChild<QToolButton *>(objectName) : nullptr;
+}
+
+void TRelatedRecordPages::fill(int ownerID)
+{
+    m_ownerID = ownerID;
+    const TRelatedOwner owner{m_ownerKind, ownerID};
+    for (const Page &page : std::as_const(m_pages)) {
+        page.list->clear();
+        if (ownerID <= 0)
+            continue;
+        const BoundQuery ids = RelatedPageIDQuery(page.kind, owner);
+        QStringList found;
+        if (ids.isEmpty() || !LoadColumnValues(found, ids.sql, ids.boundValues))
+            continue;
+        FillListViewByIDs(page.list, found, RelatedPageRowSQL(page.kind), formatsOf(page.kind),
+                          isActionPage(page.kind));
+        ResortList(page.list);
+    }
+}
+
+void TRelatedRecordPages::resetButtons()
+{
+    for (const Page &page : std::as_const(m_pages))
+        setButtons(page);
+}
+
+void TRelatedRecordPages::setLocked(bool locked)
+{
+    m_locked = locked;
+    for (const Page &page : std::as_const(m_pages)) {
+        page.list->setEnabled(!locked);
+        setButtons(page);
+    }
+}
+
+void TRelatedRecordPages::setButtons(const Page &page)
+{
+    const int selected = page.list->selectedCount();
+    const bool open = !m_locked;
+    const bool actions = isActionPage(page.kind);
+    if (page.newButton)
+        page.newButton->setEnabled(open && (actions ? ActionEditorOpener::hasNewActionOpener()
+                                                    : hasOpener(page.kind, TRelatedCommand::New)));
+    if (page.deleteButton)
+        page.deleteButton->setEnabled(open && selected >= 1);
+    if (page.editButton)
+        page.editButton->setEnabled(open && selected == 1 &&
+                                    (actions ? ActionEditorOpener::hasActionOpener()
+                                             : hasOpener(page.kind, TRelatedCommand::Edit)));
+    if (page.finishButton) {
+        page.finishButton->setEnabled(open && selected == 1 &&
+                                      ActionEditorOpener::hasFinishToggler());
+        page.finishButton->setChecked(selected == 1 && IsActionFinished(selectedID(page)));
+    }
+    if (page.paymentButton)
+        page.paymentButton->setEnabled(open && selected == 1 &&
+                                       hasOpener(page.kind, TRelatedCommand::NewPayment));
+}
+
+int TRelatedRecordPages::selectedID(const Page &page) const
+{
+    const QList<int> rows = page.list->selectedRows();
+    if (rows.size() != 1)
+        return -1;
+    return page.list->itemID(rows.first()).value_or(-1);
+}
+
+void TRelatedRecordPages::reloadOwner()
+{
+    if (m_host.reloadOwner)
+        m_host.reloadOwner();
+}
+
+void TRelatedRecordPages::newRecord(const Page &page)
+{
+    const int ownerID = m_host.ownerForNew ? m_host.ownerForNew() : m_ownerID;
+    if (ownerID <= 0)
+        return;
+    const TRelatedOwner owner{m_ownerKind, ownerID};
+    if (isActionPage(page.kind)) {
+        ActionEditorOpener::openNewAction(linksTo(owner), this, [this] { reloadOwner(); });
+        return;
+    }
+    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::New)))
+        opener(owner, -1, this, [this] { reloadOwner(); });
+}
+
+void TRelatedRecordPages::editRecord(const Page &page)
+{
+    const int id = selectedID(page);
+    if (id < 0)
+        return;
+    if (isActionPage(page.kind)) {
+        ActionEditorOpener::openAction(id, this, [this] { reloadOwner(); });
+        return;
+    }
+    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::Edit)))
+        opener({m_ownerKind, m_ownerID}, id, this, [this] { reloadOwner(); });
+}
+
+void TRelatedRecordPages::newPayment(const Page &page)
+{
+    const int id = selectedID(page);
+    if (id < 0)
+        return;
+    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::NewPayment)))
+        opener({m_ownerKind, m_ownerID}, id, this, [this] { reloadOwner(); });
+}
+
+void TRelatedRecordPages::deleteRecords(const Page &page)
+{
+    QList<int> rows = page.list->selectedRows();
+    if (rows.isEmpty() || !AskYesNo(RelatedDeleteQuestion(page.kind, int(rows.size()))))
+        return;
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const int row : rows)
+        ids.append(page.list->itemID(row).value_or(-1));
+    if (!DeleteRelatedRows(page.kind, {m_ownerKind, m_ownerID}, ids))
+        return;
+    page.list->beginUpdate();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        page.list->deleteItem(*row);
+    page.list->endUpdate();
+    setButtons(page);
+}
+
+void TRelatedRecordPages::toggleFinished(const Page &page)
+{
+    const int id = selectedID(page);
+    if (id < 0)
+        return;
+    // The click has flipped the check already; the stored state decides.
+    page.finishButton->setChecked(IsActionFinished(id));
+    ActionEditorOpener::toggleFinished(id, this, [this] { reloadOwner(); });
+}
+
+void TRelatedRecordPages::doubleClicked(const Page &page)
+{
+    if (m_locked)
+        return;
+    switch (page.kind) {
+    case TRelatedPage::ActionHistory:
+        if (const int id = selectedID(page); id >= 0)
+            ActionEditorOpener::openAction(id, nullptr, {});
+        return;
+    case TRelatedPage::Attachment:
+        if (const int id = selectedID(page); id >= 0) {
+            const QString path = GetAttachmentPath(id);
+            if (!path.isEmpty())
+                Shell::openUrl(QUrl::fromLocalFile(path));
+        }
+        return;
+    default:
+        editRecord(page);
+        return;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/BoundQuery.h"
+#include "data/SharedTypes.h"
+
+#include <QList>
+#include <QString>
+
+// What the related-record pages of the record editors list, as statements.
+
+// The pages, each listing one kind of record that hangs on the editor's record.
+enum class TRelatedPage {
+    ActionPlan,
+    ActionHistory,
+    CorrMan,
+    Project,
+    Contract,
+    Relation,
+    Attachment
+};
+
+// The record the pages hang on.
+struct TRelatedOwner
+{
+    TRecordKind kind = TRecordKind::Customer;
+    int id = -1;
+};
+
+// The IDs of the page's rows: a statement with the owner's ID bound. Empty for a
+// page that does not hang on this kind of owner.
+BoundQuery RelatedPageIDQuery(TRelatedPage page, const TRelatedOwner &owner);
+// One row of the page by the parameter :ID, its columns in the page's order
+// (activity pages add their state lines).
+QString RelatedPageRowSQL(TRelatedPage page);
+
+// The word the delete question names the page's rows by ("活动", "联系人", ...).
+QString RelatedPageWord(TRelatedPage page);
+QString RelatedDeleteQuestion(TRelatedPage page, int count);
+// Deletes exactly these rows of the page's table in one statement. Rows of other
+// tables that refer to them stay.
+bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QList<int> &ids);
