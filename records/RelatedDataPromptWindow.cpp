@@ -2,9 +2,9 @@
 
 #include "CardFont.h"
 #include "CustomerProperty.h"
-#include "RelatedManProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedDataText.h"
+#include "RelatedManProperty.h"
 
 #include "data/SharedTypes.h"
 
