@@ -37,6 +37,7 @@
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
 #include "records/Print.h"
+#include "records/RelatedMan.h"
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
@@ -98,6 +99,7 @@ void registerCommands()
 {
     RegisterCustomerCommands();
     RegisterRelatedManPropertyCommands();
+    RegisterRelatedManCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();
     RegisterCustomerPickers();

@@ -41,12 +41,7 @@ TfrmCustomer *OpenCustomerList(int tab)
     if (!frmCustomer)
         frmCustomer = new TfrmCustomer;
     ShowRecordWindow(frmCustomer);
-    auto *tabs = frmCustomer->findChild<QTabBar *>(QStringLiteral("TabControl1"));
-    {
-        const QSignalBlocker blocker(tabs);
-        tabs->setCurrentIndex(tab);
-    }
-    frmCustomer->TabControl1Change();
+    frmCustomer->selectTab(tab);
     return frmCustomer;
 }
 
@@ -207,9 +202,7 @@ void TfrmCustomer::UpdateCustomerActions(int selected)
 
 void TfrmCustomer::sendFax()
 {
-    QStringList ids;
-    for (const int id : selectedIDs())
-        ids.append(QString::number(id));
+    const QStringList ids = selectedIDTexts();
     if (ids.isEmpty())
         return;
     CommunicationOpener::open(ids, {}, mcFax, this);
@@ -279,13 +272,8 @@ void TfrmCustomer::toggleStatus()
         ShowInfo(QStringLiteral("修改客户的状态时发生错误，请重试......"));
         return;
     }
-    TListItem item = m_list->item(row);
-    while (item.subItems.size() < StatusColumn)
-        item.subItems.append(QString());
-    item.subItems[StatusColumn - 1] = valid ? QStringLiteral("有效") : QStringLiteral("无效");
-    m_list->setItem(row, item);
-    m_list->setItemSelected(row, false);
-    m_list->setItemSelected(row, true);
+    setCellText(row, StatusColumn, valid ? QStringLiteral("有效") : QStringLiteral("无效"));
+    reselectRow(row);
 }
 
 void TfrmCustomer::openHomePage()

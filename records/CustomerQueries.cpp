@@ -1,5 +1,7 @@
 #include "CustomerQueries.h"
 
+#include "RecordRows.h"
+
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
@@ -88,28 +90,13 @@ bool FindSameNameCustomers(const QString &name, int ownID, QList<int> *others)
 
 bool DeleteCustomers(const QList<int> &ids)
 {
-    if (ids.isEmpty())
-        return true;
-    QStringList marks;
-    QVariantList values;
-    for (const int id : ids) {
-        marks.append(QStringLiteral("?"));
-        values.append(id);
-    }
-    return ExecuteSQL(
-        QStringLiteral("DELETE FROM Customer WHERE ID IN (%1)").arg(marks.join(QLatin1Char(','))),
-        values);
+    return DeleteRecordsByID(QStringLiteral("Customer"), ids);
 }
 
 bool SetCustomerStatus(int id, bool valid)
 {
-    QStringList changed;
-    // Report a row that is gone as a failure rather than a silent success.
-    if (!LoadColumnValues(changed, QStringLiteral("SELECT ID FROM Customer WHERE ID=?"), {id}) ||
-        changed.isEmpty())
-        return false;
-    return ExecuteSQL(QStringLiteral("UPDATE Customer SET Status=? WHERE ID=?"),
-                      {valid ? QStringLiteral("有效") : QStringLiteral("无效"), id});
+    return SetRecordValue(QStringLiteral("Customer"), QStringLiteral("Status"),
+                          valid ? QStringLiteral("有效") : QStringLiteral("无效"), id);
 }
 
 QString PrefixedWebAddress(const QString &text)

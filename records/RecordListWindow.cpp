@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -77,6 +78,15 @@ void TRecordListWindow::ShowView(int mode)
     RefreshView();
 }
 
+void TRecordListWindow::selectTab(int tab)
+{
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(tab);
+    }
+    TabControl1Change();
+}
+
 QAction *TRecordListWindow::newCommand(const QString &caption, const char *name)
 {
     auto *action = new QAction(caption, this);
@@ -125,6 +135,25 @@ void TRecordListWindow::removeRows(QList<int> rows)
     selectionChanged();
 }
 
+void TRecordListWindow::setCellText(int row, int column, const QString &text)
+{
+    TListItem item = m_list->item(row);
+    if (column == 0) {
+        item.caption = text;
+    } else {
+        while (item.subItems.size() < column)
+            item.subItems.append(QString());
+        item.subItems[column - 1] = text;
+    }
+    m_list->setItem(row, item);
+}
+
+void TRecordListWindow::reselectRow(int row)
+{
+    m_list->setItemSelected(row, false);
+    m_list->setItemSelected(row, true);
+}
+
 bool TRecordListWindow::printRecord(QPaintDevice *page)
 {
     return PrintWindowImage(this, page);
@@ -137,6 +166,14 @@ QList<int> TRecordListWindow::selectedIDs() const
         if (const auto id = m_list->item(row).id)
             ids.append(*id);
     }
+    return ids;
+}
+
+QStringList TRecordListWindow::selectedIDTexts() const
+{
+    QStringList ids;
+    for (const int id : selectedIDs())
+        ids.append(QString::number(id));
     return ids;
 }
 

@@ -35,6 +35,8 @@ public:
     virtual void RefreshView() = 0;
     // Shows the view of the current tab.
     virtual void TabControl1Change() = 0;
+    // Selects the view tab and shows its view, also when it is the current tab.
+    void selectTab(int tab);
 
     bool saveRecord() override { return false; }
     void refreshRecord() override { RefreshView(); }
@@ -61,9 +63,15 @@ protected:
     void printSelectedCard(TRecordKind kind);
     // Takes the selected rows, whose records are gone, out of the list.
     void removeRows(QList<int> rows);
+    // Writes a cell of a row (column 0 the caption).
+    void setCellText(int row, int column, const QString &text);
+    // Deselects the row and selects it again, so that the actions follow a change.
+    void reselectRow(int row);
 
     // The selected IDs, in list order.
     QList<int> selectedIDs() const;
+    // The same as decimal texts.
+    QStringList selectedIDTexts() const;
     int selectedID() const;
     // The ID of the selection combo's current entry (NoneID for "所有").
     int selectionID() const;

@@ -1,0 +1,250 @@
+#include "RelatedMan.h"
+
+#include "RecordWindowHost.h"
+
+#include "common/ActionEditorOpener.h"
+#include "common/ComboItems.h"
+#include "common/CommonHelpers.h"
+#include "common/CommunicationOpener.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+
+#include "data/QueryFunctions.h"
+
+#include "platform/Clock.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+
+namespace {
+
+const TDataTypes CorrManFormats{dtString,  dtString, dtBoolean,  dtString,  dtString,
+                                dtBoolean, dtString, dtDateTime, dtDateTime};
+constexpr int PersonalColumn = 2;
+constexpr int MainColumn = 5;
+constexpr int SearchTab = 4;
+
+} // namespace
+
+TfrmRelatedMan *OpenRelatedManList(int tab)
+{
+    if (!frmRelatedMan)
+        frmRelatedMan = new TfrmRelatedMan;
+    ShowRecordWindow(frmRelatedMan);
+    frmRelatedMan->selectTab(tab);
+    return frmRelatedMan;
+}
+
+void RegisterRelatedManCommands()
+{
+    MainCommands::setHandler(MainCommand::CorrManList, [](int tab) { OpenRelatedManList(tab); });
+}
+
+TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
+    : TRecordListWindow(TRelatedDataKind::CorrMan, parent)
+{
+    setObjectName(QStringLiteral("frmRelatedMan"));
+    setWindowTitle(QStringLiteral("联系人列表"));
+    m_list->setObjectName(QStringLiteral("lvwAll"));
+    m_list->setColumns({QStringLiteral("姓名"), QStringLiteral("客户"), QStringLiteral("是否个人"),
+                        QStringLiteral("职务"), QStringLiteral("工作电话"),
+                        QStringLiteral("是否主联系人"), QStringLiteral("电子邮件"),
+                        QStringLiteral("创建时间"), QStringLiteral("最后修改时间")});
+    for (const char *caption :
+         {"最近联系人", "个人联系人", "按照客户查看", "所有联系人", "特殊查找..."})
+        m_tabs->addTab(QString::fromUtf8(caption));
+
+    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
+    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
+    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
+    acnNewRelation = newCommand(QStringLiteral("新建关系(&R)"), "acnNewRelation");
+    acnNewProject = newCommand(QStringLiteral("新建项目"), "acnNewProject");
+    acnSendEmail = newCommand(QStringLiteral("发送邮件"), "acnSendEmail");
+    acnSendFax = newCommand(QStringLiteral("发送传真"), "acnSendFax");
+    acnSendShortMessage = newCommand(QStringLiteral("发送手机短消息"), "acnSendShortMessage");
+    acnValid = newCommand(QStringLiteral("有效(&V)"), "acnValid");
+    acnMain = newCommand(QStringLiteral("主联系人"), "acnMain");
+    acnPersonal = newCommand(QStringLiteral("个人联系人"), "acnPersonal");
+    for (QAction *toggle : {acnValid, acnMain, acnPersonal})
+        toggle->setCheckable(true);
+    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
+    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
+    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnPrintLetter = newCommand(QStringLiteral("打印信封"), "acnPrintLetter");
+
+    m_popup->addActions({acnNew, acnDelete, acnEdit});
+    m_popup->addSeparator();
+    m_popup->addActions({acnNewAction, acnNewRelation, acnNewProject});
+    m_popup->addSeparator();
+    m_popup->addActions({acnSendEmail, acnSendFax, acnSendShortMessage});
+    m_popup->addSeparator();
+    m_popup->addActions({acnValid, acnMain, acnPersonal});
+    m_popup->addSeparator();
+    m_popup->addActions({acnImport, acnExport});
+    m_popup->addSeparator();
+    m_popup->addActions({acnPrint, acnPrintLetter});
+
+    setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
+
+    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
+    connect(acnEdit, &QAction::triggered, this, &TfrmRelatedMan::editCorrMan);
+    connect(acnDelete, &QAction::triggered, this, &TfrmRelatedMan::deleteCorrMen);
+    connect(acnPrint, &QAction::triggered, this,
+            [this] { printSelectedCard(TRecordKind::CorrMan); });
+    connect(acnNewAction, &QAction::triggered, this, &TfrmRelatedMan::newAction);
+    connect(acnSendEmail, &QAction::triggered, this, [this] { send(mcEmail); });
+    connect(acnSendFax, &QAction::triggered, this, [this] { send(mcFax); });
+    connect(acnSendShortMessage, &QAction::triggered, this, [this] { send(mcShortMessage); });
+    connect(acnValid, &QAction::triggered, this,
+            [this] { toggleFlag(acnValid, TCorrManFlag::Valid, -1); });
+    connect(acnMain, &QAction::triggered, this,
+            [this] { toggleFlag(acnMain, TCorrManFlag::Main, MainColumn); });
+    connect(acnPersonal, &QAction::triggered, this,
+            [this] { toggleFlag(acnPersonal, TCorrManFlag::Personal, PersonalColumn); });
+    // The import wizard registers itself with the main window's commands.
+    connect(acnImport, &QAction::triggered, this,
+            [] { MainCommands::run(MainCommand::Import, ikCorrMan); });
+    // Not connected yet, each waits for its window: 新建关系 (the relation dialog),
+    // 新建项目 (the project editor), 导出 (the export wizard), 打印信封 (the envelope
+    // printing window). They are enabled by the selection all the same and do nothing.
+    UpdateCorrManActions(0);
+}
+
+TfrmRelatedMan::~TfrmRelatedMan()
+{
+    if (frmRelatedMan == this)
+        frmRelatedMan = nullptr;
+}
+
+void TfrmRelatedMan::TabControl1Change()
+{
+    static const int modes[] = {rvmRecent, rvmPersonal, rvmByCustomer, rvmAll};
+    const int tab = m_tabs->currentIndex();
+    if (tab >= 0 && tab < int(std::size(modes)))
+        ShowView(modes[tab]);
+    else if (tab == SearchTab)
+        runSearch();
+}
+
+bool TfrmRelatedMan::fillSelection(int mode, QComboBox *combo)
+{
+    if (mode != rvmByCustomer)
+        return false;
+    FillCustomerItems(comboAppender(combo));
+    return true;
+}
+
+void TfrmRelatedMan::RefreshView()
+{
+    RefreshCorrManList();
+}
+
+void TfrmRelatedMan::RefreshCorrManList()
+{
+    const BoundQuery query = m_viewMode == rvmSearch
+                                 ? m_searchQuery
+                                 : CorrManViewQuery(m_viewMode, selectionID(), Clock::now());
+    if (query.isEmpty())
+        return;
+    m_list->clear();
+    listFilled(FillListViewFiltered(query.sql, m_list, CorrManDisplaySQL(), CorrManFormats, false,
+                                    query.boundValues));
+    selectionChanged();
+    ResortList(m_list);
+}
+
+QString TfrmRelatedMan::statusText(int selected, int total) const
+{
+    return CorrManStatusText(selected, total);
+}
+
+void TfrmRelatedMan::UpdateCorrManActions(int selected)
+{
+    // 发送传真 and 发送手机短消息 are not managed: always enabled, they act on a selection.
+    const QList<QAction *> managed{acnNew,       acnDelete,      acnEdit,       acnPrint,
+                                   acnNewAction, acnNewRelation, acnNewProject, acnSendEmail,
+                                   acnValid,     acnMain,        acnPersonal,   acnImport,
+                                   acnExport,    acnPrintLetter};
+    for (QAction *action : managed)
+        action->setEnabled(false);
+    acnNew->setEnabled(true);
+    acnImport->setEnabled(true);
+    for (QAction *action : {acnDelete, acnNewRelation, acnSendEmail, acnExport, acnPrintLetter})
+        action->setEnabled(selected >= 1);
+    for (QAction *action :
+         {acnEdit, acnPrint, acnNewAction, acnNewProject, acnValid, acnMain, acnPersonal})
+        action->setEnabled(selected == 1);
+    if (selected == 1) {
+        const int id = selectedID();
+        acnValid->setChecked(GetCorrManStatus(id) != QStringLiteral("无效"));
+        acnMain->setChecked(IsMainCorrMan(id));
+        acnPersonal->setChecked(IsPersonalCorrMan(id));
+    }
+}
+
+void TfrmRelatedMan::send(int channel)
+{
+    const QStringList ids = selectedIDTexts();
+    if (ids.isEmpty())
+        return;
+    CommunicationOpener::open({}, ids, channel, this);
+}
+
+void TfrmRelatedMan::runSearch()
+{
+    // The search view needs the contact search dialog; until it runs, the list
+    // keeps its view, as when the search is cancelled.
+}
+
+void TfrmRelatedMan::openEditor(int id)
+{
+    Q_UNUSED(id);
+}
+
+void TfrmRelatedMan::editCorrMan()
+{
+    if (m_list->selectedCount() == 1)
+        openEditor(selectedID());
+}
+
+void TfrmRelatedMan::newAction()
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TActionLinks links;
+    links.corrMan = selectedID();
+    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+}
+
+void TfrmRelatedMan::deleteCorrMen()
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty() || !AskYesNo(CorrManDeleteQuestion(int(rows.size()))))
+        return;
+    if (!DeleteCorrMen(selectedIDs()))
+        return;
+    removeRows(rows);
+}
+
+void TfrmRelatedMan::toggleFlag(QAction *action, TCorrManFlag flag, int column)
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.size() != 1)
+        return;
+    const int row = rows.first();
+    // The action is already toggled: its check mark now is the state to store.
+    const bool on = action->isChecked();
+    if (!SetCorrManFlag(selectedID(), flag, on)) {
+        action->setChecked(!action->isChecked());
+        ShowInfo(QStringLiteral("修改联系人的状态时发生错误，请重试......"));
+        return;
+    }
+    if (column >= 0)
+        setCellText(row, column, on ? QStringLiteral("是") : QStringLiteral("否"));
+    reselectRow(row);
+}

@@ -1,0 +1,377 @@
+#include "records/Print.h"
+#include "records/RelatedMan.h"
+
+#include "common/CommonHelpers.h"
+#include "common/CommunicationOpener.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+
+#include "data/QueryFunctions.h"
+#include "data/SaveFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QtTest>
+
+class TestRelatedManWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void viewsCellsAndStatusText();
+    void actionsBySelection_data();
+    void actionsBySelection();
+    void popupOrder();
+    void toggleTwiceRestores_data();
+    void toggleTwiceRestores();
+    void failedToggleLeavesCellAndCheck_data();
+    void failedToggleLeavesCellAndCheck();
+    void deleteKeepsReferringRows();
+    void failedDeleteLeavesRows();
+    void sendCommandsPassTheSelection();
+    void printShowsTheContactCard();
+
+private:
+    void exec(const QString &sql);
+    int count(const QString &sql);
+    QStringList messages() const;
+    QStringList captions(const TListView *view) const;
+    static TfrmRelatedMan *openOnAll() { return OpenRelatedManList(3); }
+
+    std::unique_ptr<TestInstallation> m_installation;
+    QStringList m_status;
+};
+
+void TestRelatedManWindow::initTestCase()
+{
+    MessageBox::setHeadless(true);
+    SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
+}
+
+void TestRelatedManWindow::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    MessageBox::clearShown();
+    m_status.clear();
+    Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
+    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    // 张三 is recent and 甲公司's main contact; 李四 is personal, though of 甲公司;
+    // 王五 has neither customer nor post.
+    exec("INSERT INTO CorrMan(ID, Name, Customer, Rank, Personal, Main, Status, Telephone, "
+         "Title, Department, CreatedTime, UpdatedTime) VALUES"
+         "(1, '张三', 1, 2, 0, 1, '有效', '010-1', 1, 1, '2004-05-09 10:00:00', "
+         "'2004-05-09 10:00:00'),"
+         "(2, '李四', 1, 1, 1, 0, '无效', '', 1, 1, '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
+         "(3, '王五', 100000000, NULL, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', "
+         "'2004-01-01 10:00:00'),"
+         "(4, '赵六', 2, 1, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', '2004-05-05 10:00:00')");
+}
+
+void TestRelatedManWindow::cleanup()
+{
+    delete frmRelatedMan;
+    delete frmPrint;
+    MainCommands::clearHandlers();
+    CommunicationOpener::setOpener({});
+    Clock::reset();
+    m_installation.reset();
+}
+
+void TestRelatedManWindow::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
+}
+
+int TestRelatedManWindow::count(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+QStringList TestRelatedManWindow::messages() const
+{
+    QStringList texts;
+    for (const MessageBox::Shown &shown : MessageBox::shown())
+        texts.append(shown.text);
+    return texts;
+}
+
+QStringList TestRelatedManWindow::captions(const TListView *view) const
+{
+    QStringList names;
+    for (int i = 0; i < view->itemCount(); ++i)
+        names.append(view->item(i).caption);
+    names.sort();
+    return names;
+}
+
+void TestRelatedManWindow::viewsCellsAndStatusText()
+{
+    // The main window's contact command opens the list on the tab it names.
+    RegisterRelatedManCommands();
+    QVERIFY(MainCommands::run(MainCommand::CorrManList, 0));
+    TfrmRelatedMan *list = frmRelatedMan;
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("联系人列表"));
+    auto *view = list->findChild<TListView *>("lvwAll");
+    QCOMPARE(view, list->listView());
+    // Recent: 张三 created yesterday; 赵六 last saved five calendar days ago is not.
+    QCOMPARE(captions(view), QStringList{"张三"});
+    QCOMPARE(m_status.last(), QString("选择了 0 个联系人对象（共 1 个联系人对象）"));
+
+    auto *tabs = list->findChild<QTabBar *>("TabControl1");
+    auto *selection = list->findChild<QComboBox *>("cbxSelection");
+    tabs->setCurrentIndex(1);
+    QCOMPARE(captions(view), QStringList{"李四"});
+    QVERIFY(!selection->isVisible());
+
+    // By customer: the first customer's business contacts, never a personal one.
+    tabs->setCurrentIndex(2);
+    QCOMPARE(list->viewMode(), 0);
+    QVERIFY(selection->isVisible());
+    QCOMPARE(selection->currentIndex(), 0);
+    QCOMPARE(captions(view).size(), 1);
+    selection->setCurrentIndex(FindObjectIndex(1, selection));
+    QCOMPARE(captions(view), QStringList{"张三"});
+    QCOMPARE(selection->itemText(selection->count() - 1), QString("所有业务联系人"));
+    QCOMPARE(selection->itemData(selection->count() - 1).toInt(), NoneID);
+    selection->setCurrentIndex(selection->count() - 1);
+    QCOMPARE(captions(view), (QStringList{"张三", "王五", "赵六"}));
+
+    tabs->setCurrentIndex(3);
+    QCOMPARE(captions(view), (QStringList{"张三", "李四", "王五", "赵六"}));
+    const TListItem zhang = view->item(FindItemIndexByID(1, view));
+    const QStringList zhangCells{"张三", "甲公司", "否", "经理", "010-1", "是", ""};
+    for (int column = 0; column < zhangCells.size(); ++column)
+        QCOMPARE(zhang.text(column), zhangCells.at(column));
+    QCOMPARE(zhang.text(7), QString("04-05-09 10:00"));
+    const TListItem wang = view->item(FindItemIndexByID(3, view));
+    QCOMPARE(wang.text(1), QString());
+    QCOMPARE(wang.text(3), QString());
+    view->setItemSelected(FindItemIndexByID(3, view), true);
+    QCOMPARE(m_status.last(), QString("选择了 1 个联系人对象（共 4 个联系人对象）"));
+}
+
+void TestRelatedManWindow::actionsBySelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList always{"acnNew", "acnImport", "acnSendFax", "acnSendShortMessage"};
+    const QStringList several{"acnDelete", "acnNewRelation", "acnSendEmail", "acnExport",
+                              "acnPrintLetter"};
+    QTest::newRow("none") << 0 << always;
+    QTest::newRow("one") << 1 << always + several + QStringList{"acnEdit",      "acnPrint",
+                                                                "acnNewAction", "acnNewProject",
+                                                                "acnValid",     "acnMain",
+                                                                "acnPersonal"};
+    QTest::newRow("two") << 2 << always + several;
+}
+
+void TestRelatedManWindow::actionsBySelection()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, enabled);
+    TfrmRelatedMan *list = openOnAll();
+    for (int i = 0; i < selected; ++i)
+        list->listView()->setItemSelected(i, true);
+    QStringList actual;
+    for (QAction *action : list->findChildren<QAction *>()) {
+        if (action->objectName().startsWith("acn") && action->isEnabled())
+            actual.append(action->objectName());
+    }
+    actual.sort();
+    enabled.sort();
+    QCOMPARE(actual, enabled);
+}
+
+void TestRelatedManWindow::popupOrder()
+{
+    TfrmRelatedMan *list = openOnAll();
+    QStringList texts;
+    for (const QAction *action : list->findChild<QMenu *>()->actions())
+        texts.append(action->isSeparator() ? QString("-") : action->text());
+    QCOMPARE(texts,
+             (QStringList{
+                 "新建",     "删除",     "编辑",       "-",        "新建活动(&A)",   "新建关系(&R)",
+                 "新建项目", "-",        "发送邮件",   "发送传真", "发送手机短消息", "-",
+                 "有效(&V)", "主联系人", "个人联系人", "-",        "导入(&I)",       "导出(&E)",
+                 "-",        "打印",     "打印信封"}));
+}
+
+void TestRelatedManWindow::toggleTwiceRestores_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("states"); // stored, then after each toggle
+    QTest::newRow("主联系人") << "acnMain"
+                              << "SELECT Main FROM CorrMan WHERE ID=1" << 5
+                              << QStringList{"1", "0", "1"};
+    QTest::newRow("个人联系人") << "acnPersonal"
+                                << "SELECT Personal FROM CorrMan WHERE ID=1" << 2
+                                << QStringList{"0", "1", "0"};
+    QTest::newRow("有效") << "acnValid"
+                          << "SELECT Status='有效' FROM CorrMan WHERE ID=1" << -1
+                          << QStringList{"1", "0", "1"};
+}
+
+void TestRelatedManWindow::toggleTwiceRestores()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, stored);
+    QFETCH(int, column);
+    QFETCH(QStringList, states);
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    const int row = FindItemIndexByID(1, view);
+    view->setItemSelected(row, true);
+    auto *toggle = list->findChild<QAction *>(action);
+    for (int step = 0; step < states.size(); ++step) {
+        if (step > 0)
+            toggle->trigger();
+        const bool on = states.at(step) == "1";
+        QCOMPARE(count(stored), int(on));
+        QCOMPARE(toggle->isChecked(), on);
+        if (column >= 0)
+            QCOMPARE(view->item(row).text(column), on ? QString("是") : QString("否"));
+        QVERIFY(view->isItemSelected(row));
+    }
+    QVERIFY(messages().isEmpty());
+}
+
+void TestRelatedManWindow::failedToggleLeavesCellAndCheck_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("row gone") << "DELETE FROM CorrMan WHERE ID=1";
+    QTest::newRow("write refused")
+        << "CREATE TRIGGER NoUpdate BEFORE UPDATE ON CorrMan BEGIN SELECT RAISE(ABORT, 'no'); END";
+}
+
+void TestRelatedManWindow::failedToggleLeavesCellAndCheck()
+{
+    QFETCH(QString, fault);
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    const int row = FindItemIndexByID(1, view);
+    view->setItemSelected(row, true);
+    exec(fault);
+    for (QAction *toggle : {list->acnMain, list->acnPersonal, list->acnValid}) {
+        const bool checked = toggle->isChecked();
+        toggle->trigger();
+        QCOMPARE(toggle->isChecked(), checked);
+    }
+    QCOMPARE(view->item(row).text(5), QString("是"));
+    QCOMPARE(view->item(row).text(2), QString("否"));
+    QCOMPARE(messages(), QStringList(3, "修改联系人的状态时发生错误，请重试......"));
+}
+
+void TestRelatedManWindow::deleteKeepsReferringRows()
+{
+    int sun = -1;
+    QStringList record{"Name=孙七", "Customer=2"};
+    QVERIFY(SaveCorrMan(sun, record));
+    exec(QString("INSERT INTO Action_1(ID, Subject, CorrMan) VALUES(1, '回访', %1)").arg(sun));
+    exec(QString("INSERT INTO Project(ID, Subject, CorrMan) VALUES(1, '供货', %1)").arg(sun));
+    exec(QString("INSERT INTO Attachment(ID, Related, RelatedID, Subject) VALUES(1, 2, %1, '名片')")
+             .arg(sun));
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    view->setItemSelected(FindItemIndexByID(1, view), true);
+    view->setItemSelected(FindItemIndexByID(sun, view), true);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    list->acnDelete->trigger();
+    QCOMPARE(view->itemCount(), 5);
+    QCOMPARE(messages(),
+             QStringList{"正在删除当前选中的2条联系人信息，如果删除这些数据，它们将永久丢失而无法"
+                         "恢复。\r\n\r\n确实要删除这些选中的联系人数据吗？"});
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    list->acnDelete->trigger();
+    QCOMPARE(captions(view), (QStringList{"李四", "王五", "赵六"}));
+    QCOMPARE(m_status.last(), QString("选择了 0 个联系人对象（共 3 个联系人对象）"));
+    QCOMPARE(count("SELECT COUNT(*) FROM CorrMan"), 3);
+    // What referred to 孙七 stays and names nobody; a new contact gets none of it.
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM Action_1 WHERE CorrMan=%1").arg(sun)), 1);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM Project WHERE CorrMan=%1").arg(sun)), 1);
+    QCOMPARE(
+        count(QString("SELECT COUNT(*) FROM Attachment WHERE Related=2 AND RelatedID=%1").arg(sun)),
+        1);
+    QCOMPARE(GetCorrManName(sun), QString());
+    int zhou = -1;
+    record = QStringList{"Name=周八"};
+    QVERIFY(SaveCorrMan(zhou, record));
+    QVERIFY(zhou > sun);
+}
+
+void TestRelatedManWindow::failedDeleteLeavesRows()
+{
+    exec("CREATE TRIGGER NoDelete BEFORE DELETE ON CorrMan BEGIN SELECT RAISE(ABORT, 'no'); END");
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    view->setItemSelected(FindItemIndexByID(2, view), true);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    list->acnDelete->trigger();
+    QCOMPARE(view->itemCount(), 4);
+    QVERIFY(view->isItemSelected(FindItemIndexByID(2, view)));
+    QCOMPARE(count("SELECT COUNT(*) FROM CorrMan"), 4);
+}
+
+void TestRelatedManWindow::sendCommandsPassTheSelection()
+{
+    QList<QStringList> opened;
+    CommunicationOpener::setOpener(
+        [&](const QStringList &customers, const QStringList &corrMen, int channel, QWidget *) {
+            opened.append(customers + QStringList{"|"} + corrMen +
+                          QStringList{QString::number(channel)});
+        });
+    TfrmRelatedMan *list = openOnAll();
+    // Always enabled, they do nothing without a selection.
+    list->acnSendFax->trigger();
+    list->acnSendShortMessage->trigger();
+    QVERIFY(opened.isEmpty());
+    TListView *view = list->listView();
+    const int first = FindItemIndexByID(2, view);
+    const int second = FindItemIndexByID(4, view);
+    view->setItemSelected(first, true);
+    view->setItemSelected(second, true);
+    list->acnSendEmail->trigger();
+    list->acnSendFax->trigger();
+    list->acnSendShortMessage->trigger();
+    const QStringList ids = first < second ? QStringList{"2", "4"} : QStringList{"4", "2"};
+    const QList<QStringList> expected{QStringList{"|"} + ids + QStringList{"0"},
+                                      QStringList{"|"} + ids + QStringList{"2"},
+                                      QStringList{"|"} + ids + QStringList{"1"}};
+    QCOMPARE(opened, expected);
+}
+
+void TestRelatedManWindow::printShowsTheContactCard()
+{
+    TfrmRelatedMan *list = openOnAll();
+    list->listView()->setItemSelected(FindItemIndexByID(4, list->listView()), true);
+    list->acnPrint->trigger();
+    QVERIFY(frmPrint);
+    QCOMPARE(frmPrint->RecordKind, TRecordKind::CorrMan);
+    QCOMPARE(frmPrint->RecordID, 4);
+    QVERIFY(frmPrint->findChild<QTextEdit *>("RichEdit1")->toPlainText().contains("赵六"));
+}
+
+QTEST_MAIN(TestRelatedManWindow)
+#include "tst_relatedmanwindow.moc"
