@@ -1,6 +1,7 @@
 #include "RelatedMan.h"
 
 #include "RecordWindowHost.h"
+#include "RelatedManSearch.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
@@ -147,7 +148,7 @@ void TfrmRelatedMan::RefreshView()
 void TfrmRelatedMan::RefreshCorrManList()
 {
     const BoundQuery query = m_viewMode == rvmSearch
-                                 ? m_searchQuery
+                                 ? RelatedManSearchWindow()->ResultSQL()
                                  : CorrManViewQuery(m_viewMode, selectionID(), Clock::now());
     if (query.isEmpty())
         return;
@@ -197,8 +198,9 @@ void TfrmRelatedMan::send(int channel)
 
 void TfrmRelatedMan::runSearch()
 {
-    // The search view needs the contact search dialog; until it runs, the list
-    // keeps its view, as when the search is cancelled.
+    // Cancelled, the search leaves the list as it was.
+    if (RelatedManSearchWindow()->exec() == QDialog::Accepted)
+        ShowView(rvmSearch);
 }
 
 void TfrmRelatedMan::openEditor(int id)

@@ -39,9 +39,6 @@ private:
     void openEditor(int id);
     // Runs the contact search dialog and shows its result when it ends with OK.
     void runSearch();
-
-    // The search dialog's last result, shown in the search view.
-    BoundQuery m_searchQuery;
 };
 
 inline TfrmRelatedMan *frmRelatedMan = nullptr;

@@ -1,5 +1,6 @@
 #include "records/Print.h"
 #include "records/RelatedMan.h"
+#include "records/RelatedManSearch.h"
 
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
@@ -18,8 +19,11 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -46,8 +50,12 @@ private slots:
     void failedDeleteLeavesRows();
     void sendCommandsPassTheSelection();
     void printShowsTheContactCard();
+    void searchView();
 
 private:
+    // Answers the next contact search: by these two texts, or closed when both are
+    // empty.
+    void answerSearch(const QString &name, const QString &customer = {});
     void exec(const QString &sql);
     int count(const QString &sql);
     QStringList messages() const;
@@ -89,6 +97,7 @@ void TestRelatedManWindow::cleanup()
 {
     delete frmRelatedMan;
     delete frmPrint;
+    delete frmRelatedManSearch;
     MainCommands::clearHandlers();
     CommunicationOpener::setOpener({});
     Clock::reset();
@@ -105,6 +114,22 @@ int TestRelatedManWindow::count(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+void TestRelatedManWindow::answerSearch(const QString &name, const QString &customer)
+{
+    QTimer::singleShot(0, this, [name, customer] {
+        auto *search = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(search);
+        QCOMPARE(search->objectName(), QString("frmRelatedManSearch"));
+        if (name.isEmpty() && customer.isEmpty()) {
+            search->findChild<QPushButton *>("btnClose")->click();
+            return;
+        }
+        search->findChild<QLineEdit *>("edtName")->setText(name);
+        search->findChild<QLineEdit *>("edtCustomer")->setText(customer);
+        search->findChild<QPushButton *>("btnFind")->click();
+    });
 }
 
 QStringList TestRelatedManWindow::messages() const
@@ -371,6 +396,38 @@ void TestRelatedManWindow::printShowsTheContactCard()
     QCOMPARE(frmPrint->RecordKind, TRecordKind::CorrMan);
     QCOMPARE(frmPrint->RecordID, 4);
     QVERIFY(frmPrint->findChild<QTextEdit *>("RichEdit1")->toPlainText().contains("赵六"));
+}
+
+void TestRelatedManWindow::searchView()
+{
+    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(5, 'O''Neil where (x) --', 2)");
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    auto *tabs = list->findChild<QTabBar *>("TabControl1");
+    // Closed, the search leaves the list as it was.
+    answerSearch({});
+    tabs->setCurrentIndex(4);
+    QCOMPARE(list->viewMode(), -2);
+    QCOMPARE(view->itemCount(), 5);
+
+    // By a part of the customer's name: every contact of 甲公司, personal or not.
+    answerSearch({}, "甲");
+    tabs->setCurrentIndex(3);
+    tabs->setCurrentIndex(4);
+    QCOMPARE(list->viewMode(), -10);
+    QCOMPARE(captions(view), (QStringList{"张三", "李四"}));
+    QCOMPARE(m_status.last(), QString("选择了 0 个联系人对象（共 2 个联系人对象）"));
+    // A refresh shows the same search again.
+    exec("UPDATE CorrMan SET Customer=1 WHERE ID=4");
+    list->RefreshView();
+    QCOMPARE(captions(view), (QStringList{"张三", "李四", "赵六"}));
+
+    // The main window's find command; typed text is a value, never statement text.
+    RegisterRelatedManCommands();
+    answerSearch("O'Neil where (x) --");
+    QVERIFY(MainCommands::run(MainCommand::CorrManList, 4));
+    QCOMPARE(frmRelatedMan, list);
+    QCOMPARE(captions(view), QStringList{"O'Neil where (x) --"});
 }
 
 QTEST_MAIN(TestRelatedManWindow)
