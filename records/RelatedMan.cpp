@@ -1,6 +1,7 @@
 #include "RelatedMan.h"
 
 #include "RecordWindowHost.h"
+#include "RelatedManProperty.h"
 #include "RelatedManSearch.h"
 
 #include "common/ActionEditorOpener.h"
@@ -205,7 +206,11 @@ void TfrmRelatedMan::runSearch()
 
 void TfrmRelatedMan::openEditor(int id)
 {
-    Q_UNUSED(id);
+    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
+    if (!editor->LoadCorrMan(id))
+        return;
+    editor->setOnSaved(this, [this] { RefreshView(); });
+    ShowRecordWindow(editor);
 }
 
 void TfrmRelatedMan::editCorrMan()

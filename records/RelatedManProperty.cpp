@@ -2,6 +2,7 @@
 
 #include "CorrManRules.h"
 #include "RecordWindowHost.h"
+#include "RelatedMan.h"
 #include "RelatedRecordPages.h"
 #include "ui_RelatedManProperty.h"
 
@@ -474,8 +475,7 @@ bool TfrmRelatedManProperty::eventFilter(QObject *watched, QEvent *event)
 
 static TListView *corrManListView()
 {
-    // The contact list window steps the editor once it is open.
-    return nullptr;
+    return frmRelatedMan ? frmRelatedMan->listView() : nullptr;
 }
 
 void TfrmRelatedManProperty::step(int delta)

@@ -1,5 +1,6 @@
 #include "records/Print.h"
 #include "records/RelatedMan.h"
+#include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
 
 #include "common/CommonHelpers.h"
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 class TestRelatedManWindow : public QObject
@@ -51,6 +53,7 @@ private slots:
     void sendCommandsPassTheSelection();
     void printShowsTheContactCard();
     void searchView();
+    void editorFromTheList();
 
 private:
     // Answers the next contact search: by these two texts, or closed when both are
@@ -98,6 +101,7 @@ void TestRelatedManWindow::cleanup()
     delete frmRelatedMan;
     delete frmPrint;
     delete frmRelatedManSearch;
+    delete frmRelatedManProperty;
     MainCommands::clearHandlers();
     CommunicationOpener::setOpener({});
     Clock::reset();
@@ -428,6 +432,31 @@ void TestRelatedManWindow::searchView()
     QVERIFY(MainCommands::run(MainCommand::CorrManList, 4));
     QCOMPARE(frmRelatedMan, list);
     QCOMPARE(captions(view), QStringList{"O'Neil where (x) --"});
+}
+
+void TestRelatedManWindow::editorFromTheList()
+{
+    TfrmRelatedMan *list = openOnAll();
+    TListView *view = list->listView();
+    list->acnNew->trigger();
+    TfrmRelatedManProperty *editor = frmRelatedManProperty;
+    QVERIFY(editor);
+    QCOMPARE(editor->currentID(), -1);
+    // The list is the editor's opener: a save shows in it.
+    editor->findChild<QLineEdit *>("edtName")->setText("孙七");
+    QVERIFY(editor->SaveCorrManData());
+    QCOMPARE(captions(view), (QStringList{"孙七", "张三", "李四", "王五", "赵六"}));
+
+    // Edit, by the command and by a double click; previous and next step the list.
+    view->setItemSelected(0, true);
+    list->acnEdit->trigger();
+    QCOMPARE(editor->currentID(), view->item(0).id.value_or(0));
+    view->setItemSelected(0, false);
+    view->setItemSelected(2, true);
+    emit view->doubleClicked(view->model()->index(2, 0));
+    QCOMPARE(editor->currentID(), view->item(2).id.value_or(0));
+    editor->findChild<QToolButton *>("SpeedButton2")->click();
+    QCOMPARE(editor->currentID(), view->item(3).id.value_or(0));
 }
 
 QTEST_MAIN(TestRelatedManWindow)
