@@ -3,6 +3,7 @@
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
 
+#include "common/ActionEditorOpener.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
 #include "common/ListHelpers.h"
@@ -51,6 +52,7 @@ private slots:
     void deleteKeepsReferringRows();
     void failedDeleteLeavesRows();
     void sendCommandsPassTheSelection();
+    void newActionForTheContact();
     void printShowsTheContactCard();
     void searchView();
     void editorFromTheList();
@@ -389,6 +391,21 @@ void TestRelatedManWindow::sendCommandsPassTheSelection()
                                       QStringList{"|"} + ids + QStringList{"2"},
                                       QStringList{"|"} + ids + QStringList{"1"}};
     QCOMPARE(opened, expected);
+}
+
+void TestRelatedManWindow::newActionForTheContact()
+{
+    QList<int> planned;
+    ActionEditorOpener::setNewActionOpener(
+        [&](const TActionLinks &links, QObject *, ActionEditorOpener::OnSaved) {
+            planned.append(links.corrMan);
+            planned.append(links.customer);
+        });
+    TfrmRelatedMan *list = openOnAll();
+    list->listView()->setItemSelected(FindItemIndexByID(4, list->listView()), true);
+    list->acnNewAction->trigger();
+    ActionEditorOpener::setNewActionOpener({});
+    QCOMPARE(planned, (QList<int>{4, -1}));
 }
 
 void TestRelatedManWindow::printShowsTheContactCard()
