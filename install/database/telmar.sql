@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -149,6 +149,12 @@ INSERT INTO ShortMessageSettings VALUES (1, 0, '', '', '', 1);
 CREATE TABLE FaxSettings (ID INTEGER PRIMARY KEY, StationID TEXT COLLATE NOCASE, Name TEXT COLLATE NOCASE, DialPrefix TEXT COLLATE NOCASE,
     DialAttempts INTEGER, RetryWait INTEGER, ModemInit TEXT COLLATE NOCASE, FaxClass INTEGER, FaxVelocity INTEGER);
 INSERT INTO FaxSettings VALUES (1, '', '', '', 3, 60, 'ATZ', 0, 2);
+
+-- Favourite web addresses and their categories.
+CREATE TABLE WebURLType (WebURLTypeID INTEGER PRIMARY KEY, WebURLType TEXT COLLATE NOCASE);
+CREATE TABLE WebURL (WebURLID INTEGER PRIMARY KEY, WebURLName TEXT COLLATE NOCASE, WebURLAddress TEXT COLLATE NOCASE,
+    WebURLRemark TEXT COLLATE NOCASE, WebURLType INTEGER REFERENCES WebURLType (WebURLTypeID));
+CREATE INDEX WebURLTypeKey ON WebURL (WebURLType);
 
 -- The largest ID each table has ever given out.
 CREATE TABLE IdHighWater (TableName TEXT PRIMARY KEY COLLATE NOCASE, LastID INTEGER NOT NULL);
