@@ -132,6 +132,7 @@ void TDataModuleResourceData::DataModuleCreate()
         {&ADOConnection_PostalCode, "Database/PostalCode.mdb"},
         {&ADOConnection_MobileTelephone, "Database/MobileTelephone.mdb"},
         {&ADOConnection_Main, "Database/Telmar.mdb"},
+        {&ADOConnection_Personal, "Database/Telmar.mdb"},
     };
     for (const auto &entry : files) {
         entry.connection->setConnectionString(
@@ -143,7 +144,7 @@ void TDataModuleResourceData::CloseConnections()
 {
     for (ResourceConnection *connection :
          {&ADOConnection_Train, &ADOConnection_Aero, &ADOConnection_PostalCode,
-          &ADOConnection_MobileTelephone, &ADOConnection_Main})
+          &ADOConnection_MobileTelephone, &ADOConnection_Main, &ADOConnection_Personal})
         connection->close();
 }
 

@@ -85,24 +85,30 @@ public:
     ResourceConnection ADOConnection_MobileTelephone{
         QStringLiteral("ADOConnection_MobileTelephone")};
     ResourceConnection ADOConnection_Main{QStringLiteral("ADOConnection_Main")};
+    // This machine's own main database, for the personal lists (favourites, the
+    // password book, tools, the journal): it stays on the own file after a switch
+    // to another machine's data, since personal information is never shared and a
+    // tool path from another machine must never be started here.
+    ResourceConnection ADOConnection_Personal{QStringLiteral("ADOConnection_Personal")};
 
-    ResourceQuery ADOQuery_Financing{ADOConnection_Main, QStringLiteral("select * from financing")};
+    ResourceQuery ADOQuery_Financing{ADOConnection_Personal,
+                                     QStringLiteral("select * from financing")};
     ResourceQuery ADOQuery_IncomeAndExpensesType{
-        ADOConnection_Main, QStringLiteral("select * from IncomeAndExpensesType")};
-    ResourceQuery ADOQuery_WebURL{ADOConnection_Main, QStringLiteral("select * from weburl")};
-    ResourceQuery ADOQuery_WebURLType{ADOConnection_Main,
+        ADOConnection_Personal, QStringLiteral("select * from IncomeAndExpensesType")};
+    ResourceQuery ADOQuery_WebURL{ADOConnection_Personal, QStringLiteral("select * from weburl")};
+    ResourceQuery ADOQuery_WebURLType{ADOConnection_Personal,
                                       QStringLiteral("select * from WebURLType")};
-    ResourceQuery ADOQuery_IndividualInfo{ADOConnection_Main,
+    ResourceQuery ADOQuery_IndividualInfo{ADOConnection_Personal,
                                           QStringLiteral("select * from IndividualInfo")};
-    ResourceQuery ADOQuery_IndividualInfoType{ADOConnection_Main,
+    ResourceQuery ADOQuery_IndividualInfoType{ADOConnection_Personal,
                                               QStringLiteral("select * from IndividualInfoType")};
-    ResourceQuery ADOQuery_CommonTools{ADOConnection_Main,
+    ResourceQuery ADOQuery_CommonTools{ADOConnection_Personal,
                                        QStringLiteral("select * from CommonTools")};
-    ResourceQuery ADOQuery_CommonToolsType{ADOConnection_Main,
+    ResourceQuery ADOQuery_CommonToolsType{ADOConnection_Personal,
                                            QStringLiteral("select * from CommonToolsType")};
     ResourceQuery ADOQuery_ProductType{ADOConnection_Main,
                                        QStringLiteral("select * from productType")};
-    ResourceQuery ADOQuery_FinancingTemp{ADOConnection_Main, QString()};
+    ResourceQuery ADOQuery_FinancingTemp{ADOConnection_Personal, QString()};
     ResourceQuery ADOQuery_Temp{ADOConnection_Main, QString()};
     ResourceQuery ADOQuery_MobileTelephone{ADOConnection_MobileTelephone,
                                            QStringLiteral("select * from MobileTelephone")};

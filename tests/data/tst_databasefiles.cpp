@@ -321,6 +321,9 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     QVERIFY(side.ADOConnection_Main.isOpen());
     QCOMPARE(QFileInfo(data->cnnCheckThread.database().databaseName()).fileName(),
              QStringLiteral("client.mdb"));
+    // The personal lists stay on this machine's own file.
+    QCOMPARE(side.ADOConnection_Personal.connectionString(), MainDatabaseConnectionString());
+    QCOMPARE(side.ADOConnection_Personal.database().databaseName(), installation.databasePath());
 
     // Back on the own data, its settings again.
     events.clear();
@@ -341,6 +344,7 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     QVERIFY(!data->cnnCheckThread.database().isOpen());
     QCOMPARE(side.ADOConnection_Main.connectionString(), gone);
     QVERIFY(!side.ADOConnection_Main.open());
+    QVERIFY(side.ADOConnection_Personal.open());
     ConnectionUsers::remove(user);
 }
 

@@ -79,6 +79,7 @@ void TestResourceData::connectionsOpenOnFirstUse()
         {&module.ADOConnection_PostalCode, "Database/PostalCode.mdb"},
         {&module.ADOConnection_MobileTelephone, "Database/MobileTelephone.mdb"},
         {&module.ADOConnection_Main, "Database/Telmar.mdb"},
+        {&module.ADOConnection_Personal, "Database/Telmar.mdb"},
     };
     for (const auto &entry : expected) {
         QCOMPARE(
