@@ -76,9 +76,11 @@ TfrmInfoTypeProperty::TfrmInfoTypeProperty(QWidget *parent)
 
 void TfrmInfoTypeProperty::setup(ResourceConnection *connection, const QString &connectionText,
                                  const QString &caption, const QString &tableName,
-                                 const QString &nameField, ResourceQuery *query)
+                                 const QString &nameField, ResourceQuery *query,
+                                 const QString &keyField)
 {
     m_connection = connection;
+    m_keyField = keyField;
     m_connectionText = connectionText;
     m_tableName = tableName;
     m_nameField = nameField;
@@ -125,8 +127,9 @@ void TfrmInfoTypeProperty::reloadQuery()
 
 bool TfrmInfoTypeProperty::saveName()
 {
-    const ResourceOutcome added = AddTypeRow(m_connection, m_connectionText,
-                                             TypeTable{m_tableName, m_nameField}, edtName->text());
+    const ResourceOutcome added =
+        AddTypeRow(m_connection, m_connectionText, TypeTable{m_tableName, m_nameField, m_keyField},
+                   edtName->text());
     if (!ReportOutcome(added)) {
         edtName->setFocus();
         return false;
@@ -183,14 +186,18 @@ void TfrmInfoTypeProperty::btnDeleteClick()
         ShowErrorMessage(opened.error());
         return;
     }
-    // The table name is the program's own; it is still checked against the schema.
+    // The table and key names are the program's own; they are still checked against the schema.
     const QString table = ColumnValues::tableName(db, m_tableName);
+    const auto columns = ColumnValues::columns(db, m_tableName);
+    const auto key = columns.constFind(m_keyField.toLower());
     QSqlQuery query(db);
-    if (table.isEmpty() || !query.prepare(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table))) {
-        ShowErrorMessage(table.isEmpty() ? m_tableName : query.lastError().text());
+    if (table.isEmpty() || key == columns.cend() ||
+        !query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key->name))) {
+        ShowErrorMessage(table.isEmpty() || key == columns.cend() ? m_tableName
+                                                                  : query.lastError().text());
         return;
     }
-    query.addBindValue(record.value(QStringLiteral("ID")));
+    query.addBindValue(record.value(m_keyField));
     if (!query.exec()) {
         // The category's items refer to it through a declared foreign key.
         if (query.lastError().text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
@@ -204,10 +211,10 @@ void TfrmInfoTypeProperty::btnDeleteClick()
 
 QString EditTypeTable(ResourceConnection *connection, const QString &connectionText,
                       const QString &caption, const QString &tableName, const QString &nameField,
-                      ResourceQuery *query)
+                      ResourceQuery *query, const QString &keyField)
 {
     TfrmInfoTypeProperty dialog;
-    dialog.setup(connection, connectionText, caption, tableName, nameField, query);
+    dialog.setup(connection, connectionText, caption, tableName, nameField, query, keyField);
     dialog.exec();
     return dialog.nameText();
 }

@@ -9,7 +9,7 @@ class ResourceConnection;
 class ResourceQuery;
 class TDBGrid;
 
-// The category editor of every one-name category table (key ID and one name
+// The category editor of every one-name category table (a key and one name
 // column): adds names, deletes unused categories, shows the table in a grid.
 class TfrmInfoTypeProperty : public QDialog
 {
@@ -20,7 +20,7 @@ public:
     // query shows the table in the grid; it is opened when closed and left open.
     void setup(ResourceConnection *connection, const QString &connectionText,
                const QString &caption, const QString &tableName, const QString &nameField,
-               ResourceQuery *query);
+               ResourceQuery *query, const QString &keyField = QStringLiteral("ID"));
     QString nameText() const;
 
 private:
@@ -44,10 +44,11 @@ private:
     QString m_connectionText;
     QString m_tableName;
     QString m_nameField;
+    QString m_keyField;
     ResourceQuery *m_query = nullptr;
 };
 
 // Shows the category editor modally; the text left in its name field.
 QString EditTypeTable(ResourceConnection *connection, const QString &connectionText,
                       const QString &caption, const QString &tableName, const QString &nameField,
-                      ResourceQuery *query);
+                      ResourceQuery *query, const QString &keyField = QStringLiteral("ID"));
