@@ -41,6 +41,7 @@
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
+#include "reference/InfoWebURL.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -107,6 +108,7 @@ void registerCommands()
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
+    RegisterWebURLCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();

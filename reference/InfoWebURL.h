@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PersonalListWindow.h"
+
+#include <functional>
+
+// The favourite web addresses: search, entries, opening an address, and the
+// import of the browsers' favourites.
+class TfrmInfoWebURL : public TPersonalListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmInfoWebURL(QWidget *parent = nullptr);
+    ~TfrmInfoWebURL() override;
+
+    void ToolButton1Click();
+    void DBGrid_WebURLDblClick();
+
+    // Test seams: the home folder the browsers' profiles are found under (the
+    // user's by default), and the choice of a bookmarks HTML file (an open dialog).
+    void setFavoritesHome(const QString &folder) { m_favoritesHome = folder; }
+    void setHtmlFileChooser(std::function<QString()> chooser)
+    {
+        m_chooseHtmlFile = std::move(chooser);
+    }
+
+protected:
+    TPersonalEntryDialog *createEntryDialog() override;
+    QString deleteQuestion(const QString &name) const override;
+    void openRow(int row) override;
+
+private:
+    QString chooseHtmlFile();
+
+    QString m_favoritesHome;
+    std::function<QString()> m_chooseHtmlFile;
+};
+
+inline TfrmInfoWebURL *frmInfoWebURL = nullptr;
+
+// Shows the favourites window, created when absent.
+TfrmInfoWebURL *OpenInfoWebURL();
+void RegisterWebURLCommands();

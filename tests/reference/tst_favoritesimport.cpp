@@ -1,0 +1,279 @@
+#include "reference/FavoritesImport.h"
+
+#include "BrowserFixtures.h"
+
+#include "data/DataModule.h"
+#include "platform/SqlConnection.h"
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace FavoritesImport;
+
+using Pairs = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Pairs)
+
+namespace {
+
+Pairs pairsOf(const QList<Favorite> &favorites)
+{
+    Pairs pairs;
+    for (const Favorite &favorite : favorites)
+        pairs.append({favorite.name, favorite.address});
+    return pairs;
+}
+
+} // namespace
+
+class TestFavoritesImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void schemeFilter_data();
+    void schemeFilter();
+    void firefoxDefaultProfile_data();
+    void firefoxDefaultProfile();
+    void firefoxPlacesOfARunningBrowser();
+    void chromiumBookmarks();
+    void bookmarksHtml_data();
+    void bookmarksHtml();
+    void htmlEntities_data();
+    void htmlEntities();
+    void browsersFoundUnderHome();
+    void storedAllOrNone();
+};
+
+void TestFavoritesImport::schemeFilter_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("importable");
+    QTest::newRow("web") << "https://www.sina.com.cn/" << true;
+    QTest::newRow("without scheme") << "www.sina.com.cn" << true;
+    QTest::newRow("mail") << "mailto:sales@example.com" << true;
+    QTest::newRow("file") << "file:///home/user/a.html" << true;
+    QTest::newRow("ftp") << "ftp://files.example.org/" << true;
+    QTest::newRow("host beginning like place") << "placement.example.com" << true;
+    QTest::newRow("host beginning like javascript") << "javascripts.org/x" << true;
+    QTest::newRow("firefox query") << "place:sort=8&maxResults=10" << false;
+    QTest::newRow("query in capitals") << "PLACE:folder=TOOLBAR" << false;
+    QTest::newRow("bookmarklet") << "javascript:void(0)" << false;
+    QTest::newRow("bookmarklet mixed case, blank before") << "  JavaScript:alert(1)" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks") << "   " << false;
+}
+
+void TestFavoritesImport::schemeFilter()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, importable);
+    QCOMPARE(IsImportableAddress(address), importable);
+}
+
+void TestFavoritesImport::firefoxDefaultProfile_data()
+{
+    QTest::addColumn<QByteArray>("profiles");
+    QTest::addColumn<QString>("expected"); // relative to ~/.mozilla/firefox, or absolute
+    QTest::newRow("the installation's default before the marked one")
+        << QByteArray("[Profile0]\nName=a\nIsRelative=1\nPath=a.default\nDefault=1\n\n"
+                      "[Install4F96D1932A9F858E]\nDefault=b.default-esr\nLocked=1\n\n"
+                      "[Profile1]\nName=b\nIsRelative=1\nPath=b.default-esr\n")
+        << "b.default-esr";
+    QTest::newRow("the profile marked default")
+        << QByteArray("[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=a\nIsRelative=1\n"
+                      "Path=a.default\n\n[Profile1]\nName=b\nIsRelative=1\nPath=b.default\n"
+                      "Default=1\n")
+        << "b.default";
+    QTest::newRow("the only profile")
+        << QByteArray("[Profile0]\r\nName=a\r\nIsRelative=1\r\nPath=a.default\r\n") << "a.default";
+    QTest::newRow("an absolute path")
+        << QByteArray("[Profile0]\nName=a\nIsRelative=0\nPath=/srv/profiles/a\nDefault=1\n")
+        << "/srv/profiles/a";
+    QTest::newRow("no profile") << QByteArray("[General]\nVersion=2\n") << "";
+}
+
+void TestFavoritesImport::firefoxDefaultProfile()
+{
+    QFETCH(QByteArray, profiles);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    const QString firefox = home.filePath(QStringLiteral(".mozilla/firefox"));
+    QVERIFY(QDir().mkpath(firefox));
+    QFile file(firefox + QStringLiteral("/profiles.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(profiles);
+    file.close();
+    const QString found = FirefoxDefaultProfile(home.path());
+    if (expected.isEmpty() || expected.startsWith(QLatin1Char('/')))
+        QCOMPARE(found, expected);
+    else
+        QCOMPARE(found, firefox + QLatin1Char('/') + expected);
+}
+
+void TestFavoritesImport::firefoxPlacesOfARunningBrowser()
+{
+    QTemporaryDir home;
+    QVERIFY(BrowserFixtures::MakeFirefoxProfile(home.path()));
+    const QString places =
+        BrowserFixtures::FirefoxProfileFolder(home.path()) + QStringLiteral("/places.sqlite");
+    QVERIFY(QFileInfo::exists(places + QStringLiteral("-wal")));
+    const QByteArray before = [&] {
+        QFile file(places);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+
+    // Read while the browser holds its lock: the last bookmark is only in its log.
+    QList<Favorite> favorites;
+    const Result read = ReadFirefoxPlaces(places, &favorites);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const Pairs expected = {
+        {QStringLiteral("百度"), QStringLiteral("https://www.baidu.com/")},
+        {QStringLiteral("Example Domain"), QStringLiteral("https://example.org/")},
+        {QStringLiteral("新浪"), QStringLiteral("https://www.sina.com.cn/")},
+        {QStringLiteral("公司内网"), QStringLiteral("http://intranet.example/oa?a=1&b=2")},
+        {QStringLiteral("销售邮箱"), QStringLiteral("mailto:sales@example.com")},
+    };
+    QCOMPARE(pairsOf(favorites), expected);
+    // The browser's file was only read.
+    QFile file(places);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    BrowserFixtures::ReleaseFirefox();
+
+    QVERIFY(!ReadFirefoxPlaces(home.filePath(QStringLiteral("nothing.sqlite")), &favorites));
+}
+
+void TestFavoritesImport::chromiumBookmarks()
+{
+    QTemporaryDir home;
+    QVERIFY(BrowserFixtures::MakeChromiumBookmarks(home.path()));
+    QList<Favorite> favorites;
+    const Result read = ReadChromiumBookmarks(
+        home.filePath(QStringLiteral(".config/chromium/Default/Bookmarks")), &favorites);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const Pairs expected = {
+        {QStringLiteral("知乎"), QStringLiteral("https://www.zhihu.com/")},
+        {QStringLiteral("GitHub"), QStringLiteral("https://github.com/")},
+        {QStringLiteral("https://www.gov.cn/"), QStringLiteral("https://www.gov.cn/")},
+        {QStringLiteral("手机书签"), QStringLiteral("https://m.example.cn/")},
+    };
+    QCOMPARE(pairsOf(favorites), expected);
+
+    const QString broken = home.filePath(QStringLiteral("broken.json"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"roots\": ");
+    file.close();
+    QVERIFY(!ReadChromiumBookmarks(broken, &favorites));
+}
+
+void TestFavoritesImport::bookmarksHtml_data()
+{
+    QTest::addColumn<bool>("gbk");
+    QTest::newRow("UTF-8") << false;
+    QTest::newRow("GBK") << true;
+}
+
+void TestFavoritesImport::bookmarksHtml()
+{
+    QFETCH(bool, gbk);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bookmarks.html"));
+    QVERIFY(BrowserFixtures::MakeBookmarksHtml(path, gbk));
+    QList<Favorite> favorites;
+    QVERIFY(ReadBookmarksHtml(path, &favorites));
+    const Pairs expected = {
+        {QStringLiteral("搜索 <A&B> \"引号\" '单' 中文"),
+         QStringLiteral("https://example.com/search?q=a&lang=zh")},
+        {QStringLiteral("网易 首页"), QStringLiteral("http://www.163.com/")},
+        {QStringLiteral("文件 &unknown; 站"), QStringLiteral("ftp://files.example.org/pub/")},
+    };
+    QCOMPARE(pairsOf(favorites), expected);
+}
+
+void TestFavoritesImport::htmlEntities_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("named") << "&lt;b&gt; &amp;&amp; &quot;x&quot; &apos;y&apos;"
+                           << "<b> && \"x\" 'y'";
+    QTest::newRow("numeric") << "&#20013;&#x6587;&#X41;"
+                             << "中文A";
+    QTest::newRow("an escaped entity stays one") << "&amp;lt;"
+                                                 << "&lt;";
+    QTest::newRow("unknown and invalid stay") << "&copy2; &#0; &#xD800; & ;"
+                                              << "&copy2; &#0; &#xD800; & ;";
+}
+
+void TestFavoritesImport::htmlEntities()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QCOMPARE(DecodeHtmlEntities(text), decoded);
+}
+
+void TestFavoritesImport::browsersFoundUnderHome()
+{
+    QTemporaryDir home;
+    QVERIFY(FindBrowserFavorites(home.path()).isEmpty());
+    QVERIFY(BrowserFixtures::MakeChromiumBookmarks(home.path(), QStringLiteral("google-chrome")));
+    QVERIFY(BrowserFixtures::MakeChromiumBookmarks(home.path()));
+    QVERIFY(BrowserFixtures::MakeFirefoxProfile(home.path()));
+    BrowserFixtures::ReleaseFirefox();
+    const QList<SourceFile> found = FindBrowserFavorites(home.path());
+    QCOMPARE(found.size(), 3);
+    QCOMPARE(found.at(0).source, Source::Firefox);
+    QCOMPARE(found.at(0).path,
+             BrowserFixtures::FirefoxProfileFolder(home.path()) + QStringLiteral("/places.sqlite"));
+    QCOMPARE(found.at(1).source, Source::Chromium);
+    QCOMPARE(found.at(2).source, Source::Chrome);
+    QVERIFY(found.at(2).path.endsWith(QLatin1String("/.config/google-chrome/Default/Bookmarks")));
+}
+
+void TestFavoritesImport::storedAllOrNone()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    const QString name = QStringLiteral("favorites");
+    QVERIFY(SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})));
+    QSqlDatabase db = SqlConnection::database(name);
+    QVERIFY(QSqlQuery(db).exec(
+        QStringLiteral("INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES (3, '新闻')")));
+    const QList<Favorite> favorites = {
+        {QStringLiteral("新浪"), QStringLiteral("https://sina.cn/")},
+        {QStringLiteral("网易"), QStringLiteral("https://163.com/")}};
+    const auto rows = [&db] {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT WebURLID, WebURLName, WebURLAddress, WebURLRemark IS "
+                                  "NULL, WebURLType FROM WebURL ORDER BY WebURLID"));
+        QStringList texts;
+        while (query.next()) {
+            QStringList row;
+            for (int column = 0; column < 5; ++column)
+                row.append(query.value(column).toString());
+            texts.append(row.join(QLatin1Char('|')));
+        }
+        return texts;
+    };
+
+    int first = -1;
+    QVERIFY(StoreFavorites(db, favorites, 3, &first));
+    QCOMPARE(first, 1);
+    // The same favourites again are stored again.
+    QVERIFY(StoreFavorites(db, favorites, 3, &first));
+    QCOMPARE(first, 3);
+    const QStringList stored = {"1|新浪|https://sina.cn/|1|3", "2|网易|https://163.com/|1|3",
+                                "3|新浪|https://sina.cn/|1|3", "4|网易|https://163.com/|1|3"};
+    QCOMPARE(rows(), stored);
+
+    // A category that is not there: the key refuses every row.
+    QVERIFY(!StoreFavorites(db, favorites, 99));
+    QCOMPARE(rows(), stored);
+    db = QSqlDatabase();
+    SqlConnection::close(name);
+}
+
+QTEST_GUILESS_MAIN(TestFavoritesImport)
+#include "tst_favoritesimport.moc"
