@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "common/PinyinSearch.h"
 #include "common/ResourceWidgets.h"
+#include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 
 #include <QAbstractProxyModel>
@@ -115,6 +116,25 @@ TPersonalListWindow::TPersonalListWindow(const PersonalListWindowSpec &spec,
     LoadTypeCombo();
     ComboBox3->setCurrentIndex(ComboBox3->count() - 1);
     updateButtons();
+
+    // A restore or a data-source switch closes every connection: the rows let go
+    // of theirs first. After a switch the list, still on this machine's own file,
+    // shows again.
+    m_connectionUser = ConnectionUsers::add({[this] {
+                                                 m_reopenAfterSwitch = m_rows->isOpen();
+                                                 m_rows->clear();
+                                                 updateButtons();
+                                             },
+                                             [this](const QString &) {
+                                                 if (m_reopenAfterSwitch)
+                                                     openList(m_conditions);
+                                                 m_reopenAfterSwitch = false;
+                                             }});
+}
+
+TPersonalListWindow::~TPersonalListWindow()
+{
+    ConnectionUsers::remove(m_connectionUser);
 }
 
 QToolButton *TPersonalListWindow::addToolButton(const QString &objectName, const QString &text)

@@ -47,6 +47,7 @@ class TPersonalListWindow : public QWidget
 public:
     TPersonalListWindow(const PersonalListWindowSpec &spec, ResourceConnection &connection,
                         TPersonalRows *rows, ResourceQuery *typeQuery, QWidget *parent = nullptr);
+    ~TPersonalListWindow() override;
 
     TPersonalRows *rows() const { return m_rows; }
     TDBGrid *grid() const { return m_grid; }
@@ -88,6 +89,8 @@ private:
     TPersonalRows *m_rows;
     ResourceQuery *m_typeQuery;
     QList<BoundQuery> m_conditions;
+    int m_connectionUser = 0;
+    bool m_reopenAfterSwitch = false;
 
     QTabWidget *PageControl1;
     QComboBox *ComboBox3;

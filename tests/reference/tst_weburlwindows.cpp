@@ -9,6 +9,7 @@
 #include "common/CommonHelpers.h"
 #include "common/DataGrid.h"
 #include "common/InfoTypeProperty.h"
+#include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
@@ -19,7 +20,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,6 +70,7 @@ private slots:
     void init();
     void cleanup();
     void pagesAndTypeCombo();
+    void openedOnceFromTheMainWindow();
     void buttonsFollowTheList();
     void search_data();
     void search();
@@ -216,6 +222,39 @@ void TestWebURLWindows::pagesAndTypeCombo()
     QCOMPARE(titles, QStringList({"类别", "名称", "地址", "说明"}));
     QCOMPARE(window->rows()->value(3, QStringLiteral("up_Type")).toString(),
              QStringLiteral("工具"));
+
+    // A title click sorts by its column, descending first.
+    emit grid->titleClick(2);
+    QCOMPARE(grid->sortText(), QStringLiteral("WebURLAddress DESC"));
+    QCOMPARE(grid->title(2), QStringLiteral("地址 ▼"));
+
+    // The combo searches its categories by pinyin initials: x, w finds 新闻.
+    types->setFocus();
+    QTest::keyClicks(types, QStringLiteral("xw"));
+    QCOMPARE(types->currentText(), QStringLiteral("新闻"));
+}
+
+void TestWebURLWindows::openedOnceFromTheMainWindow()
+{
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    RegisterWebURLCommands();
+    QVERIFY(MainCommands::run(MainCommand::WebURL));
+    QPointer<TfrmInfoWebURL> first = frmInfoWebURL;
+    QVERIFY(first);
+    auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(sub->isMaximized());
+    QVERIFY(MainCommands::run(MainCommand::WebURL));
+    QCOMPARE(frmInfoWebURL, first.data());
+    QCOMPARE(area->subWindowList().size(), 1);
+    // Closing frees it and clears the reference.
+    sub->close();
+    QTRY_VERIFY(!first);
+    QCOMPARE(frmInfoWebURL, nullptr);
+    MainCommands::setHandler(MainCommand::WebURL, {});
 }
 
 void TestWebURLWindows::buttonsFollowTheList()
@@ -598,6 +637,11 @@ void TestWebURLWindows::importWithoutBrowsers()
 
 void TestWebURLWindows::personalListsStayOnTheOwnFile()
 {
+    // Nothing may be left running on a connection that the switch closes.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+    TfrmInfoWebURL *window = openWindow();
+    child<QComboBox>(window, "ComboBox3")->setEditText(QStringLiteral("新闻"));
+    window->BitBtn2Click();
     // Another machine's data, with favourites of its own.
     const QString clientFile = m_installation->path() + QStringLiteral("client/Telmar.mdb");
     QVERIFY(QDir().mkpath(m_installation->path() + QStringLiteral("client")));
@@ -626,8 +670,10 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     const QString own = dmeDatabase->ConnectionString();
     const Result switched = SwitchDataSource(BuildConnectionString(clientFile, {}));
     QVERIFY2(switched.ok(), qPrintable(switched.error()));
+    // The list found before the switch, from the own file.
+    QCOMPARE(shownNames(), QStringList({"新浪", "网易新闻"}));
 
-    TfrmInfoWebURL *window = openWindow();
+    window = openWindow();
     QCOMPARE(shownNames(), QStringList({"新浪", "网易新闻", "百度翻译", "网易邮箱"}));
     QCOMPARE(child<QComboBox>(window, "ComboBox3")->count(), 4);
     whenModal([](QWidget *dialog) {
@@ -640,6 +686,9 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     QCOMPARE(shownNames().last(), QStringLiteral("自己的网址"));
     QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName FROM WebURL WHERE WebURLID = 5")),
              QStringList{"自己的网址"});
+    // A restore closes every connection: the list lets go of its rows.
+    CloseProcessConnections();
+    QVERIFY(!window->rows()->isOpen());
     m_window.reset();
     QVERIFY(SwitchDataSource(own));
     QVERIFY(openClient());
