@@ -179,7 +179,11 @@ void TPersonalListWindow::showTitles()
         m_grid->setColumnHidden(column, at < 0);
         if (at >= 0 && at < m_spec.titles.size())
             m_rows->setHeaderData(column, Qt::Horizontal, m_spec.titles.at(at));
+        // Room for names and addresses at first; the user's widths stay afterwards.
+        if (at >= 0 && !m_columnsSized)
+            m_grid->setColumnWidth(column, at == 0 ? 120 : 260);
     }
+    m_columnsSized = true;
 }
 
 Result TPersonalListWindow::openList(const QList<BoundQuery> &conditions)

@@ -91,6 +91,7 @@ private:
     QList<BoundQuery> m_conditions;
     int m_connectionUser = 0;
     bool m_reopenAfterSwitch = false;
+    bool m_columnsSized = false;
 
     QTabWidget *PageControl1;
     QComboBox *ComboBox3;
