@@ -2,6 +2,7 @@
 
 #include "DataAccess.h"
 #include "DataModule.h"
+#include "IdHighWater.h"
 #include "QueryFunctions.h"
 #include "RecordList.h"
 
@@ -12,6 +13,8 @@
 #include "platform/SqliteDirect.h"
 
 #include <QSqlError>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -521,6 +524,36 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
 bool SaveFailed(const QString &error)
 {
     return DataAccess::fail(error);
+}
+
+bool DeleteRecordsByID(const QString &table, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    const QSqlDatabase db = DataAccess::database();
+    const QString checked = DataAccess::checkedTable(db, table);
+    if (checked.isEmpty())
+        return DataAccess::fail(QStringLiteral("数据表“%1”不存在。").arg(table));
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return DataAccess::fail(transaction.error());
+    if (const Result marked =
+            IdHighWater::advance(db, checked, *std::max_element(ids.begin(), ids.end()));
+        !marked)
+        return DataAccess::fail(marked.error());
+    // One bound list however many rows are selected: a placeholder per ID would
+    // fail beyond SQLite's limit of bound values.
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const int id : ids)
+        texts.append(QString::number(id));
+    if (!ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT value FROM json_each(?))")
+                        .arg(checked),
+                    {QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')}))
+        return false;
+    if (!transaction.commit())
+        return DataAccess::fail(transaction.error());
+    return true;
 }
 
 bool DeleteTemplateClass(int id)

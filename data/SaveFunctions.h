@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,11 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists,
 // For save functions built on these outside the data module: keeps the error text
 // for LastDataError and returns false.
 bool SaveFailed(const QString &error);
+
+// Deletes the table's rows with these IDs in one statement. Rows elsewhere that
+// refer to them stay: their IDs are marked as given (IdHighWater) in the same
+// transaction, so that no new row, however the deleted ones came in, takes one over.
+bool DeleteRecordsByID(const QString &table, const QList<int> &ids);
 
 bool DeleteTemplateClass(int id);
 bool DeleteTemplateRow(int id);

@@ -371,8 +371,12 @@ bool TfrmRelatedManProperty::SaveCorrManAndLocate()
 void TfrmRelatedManProperty::ReloadCorrMan()
 {
     const int page = m_ui->pclRelated->currentIndex();
+    // Only an opener's load is followed by the activation that brings the editor
+    // up; after a reload, every return to the editor reloads again.
+    const bool justLoaded = m_justLoaded;
     if (LoadCorrMan(m_currentID))
         m_ui->pclRelated->setCurrentIndex(page);
+    m_justLoaded = justLoaded;
 }
 
 int TfrmRelatedManProperty::ownerForNew()
@@ -389,7 +393,12 @@ int TfrmRelatedManProperty::ownerForNew()
 
 void TfrmRelatedManProperty::showEvent(QShowEvent *event)
 {
-    m_justLoaded = true;
+    // The opening show only: a maximized child is shown again at every switch
+    // between the children, which is the activation itself.
+    if (!m_shown) {
+        m_shown = true;
+        m_justLoaded = true;
+    }
     TRecordEditor::showEvent(event);
 }
 

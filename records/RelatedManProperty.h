@@ -67,6 +67,7 @@ private:
     // Set by a load and by showing: the next activation is the one that brought
     // the editor up and reloads nothing.
     bool m_justLoaded = false;
+    bool m_shown = false;
     // The customer entry shown before the last choice, kept when the picker is cancelled.
     int m_customerIndex = 0;
 };

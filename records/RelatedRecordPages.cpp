@@ -383,6 +383,7 @@ void TRelatedRecordPages::deleteRecords(const Page &page)
         ids.append(page.list->itemID(row).value_or(-1));
     if (!DeleteRelatedRows(page.kind, {m_ownerKind, m_ownerID}, ids))
         return;
+    page.list->clearSelection();
     page.list->beginUpdate();
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         page.list->deleteItem(*row);

@@ -1,6 +1,7 @@
 #include "RelatedRecordQueries.h"
 
 #include "data/QueryFunctions.h"
+#include "data/SaveFunctions.h"
 
 namespace {
 
@@ -174,17 +175,5 @@ bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QLis
 {
     Q_UNUSED(owner) // the relation rows, between the owner and each listed record, will need it
     const char *table = tableOf(page);
-    if (!table)
-        return false;
-    if (ids.isEmpty())
-        return true;
-    // One bound list however many rows are selected: a placeholder per ID would
-    // fail beyond SQLite's limit of bound values.
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (const int id : ids)
-        texts.append(QString::number(id));
-    return ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT value FROM json_each(?))")
-                          .arg(QLatin1String(table)),
-                      {QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')});
+    return table && DeleteRecordsByID(QLatin1String(table), ids);
 }
