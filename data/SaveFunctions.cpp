@@ -526,7 +526,7 @@ bool SaveFailed(const QString &error)
     return DataAccess::fail(error);
 }
 
-bool DeleteRecordsByID(const QString &table, const QList<int> &ids)
+bool DeleteRowsByID(const QString &table, const QList<int> &ids)
 {
     if (ids.isEmpty())
         return true;

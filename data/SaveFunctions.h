@@ -38,7 +38,7 @@ bool SaveFailed(const QString &error);
 // Deletes the table's rows with these IDs in one statement. Rows elsewhere that
 // refer to them stay: their IDs are marked as given (IdHighWater) in the same
 // transaction, so that no new row, however the deleted ones came in, takes one over.
-bool DeleteRecordsByID(const QString &table, const QList<int> &ids);
+bool DeleteRowsByID(const QString &table, const QList<int> &ids);
 
 bool DeleteTemplateClass(int id);
 bool DeleteTemplateRow(int id);

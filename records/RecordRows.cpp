@@ -1,22 +1,13 @@
 #include "RecordRows.h"
 
 #include "data/QueryFunctions.h"
+#include "data/SaveFunctions.h"
 
 #include <QStringList>
 
 bool DeleteRecordsByID(const QString &table, const QList<int> &ids)
 {
-    if (ids.isEmpty())
-        return true;
-    QStringList marks;
-    QVariantList values;
-    for (const int id : ids) {
-        marks.append(QStringLiteral("?"));
-        values.append(id);
-    }
-    return ExecuteSQL(
-        QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks.join(QLatin1Char(','))),
-        values);
+    return DeleteRowsByID(table, ids);
 }
 
 bool SetRecordValue(const QString &table, const QString &column, const QVariant &value, int id)

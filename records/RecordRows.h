@@ -8,7 +8,7 @@
 // are the program's own; values are bound.
 
 // Deletes the rows with these IDs in one statement. Rows of other tables that refer
-// to them stay as they are.
+// to them stay as they are, and no new record is ever given a deleted one's ID.
 bool DeleteRecordsByID(const QString &table, const QList<int> &ids);
 
 // Sets one column of the record. A record that is gone is a failure, not a silent

@@ -1,7 +1,8 @@
 #include "RelatedRecordQueries.h"
 
+#include "RecordRows.h"
+
 #include "data/QueryFunctions.h"
-#include "data/SaveFunctions.h"
 
 namespace {
 
