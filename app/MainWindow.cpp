@@ -18,6 +18,7 @@
 #include "data/DatabaseFiles.h"
 #include "data/SharedTypes.h"
 #include "data/SystemSettings.h"
+#include "exchange/MountTable.h"
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"
@@ -953,30 +954,54 @@ void TfrmMain::cbxeClientListChange(int index)
         selectClientEntry(m_sourceInUse);
         return;
     }
+    // A client's data lies where its share is mounted on this machine; without
+    // the mount nothing is closed.
+    const QString path = cbxeClientList->itemData(index).toString();
+    QString file = ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"));
+    if (const Result found = path.isEmpty() ? Result::success() : ClientDatabaseFile(path, &file);
+        !found) {
+        ShowErrorMessage(found.error());
+        selectClientEntry(m_sourceInUse);
+        return;
+    }
     closeChildren();
     const QString previous = dmeDatabase ? dmeDatabase->ConnectionString() : QString();
     const int previousEntry = m_sourceInUse;
-    const QString path = cbxeClientList->itemData(index).toString();
-    const QString file = path.isEmpty() ? ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"))
-                                        : QDir(path).filePath(QStringLiteral("Telmar.mdb"));
     m_sourceInUse = index;
-    if (const Result switched =
-            SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
-        !switched) {
+    const Result switched =
+        SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
+    if (!switched)
         ShowErrorMessage(switched.error());
-        return;
-    }
-    const bool loggedIn = m_loginRunner ? m_loginRunner() : false;
+    const bool loggedIn = switched && m_loginRunner ? m_loginRunner() : false;
     if (loggedIn) {
         resumeChecks();
         MainCommands::run(MainCommand::Calendar);
         return;
     }
+    // Back to the data in use before, also when the other could not be opened.
+    m_sourceInUse = previousEntry;
     if (const Result back = SwitchDataSource(previous); !back)
         ShowErrorMessage(back.error());
     else
         resumeChecks();
     selectClientEntry(previousEntry);
+}
+
+bool TfrmMain::usesClientData() const
+{
+    return m_sourceInUse > 0 && !cbxeClientList->itemData(m_sourceInUse).toString().isEmpty();
+}
+
+void TfrmMain::ReopenOwnData()
+{
+    if (usesClientData() || !dmeDatabase)
+        return;
+    closeChildren();
+    const QString own = dmeDatabase->ConnectionString();
+    CloseProcessConnections();
+    if (const Result reopened = SwitchDataSource(own); !reopened)
+        ShowErrorMessage(reopened.error());
+    resumeChecks();
 }
 
 void TfrmMain::miToolsClientListClick()

@@ -54,6 +54,12 @@ public:
 
     // The data source in use: the index of its entry in cbxeClientList.
     int dataSourceInUse() const { return m_sourceInUse; }
+    // True while the data in use is a registered client's: its reminders and
+    // automatic actions belong to that machine, and no pass runs on them here.
+    bool usesClientData() const;
+    // Closes every connection and opens the own data again, as a newly shared
+    // Database folder needs (its files then use the rollback journal).
+    void ReopenOwnData();
 
     // The command handlers, named after the components that run them.
     void tbnSaveClick();

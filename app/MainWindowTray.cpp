@@ -172,7 +172,8 @@ void TfrmMain::tmrAutohideTimer()
 
 void TfrmMain::tmrAutocheckTimer()
 {
-    if (LurendThreadCount >= 1)
+    // A client's reminders fire and its messages go out on that client only.
+    if (LurendThreadCount >= 1 || usesClientData())
         return;
     stopLurendThread(); // the previous pass has ended: this frees it
     ++LurendThreadCount;

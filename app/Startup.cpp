@@ -32,6 +32,8 @@
 #include "common/RecordPickers.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "exchange/ExchangeCommands.h"
+#include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
 #include "records/Customer.h"
 #include "records/CustomerLookForList.h"
@@ -117,6 +119,7 @@ void registerCommands()
         if (frmAbout)
             frmAbout->exec();
     });
+    RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
 }
 
 // Frees what the start-up made, the windows before the data modules.
@@ -124,6 +127,7 @@ void tearDown()
 {
     MainCommands::setHandler(MainCommand::ChangePassword, {});
     MainCommands::setHandler(MainCommand::About, {});
+    UnregisterExchangeCommands();
     for (const TPickerKind kind :
          {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan}) {
         RecordPickers::setPicker(kind, {});
@@ -189,6 +193,8 @@ int RunTelmar()
         return 0;
     }
 
+    // A shared Database folder is opened with the rollback journal from the first connection.
+    ApplyOwnShareJournalMode();
     dmeDatabase = new TdmeDatabase;
     if (const Result created = dmeDatabase->DataModuleCreate(screenMetrics()); !created)
         ShowErrorMessage(created.error());
@@ -213,6 +219,7 @@ int RunTelmar()
     frmSplash->repaint();
     frmSplash->advance(2);
 
+    TfrmMain::setClientListLoader(LoadClientDataSources);
     frmMain = new TfrmMain;
     frmMain->setSplashFinisher(FinishSplash);
     frmMain->setLoginRunner([] { return frmSystemLogin->exec() == QDialog::Accepted; });

@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseSchema.h"
 #include "DateTimeText.h"
+#include "SharedDatabases.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -164,8 +165,23 @@ Result open(const QString &name, const QString &connectionString)
     if (sqlite3_db_readonly(handle, "main") == 1)
         return refuse(DatabaseFile::readOnlyMessage(jet.dataSource));
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+    if (SharedDatabases::usesRollbackJournal(jet.dataSource)) {
+        // Another machine's file is never converted: it may have it open in WAL.
+        if (SharedDatabases::isClientFile(jet.dataSource) &&
+            SharedDatabases::isInWalMode(jet.dataSource))
+            return refuse(SharedDatabases::walClientMessage(jet.dataSource));
+        // Leaving WAL needs the file to ourselves; a file left in WAL would be
+        // written past the other machines' locks.
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+            return fail(query.lastError().text());
+        if (!query.next() ||
+            query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return refuse(QStringLiteral("数据库“%1”正被其他程序以预写日志（WAL）方式使用，"
+                                         "不能以共享方式打开，请关闭其他程序后重试.....")
+                              .arg(jet.dataSource));
+    } else if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         return fail(query.lastError().text());
+    }
     if (!query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return fail(query.lastError().text());
     if (!registerFunctions(handle))

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
+#include "exchange/MountTable.h"
 #include "platform/Clock.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseSchema.h"
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
@@ -383,17 +385,24 @@ void TestMainWindow::switchDataSource_data()
 {
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("client"); // mounted, unmounted, wal
     QTest::addColumn<bool>("onClient");
-    QTest::newRow("answered No") << false << false << false;
-    QTest::newRow("login cancelled") << true << false << false;
-    QTest::newRow("logged in") << true << true << true;
+    QTest::addColumn<QString>("error");
+    QTest::newRow("answered No") << false << false << "mounted" << false << "";
+    QTest::newRow("login cancelled") << true << false << "mounted" << false << "";
+    QTest::newRow("logged in") << true << true << "mounted" << true << "";
+    QTest::newRow("share not mounted")
+        << true << true << "unmounted" << false << "请先挂载共享 //XiaoWang-PC/45292.5$";
+    QTest::newRow("client file in WAL") << true << true << "wal" << false << "预写日志（WAL）";
 }
 
 void TestMainWindow::switchDataSource()
 {
     QFETCH(bool, answerYes);
     QFETCH(bool, loggedIn);
+    QFETCH(QString, client);
     QFETCH(bool, onClient);
+    QFETCH(QString, error);
     TestInstallation installation;
     TdmeDatabase *data = installation.openDataModule();
     QVERIFY(data);
@@ -412,10 +421,30 @@ void TestMainWindow::switchDataSource()
                            "VALUES (6, 'AHSuspendedWindowWidth', '321')")));
         QVERIFY(query.exec(QStringLiteral("DETACH DATABASE client")));
     }
+    if (client == QLatin1String("wal")) {
+        DatabaseFile::Handle handle(clientFolder + QStringLiteral("/Telmar.mdb"),
+                                    DatabaseFile::Handle::Mode::ReadWrite);
+        QVERIFY(handle.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    // The client's share, mounted (by the table) on its folder.
+    const QString mountTable = installation.path() + QStringLiteral("mountinfo");
+    {
+        QFile table(mountTable);
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("22 1 0:21 / /proc rw,relatime - proc proc rw\n");
+        if (client != QLatin1String("unmounted"))
+            table.write(QStringLiteral("97 22 0:55 / %1 rw,relatime - cifs //xiaowang-pc/45292.5$ "
+                                       "rw,vers=3.1.1\n")
+                            .arg(clientFolder)
+                            .toUtf8());
+    }
+    setMountTableFile(mountTable);
+    const auto noTable = qScopeGuard([] { setMountTableFile({}); });
     TfrmMain::setClientListLoader([&](QComboBox *combo) {
         combo->clear();
         combo->addItem(QStringLiteral("我自己的商务数据"));
-        combo->addItem(QStringLiteral("“小王”的商务数据"), clientFolder);
+        combo->addItem(QStringLiteral("“小王”的商务数据"),
+                       QStringLiteral("\\\\XiaoWang-PC\\45292.5$"));
         return 1;
     });
     TfrmMain window;
@@ -439,15 +468,19 @@ void TestMainWindow::switchDataSource()
     combo->setCurrentIndex(1);
     emit combo->activated(1);
 
-    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().size(), error.isEmpty() ? 1 : 2);
+    if (!error.isEmpty())
+        QVERIFY2(MessageBox::shown().last().text.contains(error),
+                 qPrintable(MessageBox::shown().last().text));
     QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::None);
     QCOMPARE(
         MessageBox::shown().first().text,
         QStringLiteral(
             "即将切换到选择的 “小王”的商务数据 共享客户端或者您自己的商务数据界面，您现在的工作桌面"
             "将关闭，请确认这样的操作。\n\n要切换到选择的共享客户端商务数据桌面吗？"));
-    QCOMPARE(child.isNull() || !child->isVisible(), answerYes);
-    QCOMPARE(loginsOnClient, answerYes ? 1 : 0);
+    // Nothing is closed for a share that is not mounted here.
+    QCOMPARE(child.isNull() || !child->isVisible(), answerYes && client != "unmounted");
+    QCOMPARE(loginsOnClient, answerYes && error.isEmpty() ? 1 : 0);
     QCOMPARE(calendars, loggedIn ? 1 : 0);
     QCOMPARE(combo->currentIndex(), onClient ? 1 : 0);
     QCOMPARE(window.dataSourceInUse(), onClient ? 1 : 0);
@@ -458,6 +491,15 @@ void TestMainWindow::switchDataSource()
     QCOMPARE(data->cnnAutoexecuteThread.connectionString(), data->ConnectionString());
     if (!onClient)
         QCOMPARE(data->ConnectionString(), own);
+    // A client's file is shared: the rollback journal, never the WAL of one machine.
+    QSqlQuery journal(data->ADOConnection1());
+    QVERIFY(journal.exec(QStringLiteral("PRAGMA journal_mode")) && journal.next());
+    QCOMPARE(journal.value(0).toString(),
+             onClient ? QStringLiteral("delete") : QStringLiteral("wal"));
+    // No check pass on a client's data: its reminders fire on the client.
+    window.tmrAutocheckTimer();
+    QCOMPARE(window.lurendThread() != nullptr, !onClient);
+    window.StopBackgroundWork();
 }
 
 void TestMainWindow::restoreThroughTheWindow_data()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+// Fills the data-source combo: "我自己的商务数据" without data, then one entry per
+// registered client with its share path as data. Returns the clients added.
+int LoadClientDataSources(QComboBox *combo);
+
+// The registration and the client manager as main commands, their windows
+// made on first use with the owner as parent. reopenOwnData runs after the own
+// Database folder was shared, so that its connections take the rollback journal.
+void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnData);
+void UnregisterExchangeCommands();

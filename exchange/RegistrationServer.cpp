@@ -1,0 +1,199 @@
+#include "RegistrationServer.h"
+
+#include "platform/GbkText.h"
+
+#include <QHostInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+constexpr quint16 StandardPort = 1024;
+quint16 port = 0;
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The peer's host name by reverse lookup; empty when the lookup fails.
+QString hostNameOf(const QHostInfo &info)
+{
+    if (info.error() != QHostInfo::NoError)
+        return {};
+    const QString name = info.hostName();
+    return QHostAddress(name).isNull() ? name : QString();
+}
+
+} // namespace
+
+quint16 RegistrationPort()
+{
+    return port == 0 ? StandardPort : port;
+}
+
+void setRegistrationPort(quint16 value)
+{
+    port = value;
+}
+
+QString RegistrationReply()
+{
+    return QStringLiteral("成功注册，谢谢！");
+}
+
+bool ParseRegistration(const QByteArray &message, QString *caption, QString *path)
+{
+    if (message.size() > MaxRegistrationBytes)
+        return false;
+    const QString text = GbkText::decode(message);
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return false;
+    *caption = text.left(tab);
+    *path = text.mid(tab + 1).trimmed();
+    // The list file takes one line per value: a line break would forge entries.
+    return !hasControlCharacter(*caption) && !hasControlCharacter(*path);
+}
+
+QString HostOfSharePath(const QString &path)
+{
+    if (!path.startsWith(QLatin1String("\\\\")))
+        return {};
+    const qsizetype end = path.indexOf(QLatin1Char('\\'), 2);
+    return end < 0 ? QString() : path.mid(2, end - 2);
+}
+
+// What the server keeps of one connection: the pieces received so far and the
+// peer's name for the status texts.
+struct RegistrationServer::Peer : QObject
+{
+    explicit Peer(QTcpSocket *socket)
+        : QObject(socket)
+        , pause(new QTimer(this))
+    {
+        pause->setSingleShot(true);
+    }
+    QByteArray pending;
+    bool overlong = false;
+    bool checking = false; // a message waits for its host's lookup
+    QString hostName;
+    QTimer *pause;
+};
+
+RegistrationServer::RegistrationServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &RegistrationServer::accept);
+}
+
+RegistrationServer::~RegistrationServer()
+{
+    close();
+}
+
+bool RegistrationServer::listen()
+{
+    if (m_server->isListening())
+        return true;
+    return m_server->listen(QHostAddress::Any, RegistrationPort());
+}
+
+void RegistrationServer::close()
+{
+    m_server->close();
+}
+
+bool RegistrationServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+QString RegistrationServer::errorString() const
+{
+    return m_server->errorString();
+}
+
+void RegistrationServer::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        auto *peer = new Peer(socket);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, peer] {
+            emit statusText(QStringLiteral("客户端”") + peer->hostName +
+                            QStringLiteral("“已经断开与注册服务器的连接！"));
+        });
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        emit statusText(socket->errorString());
+                });
+        connect(socket, &QTcpSocket::readyRead, peer, [peer, socket] {
+            const QByteArray piece = socket->readAll();
+            if (peer->checking)
+                return;
+            if (!peer->overlong) {
+                peer->pending += piece;
+                if (peer->pending.size() > MaxRegistrationBytes) {
+                    peer->pending.clear();
+                    peer->overlong = true;
+                }
+            }
+            peer->pause->start(pauseMilliseconds);
+        });
+        connect(peer->pause, &QTimer::timeout, this, [this, peer, socket] {
+            const QByteArray message = peer->pending;
+            const bool overlong = peer->overlong;
+            peer->pending.clear();
+            peer->overlong = false;
+            if (!overlong)
+                handleMessage(socket, peer, message);
+        });
+        QHostInfo::lookupHost(
+            socket->peerAddress().toString(), peer, [this, peer](const QHostInfo &info) {
+                peer->hostName = hostNameOf(info);
+                emit statusText(QStringLiteral("连接到客户端”") + peer->hostName +
+                                QStringLiteral("“！"));
+                emit statusText(QStringLiteral("客户端”") + peer->hostName +
+                                QStringLiteral("“已经连接到注册服务器，正在等待客户端提交注"
+                                               "册请求，请稍候 ......"));
+            });
+    }
+}
+
+void RegistrationServer::handleMessage(QTcpSocket *socket, Peer *peer, const QByteArray &message)
+{
+    QString caption;
+    QString path;
+    if (!ParseRegistration(message, &caption, &path))
+        return;
+    const QString host = HostOfSharePath(path);
+    if (host.isEmpty()) {
+        socket->abort();
+        return;
+    }
+    peer->checking = true;
+    const QHostAddress from = socket->peerAddress();
+    QPointer<QTcpSocket> guarded(socket);
+    QHostInfo::lookupHost(
+        host, peer, [this, guarded, peer, from, caption, path](const QHostInfo &info) {
+            peer->checking = false;
+            if (!guarded)
+                return;
+            const QList<QHostAddress> addresses = info.addresses();
+            const bool named =
+                std::any_of(addresses.begin(), addresses.end(), [&](const QHostAddress &a) {
+                    return a.isEqual(from, QHostAddress::TolerantConversion);
+                });
+            if (!named) {
+                // Not the host it names: no reply, nothing kept.
+                guarded->abort();
+                return;
+            }
+            emit registered(caption, path);
+            guarded->write(GbkText::encode(RegistrationReply()));
+        });
+}

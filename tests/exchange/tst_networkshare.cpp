@@ -1,0 +1,205 @@
+#include "exchange/NetworkShare.h"
+#include "exchange/RegistrationServer.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestNetworkShare : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void shareNameFromTheClock_data();
+    void shareNameFromTheClock();
+    void registrationMessageBytes();
+    void serverTakesAMessage_data();
+    void serverTakesAMessage();
+    void smbtreeOutputGivesGroupsAndComputers();
+    void usershareInfoGivesTheSharedFolders();
+    void realUserShare();
+};
+
+void TestNetworkShare::cleanup()
+{
+    Clock::reset();
+    setToolRunner({});
+}
+
+void TestNetworkShare::shareNameFromTheClock_data()
+{
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("share");
+    QTest::newRow("noon") << "2024-01-01 12:00:00"
+                          << "45292.5$";
+    QTest::newRow("a second later: cut to 11 characters") << "2024-01-01 12:00:01"
+                                                          << "45292.50001$";
+    QTest::newRow("midnight: no separator") << "2024-01-01 00:00:00"
+                                            << "45292$";
+    QTest::newRow("a quarter of the day") << "2024-01-01 06:00:00"
+                                          << "45292.25$";
+}
+
+void TestNetworkShare::shareNameFromTheClock()
+{
+    QFETCH(QString, now);
+    QFETCH(QString, share);
+    Clock::setFixedNow(DateTimeText::parse(now));
+    QCOMPARE(ShareNameAt(Clock::now()), share);
+    QCOMPARE(SharePath(QStringLiteral("vm"), share), QStringLiteral("\\\\vm\\") + share);
+}
+
+void TestNetworkShare::registrationMessageBytes()
+{
+    // The name as typed, blanks kept; GBK; no terminator.
+    QCOMPARE(RegistrationMessage(QStringLiteral("  小王 "), QStringLiteral("\\\\vm\\45292.5$")),
+             QByteArray("  \xD0\xA1\xCD\xF5 \t\\\\vm\\45292.5$"));
+}
+
+void TestNetworkShare::serverTakesAMessage_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("host");
+    const QByteArray path = "\\\\vm\\45292.5$";
+    QTest::newRow("caption with blanks, path trimmed")
+        << QByteArray("  \xD0\xA1\xCD\xF5 \t " + path + " ") << true << "  小王 "
+        << "\\\\vm\\45292.5$"
+        << "vm";
+    QTest::newRow("caption with '='") << QByteArray("a=b\t" + path) << true << "a=b"
+                                      << "\\\\vm\\45292.5$"
+                                      << "vm";
+    QTest::newRow("second TAB belongs to the path") << QByteArray("x\t\\\\vm\\s\tt") << false << ""
+                                                    << ""
+                                                    << "";
+    QTest::newRow("no TAB") << QByteArray("x " + path) << false << ""
+                            << ""
+                            << "";
+    QTest::newRow("line break in the caption")
+        << QByteArray("x\r\n[Client0]\t" + path) << false << ""
+        << ""
+        << "";
+    QTest::newRow("line break in the path") << QByteArray("x\t\\\\vm\\s\r\nPath=y") << false << ""
+                                            << ""
+                                            << "";
+    QTest::newRow("over 1 KiB") << QByteArray(QByteArray(1100, 'a') + "\t" + path) << false << ""
+                                << ""
+                                << "";
+    QTest::newRow("exactly 1 KiB")
+        << QByteArray(QByteArray(1024 - 1 - path.size(), 'a') + "\t" + path) << true
+        << QString(1024 - 1 - path.size(), QLatin1Char('a')) << "\\\\vm\\45292.5$"
+        << "vm";
+}
+
+void TestNetworkShare::serverTakesAMessage()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, taken);
+    QFETCH(QString, caption);
+    QFETCH(QString, path);
+    QFETCH(QString, host);
+    QString readCaption;
+    QString readPath;
+    QCOMPARE(ParseRegistration(message, &readCaption, &readPath), taken);
+    if (!taken)
+        return;
+    QCOMPARE(readCaption, caption);
+    QCOMPARE(readPath, path);
+    QCOMPARE(HostOfSharePath(readPath), host);
+}
+
+void TestNetworkShare::smbtreeOutputGivesGroupsAndComputers()
+{
+    // Recorded from `smbtree -N -S` on a network with two workgroups.
+    const QString recorded = QStringLiteral("WORKGROUP\n"
+                                            "\t\\\\VM             \t\tvm server (Samba, Debian)\n"
+                                            "\t\\\\XIAOWANG-PC    \t\t\n"
+                                            "SALES\r\n"
+                                            "\t\\\\FRONTDESK      \t\tfront desk\r\n"
+                                            "\t\t\\\\FRONTDESK\\IPC$    \tIPC Service\r\n"
+                                            "EMPTYGROUP\n");
+    setToolRunner([&](const QString &program, const QStringList &arguments, QString *output) {
+        if (program != QLatin1String("smbtree") || !arguments.contains(QStringLiteral("-N")))
+            return Result::failure(QStringLiteral("unexpected"));
+        *output = recorded;
+        return Result::success();
+    });
+    const NetworkTree tree = ParseSmbTree(recorded);
+    QCOMPARE(tree.size(), 3);
+    QStringList groups;
+    QVERIFY(ListNetworkGroups(&groups));
+    QCOMPARE(groups, QStringList({"WORKGROUP", "SALES", "EMPTYGROUP"}));
+    QStringList computers;
+    QVERIFY(ListGroupComputers(QStringLiteral("workgroup"), &computers));
+    QCOMPARE(computers, QStringList({"VM", "XIAOWANG-PC"}));
+    QVERIFY(ListGroupComputers(QStringLiteral("SALES"), &computers));
+    QCOMPARE(computers, QStringList({"FRONTDESK"}));
+    QVERIFY(ListGroupComputers(QStringLiteral("EMPTYGROUP"), &computers));
+    QVERIFY(computers.isEmpty());
+
+    // No browse list: the lists are empty and the call says so.
+    setToolRunner([](const QString &, const QStringList &, QString *) {
+        return Result::failure(QStringLiteral("Unable to connect"));
+    });
+    groups = QStringList{QStringLiteral("old")};
+    QVERIFY(!ListNetworkGroups(&groups));
+    QVERIFY(groups.isEmpty());
+}
+
+void TestNetworkShare::usershareInfoGivesTheSharedFolders()
+{
+    const QString recorded = QStringLiteral("[45292.5$]\n"
+                                            "path=/home/wang/Telmar/Database\n"
+                                            "comment=\n"
+                                            "usershare_acl=S-1-1-0:F,\n"
+                                            "guest_ok=n\n"
+                                            "\n"
+                                            "[music]\n"
+                                            "path=/srv/music files\n"
+                                            "comment=songs\n"
+                                            "usershare_acl=Everyone:R,\n"
+                                            "guest_ok=y\n");
+    QCOMPARE(ParseUsershareInfo(recorded),
+             QStringList({"/home/wang/Telmar/Database", "/srv/music files"}));
+    setToolRunner([&](const QString &, const QStringList &, QString *output) {
+        *output = recorded;
+        return Result::success();
+    });
+    QVERIFY(IsFolderShared(QStringLiteral("/home/wang/Telmar/Database/")));
+    QVERIFY(!IsFolderShared(QStringLiteral("/home/wang/Telmar")));
+}
+
+void TestNetworkShare::realUserShare()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Database"));
+    QVERIFY(QDir().mkpath(folder));
+    // A name of the same form as the program's, unique to this run.
+    const QString share = QStringLiteral("%1.5$").arg(QCoreApplication::applicationPid());
+    const Result added = ShareDatabaseFolder(share, folder, QStringLiteral("vm"));
+    if (!added)
+        QSKIP(qPrintable(QStringLiteral("net cannot make user shares on this machine "
+                                        "(install samba and join the group sambashare): ") +
+                         added.error()));
+    QString info;
+    const Result read = RunTool(
+        QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info"), share}, &info);
+    RunTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("delete"), share},
+            nullptr);
+    QVERIFY2(read, qPrintable(read.error()));
+    QVERIFY2(info.contains(QStringLiteral("[") + share + QStringLiteral("]")), qPrintable(info));
+    QCOMPARE(ParseUsershareInfo(info), QStringList{folder});
+    QVERIFY(info.contains(QStringLiteral("usershare_acl=S-1-1-0:F")));
+    QVERIFY(info.contains(QStringLiteral("guest_ok=n")));
+    // Deleted again: the folder is no longer shared.
+    QVERIFY(!IsFolderShared(folder));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkShare)
+#include "tst_networkshare.moc"

@@ -1,0 +1,361 @@
+#include "common/MessageBox.h"
+#include "exchange/ExchangeCommands.h"
+#include "exchange/NethoodListView.h"
+#include "exchange/NetworkShare.h"
+#include "exchange/RegisterInServer.h"
+#include "exchange/RegisteredClientList.h"
+#include "exchange/RegistrationServer.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SharedDatabases.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QStringList rowsOf(const TfrmRegisteredClientList &manager)
+{
+    QStringList rows;
+    for (int i = 0; i < manager.lvwClientList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = manager.lvwClientList->topLevelItem(i);
+        rows << item->text(0) + QLatin1Char('|') + item->text(1);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestRegistration : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void clientRegistersWithTheServer();
+    void registeringAgain_data();
+    void registeringAgain();
+    void messagesTheServerDrops_data();
+    void messagesTheServerDrops();
+    void splitMessageIsJoined();
+    void failedConnectionShowsTheConnectError();
+    void failedShareDoesNotStopTheRegistration();
+    void deleteAsksAndOnlyNoKeeps_data();
+    void deleteAsksAndOnlyNoKeeps();
+    void closingWritesTheListAndStopsListening();
+    void dataSourcesOfTheCombo();
+    void networkBrowserPicksAServer();
+
+private:
+    // Registers through a real client window; the reply text, empty when none came.
+    QString registerAs(const QString &userName,
+                       const QString &server = QStringLiteral("127.0.0.1"));
+    // Sends raw bytes to the manager's port; the reply, and whether the server closed.
+    QByteArray sendRaw(const QList<QByteArray> &pieces, bool *closed);
+
+    QTemporaryDir m_dir;
+    QStringList m_toolCalls;
+    Result m_shareResult = Result::success();
+};
+
+void TestRegistration::init()
+{
+    MessageBox::setHeadless(true);
+    MessageBox::clearShown();
+    ProgramFolder::setOverride(m_dir.path());
+    QFile::remove(m_dir.filePath(QStringLiteral("RegisterClientInfo.ini")));
+    setRegistrationPort(freePort());
+    TfrmRegisterInServer::setLocalHostNameProvider([] { return QStringLiteral("localhost"); });
+    m_toolCalls.clear();
+    m_shareResult = Result::success();
+    setToolRunner([this](const QString &program, const QStringList &arguments, QString *) {
+        m_toolCalls << program + QLatin1Char(' ') + arguments.join(QLatin1Char('|'));
+        return m_shareResult;
+    });
+    Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2024-01-01 12:00:00")));
+}
+
+void TestRegistration::cleanup()
+{
+    MessageBox::setHeadless(false);
+    setToolRunner({});
+    setRegistrationPort(0);
+    TfrmRegisterInServer::setLocalHostNameProvider({});
+    SharedDatabases::setOwnSharedFolder({});
+    ProgramFolder::setOverride({});
+    Clock::reset();
+}
+
+QString TestRegistration::registerAs(const QString &userName, const QString &server)
+{
+    TfrmRegisterInServer client;
+    client.show();
+    client.edtComputer->setText(server);
+    client.edtUserName->setText(userName);
+    const int before = MessageBox::shown().size();
+    QTest::mouseClick(client.btnRegister, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !client.isVisible(); }, 10000))
+        return {};
+    return MessageBox::shown().size() > before ? MessageBox::shown().last().text : QString();
+}
+
+QByteArray TestRegistration::sendRaw(const QList<QByteArray> &pieces, bool *closed)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, RegistrationPort());
+    if (!socket.waitForConnected(5000))
+        return "not connected";
+    for (const QByteArray &piece : pieces) {
+        socket.write(piece);
+        socket.flush();
+        QTest::qWait(20);
+    }
+    QByteArray reply;
+    // Long enough for the pause that ends a message and the host's lookup.
+    QTest::qWaitFor(
+        [&] {
+            reply += socket.readAll();
+            return !reply.isEmpty() || socket.state() != QAbstractSocket::ConnectedState;
+        },
+        RegistrationServer::pauseMilliseconds + 2000);
+    *closed = socket.state() != QAbstractSocket::ConnectedState;
+    return reply;
+}
+
+void TestRegistration::clientRegistersWithTheServer()
+{
+    TfrmRegisteredClientList manager;
+    manager.show();
+    QCOMPARE(manager.windowTitle(), QStringLiteral("客户端管理器"));
+    QCOMPARE(manager.statusText(), QStringLiteral("等待新客户端注册，请稍候 ......"));
+    QVERIFY(manager.ServerSocket1->isListening());
+
+    QCOMPARE(registerAs(QStringLiteral(" 小王 ")), QStringLiteral("成功注册，谢谢！"));
+    QCOMPARE(rowsOf(manager), QStringList{QStringLiteral(" 小王 |\\\\localhost\\45292.5$")});
+    // The question named the server; the share was made under the date serial's name.
+    QCOMPARE(
+        MessageBox::shown().first().text,
+        QStringLiteral("即将将您的商务数据共享给“127.0.0.1”，这样将导致您的商务数据（不包括”"
+                       "个人资讯“和”常用资讯“数据）可以被共享的人查看和修改，而且这种共享是"
+                       "不可以撤消的，请确认这样的操作。\r\n\r\n要给指定对象共享您的商务数据吗？"));
+    QCOMPARE(m_toolCalls, QStringList{QStringLiteral("net usershare|add|45292.5$|") + m_dir.path() +
+                                      QStringLiteral("/Database||S-1-1-0:F|guest_ok=n")});
+    // The peer's name by reverse lookup in the status texts.
+    QTRY_COMPARE(manager.statusText(),
+                 QStringLiteral("客户端”localhost“已经断开与注册服务器的连接！"));
+}
+
+void TestRegistration::registeringAgain_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("same caption replaced in its place")
+        << "小王"
+        << QStringList({"小王|\\\\localhost\\45292.50001$", "老李|\\\\localhost\\45292.5$"});
+    QTest::newRow("caption in other letter case added")
+        << "XiaoWang"
+        << QStringList({"小王|\\\\localhost\\45292.5$", "老李|\\\\localhost\\45292.5$",
+                        "XiaoWang|\\\\localhost\\45292.50001$"});
+}
+
+void TestRegistration::registeringAgain()
+{
+    QFETCH(QString, second);
+    QFETCH(QStringList, rows);
+    QVERIFY(WriteRegisteredClients(
+        {{"小王", "\\\\localhost\\45292.5$"}, {"老李", "\\\\localhost\\45292.5$"}}));
+    TfrmRegisteredClientList manager;
+    manager.show();
+    QCOMPARE(rowsOf(manager).size(), 2);
+    Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2024-01-01 12:00:01")));
+    QCOMPARE(registerAs(second), QStringLiteral("成功注册，谢谢！"));
+    QCOMPARE(rowsOf(manager), rows);
+}
+
+void TestRegistration::messagesTheServerDrops_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("no TAB: ignored") << QByteArray("wang \\\\localhost\\1$") << false;
+    QTest::newRow("a path naming another host: refused")
+        << QByteArray("wang\t\\\\192.0.2.1\\1$") << true;
+    QTest::newRow("a path without host: refused") << QByteArray("wang\tC:\\Telmar") << true;
+    QTest::newRow("over 1 KiB: ignored")
+        << QByteArray(QByteArray(1100, 'w') + "\t\\\\localhost\\1$") << false;
+    QTest::newRow("line break in the caption: ignored")
+        << QByteArray("wang\r\n[Client9]\t\\\\localhost\\1$") << false;
+}
+
+void TestRegistration::messagesTheServerDrops()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, closed);
+    TfrmRegisteredClientList manager;
+    manager.show();
+    bool serverClosed = false;
+    QCOMPARE(sendRaw({message}, &serverClosed), QByteArray());
+    QCOMPARE(serverClosed, closed);
+    QVERIFY(rowsOf(manager).isEmpty());
+}
+
+void TestRegistration::splitMessageIsJoined()
+{
+    TfrmRegisteredClientList manager;
+    manager.show();
+    bool closed = false;
+    const QByteArray message =
+        RegistrationMessage(QStringLiteral("小王"), QStringLiteral("\\\\localhost\\45292.5$"));
+    QCOMPARE(sendRaw({message.left(3), message.mid(3, 5), message.mid(8)}, &closed),
+             GbkText::encode(QStringLiteral("成功注册，谢谢！")));
+    QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
+}
+
+void TestRegistration::failedConnectionShowsTheConnectError()
+{
+    // Nothing listens on the port.
+    TfrmRegisterInServer client;
+    client.show();
+    client.edtComputer->setText(QStringLiteral("127.0.0.1"));
+    client.edtUserName->setText(QStringLiteral("小王"));
+    QTest::mouseClick(client.btnRegister, Qt::LeftButton);
+    QTRY_COMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("连接服务器时遇到错误，请检查注册服务器的状态后重试....."));
+    QVERIFY(client.isVisible());
+    QVERIFY(client.btnClose->isEnabled() && client.btnPreview->isEnabled());
+}
+
+void TestRegistration::failedShareDoesNotStopTheRegistration()
+{
+    m_shareResult = Result::failure(QStringLiteral("net usershare add: usershares are disabled"));
+    TfrmRegisteredClientList manager;
+    manager.show();
+    QCOMPARE(registerAs(QStringLiteral("小王")), QStringLiteral("成功注册，谢谢！"));
+    QCOMPARE(MessageBox::shown().at(1).text,
+             QStringLiteral("共享商务数据文件夹失败，服务器将无法打开您的商务数据："
+                            "net usershare add: usershares are disabled"));
+    QCOMPARE(rowsOf(manager).size(), 1);
+    // The own data stays in WAL: nothing was shared.
+    QVERIFY(SharedDatabases::ownSharedFolder().isEmpty());
+
+    // Empty fields are refused before anything is shared.
+    TfrmRegisterInServer client;
+    client.show();
+    client.edtComputer->setText(QStringLiteral("  "));
+    client.edtUserName->setText(QStringLiteral("小王"));
+    m_toolCalls.clear();
+    QTest::mouseClick(client.btnRegister, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().last().text,
+             QStringLiteral("需要指定注册用户名称和注册服务器，而你还没有设置注册用户名称或者没有"
+                            "选择注册服务器，请重试....."));
+    QVERIFY(m_toolCalls.isEmpty());
+}
+
+void TestRegistration::deleteAsksAndOnlyNoKeeps_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("left");
+    QTest::newRow("No keeps") << int(QMessageBox::No) << 3;
+    QTest::newRow("Yes deletes") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("Cancel deletes") << int(QMessageBox::Cancel) << 1;
+}
+
+void TestRegistration::deleteAsksAndOnlyNoKeeps()
+{
+    QFETCH(int, answer);
+    QFETCH(int, left);
+    QVERIFY(WriteRegisteredClients({{"a", "\\\\a\\1$"}, {"b", "\\\\b\\1$"}, {"c", "\\\\c\\1$"}}));
+    TfrmRegisteredClientList manager;
+    manager.show();
+    manager.lvwClientList->topLevelItem(0)->setSelected(true);
+    manager.lvwClientList->topLevelItem(2)->setSelected(true);
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    QTest::mouseClick(manager.BitBtn2, Qt::LeftButton);
+    QCOMPARE(
+        MessageBox::shown().last().text,
+        QStringLiteral("即将删除选择的 “2”共享客户端，这样将导致您无法查看共享客户端的商务数据，"
+                       "请确认这样的操作。\r\n\r\n要删除选择的共享商务数据客户端吗？"));
+    QCOMPARE(manager.lvwClientList->topLevelItemCount(), left);
+}
+
+void TestRegistration::closingWritesTheListAndStopsListening()
+{
+    QVERIFY(WriteRegisteredClients({{"a", "\\\\a\\1$"}, {"b", ""}}));
+    TfrmRegisteredClientList manager;
+    manager.show();
+    QCOMPARE(rowsOf(manager), QStringList{"a|\\\\a\\1$"});
+    QTest::mouseClick(manager.BitBtn3, Qt::LeftButton);
+    QCOMPARE(manager.result(), int(QDialog::Accepted));
+    QVERIFY(!manager.ServerSocket1->isListening());
+    QFile file(m_dir.filePath(QStringLiteral("RegisterClientInfo.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The client without path has gone from the file.
+    QCOMPARE(
+        file.readAll(),
+        QByteArray(
+            "[ClientList]\r\nCount=1\r\n\r\n[Client0]\r\nCaption=a\r\nPath=\\\\a\\1$\r\n\r\n"));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, RegistrationPort());
+    QVERIFY(!socket.waitForConnected(3000));
+}
+
+void TestRegistration::dataSourcesOfTheCombo()
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("old"));
+    QCOMPARE(LoadClientDataSources(&combo), 0);
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.itemText(0), QStringLiteral("我自己的商务数据"));
+    QVERIFY(combo.itemData(0).isNull());
+
+    QVERIFY(WriteRegisteredClients({{"小王", "\\\\wang\\45292.5$"}, {"a=b", "\\\\li\\1$"}}));
+    QCOMPARE(LoadClientDataSources(&combo), 2);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.itemText(1), QStringLiteral("“小王”的商务数据"));
+    QCOMPARE(combo.itemData(1).toString(), QStringLiteral("\\\\wang\\45292.5$"));
+    QCOMPARE(combo.itemText(2), QStringLiteral("“a=b”的商务数据"));
+}
+
+void TestRegistration::networkBrowserPicksAServer()
+{
+    setToolRunner([](const QString &, const QStringList &, QString *output) {
+        *output = QStringLiteral("WORKGROUP\n\t\\\\VM             \t\tvm server\n"
+                                 "\t\\\\XIAOWANG-PC    \t\t\n");
+        return Result::success();
+    });
+    TfrmRegisterInServer client;
+    client.show();
+    QTimer::singleShot(0, &client, [&] {
+        auto *browser = client.findChild<TfrmNethoodListView *>();
+        QVERIFY(browser);
+        QCOMPARE(browser->windowTitle(), QStringLiteral("网上邻居"));
+        QTreeWidgetItem *root = browser->root();
+        QCOMPARE(root->text(0), QStringLiteral("网上邻居"));
+        QVERIFY(root->isExpanded());
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("WORKGROUP"));
+        QCOMPARE(root->child(0)->childCount(), 2);
+        root->child(0)->child(1)->setSelected(true);
+        QTest::mouseClick(browser->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(client.btnPreview, Qt::LeftButton);
+    QCOMPARE(client.edtComputer->text(), QStringLiteral("XIAOWANG-PC"));
+}
+
+QTEST_MAIN(TestRegistration)
+#include "tst_registration.moc"
