@@ -27,6 +27,14 @@ QString hostNameOf(const QHostInfo &info)
     return QHostAddress(name).isNull() ? name : QString();
 }
 
+// The peer's address as IPv4 when it is one, whatever the dual-stack socket reports.
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4) : address;
+}
+
 } // namespace
 
 quint16 RegistrationPort()
@@ -152,15 +160,16 @@ void RegistrationServer::accept()
             if (!overlong)
                 handleMessage(socket, peer, message);
         });
-        QHostInfo::lookupHost(
-            socket->peerAddress().toString(), peer, [this, peer](const QHostInfo &info) {
-                peer->hostName = hostNameOf(info);
-                emit statusText(QStringLiteral("连接到客户端”") + peer->hostName +
-                                QStringLiteral("“！"));
-                emit statusText(QStringLiteral("客户端”") + peer->hostName +
-                                QStringLiteral("“已经连接到注册服务器，正在等待客户端提交注"
-                                               "册请求，请稍候 ......"));
-            });
+        QHostInfo::lookupHost(plainAddress(socket->peerAddress()).toString(), peer,
+                              [this, peer](const QHostInfo &info) {
+                                  peer->hostName = hostNameOf(info);
+                                  emit statusText(QStringLiteral("连接到客户端”") + peer->hostName +
+                                                  QStringLiteral("“！"));
+                                  emit statusText(
+                                      QStringLiteral("客户端”") + peer->hostName +
+                                      QStringLiteral("“已经连接到注册服务器，正在等待客户端提交注"
+                                                     "册请求，请稍候 ......"));
+                              });
     }
 }
 
@@ -176,7 +185,7 @@ void RegistrationServer::handleMessage(QTcpSocket *socket, Peer *peer, const QBy
         return;
     }
     peer->checking = true;
-    const QHostAddress from = socket->peerAddress();
+    const QHostAddress from = plainAddress(socket->peerAddress());
     QPointer<QTcpSocket> guarded(socket);
     QHostInfo::lookupHost(
         host, peer, [this, guarded, peer, from, caption, path](const QHostInfo &info) {

@@ -127,7 +127,7 @@ QByteArray TestRegistration::sendRaw(const QList<QByteArray> &pieces, bool *clos
     }
     QByteArray reply;
     // Long enough for the pause that ends a message and the host's lookup.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             reply += socket.readAll();
             return !reply.isEmpty() || socket.state() != QAbstractSocket::ConnectedState;
@@ -164,9 +164,9 @@ void TestRegistration::registeringAgain_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("same caption replaced in its place")
+    QTest::newRow("same caption: old row deleted, new one appended")
         << "小王"
-        << QStringList({"小王|\\\\localhost\\45292.50001$", "老李|\\\\localhost\\45292.5$"});
+        << QStringList({"老李|\\\\localhost\\45292.5$", "小王|\\\\localhost\\45292.50001$"});
     QTest::newRow("caption in other letter case added")
         << "XiaoWang"
         << QStringList({"小王|\\\\localhost\\45292.5$", "老李|\\\\localhost\\45292.5$",

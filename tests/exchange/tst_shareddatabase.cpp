@@ -64,6 +64,12 @@ void TestSharedDatabase::twoProcessesWriteOneFile()
     TestInstallation installation;
     QVERIFY(installation.isValid());
     const QString file = installation.databasePath();
+    // The client's own program left WAL when its folder was shared.
+    SharedDatabases::setOwnSharedFolder(installation.path() + QStringLiteral("Database"));
+    QVERIFY(SqlConnection::open(QStringLiteral("own"), BuildConnectionString(file, {})));
+    SqlConnection::close(QStringLiteral("own"));
+    SharedDatabases::setOwnSharedFolder({});
+    QVERIFY(!SharedDatabases::isInWalMode(file));
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedChannels);
     other.start(QCoreApplication::applicationFilePath(),
