@@ -481,7 +481,7 @@ void TestMainWindow::switchDataSource()
     // Nothing is closed for a share that is not mounted here.
     QCOMPARE(child.isNull() || !child->isVisible(), answerYes && client != "unmounted");
     QCOMPARE(loginsOnClient, answerYes && error.isEmpty() ? 1 : 0);
-    QCOMPARE(calendars, loggedIn ? 1 : 0);
+    QCOMPARE(calendars, onClient ? 1 : 0);
     QCOMPARE(combo->currentIndex(), onClient ? 1 : 0);
     QCOMPARE(window.dataSourceInUse(), onClient ? 1 : 0);
     QCOMPARE(data->ConnectionString().contains(QStringLiteral("/client/")), onClient);

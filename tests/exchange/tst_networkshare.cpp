@@ -3,8 +3,11 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SharedDatabases.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +23,8 @@ private slots:
     void serverTakesAMessage();
     void smbtreeOutputGivesGroupsAndComputers();
     void usershareInfoGivesTheSharedFolders();
+    void ownSharedFolderTakesTheRollbackJournal_data();
+    void ownSharedFolderTakesTheRollbackJournal();
     void realUserShare();
 };
 
@@ -172,6 +177,51 @@ void TestNetworkShare::usershareInfoGivesTheSharedFolders()
     });
     QVERIFY(IsFolderShared(QStringLiteral("/home/wang/Telmar/Database/")));
     QVERIFY(!IsFolderShared(QStringLiteral("/home/wang/Telmar")));
+}
+
+void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal_data()
+{
+    QTest::addColumn<QString>("shares");  // the folders net lists, "%1" the own one
+    QTest::addColumn<QString>("setting"); // Telmar.ini's [Database] Shared
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("not shared") << "/srv/music"
+                                << "" << false;
+    QTest::newRow("a user share of the folder") << "/srv/music\n%1"
+                                                << "" << true;
+    QTest::newRow("shared otherwise, as the installation says") << ""
+                                                                << "1" << true;
+    QTest::newRow("no net, setting 0") << "<no net>"
+                                       << "0" << false;
+}
+
+void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal()
+{
+    QFETCH(QString, shares);
+    QFETCH(QString, setting);
+    QFETCH(bool, shared);
+    QTemporaryDir dir;
+    ProgramFolder::setOverride(dir.path());
+    const auto reset = qScopeGuard([] {
+        ProgramFolder::setOverride({});
+        SharedDatabases::setOwnSharedFolder({});
+    });
+    QVERIFY(GbkText::writeFile(dir.filePath(QStringLiteral("Telmar.ini")),
+                               QStringLiteral("[Database]\r\nShared=") + setting +
+                                   QStringLiteral("\r\n")));
+    const QString folder = dir.filePath(QStringLiteral("Database"));
+    setToolRunner([&](const QString &, const QStringList &, QString *output) {
+        if (shares == QLatin1String("<no net>"))
+            return Result::failure(QStringLiteral("无法运行程序“net”"));
+        QString text;
+        const QString listed = QString(shares).replace(QStringLiteral("%1"), folder);
+        for (const QString &path : listed.split(QLatin1Char('\n')))
+            text += QStringLiteral("[s]\npath=") + path + QStringLiteral("\n\n");
+        *output = text;
+        return Result::success();
+    });
+    ApplyOwnShareJournalMode();
+    QCOMPARE(SharedDatabases::usesRollbackJournal(folder + QStringLiteral("/Telmar.mdb")), shared);
+    QVERIFY(!SharedDatabases::isClientFile(folder + QStringLiteral("/Telmar.mdb")));
 }
 
 void TestNetworkShare::realUserShare()
