@@ -142,7 +142,7 @@ void TfrmAction::TabControl1Change()
     TfrmActionSearch *search = ActionSearchWindow();
     if (search->exec() != QDialog::Accepted)
         return;
-    m_searchFilter = search->filter();
+    m_searchFilter = search->ResultSQL();
     ShowView(avmSearch);
 }
 

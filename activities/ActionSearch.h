@@ -1,42 +1,30 @@
 #pragma once
 
-#include "data/BoundQuery.h"
-
-#include <QDialog>
+#include "common/SearchDialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QRadioButton;
-class QTabWidget;
 
-// The activity search (frmActionSearch): on "查找(&F)" it builds the filter
-// statement of the conditions filled in and closes with OK.
-class TfrmActionSearch : public QDialog
+// The activity search (frmActionSearch): finds activities by their own fields, a
+// range of days and the names of the records they belong to.
+class TfrmActionSearch : public TSearchDialog
 {
     Q_OBJECT
 public:
     explicit TfrmActionSearch(QWidget *parent = nullptr);
     ~TfrmActionSearch() override;
 
-    // "SELECT ID FROM Action_1", with " WHERE " and the conditions when any.
-    const BoundQuery &filter() const { return m_filter; }
-    BoundQuery buildFilter() const;
-
 protected:
+    QList<BoundQuery> conditions(const QString &wildcard) const override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void find();
-
-    QTabWidget *PageControl1;
     QLineEdit *edtSubject, *edtContent, *edtCustomer, *edtCorrMan, *edtProject, *edtContract;
-    QCheckBox *cbxWholeWord, *cbxDate;
+    QCheckBox *cbxDate;
     QComboBox *cbxMethod, *cbxImportance;
-    QRadioButton *rbnAnd, *rbnOr;
     QDateEdit *dtpFrom, *dtpTo;
-    BoundQuery m_filter;
 };
 
 inline TfrmActionSearch *frmActionSearch = nullptr;

@@ -1,40 +1,18 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
-
-class QComboBox;
-class QPushButton;
-class TListView;
+#include "common/LookForList.h"
 
 // The template picker (frmVastrelLookForList): finds templates by a part of their
 // name for the activity editor.
-class TfrmVastrelLookForList : public QDialog
+class TfrmVastrelLookForList : public TLookForList
 {
     Q_OBJECT
 public:
     explicit TfrmVastrelLookForList(QWidget *parent = nullptr);
     ~TfrmVastrelLookForList() override;
 
-    int SelectedID = -1;
-    QString SelectedText;
-
-    void find();
-
-public slots:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void resetResult();
-    void selectionChanged();
-
-    QComboBox *cbxSearchText;
-    QPushButton *btnFind;
-    QPushButton *btnOK;
-    TListView *lvwTemplate;
+    Result fill(const QString &text) override;
 };
 
 inline TfrmVastrelLookForList *frmVastrelLookForList = nullptr;

@@ -104,25 +104,23 @@ void TLookForList::find()
     resetResult();
 }
 
-// A row selected becomes the result; a row deselected clears it, also while other
-// rows stay selected, until a row is selected again.
+// A row selected becomes the result: the one the user clicked, or the first selected
+// one when the selection changed without a click. A row deselected clears the result,
+// also while other rows stay selected, until a row is selected again.
 void TLookForList::selectionChanged(const QItemSelection &selected,
                                     const QItemSelection &deselected)
 {
-    QList<int> rows;
-    for (const QModelIndex &index : selected.indexes()) {
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    }
-    if (rows.isEmpty()) {
+    if (selected.isEmpty()) {
         if (!deselected.isEmpty())
             resetResult();
         return;
     }
     const int current = lvwAll->currentRow();
-    const int row = rows.contains(current) ? current : rows.constLast();
-    SelectedID = lvwAll->itemID(row).value_or(-1);
-    SelectedText = lvwAll->itemText(row, 0);
+    const int row = current >= 0 && lvwAll->isItemSelected(current)
+                        ? current
+                        : lvwAll->selectedRows().value(0, -1);
+    SelectedID = row < 0 ? -1 : lvwAll->itemID(row).value_or(-1);
+    SelectedText = row < 0 ? QString() : lvwAll->itemText(row, 0);
     btnOK->setEnabled(SelectedID != -1);
 }
 

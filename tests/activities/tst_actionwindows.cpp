@@ -267,8 +267,8 @@ void TestActionWindows::searchWithoutConditions()
         dialog->findChild<QPushButton *>("btnFind")->click();
     });
     QVERIFY(MainCommands::run(MainCommand::ActionList, 6));
-    QCOMPARE(frmActionSearch->filter().sql, QString("SELECT ID FROM Action_1"));
-    QVERIFY(frmActionSearch->filter().boundValues.isEmpty());
+    QCOMPARE(frmActionSearch->ResultSQL().sql, QString("SELECT ID FROM Action_1"));
+    QVERIFY(frmActionSearch->ResultSQL().boundValues.isEmpty());
     QCOMPARE(frmAction->viewMode(), -10);
     QCOMPARE(list()->itemCount(), 6);
 }
@@ -303,8 +303,8 @@ void TestActionWindows::searchJoinsConditions()
         dialog->findChild<QPushButton *>("btnFind")->click();
     });
     OpenActionList(6);
-    QCOMPARE(frmActionSearch->filter().sql, sql);
-    QCOMPARE(frmActionSearch->filter().boundValues, QVariantList({"%拜%", "%话%"}));
+    QCOMPARE(frmActionSearch->ResultSQL().sql, sql);
+    QCOMPARE(frmActionSearch->ResultSQL().boundValues, QVariantList({"%拜%", "%话%"}));
     QCOMPARE(captions(), sortedTexts(found));
 }
 
