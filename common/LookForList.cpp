@@ -81,7 +81,11 @@ void TLookForList::SetMultiSelection(bool on)
 void TLookForList::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous() || !m_resetOnShow)
+    if (event->spontaneous())
+        return;
+    // Typing goes into the search text, and Enter finds.
+    edtSearch->setFocus();
+    if (!m_resetOnShow)
         return;
     // The search text stays for the next search.
     lvwAll->clear();

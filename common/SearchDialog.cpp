@@ -52,6 +52,7 @@ TSearchDialog::TSearchDialog(const QString &name, const QString &caption, const 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    setMinimumWidth(400);
     DialogKeys::install(this, btnFind);
 }
 

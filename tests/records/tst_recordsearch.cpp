@@ -513,12 +513,17 @@ void TestRecordSearch::pickerSingleSelection()
     QCOMPARE(picker->SelectedID, 2);
     QVERIFY(picker->SelectedIDs.isEmpty());
 
-    // Shown again: the text stays, the list and the result are gone.
+    // Shown again: the text stays, the list and the result are gone, and Enter in
+    // the search text, which has the focus, finds again.
     picker->show();
-    QCOMPARE(picker->findChild<QComboBox *>("cbxSearchList")->currentText(), QString("公司"));
+    auto *search = picker->findChild<QComboBox *>("cbxSearchList");
+    QCOMPARE(search->currentText(), QString("公司"));
     QCOMPARE(list->itemCount(), 0);
     QCOMPARE(picker->SelectedID, -1);
-    findInPicker(picker, "公司");
+    QCOMPARE(picker->focusWidget(), search);
+    QTest::keyClick(search->lineEdit(), Qt::Key_Return);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(list->itemCount(), 3);
     clickRow(list, 0);
     QVERIFY(picker->SelectedID != -1);
     picker->findChild<QPushButton *>("btnCancel")->click();
