@@ -3,6 +3,8 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
+#include <QHeaderView>
+
 TfrmCustomerLookForList *CustomerLookForListWindow()
 {
     if (!frmCustomerLookForList)
@@ -23,6 +25,7 @@ TfrmCustomerLookForList::TfrmCustomerLookForList(QWidget *parent)
     lvwAll->setColumns({QStringLiteral("名称"), QStringLiteral("行业"), QStringLiteral("类型"),
                         QStringLiteral("状态"), QStringLiteral("区域"), QStringLiteral("电话"),
                         QStringLiteral("传真"), QStringLiteral("网址"), QStringLiteral("地址")});
+    lvwAll->header()->resizeSection(0, 200);
 }
 
 TfrmCustomerLookForList::~TfrmCustomerLookForList()

@@ -3,6 +3,8 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
+#include <QHeaderView>
+
 TfrmRelatedManLookForList *RelatedManLookForListWindow()
 {
     if (!frmRelatedManLookForList)
@@ -23,6 +25,7 @@ TfrmRelatedManLookForList::TfrmRelatedManLookForList(QWidget *parent)
     lvwAll->setColumns({QStringLiteral("姓名"), QStringLiteral("客户"), QStringLiteral("是否个人"),
                         QStringLiteral("职务"), QStringLiteral("工作电话"),
                         QStringLiteral("是否主联系人"), QStringLiteral("电子邮件")});
+    lvwAll->header()->resizeSection(1, 200);
 }
 
 TfrmRelatedManLookForList::~TfrmRelatedManLookForList()
