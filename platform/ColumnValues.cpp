@@ -1,6 +1,7 @@
 #include "ColumnValues.h"
 
 #include "DateTimeText.h"
+#include "Money.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -102,9 +103,6 @@ bool readNumber(const QString &text, double *number)
     return ok && std::isfinite(*number);
 }
 
-// Currency columns hold Jet's 64-bit count of ten-thousandths.
-constexpr double LargestCurrency = 922337203685477.5807;
-
 } // namespace
 
 bool convert(const QString &text, Kind kind, QVariant *value)
@@ -164,10 +162,12 @@ bool convert(const QString &text, Kind kind, QVariant *value)
         return true;
     }
     case Kind::Currency: {
-        double number = 0;
-        if (!readNumber(trimmed, &number) || std::abs(number) > LargestCurrency)
+        // Read as a decimal and rounded there, so that no binary noise decides a
+        // tie ("12.34565" is 12.3457); the count's range is the column's.
+        const std::optional<Money> amount = Money::fromText(trimmed);
+        if (!amount)
             return false;
-        *value = std::round(number * 10000.0) / 10000.0;
+        *value = amount->toDouble();
         return true;
     }
     case Kind::Double: {

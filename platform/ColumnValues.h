@@ -33,6 +33,7 @@ QString renderNumber(double value);
 
 // The value to bind for a text written into a column of this kind; false when
 // the column cannot take it. Empty (or blank) texts become NULL outside text columns.
+// Currency texts are read as Money: rounded half away from zero to four decimals.
 bool convert(const QString &text, Kind kind, QVariant *value);
 
 } // namespace ColumnValues

@@ -30,6 +30,8 @@ private slots:
     void newRecordsBatch();
     void badDateFailsTheSave_data();
     void badDateFailsTheSave();
+    void moneyStoredRoundedToFourDecimals_data();
+    void moneyStoredRoundedToFourDecimals();
     void productAndActionMethod();
     void templateRows();
     void deletedIDsAreNotGivenAgain_data();
@@ -310,6 +312,49 @@ void TestSaveFunctions::badDateFailsTheSave()
     QVERIFY2(save(id, list), qPrintable(LastDataError()));
     QCOMPARE(value(QStringLiteral("SELECT %1 FROM %2").arg(column, table)),
              QStringLiteral("2004-02-29 00:00:00"));
+}
+
+void TestSaveFunctions::moneyStoredRoundedToFourDecimals_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // "" when the save is refused
+    QTest::newRow("expected amount, a tie") << "Project"
+                                            << "Premoney"
+                                            << "12.34565"
+                                            << "12.3457";
+    QTest::newRow("expected amount, negative tie") << "Project"
+                                                   << "Premoney"
+                                                   << "-0.00005"
+                                                   << "-0.0001";
+    QTest::newRow("expected amount, two points") << "Project"
+                                                 << "Premoney"
+                                                 << "1.2.3"
+                                                 << "";
+    QTest::newRow("price, a tie") << "Product"
+                                  << "ProductPrice"
+                                  << "2.00005"
+                                  << "2.0001";
+    QTest::newRow("price, letters") << "Product"
+                                    << "ProductPrice"
+                                    << "abc"
+                                    << "";
+}
+
+void TestSaveFunctions::moneyStoredRoundedToFourDecimals()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    int id = -1;
+    QStringList list{column + QLatin1Char('=') + typed};
+    const bool saved =
+        table == QLatin1String("Project") ? SaveProject(id, list) : SaveProduct(id, list);
+    QCOMPARE(saved, !stored.isEmpty());
+    QCOMPARE(value(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2").arg(column, table)),
+             stored.isEmpty() ? QStringLiteral("<none>") : stored);
 }
 
 void TestSaveFunctions::productAndActionMethod()

@@ -279,6 +279,13 @@ void TestPlatform::convertValue_data()
     QTest::newRow("currency rounds")
         << int(K::Currency) << "12.345678" << true << QVariant(12.3457);
     QTest::newRow("currency bad") << int(K::Currency) << "12,5" << false << QVariant();
+    QTest::newRow("currency tie away from zero")
+        << int(K::Currency) << "12.34565" << true << QVariant(12.3457);
+    QTest::newRow("currency negative tie")
+        << int(K::Currency) << "-0.00005" << true << QVariant(-0.0001);
+    QTest::newRow("currency two points") << int(K::Currency) << "1.2.3" << false << QVariant();
+    QTest::newRow("currency letters") << int(K::Currency) << "abc" << false << QVariant();
+    QTest::newRow("currency empty is null") << int(K::Currency) << " " << true << QVariant();
     QTest::newRow("text kept") << int(K::Text) << " a " << true << QVariant(" a ");
     // Qt reads these as numbers, but no numeric column can hold them.
     const std::pair<K, const char *> numericKinds[] = {{K::Integer, "integer"},
