@@ -38,6 +38,7 @@
 #include "records/Customer.h"
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
+#include "records/InfoProduct.h"
 #include "records/Print.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManLookForList.h"
@@ -103,6 +104,7 @@ void registerCommands()
     RegisterCustomerCommands();
     RegisterRelatedManPropertyCommands();
     RegisterRelatedManCommands();
+    RegisterProductCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();
     RegisterCustomerPickers();

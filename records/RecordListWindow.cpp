@@ -61,10 +61,11 @@ void TRecordListWindow::ShowView(int mode)
     m_viewMode = mode;
     m_fillingSelection = true;
     m_selection->clear();
-    const bool shown = mode >= 0 && fillSelection(mode, m_selection);
+    const bool shown = fillSelection(mode, m_selection);
     if (shown) {
-        m_selection->addItem(allEntryText(mode), NoneID);
-        m_selection->setCurrentIndex(0);
+        if (const QString all = allEntryText(mode); !all.isEmpty())
+            m_selection->addItem(all, NoneID);
+        m_selection->setCurrentIndex(m_selection->count() > 0 ? 0 : -1);
     }
     m_fillingSelection = false;
     // Toolbar widgets show through their actions.

@@ -46,7 +46,8 @@ protected:
     // The selection combo's entries for a mode (without "所有"); false when the
     // mode shows no combo.
     virtual bool fillSelection(int mode, QComboBox *combo) = 0;
-    // The text of the last entry of a mode's selection combo, which keeps NoneID.
+    // The text of the last entry of a mode's selection combo, which keeps NoneID;
+    // empty when the combo has no such entry.
     virtual QString allEntryText(int) const { return QStringLiteral("所有"); }
     // Enables the actions for this many selected rows.
     virtual void updateActions(int selected) = 0;

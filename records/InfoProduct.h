@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RecordListWindow.h"
+
+class QAction;
+
+// The product list (window name frmInfoProduct). It starts in its view of all
+// products; the view "特殊查找..." runs the product query at every refresh.
+class TfrmInfoProduct : public TRecordListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmInfoProduct(QWidget *parent = nullptr);
+    ~TfrmInfoProduct() override;
+
+    void RefreshView() override;
+    void RefreshProductList();
+    void TabControl1Change() override;
+    void UpdateProductActions(int selected);
+
+    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnImport, *acnExport;
+
+protected:
+    bool fillSelection(int mode, QComboBox *combo) override;
+    QString allEntryText(int) const override { return {}; }
+    void updateActions(int selected) override { UpdateProductActions(selected); }
+    QString statusText(int selected, int total) const override;
+
+private:
+    void newProduct();
+    void editProduct();
+    void deleteProducts();
+    void exportProducts();
+    void openEditor(int id);
+
+    bool m_searching = false;
+};
+
+inline TfrmInfoProduct *frmInfoProduct = nullptr;
+
+// Opens the product list (created when missing), selects the view tab and applies it.
+TfrmInfoProduct *OpenProductList(int tab);
+// Registers the main window's product command.
+void RegisterProductCommands();
