@@ -92,6 +92,16 @@ BoundQuery ProductViewQuery(int mode, int typeID, const BoundQuery &searchCondit
     }
 }
 
+BoundQuery ProductPickerQuery(const QString &text)
+{
+    return {QStringLiteral("SELECT Product.ProductID, ProductType.Name, Product.ProductName, "
+                           "Product.ProductModel, Product.ProductCode, Product.ProductUnit, "
+                           "Product.ProductPrice, Product.ProductRemark FROM Product LEFT JOIN "
+                           "ProductType ON ProductType.ID=Product.ProductType WHERE "
+                           "Product.ProductName LIKE ?"),
+            {QLatin1Char('%') + text + QLatin1Char('%')}};
+}
+
 QString ProductStatusText(int selected, int total)
 {
     return QStringLiteral("选择了 %1 个产品对象（共 %2 个产品对象）").arg(selected).arg(total);

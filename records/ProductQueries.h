@@ -27,6 +27,11 @@ QString ProductDisplaySQL();
 // search condition (empty: every product).
 BoundQuery ProductViewQuery(int mode, int typeID, const BoundQuery &searchCondition = {});
 
+// The product picker's rows for a search text, for ListViewLoadData with one key
+// column: ProductID, then category, name, model, code, unit, price and remark
+// of the products whose name holds the text.
+BoundQuery ProductPickerQuery(const QString &text);
+
 QString ProductStatusText(int selected, int total);
 QString ProductDeleteQuestion(const QStringList &names);
 inline const QString ProductDeleteCaption = QStringLiteral("提示");

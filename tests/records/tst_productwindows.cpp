@@ -2,6 +2,7 @@
 #include "records/InfoProductProperty.h"
 #include "records/InfoProductSearch.h"
 #include "records/Print.h"
+#include "records/ProductLookForList.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListFormats.h"
@@ -66,6 +67,9 @@ private slots:
 
     void searchDialogBuildsTheCondition();
     void searchDialogRefusesAPriceThatIsNoNumber();
+
+    void pickerGivesThreeIDsInMultiSelection();
+    void pickerGivesPriceAndUnitOfTheChosenRow();
 
 private:
     void exec(const QString &sql);
@@ -538,6 +542,56 @@ void TestProductWindows::searchDialogRefusesAPriceThatIsNoNumber()
     QCOMPARE(search.result(), int(QDialog::Accepted));
     QCOMPARE(search.ResultCondition().sql, QString("(Product.ProductPrice=?)"));
     QCOMPARE(search.ResultCondition().boundValues, QVariantList({3.5}));
+}
+
+void TestProductWindows::pickerGivesThreeIDsInMultiSelection()
+{
+    TfrmProductLookForList picker;
+    QCOMPARE(picker.windowTitle(), QString("产品查找列表"));
+    QVERIFY(!picker.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    picker.SetMultiSelection(true);
+    picker.show();
+    auto *ok = child<QPushButton>(&picker, "btnOK");
+    auto *found = child<TListView>(&picker, "lvwAll");
+    QVERIFY(!ok->isEnabled());
+    // Enter in the search text does not search: only the button does.
+    QLineEdit *search = child<QComboBox>(&picker, "cbxSearchList")->lineEdit();
+    search->setText("笔");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(found->itemCount(), 0);
+    QVERIFY(picker.isVisible());
+    search->clear();
+    child<QPushButton>(&picker, "btnFind")->click();
+    QCOMPARE(found->itemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        found->setItemSelected(row, true);
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+    QCOMPARE(sorted(picker.SelectedIDs), QStringList({"3", "5", "7"}));
+}
+
+void TestProductWindows::pickerGivesPriceAndUnitOfTheChosenRow()
+{
+    TfrmProductLookForList picker;
+    picker.show();
+    child<QComboBox>(&picker, "cbxSearchList")->lineEdit()->setText("衫");
+    child<QPushButton>(&picker, "btnFind")->click();
+    auto *found = child<TListView>(&picker, "lvwAll");
+    QCOMPARE(found->itemCount(), 1);
+    found->setItemSelected(0, true);
+    QCOMPARE(picker.SelectedID, 7);
+    QCOMPARE(picker.SelectedText, QString("衬衫"));
+    QCOMPARE(picker.SelectedPrice, QString("88.8"));
+    QCOMPARE(picker.SelectedUnit, QString("件"));
+    found->setItemSelected(0, false);
+    QCOMPARE(picker.SelectedID, -1);
+    QCOMPARE(picker.SelectedPrice, QString());
+    found->setItemSelected(0, true);
+    child<QPushButton>(&picker, "btnOK")->click();
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+    QCOMPARE(picker.SelectedID, 7);
+    QVERIFY(picker.SelectedIDs.isEmpty());
 }
 
 QTEST_MAIN(TestProductWindows)
