@@ -1,13 +1,17 @@
 #include "ProductQueries.h"
 
+#include "data/IdHighWater.h"
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
 #include "data/SharedTypes.h"
 
 #include "platform/ColumnValues.h"
+#include "platform/SqlTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,16 +121,34 @@ ResourceOutcome DeleteProducts(ResourceConnection &connection, const QList<int> 
 {
     if (ids.isEmpty())
         return ResourceOutcome::done();
-    QStringList marks;
-    QVariantList values;
-    for (const int id : ids) {
-        marks.append(QStringLiteral("?"));
-        values.append(id);
-    }
-    return UpdateData(&connection, QString(),
-                      QStringLiteral("DELETE FROM Product WHERE ProductID IN (") +
-                          marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      values);
+    Result opened = Result::success();
+    const QSqlDatabase db = connection.database(&opened);
+    if (!opened)
+        return {ResourceOutcome::DatabaseError, opened.error()};
+    // The deleted IDs are marked as given with the deletion, so that no new product
+    // takes over the rows that still name them.
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return {ResourceOutcome::DatabaseError, transaction.error()};
+    if (const Result marked = IdHighWater::advance(db, QStringLiteral("Product"),
+                                                   *std::max_element(ids.begin(), ids.end()));
+        !marked)
+        return {ResourceOutcome::DatabaseError, marked.error()};
+    // One bound list however many rows are selected: a placeholder per ID would
+    // fail beyond SQLite's limit of bound values.
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const int id : ids)
+        texts.append(QString::number(id));
+    const ResourceOutcome deleted = UpdateData(
+        &connection, QString(),
+        QStringLiteral("DELETE FROM Product WHERE ProductID IN (SELECT value FROM json_each(?))"),
+        {QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')});
+    if (!deleted)
+        return deleted;
+    if (!transaction.commit())
+        return {ResourceOutcome::DatabaseError, transaction.error()};
+    return ResourceOutcome::done();
 }
 
 bool LoadProductData(int id, ProductData *product)

@@ -37,7 +37,7 @@ QString ProductDeleteQuestion(const QStringList &names);
 inline const QString ProductDeleteCaption = QStringLiteral("提示");
 
 // Deletes the products in one statement. Rows that refer to them (project and
-// contract links, contract lines) stay.
+// contract links, contract lines) stay, and no new product is given a deleted ID.
 ResourceOutcome DeleteProducts(ResourceConnection &connection, const QList<int> &ids);
 
 // A product as the editor shows it: the texts typed, the category by its ID.

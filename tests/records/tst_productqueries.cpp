@@ -204,10 +204,14 @@ void TestProductQueries::deleteKeepsTheLinks()
 {
     exec("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity) "
          "VALUES(1, 3, '钢笔', 3.5, 2)");
-    QVERIFY(DeleteProducts(m_module->ADOConnection_Main, {3, 5}).ok());
-    QCOMPARE(value("SELECT group_concat(ProductID) FROM Product"), QString("7,8"));
+    QVERIFY(DeleteProducts(m_module->ADOConnection_Main, {3, 8}).ok());
+    QCOMPARE(value("SELECT group_concat(ProductID) FROM Product"), QString("5,7"));
     QCOMPARE(value("SELECT ProductName || '|' || Price FROM ContractProduct WHERE Product=3"),
              QString("钢笔|3.5"));
+    // The deleted largest ID is not given again.
+    ProductData data = product(-1, QStringLiteral("台灯"));
+    QVERIFY(SaveProductData(m_module->ADOConnection_Main, &data).ok());
+    QCOMPARE(data.id, 9);
 }
 
 void TestProductQueries::viewQueries_data()
