@@ -45,6 +45,7 @@
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
 #include "reference/InfoWebURL.h"
+#include "reference/LookupWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,6 +114,7 @@ void registerCommands()
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
     RegisterWebURLCommands();
+    RegisterReferenceCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();

@@ -1,6 +1,7 @@
-# cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... [-DKEEP_EXISTING=ON] -P build-database.cmake
-# Builds one database file from its schema, owner-only, replacing an older one;
-# with KEEP_EXISTING an existing file is left as it is.
+# cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... [-DDATA=...] [-DKEEP_EXISTING=ON] -P build-database.cmake
+# Builds one database file from its schema and, when given, the statements that
+# fill it, owner-only, replacing an older one; with KEEP_EXISTING an existing
+# file is left as it is.
 if(KEEP_EXISTING AND EXISTS ${OUTPUT})
     return()
 endif()
@@ -10,6 +11,14 @@ execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}
 if(NOT rc EQUAL 0)
     file(REMOVE ${OUTPUT})
     message(FATAL_ERROR "could not build ${OUTPUT} from ${SCHEMA}")
+endif()
+if(DATA)
+    execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}
+        INPUT_FILE ${DATA} OUTPUT_QUIET RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        file(REMOVE ${OUTPUT} ${OUTPUT}-wal ${OUTPUT}-shm)
+        message(FATAL_ERROR "could not fill ${OUTPUT} from ${DATA}")
+    endif()
 endif()
 # A checkpoint folds the log into the file so it is complete on its own.
 execute_process(COMMAND ${SQLITE3} -batch ${OUTPUT} "PRAGMA wal_checkpoint(TRUNCATE);" OUTPUT_QUIET)

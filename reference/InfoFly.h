@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LookupWindow.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+
+// The flight timetable: all flights at first, narrowed by airports and airline.
+class TfrmInfoFly : public TLookupWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmInfoFly(QWidget *parent = nullptr);
+
+    void BitBtn1Click();
+    void DBGrid_AeroDblClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QComboBox *ComboBox1;
+    QComboBox *ComboBox2;
+    QComboBox *ComboBox3;
+};
+
+inline TfrmInfoFly *frmInfoFly = nullptr;
+
+// One flight in read-only fields.
+class TfrmFlyProperty : public QDialog
+{
+    Q_OBJECT
+public:
+    // The fields' values by the flight list's field names.
+    explicit TfrmFlyProperty(const std::function<QString(const QString &)> &field,
+                             QWidget *parent = nullptr);
+};

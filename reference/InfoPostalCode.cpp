@@ -1,0 +1,139 @@
+#include "InfoPostalCode.h"
+
+#include "LookupQueries.h"
+#include "LookupWidgets.h"
+
+#include "common/DataGrid.h"
+
+#include "common/DialogKeys.h"
+#include "common/MessageBox.h"
+#include "common/ResourceWidgets.h"
+#include "data/ResourceData.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace LookupQueries;
+
+TfrmInfoPostalCode::TfrmInfoPostalCode(QWidget *parent)
+    : TLookupWindow(DataModuleResourceData->ADOQuery_PostalCode,
+                    {{QStringLiteral("Province"), QStringLiteral("省份")},
+                     {QStringLiteral("City"), QStringLiteral("城市")},
+                     {QStringLiteral("PostalCode"), QStringLiteral("邮编/时差")},
+                     {QStringLiteral("AreaCode"), QStringLiteral("区号")}},
+                    parent)
+    , ComboBox1(NewLookupCombo(QStringLiteral("ComboBox1")))
+    , ComboBox2(NewLookupCombo(QStringLiteral("ComboBox2")))
+    , ComboBox3(NewLookupCombo(QStringLiteral("ComboBox3")))
+    , ComboBox4(NewLookupCombo(QStringLiteral("ComboBox4")))
+{
+    setObjectName(QStringLiteral("frmInfoPostalCode"));
+    setWindowTitle(QStringLiteral("邮政编码/电话区号"));
+    grid()->setObjectName(QStringLiteral("DBGrid_PostalCode"));
+
+    auto *search = new QHBoxLayout;
+    AddLabelled(search, QStringLiteral("填写或选择省份："), ComboBox1);
+    AddLabelled(search, QStringLiteral("填写或选择市/县："), ComboBox2);
+    AddLabelled(search, QStringLiteral("填写或选择电话区号："), ComboBox3);
+    AddLabelled(search, QStringLiteral("填写或选择邮政编码："), ComboBox4);
+    search->addWidget(
+        NewFindButton(QStringLiteral("BitBtn1"), this, &TfrmInfoPostalCode::BitBtn1Click));
+    search->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(grid(), 1);
+
+    ResourceConnection &postal = DataModuleResourceData->ADOConnection_PostalCode;
+    const QString table = QStringLiteral("PostalCode");
+    loadCombo(ComboBox1, postal, table, QStringLiteral("Province"), QString());
+    loadCombo(ComboBox2, postal, table, QStringLiteral("City"), QString());
+    loadCombo(ComboBox3, postal, table, QStringLiteral("AreaCode"), QString());
+    loadCombo(ComboBox4, postal, table, QStringLiteral("PostalCode"), QString());
+    for (QComboBox *combo : {ComboBox1, ComboBox2, ComboBox3})
+        addPinyinSearch(combo);
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &TfrmInfoPostalCode::ComboBox1Change);
+    connect(grid(), &QAbstractItemView::doubleClicked, this,
+            &TfrmInfoPostalCode::DBGrid_PostalCodeDblClick);
+}
+
+void TfrmInfoPostalCode::ComboBox1Change()
+{
+    // The city typed so far stays while its list follows the province.
+    const QString city = ComboBox2->currentText();
+    ResourceConnection &postal = DataModuleResourceData->ADOConnection_PostalCode;
+    const QString province = ComboBox1->currentText().trimmed();
+    if (province.isEmpty())
+        loadCombo(ComboBox2, postal, QStringLiteral("PostalCode"), QStringLiteral("City"),
+                  QString());
+    else
+        loadCombo(ComboBox2, postal, QStringLiteral("PostalCode"), QStringLiteral("City"),
+                  QString(), QStringLiteral(" where Province=?"), {province});
+    ComboBox2->setEditText(city);
+}
+
+void TfrmInfoPostalCode::BitBtn1Click()
+{
+    QString province;
+    QString city;
+    QString areaCode;
+    QString postalCode;
+    ComboBoxGetValue(ComboBox1, QStringLiteral("您填写的省份不存在，请重新确认！"), province);
+    ComboBoxGetValue(ComboBox2, QStringLiteral("您填写的城市份不存在，请重新确认！"), city);
+    ComboBoxGetValue(ComboBox3, QStringLiteral("您填写的电话区号不存在，请重新确认！"), areaCode);
+    ComboBoxGetValue(ComboBox4, QStringLiteral("您填写的邮政编码不存在，请重新确认！"), postalCode);
+    if (province == NoValue && city == NoValue && areaCode == NoValue && postalCode == NoValue) {
+        ShowPlainMessage(QStringLiteral("请选择条件！"));
+        return;
+    }
+    runSearch(postalCodesMatching(ComboBox1->currentText(), province, ComboBox2->currentText(),
+                                  city, ComboBox3->currentText(), areaCode,
+                                  ComboBox4->currentText(), postalCode),
+              QStringLiteral("没有找到符合条件的记录"));
+}
+
+void TfrmInfoPostalCode::DBGrid_PostalCodeDblClick()
+{
+    if (!isListOpen() || recordCount() == 0)
+        return;
+    TfrmInfoPostalCodeProperty dialog(
+        [this](const QString &field) { return currentValue(field).toString(); }, this);
+    dialog.exec();
+}
+
+TfrmInfoPostalCodeProperty::TfrmInfoPostalCodeProperty(
+    const std::function<QString(const QString &)> &field, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInfoPostalCodeProperty"));
+    setWindowTitle(QStringLiteral("邮编/区号信息"));
+    const struct
+    {
+        const char *label;
+        const char *field;
+    } rows[] = {
+        {"省份(&P)：", "Province"},
+        {"城市(&C)：", "City"},
+        {"邮编/区号(&O)：", "PostalCode"},
+        {"区号(&A)：", "AreaCode"},
+    };
+    auto *form = new QGridLayout;
+    int index = 0;
+    for (const auto &row : rows) {
+        const QString name = QString::fromLatin1(row.field);
+        QLineEdit *edit = NewReadOnlyEdit(QStringLiteral("edt") + name);
+        edit->setText(field(name));
+        AddFormRow(form, index++, 0, QString::fromUtf8(row.label), edit);
+    }
+    QPushButton *close = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    DialogKeys::install(this, close);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/BoundQuery.h"
+
+#include <QString>
+
+// The statements of the lookup windows over the side databases. Each shows the
+// grid's fields first, named as the grids know them (lookup fields as up_...),
+// then the keys the windows read. Every value the user typed or chose is bound;
+// a name searched with LIKE is matched as a substring.
+namespace LookupQueries {
+
+// "-1": the value ComboBoxGetValue gives for an empty or unknown text.
+inline const QString NoValue = QStringLiteral("-1");
+
+// Trains of TrainTime.mdb; an empty condition lists all.
+BoundQuery trains(const BoundQuery &condition = {});
+// Trains with a stop at a station whose name contains fromText and one at a
+// station whose name contains toText (either order); an empty text is not a
+// condition.
+BoundQuery trainsPassing(const QString &fromText, const QString &toText);
+// Trains by first and last station key, each a condition when its combo text is
+// given (a text that is no station has the key -1 and finds nothing).
+BoundQuery trainsBetween(const QString &beginText, const QString &beginKey, const QString &endText,
+                         const QString &endKey);
+BoundQuery trainByID(const QString &trainNumberID);
+// The stops of a train: key TrainNumberID, caption the train number, then stop
+// number, station, distance, arrival, departure, line.
+BoundQuery trainStops(int trainNumberID);
+
+// Flights of AeroTime.mdb; a field is a condition when its value is not NoValue.
+BoundQuery flights(const BoundQuery &condition = {});
+BoundQuery flightsMatching(const QString &beginText, const QString &beginValue,
+                           const QString &endText, const QString &endValue,
+                           const QString &airwaysValue);
+
+// Rows of PostalCode.mdb; each field whose value is not NoValue adds that its
+// column contains the field's text.
+BoundQuery postalCodes(const BoundQuery &condition = {});
+BoundQuery postalCodesMatching(const QString &province, const QString &provinceValue,
+                               const QString &city, const QString &cityValue,
+                               const QString &areaCode, const QString &areaCodeValue,
+                               const QString &postalCode, const QString &postalCodeValue);
+
+// Blocks of MobileTelephone.mdb with their city and card type names; all blocks.
+BoundQuery mobileBlocks(const BoundQuery &condition = {});
+// Blocks that have a city, narrowed to cities whose name contains cityText and
+// codes that contain digits, each when not empty.
+BoundQuery mobileBlocksMatching(const QString &cityText, const QString &digits);
+
+} // namespace LookupQueries
