@@ -158,13 +158,24 @@ void TfrmInfoMobile::BitBtn3Click()
 
 void TfrmInfoMobile::ToolButton37Click()
 {
-    // A closed list is opened empty, so that the new row has a list to join.
+    // A closed list is opened empty, so that the new rows show alone in it.
     const bool filtered = !isListOpen();
+    QVariantList added;
     if (filtered)
         openList(mobileBlocks({QStringLiteral("1=2"), {}}));
     TfrmMobileTelephoneProperty dialog(this);
     dialog.setMode(TMobileMode::Insert);
-    connect(&dialog, &TfrmMobileTelephoneProperty::blockSaved, this, [this] { refreshList(); });
+    connect(&dialog, &TfrmMobileTelephoneProperty::blockSaved, this, [&](int blockID) {
+        if (!filtered) {
+            refreshList();
+            return;
+        }
+        added.append(blockID);
+        openList(mobileBlocks({QStringLiteral("m.MobileTelephoneID IN (") +
+                                   QStringList(added.size(), QStringLiteral("?")).join(u',') +
+                                   QStringLiteral(")"),
+                               added}));
+    });
     dialog.exec();
     if (filtered) {
         m_statement = mobileBlocks();

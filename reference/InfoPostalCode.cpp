@@ -61,8 +61,6 @@ TfrmInfoPostalCode::TfrmInfoPostalCode(QWidget *parent)
 
 void TfrmInfoPostalCode::ComboBox1Change()
 {
-    // The city typed so far stays while its list follows the province.
-    const QString city = ComboBox2->currentText();
     ResourceConnection &postal = DataModuleResourceData->ADOConnection_PostalCode;
     const QString province = ComboBox1->currentText().trimmed();
     if (province.isEmpty())
@@ -71,7 +69,6 @@ void TfrmInfoPostalCode::ComboBox1Change()
     else
         loadCombo(ComboBox2, postal, QStringLiteral("PostalCode"), QStringLiteral("City"),
                   QString(), QStringLiteral(" where Province=?"), {province});
-    ComboBox2->setEditText(city);
 }
 
 void TfrmInfoPostalCode::BitBtn1Click()

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
@@ -95,8 +96,13 @@ void TLookupWindow::loadCombo(QComboBox *combo, ResourceConnection &connection,
                               const QString &valueField, const QString &tail,
                               const QVariantList &boundValues)
 {
+    // The text typed so far stays; a fill chooses no item.
+    const QString text = combo->currentText();
     ReportOutcome(ComboBoxLoadData(combo, &connection, QString(), table, nameField, valueField,
                                    tail, boundValues));
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 void TLookupWindow::addPinyinSearch(QComboBox *combo)

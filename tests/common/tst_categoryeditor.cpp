@@ -30,6 +30,7 @@ private slots:
     void deleteCategory_data();
     void deleteCategory();
     void editTypeTableReturnsTheName();
+    void tableWithItsOwnKeyColumn();
     void dialogKeys_data();
     void dialogKeys();
     void gridTitleSort();
@@ -253,6 +254,37 @@ void TestCategoryEditor::editTypeTableReturnsTheName()
     QCOMPARE(names(), QStringList({"电器", "食品", "图书", "玩具"}));
     // The query stays open for the window that shows it.
     QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), 4);
+}
+
+// The cities of the number blocks, keyed by CityID: added, deleted when unused,
+// kept while a block refers to them.
+void TestCategoryEditor::tableWithItsOwnKeyColumn()
+{
+    QSqlQuery query(m_module->ADOConnection_MobileTelephone.database());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO City VALUES(1, '北京市'), (2, '上海市')")));
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO MobileTelephone(MobileTelephoneCode, "
+                                      "MobileTelephoneCity) VALUES('1380010', 1)")));
+    TfrmInfoTypeProperty dialog;
+    dialog.setup(&m_module->ADOConnection_MobileTelephone, QString(), QStringLiteral("所属地"),
+                 QStringLiteral("City"), QStringLiteral("CityName"),
+                 &m_module->ADOQuery_MobileTelephoneCity, QStringLiteral("CityID"));
+    dialog.findChild<QLineEdit *>("edtName")->setText(QStringLiteral("广州市"));
+    dialog.findChild<QPushButton *>("btnSaveAndNew")->click();
+    auto *grid = dialog.findChild<TDBGrid *>("grdType");
+    const auto deleteRow = [&](int row) {
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        dialog.findChild<QPushButton *>("btnDelete")->click();
+    };
+    deleteRow(0);
+    deleteRow(1);
+    QCOMPARE(messages(), QStringList({"您确定要删除分类 北京市 吗？", "此分类已经使用，不能删除！",
+                                      "您确定要删除分类 上海市 吗？"}));
+    QVERIFY(query.exec(QStringLiteral("SELECT CityID, CityName FROM City ORDER BY CityID")));
+    QStringList cities;
+    while (query.next())
+        cities.append(query.value(0).toString() + query.value(1).toString());
+    QCOMPARE(cities, QStringList({"1北京市", "3广州市"}));
 }
 
 void TestCategoryEditor::dialogKeys_data()

@@ -2,6 +2,8 @@
 
 #include "reference/LookupQueries.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace LookupQueries;

@@ -74,8 +74,10 @@ void TestLookupWindows::init()
 
 void TestLookupWindows::cleanup()
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        delete qobject_cast<TLookupWindow *>(window);
+    delete frmInfoRail;
+    delete frmInfoFly;
+    delete frmInfoPostalCode;
+    delete frmInfoMobile;
     delete frmInfoRailProperty;
     m_fixture.reset();
     SetStatusTextWriter({});

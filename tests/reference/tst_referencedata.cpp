@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 // The reference rows the installation ships, the blocks' upkeep and the import
