@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -16,6 +17,9 @@
 #include <QSqlRecord>
 
 #include <optional>
+#include <vector>
+
+#include <sqlite3.h>
 
 void ResourceConnection::setConnectionString(const QString &text)
 {
@@ -65,10 +69,126 @@ ResourceQuery::~ResourceQuery()
     m_connection.m_queries.removeOne(this);
 }
 
+namespace {
+
+// A data set that reads all its rows at once, straight from SQLite, into one
+// block of UTF-8 texts, and tells its views one reset. A grid of 300,000 rows
+// then fills about as fast as a bare select, and goes as fast: the driver's
+// cache would hold a variant per value and insert its rows batch by batch.
+// The fields (record(), headers) come from the base model, given the
+// statement without rows.
+class DataSetModel final : public QSqlQueryModel
+{
+public:
+    Result load(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+    {
+        sqlite3 *handle = SqliteDirect::handle(db);
+        const SqliteDirect::Statement rows = SqliteDirect::prepare(handle, statement);
+        if (!handle || !rows)
+            return Result::failure(handle ? SqliteDirect::errorText(handle)
+                                          : QStringLiteral("not an SQLite connection"));
+        for (int i = 0; i < values.size(); ++i) {
+            if (SqliteDirect::bind(rows.get(), i + 1, values.at(i)) != SQLITE_OK)
+                return Result::failure(SqliteDirect::errorText(handle));
+        }
+        QSqlQuery fields(db);
+        fields.setForwardOnly(true);
+        if (!fields.prepare(QStringLiteral("SELECT * FROM (") + statement +
+                            QStringLiteral(") LIMIT 0")))
+            return Result::failure(fields.lastError().text());
+        for (const QVariant &value : values)
+            fields.addBindValue(value);
+        if (!fields.exec())
+            return Result::failure(fields.lastError().text());
+
+        beginResetModel();
+        m_texts.clear();
+        m_starts.clear();
+        m_kinds.clear();
+        m_rows = 0;
+        m_columns = sqlite3_column_count(rows.get());
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            for (int column = 0; column < m_columns; ++column) {
+                const int kind = sqlite3_column_type(rows.get(), column);
+                m_kinds.push_back(char(kind));
+                m_starts.push_back(quint32(m_texts.size()));
+                if (kind == SQLITE_NULL)
+                    continue;
+                const auto *text =
+                    reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), column));
+                m_texts.append(text, sqlite3_column_bytes(rows.get(), column));
+            }
+            ++m_rows;
+        }
+        m_starts.push_back(quint32(m_texts.size()));
+        setQuery(std::move(fields));
+        endResetModel();
+        if (step != SQLITE_DONE) {
+            const QString error = SqliteDirect::errorText(handle);
+            clear();
+            return Result::failure(error);
+        }
+        return Result::success();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    bool canFetchMore(const QModelIndex &) const override { return false; }
+    void fetchMore(const QModelIndex &) override {}
+
+    QVariant data(const QModelIndex &item, int role) const override
+    {
+        if (!item.isValid() || item.row() >= m_rows || item.column() >= m_columns ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const std::size_t at = std::size_t(item.row()) * m_columns + item.column();
+        const QByteArrayView text(m_texts.constData() + m_starts[at],
+                                  qsizetype(m_starts[at + 1] - m_starts[at]));
+        switch (m_kinds[at]) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return text.toLongLong();
+        case SQLITE_FLOAT:
+            return text.toDouble();
+        default:
+            return QString::fromUtf8(text);
+        }
+    }
+
+    void clear() override
+    {
+        beginResetModel();
+        m_texts.clear();
+        m_starts.clear();
+        m_kinds.clear();
+        m_rows = 0;
+        m_columns = 0;
+        QSqlQueryModel::clear();
+        endResetModel();
+    }
+
+private:
+    QByteArray m_texts;
+    std::vector<quint32> m_starts; // of each value, and the end
+    std::vector<char> m_kinds;     // SQLite's type of each value
+    int m_rows = 0;
+    int m_columns = 0;
+};
+
+} // namespace
+
 QSqlQueryModel *ResourceQuery::model()
 {
     if (!m_model)
-        m_model = std::make_unique<QSqlQueryModel>();
+        m_model = std::make_unique<DataSetModel>();
     return m_model.get();
 }
 
@@ -83,19 +203,9 @@ Result ResourceQuery::open(const QString &statement, const QVariantList &boundVa
     const QSqlDatabase db = m_connection.database(&error);
     if (!error)
         return error;
-    QSqlQuery query(db);
-    query.setForwardOnly(false);
-    if (!query.prepare(statement))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : boundValues)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    model()->setQuery(std::move(query));
-    m_active = true;
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    return Result::success();
+    const Result loaded = static_cast<DataSetModel *>(model())->load(db, statement, boundValues);
+    m_active = loaded.ok();
+    return loaded;
 }
 
 void ResourceQuery::close()
