@@ -197,7 +197,11 @@ TfrmInfoRailProperty::TfrmInfoRailProperty(QWidget *parent)
                                 QStringLiteral("途经站"), QStringLiteral("里程"),
                                 QStringLiteral("到站时间"), QStringLiteral("发车时间"),
                                 QStringLiteral("线路名称")});
-    ListView4->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    // Grid lines; a styled item needs its selection colours named.
+    ListView4->setStyleSheet(
+        QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"
+                       "QTreeView::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
     ListView4->installEventFilter(this);
     connect(ListView4, &QTreeWidget::itemClicked, this, &TfrmInfoRailProperty::ListView4Click);
 
