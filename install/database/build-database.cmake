@@ -1,9 +1,14 @@
 # cmake -DSQLITE3=... -DSCHEMA=... -DOUTPUT=... [-DDATA=...] [-DKEEP_EXISTING=ON] -P build-database.cmake
 # Builds one database file from its schema and, when given, the statements that
 # fill it, owner-only, replacing an older one; with KEEP_EXISTING an existing
-# file is left as it is.
+# file is left as it is, unless it holds no table at all (the side databases of
+# the first builds had none), so that no data is ever replaced.
 if(KEEP_EXISTING AND EXISTS ${OUTPUT})
-    return()
+    execute_process(COMMAND ${SQLITE3} -batch ${OUTPUT} "SELECT count(*) FROM sqlite_master"
+        OUTPUT_VARIABLE tables OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT tables STREQUAL "0")
+        return()
+    endif()
 endif()
 file(REMOVE ${OUTPUT} ${OUTPUT}-wal ${OUTPUT}-shm)
 execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}
