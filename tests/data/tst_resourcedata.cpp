@@ -42,12 +42,13 @@ void TestResourceData::init()
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     exec(m_module->ADOConnection_Train,
-         QStringLiteral("CREATE TABLE station (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, "
-                        "Province TEXT COLLATE NOCASE)"));
-    exec(m_module->ADOConnection_Train,
          QStringLiteral(
-             "INSERT INTO station VALUES (1, '北京', 'BJ'), (2, '上海', 'SH'), (3, '北京', 'BJ'), "
-             "(4, ' 天津 ', 'TJ'), (5, 'O''Hare', 'XX')"));
+             "CREATE TABLE SampleStation (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, "
+             "Province TEXT COLLATE NOCASE)"));
+    exec(m_module->ADOConnection_Train,
+         QStringLiteral("INSERT INTO SampleStation VALUES (1, '北京', 'BJ'), (2, '上海', 'SH'), "
+                        "(3, '北京', 'BJ'), "
+                        "(4, ' 天津 ', 'TJ'), (5, 'O''Hare', 'XX')"));
     exec(m_module->ADOConnection_Train,
          QStringLiteral(
              "CREATE TABLE AreaType (TypeID INTEGER PRIMARY KEY, TypeName TEXT COLLATE NOCASE)"));
@@ -95,7 +96,7 @@ void TestResourceData::connectionsOpenOnFirstUse()
     QVERIFY(other.ADOQuery_ProductType.open());
     QVERIFY(other.ADOConnection_Main.isOpen());
     QCOMPARE(other.ADOQuery_ProductType.model()->rowCount(), 0);
-    QVERIFY(!other.ADOQuery_TrainType.open()); // no such table yet: the error comes back
+    QVERIFY(!other.ADOQuery_TrainArea.open()); // no such table: the error comes back
     other.CloseConnections();
     QVERIFY(!other.ADOConnection_Main.isOpen());
 }
@@ -135,30 +136,30 @@ void TestResourceData::comboBoxLoadData_data()
     const int info = ResourceOutcome::InfoMessage;
     const QVariantList none;
     QTest::newRow("name and value")
-        << 0 << "station"
+        << 0 << "SampleStation"
         << "Name"
         << "ID"
         << " where ID <= 2 order by ID" << none << done << "北京=1|上海=2";
     QTest::newRow("distinct pair")
-        << 0 << "station"
+        << 0 << "SampleStation"
         << "Name"
         << "Province"
         << " order by ID" << none << done << "北京=BJ|上海=SH| 天津 =TJ|O'Hare=XX";
     QTest::newRow("name only, each name once, nothing kept")
-        << 0 << "station"
+        << 0 << "SampleStation"
         << "Name"
         << ""
         << " order by Name" << none << done << " 天津 =|O'Hare=|上海=|北京=";
-    QTest::newRow("value only") << 0 << "station"
+    QTest::newRow("value only") << 0 << "SampleStation"
                                 << ""
                                 << "ID"
                                 << " where ID = 2" << none << done << "=2";
     QTest::newRow("typed text bound")
-        << 0 << "station"
+        << 0 << "SampleStation"
         << "Name"
         << "ID"
         << " where Name = ?" << QVariantList{QStringLiteral("O'Hare")} << done << "O'Hare=5";
-    QTest::newRow("connection text only") << 1 << "station"
+    QTest::newRow("connection text only") << 1 << "SampleStation"
                                           << "Name"
                                           << "ID"
                                           << " where ID = 1" << none << done << "北京=1";
@@ -167,12 +168,12 @@ void TestResourceData::comboBoxLoadData_data()
                               << "ID"
                               << "" << none << info
                               << "ComboBoxLoadData函数的DataTable参数值为空！";
-    QTest::newRow("no fields") << 0 << "station"
+    QTest::newRow("no fields") << 0 << "SampleStation"
                                << ""
                                << ""
                                << "" << none << info
                                << "ComboBoxLoadData函数的DataNameField、DataValueField参数都为空！";
-    QTest::newRow("no connection") << 2 << "station"
+    QTest::newRow("no connection") << 2 << "SampleStation"
                                    << "Name"
                                    << "ID"
                                    << "" << none << info << "ComboBoxLoadData函数参数填写不完整！";
@@ -223,14 +224,14 @@ void TestResourceData::listViewLoadData_data()
     QTest::newRow("two key columns")
         << "select 'a', 'b', 'c', 'd'" << 2 << QVariantList() << "a#@#@b#@#@>c>d";
     QTest::newRow("one key column")
-        << "select ID, Name, Province from station where ID in (1, 2) order by ID" << 1
+        << "select ID, Name, Province from SampleStation where ID in (1, 2) order by ID" << 1
         << QVariantList() << "1#@#@>北京>BJ|2#@#@>上海>SH";
     QTest::newRow("no key column")
-        << "select Name from station where ID = 4" << 0 << QVariantList() << "> 天津 >";
-    QTest::newRow("typed text bound") << "select ID, Name from station where Name like ?" << 1
+        << "select Name from SampleStation where ID = 4" << 0 << QVariantList() << "> 天津 >";
+    QTest::newRow("typed text bound") << "select ID, Name from SampleStation where Name like ?" << 1
                                       << QVariantList{QStringLiteral("%'%")} << "5#@#@>O'Hare>";
-    QTest::newRow("no rows") << "select ID, Name from station where ID = 99" << 1 << QVariantList()
-                             << "";
+    QTest::newRow("no rows") << "select ID, Name from SampleStation where ID = 99" << 1
+                             << QVariantList() << "";
 }
 
 void TestResourceData::listViewLoadData()
@@ -254,23 +255,23 @@ void TestResourceData::listViewLoadData()
 void TestResourceData::updateAndExecute()
 {
     ResourceConnection &train = m_module->ADOConnection_Train;
-    QVERIFY(UpdateData(&train, {}, QStringLiteral("delete from station where Name = ?"),
+    QVERIFY(UpdateData(&train, {}, QStringLiteral("delete from SampleStation where Name = ?"),
                        {QStringLiteral("O'Hare")}));
-    QCOMPARE(NextMaxID(train, QStringLiteral("station"), QStringLiteral("ID")), 5);
+    QCOMPARE(NextMaxID(train, QStringLiteral("SampleStation"), QStringLiteral("ID")), 5);
     QVERIFY(UpdateData(nullptr, train.connectionString(),
-                       QStringLiteral("delete from station where ID = 4")));
-    QCOMPARE(NextMaxID(train, QStringLiteral("station"), QStringLiteral("ID")), 4);
+                       QStringLiteral("delete from SampleStation where ID = 4")));
+    QCOMPARE(NextMaxID(train, QStringLiteral("SampleStation"), QStringLiteral("ID")), 4);
 
-    ResourceOutcome outcome = UpdateData(nullptr, {}, QStringLiteral("delete from station"));
+    ResourceOutcome outcome = UpdateData(nullptr, {}, QStringLiteral("delete from SampleStation"));
     QCOMPARE(outcome.kind, ResourceOutcome::InfoMessage);
     QCOMPARE(outcome.text, QStringLiteral("UpdateData函数的数据查询设置参数填写不完整！"));
     outcome = UpdateData(&train, {}, QStringLiteral("delete from nothing"));
     QCOMPARE(outcome.kind, ResourceOutcome::DatabaseError);
     QVERIFY(!outcome.text.isEmpty());
 
-    QVERIFY(ExecuteConnectionSQL(train,
-                                 QStringLiteral("update station set Province = ? where ID = 1"),
-                                 {QStringLiteral("京")}));
+    QVERIFY(ExecuteConnectionSQL(
+        train, QStringLiteral("update SampleStation set Province = ? where ID = 1"),
+        {QStringLiteral("京")}));
     const Result failed = ExecuteConnectionSQL(train, QStringLiteral("update nothing set x = 1"));
     QVERIFY(!failed);
     QVERIFY(!failed.error().isEmpty());
@@ -374,15 +375,15 @@ void TestResourceData::nextMaxID_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("keyField");
     QTest::addColumn<int>("expected");
-    QTest::newRow("rows") << "station"
+    QTest::newRow("rows") << "SampleStation"
                           << "ID" << 6;
-    QTest::newRow("lower-case id") << "station"
+    QTest::newRow("lower-case id") << "SampleStation"
                                    << "id" << 6;
     QTest::newRow("other key name") << "AreaType"
                                     << "TypeID" << 1;
     QTest::newRow("missing table fails") << "nothing"
                                          << "ID" << -1;
-    QTest::newRow("missing column fails") << "station"
+    QTest::newRow("missing column fails") << "SampleStation"
                                           << "Nothing" << -1;
 }
 

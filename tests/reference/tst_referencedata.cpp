@@ -3,9 +3,11 @@
 #include "reference/LookupQueries.h"
 #include "reference/MobileBlocks.h"
 
+#include "platform/DatabaseSchema.h"
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,8 @@ class TestReferenceData : public QObject
 {
     Q_OBJECT
 private slots:
+    void firstVersionUpgradedToTheSchema_data();
+    void firstVersionUpgradedToTheSchema();
     void generatedBlocks_data();
     void generatedBlocks();
     void generatedAreaCodes_data();
@@ -50,15 +54,20 @@ QString rowOf(QSqlQuery &query)
     return values.join(QLatin1Char('|'));
 }
 
-// The rows of a read-only connection to one of the shipped files.
+// The rows of the statement on a copy of the file (a shipped or fixture file is
+// never opened in place: SQLite would leave its companions beside it).
 QStringList rows(const QString &file, const QString &statement, const QVariantList &values)
 {
     const QString name = QStringLiteral("shipped");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QFileInfo(file).fileName());
+    if (!QFile::copy(file, copy))
+        return {QStringLiteral("cannot copy ") + file};
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QStringList found;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(copy);
         if (!db.open())
             return {db.lastError().text()};
         QSqlQuery query(db);
@@ -75,6 +84,42 @@ QStringList rows(const QString &file, const QString &statement, const QVariantLi
 }
 
 } // namespace
+
+void TestReferenceData::firstVersionUpgradedToTheSchema_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file :
+         {"TrainTime.mdb", "AeroTime.mdb", "PostalCode.mdb", "MobileTelephone.mdb"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+// A side database of the first version, which had no tables, is upgraded by its
+// steps to the schema that a new installation ships.
+void TestReferenceData::firstVersionUpgradedToTheSchema()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "first");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("PRAGMA application_id = 1413827661"));
+        QVERIFY(query.exec("PRAGMA user_version = 1"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first"));
+    const Result upgraded =
+        DatabaseSchema::upgrade(path, DatabaseSchema::kindOf(path), DatabaseSchema::Backup::None);
+    QVERIFY2(upgraded.ok(), qPrintable(upgraded.error()));
+    const QString schema =
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    QCOMPARE(rows(path, schema, {}),
+             rows(QStringLiteral(TELMAR_FIXTURE_DIR "/Database/") + file, schema, {}));
+    QCOMPARE(
+        rows(path, QStringLiteral("PRAGMA user_version"), {}),
+        QStringList{QString::number(DatabaseSchema::currentVersion(DatabaseSchema::kindOf(path)))});
+}
 
 void TestReferenceData::generatedBlocks_data()
 {
