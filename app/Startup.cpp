@@ -40,6 +40,7 @@
 #include "records/CustomerSearch.h"
 #include "records/InfoProduct.h"
 #include "records/Print.h"
+#include "records/ProjectProperty.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
@@ -104,6 +105,7 @@ void registerCommands()
 {
     RegisterCustomerCommands();
     RegisterRelatedManPropertyCommands();
+    RegisterProjectPropertyCommands();
     RegisterRelatedManCommands();
     RegisterProductCommands();
     RegisterActionCommands();

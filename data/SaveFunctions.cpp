@@ -5,6 +5,7 @@
 #include "IdHighWater.h"
 #include "QueryFunctions.h"
 #include "RecordList.h"
+#include "SharedTypes.h"
 
 #include "platform/Clock.h"
 #include "platform/ColumnValues.h"
@@ -24,6 +25,7 @@ struct LookupColumn
 {
     const char *column;
     const char *table;
+    int fixedID = 0; // above 0: the row an empty value means, instead of an empty-named row
 };
 
 struct SaveRules
@@ -102,7 +104,10 @@ bool fillLookups(QSqlQuery &query, const SaveRules &rules, QStringList &list)
         const QString column = QLatin1String(lookup.column);
         if (!isEmptyValue(RecordList::value(list, column)))
             continue;
-        const int id = DataAccess::lookupOrCreate(query, QLatin1String(lookup.table), QString());
+        const int id =
+            lookup.fixedID > 0
+                ? lookup.fixedID
+                : DataAccess::lookupOrCreate(query, QLatin1String(lookup.table), QString());
         if (id < 0)
             return false;
         RecordList::setValue(list, column, QString::number(id));
@@ -360,7 +365,9 @@ bool SaveProject(int &id, QStringList &list)
 {
     SaveRules rules = rulesFor("Project");
     rules.lookups = {
-        {"Type", "ProjectType"}, {"Process", "ProjectProcess"}, {"Probability", "Probability"}};
+        {"Type", "ProjectType"},
+        {"Process", "ProjectProcess", ppNotStarted}, // a fixed state, never an empty one
+        {"Probability", "Probability"}};
     return save(rules, id, list);
 }
 

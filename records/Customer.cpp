@@ -3,6 +3,7 @@
 #include "CustomerProperty.h"
 #include "CustomerQueries.h"
 #include "CustomerSearch.h"
+#include "ProjectProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedManProperty.h"
 
@@ -116,6 +117,10 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
     connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
     connect(acnNewCorrMan, &QAction::triggered, this, &TfrmCustomer::newCorrMan);
+    connect(acnNewProject, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() == 1)
+            OpenNewProject(selectedID(), -1);
+    });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,

@@ -2,6 +2,7 @@
 
 #include "CardFont.h"
 #include "CustomerProperty.h"
+#include "ProjectProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedDataText.h"
 #include "RelatedManProperty.h"
@@ -189,6 +190,8 @@ void TfrmRelatedDataPromptWindow::openRecord()
         TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
         if (editor->LoadCorrMan(id))
             ShowRecordWindow(editor);
+    } else if (m_kind == TRelatedDataKind::Project) {
+        OpenProject(id);
     } else {
         return;
     }

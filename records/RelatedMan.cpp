@@ -1,5 +1,6 @@
 #include "RelatedMan.h"
 
+#include "ProjectProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedManProperty.h"
 #include "RelatedManSearch.h"
@@ -99,6 +100,10 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     connect(acnPrint, &QAction::triggered, this,
             [this] { printSelectedCard(TRecordKind::CorrMan); });
     connect(acnNewAction, &QAction::triggered, this, &TfrmRelatedMan::newAction);
+    connect(acnNewProject, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() == 1)
+            OpenNewProject(-1, selectedID());
+    });
     connect(acnSendEmail, &QAction::triggered, this, [this] { send(mcEmail); });
     connect(acnSendFax, &QAction::triggered, this, [this] { send(mcFax); });
     connect(acnSendShortMessage, &QAction::triggered, this, [this] { send(mcShortMessage); });

@@ -25,8 +25,10 @@ struct PageLayout
     bool multiSelect;
 };
 
-PageLayout layoutOf(TRelatedPage page)
+PageLayout layoutOf(TRelatedPage page, TRecordKind owner)
 {
+    if (page == TRelatedPage::Contract && owner == TRecordKind::Project)
+        return {"Contract", "合同", true};
     switch (page) {
     case TRelatedPage::ActionPlan:
         return {"ActionPlan", "活动计划", true};
@@ -64,6 +66,8 @@ QStringList columnsOf(TRelatedPage page, TRecordKind owner)
     case TRelatedPage::Project:
         return list({"主题", "状态", "可能性", "预计金额", "持续时间", "描述"});
     case TRelatedPage::Contract:
+        if (owner == TRecordKind::Project)
+            return list({"类型", "主题", "编号", "金额", "描述"});
         return list({"编号", "主题", "总金额", "已收款", "未收款", "签单日期", "描述"});
     case TRelatedPage::Relation:
         return list({owner == TRecordKind::CorrMan ? "联系人" : "客户", "关系", "描述"});
@@ -73,8 +77,10 @@ QStringList columnsOf(TRelatedPage page, TRecordKind owner)
     return {};
 }
 
-TDataTypes formatsOf(TRelatedPage page)
+TDataTypes formatsOf(TRelatedPage page, TRecordKind owner)
 {
+    if (page == TRelatedPage::Contract && owner == TRecordKind::Project)
+        return {dtString, dtString, dtString, dtString, dtString};
     switch (page) {
     case TRelatedPage::ActionPlan:
     case TRelatedPage::ActionHistory:
@@ -161,7 +167,7 @@ void TRelatedRecordPages::setUp(TRecordKind ownerKind, const QList<TRelatedPage>
 
 void TRelatedRecordPages::addPage(TRelatedPage kind)
 {
-    const PageLayout layout = layoutOf(kind);
+    const PageLayout layout = layoutOf(kind, m_ownerKind);
     const QString name = QString::fromLatin1(layout.name);
     auto *sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("tsh") + name);
@@ -199,7 +205,7 @@ void TRelatedRecordPages::addPage(TRelatedPage kind)
         page.finishButton = addButton("设为完成", "Finish");
         page.finishButton->setCheckable(true);
     }
-    if (kind == TRelatedPage::Contract)
+    if (kind == TRelatedPage::Contract && m_ownerKind != TRecordKind::Project)
         page.paymentButton = addButton("新收款", "NewPayment");
     bar->addStretch(1);
     if (bar->count() > 1)
@@ -277,8 +283,8 @@ void TRelatedRecordPages::fill(int ownerID)
         QStringList found;
         if (ids.isEmpty() || !LoadColumnValues(found, ids.sql, ids.boundValues))
             continue;
-        FillListViewByIDs(page.list, found, RelatedPageRowSQL(page.kind), formatsOf(page.kind),
-                          isActionPage(page.kind));
+        FillListViewByIDs(page.list, found, RelatedPageRowSQL(page.kind, m_ownerKind),
+                          formatsOf(page.kind, m_ownerKind), isActionPage(page.kind));
         ResortList(page.list);
     }
 }
@@ -293,15 +299,22 @@ void TRelatedRecordPages::setLocked(bool locked)
 {
     m_locked = locked;
     for (const Page &page : std::as_const(m_pages)) {
+        if (m_unlockedPages.contains(page.kind))
+            continue;
         page.list->setEnabled(!locked);
         setButtons(page);
     }
 }
 
+void TRelatedRecordPages::keepUnlocked(const QList<TRelatedPage> &pages)
+{
+    m_unlockedPages = pages;
+}
+
 void TRelatedRecordPages::setButtons(const Page &page)
 {
     const int selected = page.list->selectedCount();
-    const bool open = !m_locked;
+    const bool open = !m_locked || m_unlockedPages.contains(page.kind);
     const bool actions = isActionPage(page.kind);
     if (page.newButton)
         page.newButton->setEnabled(open && (actions ? ActionEditorOpener::hasNewActionOpener()
@@ -403,7 +416,7 @@ void TRelatedRecordPages::toggleFinished(const Page &page)
 
 void TRelatedRecordPages::doubleClicked(const Page &page)
 {
-    if (m_locked)
+    if (m_locked && !m_unlockedPages.contains(page.kind))
         return;
     switch (page.kind) {
     case TRelatedPage::ActionHistory:

@@ -46,6 +46,8 @@ public:
     // The invalid lock: lists and buttons disabled; unlocking gives the buttons
     // their selection-given state again.
     void setLocked(bool locked);
+    // Pages the invalid lock leaves as they are.
+    void keepUnlocked(const QList<TRelatedPage> &pages);
 
     TListView *list(TRelatedPage page) const;
     QToolButton *button(TRelatedPage page, const QString &objectName) const;
@@ -88,4 +90,5 @@ private:
     Host m_host;
     QList<Page> m_pages;
     bool m_locked = false;
+    QList<TRelatedPage> m_unlockedPages;
 };

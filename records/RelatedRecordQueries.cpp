@@ -104,8 +104,14 @@ BoundQuery RelatedPageIDQuery(TRelatedPage page, const TRelatedOwner &owner)
     return {sql, {owner.id}};
 }
 
-QString RelatedPageRowSQL(TRelatedPage page)
+QString RelatedPageRowSQL(TRelatedPage page, TRecordKind owner)
 {
+    if (page == TRelatedPage::Contract && owner == TRecordKind::Project)
+        return QStringLiteral(
+            "SELECT ContractType.Name AS TypeName, Contract.Subject AS Subject, "
+            "Contract.Code AS Code, Contract.TotalMoney AS TotalMoney, Contract.Remark AS Remark "
+            "FROM Contract LEFT JOIN ContractType ON ContractType.ID=Contract.Type "
+            "WHERE Contract.ID=:ID");
     switch (page) {
     case TRelatedPage::ActionPlan:
         return ActionRow.arg(QStringLiteral("Content"));

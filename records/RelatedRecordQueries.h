@@ -30,8 +30,9 @@ struct TRelatedOwner
 // page that does not hang on this kind of owner.
 BoundQuery RelatedPageIDQuery(TRelatedPage page, const TRelatedOwner &owner);
 // One row of the page by the parameter :ID, its columns in the page's order
-// (activity pages add their state lines).
-QString RelatedPageRowSQL(TRelatedPage page);
+// (activity pages add their state lines). A project's contracts show their type
+// and amount in place of the payments.
+QString RelatedPageRowSQL(TRelatedPage page, TRecordKind owner = TRecordKind::Customer);
 
 // The word the delete question names the page's rows by ("活动", "联系人", ...).
 QString RelatedPageWord(TRelatedPage page);

@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void newCustomerFillsLookupsAndCity();
     void newCustomerWithProvinceGetsItsEmptyCity();
+    void projectWithoutStateIsNotStarted();
     void updateWritesEmptiesWithoutLookups();
     void reservedNamesOnly();
     void nullMarkerAndBlanks_data();
@@ -87,6 +88,19 @@ void TestSaveFunctions::newCustomerFillsLookupsAndCity()
     QVERIFY(SaveCustomer(id, list));
     QCOMPARE(id, 2);
     QCOMPARE(value("SELECT COUNT(*) FROM City"), QStringLiteral("2")); // the empty city is reused
+}
+
+void TestSaveFunctions::projectWithoutStateIsNotStarted()
+{
+    // The first state is a real one: an empty state must not add a nameless state row.
+    int id = -1;
+    QStringList list{"Subject=网络改造", "Process=<NULL>"};
+    QVERIFY2(SaveProject(id, list), qPrintable(LastDataError()));
+    QCOMPARE(value("SELECT Process FROM Project WHERE ID=1"), QStringLiteral("1"));
+    QCOMPARE(GetProjectProcessName(1), QStringLiteral("未开始"));
+    QCOMPARE(value("SELECT COUNT(*) FROM ProjectProcess"), QStringLiteral("5"));
+    QCOMPARE(value("SELECT Type || ',' || Probability FROM Project WHERE ID=1"),
+             QStringLiteral("1,1"));
 }
 
 void TestSaveFunctions::newCustomerWithProvinceGetsItsEmptyCity()

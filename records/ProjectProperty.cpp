@@ -1,0 +1,593 @@
+#include "ProjectProperty.h"
+
+#include "RecordWindowHost.h"
+#include "RelatedRecordPages.h"
+
+#include "common/ComboItems.h"
+#include "common/ListHelpers.h"
+#include "common/MainCommands.h"
+#include "common/MessageBox.h"
+#include "common/RecordPickers.h"
+#include "common/RelatedCombos.h"
+
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SaveFunctions.h"
+#include "data/SharedTypes.h"
+
+#include "platform/ColumnValues.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Valid = QStringLiteral("有效");
+const QString Invalid = QStringLiteral("无效");
+
+QString fieldValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
+}
+
+bool hasResult(int process)
+{
+    return process == ppSucceeded || process == ppFailed;
+}
+
+// The project list window steps the editor through its rows once it exists;
+// until then previous and next stay disabled.
+TListView *projectListView()
+{
+    return nullptr;
+}
+
+} // namespace
+
+TfrmProjectProperty *ProjectPropertyWindow()
+{
+    if (!frmProjectProperty)
+        frmProjectProperty = new TfrmProjectProperty;
+    return frmProjectProperty;
+}
+
+void OpenNewProject(int customerID, int corrManID)
+{
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    if (!editor->LoadProject(-1))
+        return;
+    if (customerID >= 0)
+        editor->SetProjectCustomer(customerID);
+    if (corrManID >= 0)
+        editor->SetProjectCorrMan(corrManID);
+    editor->clearOnSaved();
+    ShowRecordWindow(editor);
+}
+
+void OpenProject(int id)
+{
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    if (!editor->LoadProject(id))
+        return;
+    editor->clearOnSaved();
+    ShowRecordWindow(editor);
+}
+
+void RegisterProjectPropertyCommands()
+{
+    MainCommands::setHandler(MainCommand::NewProject, [](int) { OpenNewProject(); });
+    // The project pages of the customer and contact editors.
+    const auto open = [](const TRelatedOwner &owner, int id, QObject *context,
+                         std::function<void()> onSaved) {
+        TfrmProjectProperty *editor = ProjectPropertyWindow();
+        if (!editor->LoadProject(id))
+            return;
+        if (id < 0 && owner.kind == TRecordKind::Customer)
+            editor->SetProjectCustomer(owner.id);
+        else if (id < 0 && owner.kind == TRecordKind::CorrMan)
+            editor->SetProjectCorrMan(owner.id);
+        editor->setOnSaved(context, std::move(onSaved));
+        ShowRecordWindow(editor);
+    };
+    TRelatedRecordPages::setOpener(TRelatedPage::Project, TRelatedCommand::New, open);
+    TRelatedRecordPages::setOpener(TRelatedPage::Project, TRelatedCommand::Edit, open);
+}
+
+TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
+    : TRecordEditor(parent)
+{
+    setObjectName(QStringLiteral("frmProjectProperty"));
+    buildForm();
+}
+
+TfrmProjectProperty::~TfrmProjectProperty()
+{
+    if (frmProjectProperty == this)
+        frmProjectProperty = nullptr;
+}
+
+void TfrmProjectProperty::buildForm()
+{
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(splitter);
+    auto *header = new QWidget(splitter);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    auto *grid = new QGridLayout(header);
+
+    const auto named = [](QWidget *widget, const char *name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    const auto combo = [&](const char *name) {
+        auto *box = new QComboBox(header);
+        box->setObjectName(QLatin1String(name));
+        box->setMinimumContentsLength(12);
+        box->installEventFilter(this);
+        return box;
+    };
+    // A label with its buddy; both fall under the invalid lock unless told.
+    const auto field = [&](const char *labelName, const char *caption, QWidget *buddy, int row,
+                           int column, bool lockable = true) {
+        auto *label = new QLabel(QString::fromUtf8(caption), header);
+        label->setObjectName(QLatin1String(labelName));
+        label->setBuddy(buddy);
+        if (qobject_cast<QPlainTextEdit *>(buddy))
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(label, row, column);
+        grid->addWidget(buddy, row, column + 1);
+        if (lockable)
+            m_lockable << label << buddy;
+        return label;
+    };
+
+    edtSubject = static_cast<QLineEdit *>(named(new QLineEdit(header), "edtSubject"));
+    cbxType = combo("cbxType");
+    cbxProcess = combo("cbxProcess");
+    cbxProbability = combo("cbxProbability");
+    edtPremoney = static_cast<QLineEdit *>(named(new QLineEdit(header), "edtPremoney"));
+    edtPremoney->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]*")), edtPremoney));
+    cbxInvalid = new QCheckBox(QStringLiteral("将项目置为无效"), header);
+    cbxInvalid->setObjectName(QStringLiteral("cbxInvalid"));
+    cbxCustomer = combo("cbxCustomer");
+    cbxCorrMan = combo("cbxCorrMan");
+    mmoRemark = static_cast<QPlainTextEdit *>(named(new QPlainTextEdit(header), "mmoRemark"));
+    mmoFinishedResult =
+        static_cast<QPlainTextEdit *>(named(new QPlainTextEdit(header), "mmoFinishedResult"));
+    SpeedButton1 = static_cast<QToolButton *>(named(new QToolButton(header), "SpeedButton1"));
+    SpeedButton1->setArrowType(Qt::LeftArrow);
+    SpeedButton2 = static_cast<QToolButton *>(named(new QToolButton(header), "SpeedButton2"));
+    SpeedButton2->setArrowType(Qt::RightArrow);
+
+    field("lblSubject", "主    题(&S)： ", edtSubject, 0, 0);
+    grid->removeWidget(edtSubject);
+    grid->addWidget(edtSubject, 0, 1, 1, 3);
+    auto *steps = new QHBoxLayout;
+    steps->addWidget(SpeedButton1);
+    steps->addWidget(SpeedButton2);
+    grid->addLayout(steps, 0, 4);
+    field("lblType", "类    型(&T)：", cbxType, 1, 0);
+    field("lblCustomer", "客    户(&C)：", cbxCustomer, 1, 2);
+    field("lblProcess", "状    态(&M)：", cbxProcess, 2, 0);
+    field("lblCorrMan", "联 系 人(&N)：", cbxCorrMan, 2, 2);
+    field("lblProbability", "可 能 性(&I)：", cbxProbability, 3, 0);
+    field("lblPremoney", "预计金额(&L)： ", edtPremoney, 3, 2);
+    field("lblRemark", "描    述(&R)：", mmoRemark, 4, 0);
+    lblFinishedResult =
+        field("lblFinishedResult", "结果描述(&D)：", mmoFinishedResult, 4, 2, false);
+    grid->addWidget(cbxInvalid, 5, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    pclRelated = new TRelatedRecordPages(splitter);
+    pclRelated->setObjectName(QStringLiteral("pclRelated"));
+    pclRelated->setUp(TRecordKind::Project,
+                      {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory,
+                       TRelatedPage::Attachment, TRelatedPage::Contract},
+                      {[this] { return ownerForNew(); }, [this] { ReloadProject(); }});
+    pclRelated->keepUnlocked({TRelatedPage::Contract});
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+
+    connect(edtSubject, &QLineEdit::textEdited, this, [this] { setModified(); });
+    connect(edtPremoney, &QLineEdit::textEdited, this, [this] {
+        if (edtPremoney->text().isEmpty())
+            edtPremoney->setText(QStringLiteral("0"));
+        setModified();
+    });
+    for (QPlainTextEdit *memo : {mmoRemark, mmoFinishedResult})
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+            if (memo->document()->isModified())
+                setModified();
+        });
+    for (QComboBox *box : {cbxType, cbxProbability})
+        connect(box, &QComboBox::activated, this, [this, box] { lookupSelected(box); });
+    connect(cbxProcess, &QComboBox::activated, this, &TfrmProjectProperty::processSelected);
+    connect(cbxCustomer, &QComboBox::activated, this, &TfrmProjectProperty::customerSelected);
+    connect(cbxCorrMan, &QComboBox::activated, this, &TfrmProjectProperty::corrManSelected);
+    connect(cbxInvalid, &QCheckBox::clicked, this, &TfrmProjectProperty::invalidClicked);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+}
+
+QString TfrmProjectProperty::subject() const
+{
+    return edtSubject->text();
+}
+
+void TfrmProjectProperty::fillLookups()
+{
+    const auto refill = [](QComboBox *box, bool (*fill)(const ItemAppender &)) {
+        box->clear();
+        fill(comboAppender(box));
+        addNewEntry(box);
+    };
+    refill(cbxType, FillProjectTypeItems);
+    refill(cbxProcess, FillProjectProcessItems);
+    refill(cbxProbability, FillProbabilityItems);
+    for (QComboBox *box : {cbxCustomer, cbxCorrMan}) {
+        box->clear();
+        addChooseEntry(box);
+    }
+}
+
+void TfrmProjectProperty::setSingleEntry(QComboBox *box, int id, const QString &name)
+{
+    box->clear();
+    box->addItem(name, id);
+    addChooseEntry(box);
+    box->setCurrentIndex(0);
+}
+
+bool TfrmProjectProperty::LoadProject(int id)
+{
+    if (isModified()) {
+        const QString name = subject();
+        if (AskYesNo(QStringLiteral("项目“%1”的部分数据已经被修改，如果不保存，则自上次保存以来"
+                                    "的修改操作都将丢失，请确认是否要保存修改。\r\n要保存对项目数"
+                                    "据的修改操作吗？")
+                         .arg(name))) {
+            if (!SaveProjectData()) {
+                ShowInfo(QStringLiteral("保存项目“%1”的数据时发生错误，请重试......").arg(name));
+                return false;
+            }
+        }
+    }
+
+    m_currentID = id;
+    fillLookups();
+    edtSubject->clear();
+    for (QComboBox *box : {cbxType, cbxProcess, cbxProbability, cbxCustomer, cbxCorrMan})
+        box->setCurrentIndex(0);
+    m_customerIndex = m_corrManIndex = 0;
+    edtPremoney->setText(QStringLiteral("0.00"));
+    cbxInvalid->setChecked(false);
+    mmoRemark->clear();
+    mmoFinishedResult->clear();
+    setWindowTitle(QStringLiteral("新建  项目"));
+
+    if (id >= 0) {
+        setWindowTitle(QStringLiteral("项目  属性"));
+        QStringList record;
+        LoadRecordByID(record, QStringLiteral("SELECT * FROM Project WHERE ID=:ID"), id);
+        const auto text = [&record](const char *column) {
+            return RecordList::value(record, QLatin1String(column)).trimmed();
+        };
+        edtSubject->setText(text("Subject"));
+        selectID(cbxType, text("Type").toInt());
+        selectID(cbxProcess, text("Process").toInt());
+        selectID(cbxProbability, text("Probability").toInt());
+        edtPremoney->setText(text("Premoney"));
+        cbxInvalid->setChecked(text("Status") == Invalid);
+        const int customer = text("Customer").toInt();
+        if (customer > 0 && customer != NoneID)
+            setSingleEntry(cbxCustomer, customer, GetCustomerName(customer));
+        const int corrMan = text("CorrMan").toInt();
+        if (corrMan > 0 && corrMan != NoneID)
+            setSingleEntry(cbxCorrMan, corrMan, GetCorrManName(corrMan));
+        mmoRemark->setPlainText(text("Remark"));
+        mmoFinishedResult->setPlainText(text("FinishedResult"));
+    }
+    pclRelated->fill(m_currentID);
+    pclRelated->setCurrentIndex(0);
+    applyStateRule();
+    pclRelated->resetButtons();
+    EnableProjectEditing(!cbxInvalid->isChecked());
+    mmoRemark->document()->setModified(false);
+    mmoFinishedResult->document()->setModified(false);
+    setModified(false);
+    updatePrevNext();
+    return true;
+}
+
+void TfrmProjectProperty::SetProjectCustomer(int customerID)
+{
+    cbxCustomer->clear();
+    m_customerIndex = 0;
+    if (customerID < 0 || customerID == NoneID) {
+        addChooseEntry(cbxCustomer);
+    } else {
+        cbxCustomer->addItem(GetCustomerName(customerID), customerID);
+        FillRelatedCombos(customerID, nullptr, cbxCorrMan, nullptr, nullptr);
+        m_corrManIndex = cbxCorrMan->currentIndex();
+    }
+    cbxCustomer->setCurrentIndex(0);
+    setModified(false);
+}
+
+void TfrmProjectProperty::SetProjectCorrMan(int corrManID)
+{
+    cbxCorrMan->clear();
+    m_corrManIndex = 0;
+    if (corrManID < 0 || corrManID == NoneID) {
+        addChooseEntry(cbxCorrMan);
+    } else {
+        cbxCorrMan->addItem(GetCorrManName(corrManID), corrManID);
+        FillRelatedCombosByCorrMan(corrManID, cbxCustomer, cbxCorrMan, nullptr, nullptr);
+        m_corrManIndex = cbxCorrMan->currentIndex();
+        m_customerIndex = cbxCustomer->currentIndex();
+    }
+    cbxCorrMan->setCurrentIndex(m_corrManIndex);
+    setModified(false);
+}
+
+bool TfrmProjectProperty::CheckProjectData()
+{
+    if (edtSubject->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("项目主题不允许为空，请输入项目主题并重试......"));
+        edtSubject->setFocus();
+        return false;
+    }
+    const struct
+    {
+        QComboBox *combo;
+        const char *message;
+    } required[] = {{cbxType, "必须为项目指定“类型”，请重试..."},
+                    {cbxCustomer, "必须为项目指定“客户”，请重试..."},
+                    {cbxCorrMan, "必须为项目指定“联系人”，请重试..."}};
+    for (const auto &check : required) {
+        if (comboCurrentID(check.combo) == NoneID) {
+            ShowInfo(QString::fromUtf8(check.message));
+            check.combo->setFocus();
+            return false;
+        }
+    }
+    QVariant amount;
+    return ColumnValues::convert(edtPremoney->text().trimmed(), ColumnValues::Kind::Currency,
+                                 &amount);
+}
+
+bool TfrmProjectProperty::SaveProjectData()
+{
+    if (!CheckProjectData())
+        return false;
+    QStringList list;
+    const auto put = [&list](const char *column, const QString &value) {
+        list.append(QLatin1String(column) + QLatin1Char('=') + value);
+    };
+    const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
+    put("Subject", fieldValue(edtSubject->text()));
+    put("Type", id(cbxType));
+    // No state selected (a stored state missing from the table): the fixed first state.
+    put("Process", cbxProcess->currentIndex() < 0 ? QString::number(ppNotStarted) : id(cbxProcess));
+    put("Probability", id(cbxProbability));
+    put("Premoney", fieldValue(edtPremoney->text()));
+    put("Status", cbxInvalid->isChecked() ? Invalid : Valid);
+    put("Customer", id(cbxCustomer));
+    put("CorrMan", id(cbxCorrMan));
+    put("Remark", fieldValue(mmoRemark->toPlainText()));
+    put("FinishedResult", fieldValue(mmoFinishedResult->toPlainText()));
+
+    int savedID = m_currentID;
+    if (!SaveProject(savedID, list))
+        return false;
+    m_currentID = savedID;
+    setWindowTitle(QStringLiteral("项目  属性"));
+    setModified(false);
+    notifySaved();
+    return true;
+}
+
+bool TfrmProjectProperty::SaveProjectAndLocate()
+{
+    const bool ok = SaveProjectData();
+    updatePrevNext();
+    return ok;
+}
+
+void TfrmProjectProperty::ReloadProject()
+{
+    const int page = pclRelated->currentIndex();
+    if (LoadProject(m_currentID))
+        pclRelated->setCurrentIndex(page);
+}
+
+int TfrmProjectProperty::ownerForNew()
+{
+    if (isModified() && !SaveProjectData()) {
+        ShowInfo(
+            QStringLiteral("自动保存项目 “ %1 ” 的数据时发生错误，请重试......").arg(subject()));
+        return -1;
+    }
+    return m_currentID > 0 ? m_currentID : -1;
+}
+
+void TfrmProjectProperty::showEvent(QShowEvent *event)
+{
+    m_justLoaded = true;
+    TRecordEditor::showEvent(event);
+}
+
+void TfrmProjectProperty::reloadOnActivation()
+{
+    if (m_justLoaded) {
+        m_justLoaded = false;
+        return;
+    }
+    // A new project is never reloaded: that would drop the opener's preset and
+    // what has been typed.
+    if (m_currentID > 0)
+        ReloadProject();
+}
+
+void TfrmProjectProperty::applyStateRule()
+{
+    if (hasResult(comboCurrentID(cbxProcess))) {
+        mmoFinishedResult->setEnabled(true);
+        mmoFinishedResult->setFocus();
+        mmoFinishedResult->selectAll();
+    } else {
+        const QSignalBlocker blocker(mmoFinishedResult);
+        mmoFinishedResult->setPlainText(QStringLiteral(" "));
+        mmoFinishedResult->setEnabled(false);
+    }
+    lblFinishedResult->setEnabled(mmoFinishedResult->isEnabled());
+}
+
+void TfrmProjectProperty::EnableProjectEditing(bool editable)
+{
+    for (QWidget *widget : std::as_const(m_lockable))
+        widget->setEnabled(editable);
+    mmoFinishedResult->setEnabled(editable && mmoFinishedResult->isEnabled());
+    lblFinishedResult->setEnabled(mmoFinishedResult->isEnabled());
+    pclRelated->setLocked(!editable);
+}
+
+void TfrmProjectProperty::invalidClicked()
+{
+    setModified();
+    applyStateRule();
+    pclRelated->resetButtons();
+    EnableProjectEditing(!cbxInvalid->isChecked());
+}
+
+void TfrmProjectProperty::lookupSelected(QComboBox *box)
+{
+    struct Lookup
+    {
+        QComboBox *combo;
+        const char *word;
+        const char *table;
+    };
+    const Lookup lookups[] = {{cbxType, "项目类型", "ProjectType"},
+                              {cbxProcess, "项目状态", "ProjectProcess"},
+                              {cbxProbability, "可能性等级", "Probability"}};
+    for (const Lookup &lookup : lookups) {
+        if (lookup.combo != box)
+            continue;
+        const QString table = QString::fromLatin1(lookup.table);
+        handleNewLookupValue(box, QString::fromUtf8(lookup.word),
+                             [&](const QString &text) { return GetOrCreateLookupID(table, text); });
+    }
+    setModified();
+}
+
+void TfrmProjectProperty::processSelected()
+{
+    lookupSelected(cbxProcess);
+    applyStateRule();
+}
+
+void TfrmProjectProperty::customerSelected()
+{
+    setModified();
+    if (comboCurrentID(cbxCustomer) != NoneID) {
+        m_customerIndex = cbxCustomer->currentIndex();
+        return;
+    }
+    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Customer, this);
+    if (!picked) {
+        // Cancelled: the project keeps the customer it had.
+        cbxCustomer->setCurrentIndex(m_customerIndex);
+        return;
+    }
+    setSingleEntry(cbxCustomer, picked->id, picked->text);
+    m_customerIndex = 0;
+    FillRelatedCombos(picked->id, nullptr, cbxCorrMan, nullptr, nullptr);
+    m_corrManIndex = cbxCorrMan->currentIndex();
+}
+
+void TfrmProjectProperty::corrManSelected()
+{
+    setModified();
+    if (comboCurrentID(cbxCorrMan) != NoneID) {
+        m_corrManIndex = cbxCorrMan->currentIndex();
+        return;
+    }
+    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::CorrMan, this);
+    if (!picked) {
+        cbxCorrMan->setCurrentIndex(m_corrManIndex);
+        return;
+    }
+    setSingleEntry(cbxCorrMan, picked->id, picked->text);
+    FillRelatedCombosByCorrMan(picked->id, cbxCustomer, cbxCorrMan, nullptr, nullptr);
+    m_corrManIndex = cbxCorrMan->currentIndex();
+    m_customerIndex = cbxCustomer->currentIndex();
+}
+
+bool TfrmProjectProperty::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Backspace && qobject_cast<QComboBox *>(watched))
+            return true;
+        auto *box = qobject_cast<QComboBox *>(watched);
+        if (key == Qt::Key_Delete && (box == cbxCustomer || box == cbxCorrMan)) {
+            const int last = box->count() - 1;
+            if (last != box->currentIndex()) {
+                box->setCurrentIndex(last);
+                (box == cbxCustomer ? m_customerIndex : m_corrManIndex) = last;
+                setModified();
+            }
+            return true;
+        }
+    }
+    return TRecordEditor::eventFilter(watched, event);
+}
+
+void TfrmProjectProperty::step(int delta)
+{
+    const int id = stepInList(projectListView(), delta);
+    if (id > 0)
+        LoadProject(id);
+}
+
+void TfrmProjectProperty::updatePrevNext()
+{
+    UpdatePrevNextButtons(projectListView(), SpeedButton2, SpeedButton1, m_currentID);
+}
+
+void TfrmProjectProperty::closeEvent(QCloseEvent *event)
+{
+    if (isModified()) {
+        const QString name = subject();
+        if (AskYesNo(QStringLiteral(
+                         "项目 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作以后"
+                         "的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对项目数据"
+                         "的修改操作吗？")
+                         .arg(name))) {
+            if (!SaveProjectData()) {
+                ShowInfo(
+                    QStringLiteral("保存项目 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+                event->ignore();
+                return;
+            }
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "RecordEditor.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TRelatedRecordPages;
+
+// The project editor (window name frmProjectProperty): one sales project's fields
+// above the tab pages of the records that hang on the project.
+class TfrmProjectProperty : public TRecordEditor
+{
+    Q_OBJECT
+public:
+    explicit TfrmProjectProperty(QWidget *parent = nullptr);
+    ~TfrmProjectProperty() override;
+
+    // Shows project id, or a blank new project for -1. False when the question
+    // about unsaved changes stopped the load.
+    bool LoadProject(int id);
+    // Preset the customer or the contact of a new project, with the linked
+    // combo; called after LoadProject(-1). Leave the editor unmodified.
+    void SetProjectCustomer(int customerID);
+    void SetProjectCorrMan(int corrManID);
+    // Validates and saves; true on success.
+    bool CheckProjectData();
+    bool SaveProjectData();
+    // The main window's Save: validation messages only.
+    bool SaveProjectAndLocate();
+    // The main window's Refresh, and the notice of the windows the pages open.
+    void ReloadProject();
+    bool saveRecord() override { return SaveProjectAndLocate(); }
+    void refreshRecord() override { ReloadProject(); }
+    // The invalid lock: the header's fields and the pages other than 合同.
+    void EnableProjectEditing(bool editable);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void reloadOnActivation() override;
+
+private:
+    void buildForm();
+    void fillLookups();
+    void applyStateRule();
+    void lookupSelected(QComboBox *combo);
+    void processSelected();
+    void customerSelected();
+    void corrManSelected();
+    void setSingleEntry(QComboBox *combo, int id, const QString &name);
+    void invalidClicked();
+    int ownerForNew();
+    void step(int delta);
+    void updatePrevNext();
+    QString subject() const;
+
+    QLineEdit *edtSubject = nullptr;
+    QComboBox *cbxType = nullptr;
+    QComboBox *cbxProcess = nullptr;
+    QComboBox *cbxProbability = nullptr;
+    QLineEdit *edtPremoney = nullptr;
+    QCheckBox *cbxInvalid = nullptr;
+    QComboBox *cbxCustomer = nullptr;
+    QComboBox *cbxCorrMan = nullptr;
+    QPlainTextEdit *mmoRemark = nullptr;
+    QPlainTextEdit *mmoFinishedResult = nullptr;
+    QLabel *lblFinishedResult = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    TRelatedRecordPages *pclRelated = nullptr;
+    QList<QWidget *> m_lockable;
+    // The entries shown before the last choice, kept when a picker is cancelled.
+    int m_customerIndex = 0;
+    int m_corrManIndex = 0;
+    // Set by showing: the next activation is the one that brought the editor up
+    // and reloads nothing.
+    bool m_justLoaded = false;
+};
+
+inline TfrmProjectProperty *frmProjectProperty = nullptr;
+
+// Creates the editor when missing and returns it.
+TfrmProjectProperty *ProjectPropertyWindow();
+// Opens the editor on a new project, its customer or contact preset when given
+// (an ID of -1 presets nothing); the opener is told of nothing.
+void OpenNewProject(int customerID = -1, int corrManID = -1);
+// Opens the editor on a stored project.
+void OpenProject(int id);
+// Registers the main window's new-project command and the project pages of the
+// customer and contact editors.
+void RegisterProjectPropertyCommands();
