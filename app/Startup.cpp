@@ -35,12 +35,16 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
+#include "records/ContractLookForList.h"
+#include "records/ContractSearch.h"
 #include "records/Customer.h"
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
 #include "records/InfoProduct.h"
 #include "records/Print.h"
+#include "records/ProjectLookForList.h"
 #include "records/ProjectProperty.h"
+#include "records/ProjectSearch.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
@@ -68,13 +72,16 @@ const RunLongWindow runLongWindows[] = {
     {"frmVastrelLookForList", [] { frmVastrelLookForList = new TfrmVastrelLookForList(frmMain); }},
     // frmImportExistingObject
     {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
-    // frmProjectLookForList
+    {"frmProjectLookForList", [] { frmProjectLookForList = new TfrmProjectLookForList(frmMain); }},
     {"frmCustomerSearch", [] { frmCustomerSearch = new TfrmCustomerSearch(frmMain); }},
     {"frmRelatedManSearch", [] { frmRelatedManSearch = new TfrmRelatedManSearch(frmMain); }},
     {"frmActionSearch", [] { frmActionSearch = new TfrmActionSearch(frmMain); }},
-    // frmProjectSearch, frmContractSearch, frmCheckProperty
+    {"frmProjectSearch", [] { frmProjectSearch = new TfrmProjectSearch(frmMain); }},
+    {"frmContractSearch", [] { frmContractSearch = new TfrmContractSearch(frmMain); }},
+    // frmCheckProperty
     {"frmActionMethod", [] { frmActionMethod = new TfrmActionMethod(frmMain); }},
-    // frmContractLookForList
+    {"frmContractLookForList",
+     [] { frmContractLookForList = new TfrmContractLookForList(frmMain); }},
     {"frmCustomerLookForList",
      [] { frmCustomerLookForList = new TfrmCustomerLookForList(frmMain); }},
     {"frmRelatedManLookForList",
@@ -112,6 +119,8 @@ void registerCommands()
     RegisterTemplatePicker();
     RegisterCustomerPickers();
     RegisterRelatedManPickers();
+    RegisterProjectPickers();
+    RegisterContractPickers();
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
@@ -135,7 +144,8 @@ void tearDown()
     MainCommands::setHandler(MainCommand::About, {});
     UnregisterExchangeCommands();
     for (const TPickerKind kind :
-         {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan}) {
+         {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
+          TPickerKind::Contract}) {
         RecordPickers::setPicker(kind, {});
         RecordPickers::setMultiPicker(kind, {});
     }

@@ -78,6 +78,12 @@ void TLookForList::SetMultiSelection(bool on)
     lvwAll->setMultiSelect(on);
 }
 
+void TLookForList::setConfirmBeforeSelection(bool on)
+{
+    m_confirmBeforeSelection = on;
+    btnOK->setEnabled(on || SelectedID != -1);
+}
+
 void TLookForList::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -96,7 +102,7 @@ void TLookForList::resetResult()
 {
     SelectedID = -1;
     SelectedText.clear();
-    btnOK->setEnabled(false);
+    btnOK->setEnabled(m_confirmBeforeSelection);
 }
 
 void TLookForList::find()
@@ -115,8 +121,11 @@ void TLookForList::selectionChanged(const QItemSelection &selected,
                                     const QItemSelection &deselected)
 {
     if (selected.isEmpty()) {
-        if (!deselected.isEmpty())
-            resetResult();
+        if (!deselected.isEmpty()) {
+            SelectedID = -1;
+            SelectedText.clear();
+            btnOK->setEnabled(false);
+        }
         return;
     }
     const int current = lvwAll->currentRow();

@@ -50,6 +50,9 @@ protected:
 
     // Showing the picker empties its list and resets the result, unless switched off.
     void setResetOnShow(bool on) { m_resetOnShow = on; }
+    // " 确定 " stays enabled (doing nothing) until a row is selected; deselecting
+    // disables it as usual. Off by default.
+    void setConfirmBeforeSelection(bool on);
     void showEvent(QShowEvent *event) override;
 
     QComboBox *cbxSearchList = nullptr; // with SearchBox::Combo
@@ -64,6 +67,7 @@ private:
 
     bool m_multiSelection = false;
     bool m_resetOnShow = true;
+    bool m_confirmBeforeSelection = false;
 };
 
 // Makes the picker that window() gives (created when missing) the one that windows

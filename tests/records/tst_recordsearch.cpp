@@ -1,5 +1,9 @@
+#include "records/ContractLookForList.h"
+#include "records/ContractSearch.h"
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
+#include "records/ProjectLookForList.h"
+#include "records/ProjectSearch.h"
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManSearch.h"
 
@@ -22,8 +26,9 @@
 #include <QTimer>
 #include <QtTest>
 
-// The customer and contact search dialogs and pickers: the filter statements they
-// build, with every typed value bound, the rows they find and the pickers' results.
+// The customer, contact, project and contract search dialogs and pickers: the
+// filter statements they build, with every typed value bound, the rows they find
+// and the pickers' results.
 class TestRecordSearch : public QObject
 {
     Q_OBJECT
@@ -46,6 +51,9 @@ private slots:
     void pickerSingleSelection();
     void pickerDeselectInMultiSelection();
     void contactPickerColumns();
+    void projectAndContractPickerColumns();
+    void confirmBeforeSelection_data();
+    void confirmBeforeSelection();
     void registeredPickers();
 
 private:
@@ -89,6 +97,21 @@ void TestRecordSearch::init()
          "(1, '张三', 1, 2, 2, 'z@a.cn', ''), (2, '李四', 2, 1, 1, '', ''),"
          "(3, '王五', 3, 1, 1, '', ''), (4, '赵六', 4, 1, 1, '', ''),"
          "(5, '甲公司', 100000000, 1, 1, '', ''), (6, '孙七', 99, 1, 1, '', '')");
+    exec("INSERT INTO ProjectType(ID, Name) VALUES(2, '系统集成')");
+    exec("INSERT INTO ContractType(ID, Name) VALUES(2, '销售合同')");
+    // Project 4 belongs to a customer that is gone.
+    exec("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Customer, "
+         "CorrMan, Remark, StartTime) VALUES"
+         "(1, '网络', 2, 2, 3, 1000, 1, 1, '', '2026-03-05 00:00:00'),"
+         "(2, '网络改造', 1, 3, 1, 0, 2, 2, '机房', NULL),"
+         "(3, 'O''Brien 100%', 1, 1, 1, 0, 3, 3, '', NULL),"
+         "(4, '软件', 2, 1, 1, 0, 99, 100000000, '', NULL)");
+    exec("INSERT INTO Contract(ID, Code, Subject, Type, Customer, Project, TotalMoney, Payed, "
+         "SignDate, Remark) VALUES"
+         "(1, 'HT-001', '网络设备', 2, 1, 1, 1000, 400, '2026-04-01 00:00:00', ''),"
+         "(2, 'HT-002', '网络维护', 1, 2, 2, 500, 0, NULL, '年度'),"
+         "(3, 'HT-003', 'O''Brien 50%', 1, 3, 3, 0, 0, NULL, ''),"
+         "(4, 'HT-004', '软件', 1, 99, 99, 0, 0, NULL, '')");
 }
 
 void TestRecordSearch::cleanup()
@@ -97,7 +120,12 @@ void TestRecordSearch::cleanup()
     delete frmRelatedManSearch;
     delete frmCustomerLookForList;
     delete frmRelatedManLookForList;
-    for (const TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan}) {
+    delete frmProjectSearch;
+    delete frmContractSearch;
+    delete frmProjectLookForList;
+    delete frmContractLookForList;
+    for (const TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan,
+                                   TPickerKind::Project, TPickerKind::Contract}) {
         RecordPickers::setPicker(kind, {});
         RecordPickers::setMultiPicker(kind, {});
     }
@@ -127,9 +155,15 @@ QList<int> TestRecordSearch::found(const BoundQuery &filter)
 
 TSearchDialog *TestRecordSearch::dialog(const QString &which)
 {
-    TSearchDialog *search = which == "customer"
-                                ? static_cast<TSearchDialog *>(CustomerSearchWindow())
-                                : RelatedManSearchWindow();
+    TSearchDialog *search = nullptr;
+    if (which == "customer")
+        search = CustomerSearchWindow();
+    else if (which == "contact")
+        search = RelatedManSearchWindow();
+    else if (which == "project")
+        search = ProjectSearchWindow();
+    else
+        search = ContractSearchWindow();
     search->show();
     return search;
 }
@@ -227,6 +261,37 @@ void TestRecordSearch::filterStatement_data()
            "AND (CorrMan.MobileTelephone LIKE ?) AND (CorrMan.Email LIKE ?) AND "
            "(CorrMan.HomeTelephone LIKE ?) AND (CorrMan.HomeAddress LIKE ?)"
         << QVariantList{"n", "a", "r", "c", 2, 2, "p", "u", "t", "m", "e", "h", "d"};
+    QTest::newRow("project, no criterion") << "project" << QVariantMap{} << false << false
+                                           << "SELECT ID FROM Project" << QVariantList{};
+    QTest::newRow("contract, no criterion") << "contract" << QVariantMap{} << false << false
+                                            << "SELECT ID FROM Contract" << QVariantList{};
+    QTest::newRow("project subject or type")
+        << "project" << QVariantMap{{"edtSubject", "A"}, {"cbxType", "系统集成"}} << false << true
+        << "SELECT ID FROM Project WHERE (Project.Subject LIKE ?) OR (Project.Type=?)"
+        << QVariantList{"%A%", 2};
+    QTest::newRow("project, every criterion in order")
+        << "project"
+        << QVariantMap{{"edtSubject", "s"},    {"edtRemark", "r"},        {"cbxType", "系统集成"},
+                       {"cbxProcess", "暂停"}, {"cbxProbability", "40%"}, {"edtCustomer", "c"},
+                       {"edtCorrMan", "m"}}
+        << true << false
+        << "SELECT ID FROM Project WHERE (Project.Subject LIKE ?) AND (Project.Remark LIKE ?) AND "
+           "(Project.Type=?) AND (Project.Process=?) AND (Project.Probability=?) AND "
+           "(Project.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?)) AND "
+           "(Project.CorrMan IN (SELECT ID FROM CorrMan WHERE Name LIKE ?))"
+        << QVariantList{"s", "r", 2, 3, 3, "c", "m"};
+    QTest::newRow("contract, every criterion in order")
+        << "contract"
+        << QVariantMap{{"edtSubject", "s"},
+                       {"edtRemark", "r"},
+                       {"cbxType", "销售合同"},
+                       {"edtCustomer", "c"},
+                       {"edtProject", "p"}}
+        << false << false
+        << "SELECT ID FROM Contract WHERE (Contract.Subject LIKE ?) AND (Contract.Remark LIKE ?) "
+           "AND (Contract.Type=?) AND (Contract.Customer IN (SELECT ID FROM Customer WHERE Name "
+           "LIKE ?)) AND (Contract.Project IN (SELECT ID FROM Project WHERE Subject LIKE ?))"
+        << QVariantList{"%s%", "%r%", 2, "%c%", "%p%"};
 }
 
 void TestRecordSearch::filterStatement()
@@ -295,6 +360,49 @@ void TestRecordSearch::foundRows_data()
     QTest::newRow("contact post and e-mail")
         << "contact" << QVariantMap{{"cbxRank", "经理"}, {"edtEmail", "@a."}} << false << false
         << QList<int>{1};
+    QTest::newRow("no criterion finds every project")
+        << "project" << QVariantMap{} << false << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("a project subject exactly")
+        << "project" << QVariantMap{{"edtSubject", "网络"}} << true << false << QList<int>{1};
+    QTest::newRow("a project subject contained")
+        << "project" << QVariantMap{{"edtSubject", "网络"}} << false << false << QList<int>{1, 2};
+    QTest::newRow("project subject or type")
+        << "project" << QVariantMap{{"edtSubject", "改造"}, {"cbxType", "系统集成"}} << false
+        << true << QList<int>{1, 2, 4};
+    QTest::newRow("project state and probability")
+        << "project" << QVariantMap{{"cbxProcess", "进行中"}, {"cbxProbability", "40%"}} << false
+        << false << QList<int>{1};
+    QTest::newRow("a project subject with a quote and percent")
+        << "project" << QVariantMap{{"edtSubject", "O'Brien 100%"}} << true << false
+        << QList<int>{3};
+    QTest::newRow("a project by its customer's name")
+        << "project" << QVariantMap{{"edtCustomer", "甲公司"}} << false << false << QList<int>{1};
+    QTest::newRow("a project by its customer's name with a quote")
+        << "project" << QVariantMap{{"edtCustomer", "'Brien"}} << false << false << QList<int>{3};
+    QTest::newRow("a project by its contact's name")
+        << "project" << QVariantMap{{"edtCorrMan", "李"}} << false << false << QList<int>{2};
+    QTest::newRow("a project by its remark")
+        << "project" << QVariantMap{{"edtRemark", "机房"}} << false << false << QList<int>{2};
+    QTest::newRow("no criterion finds every contract")
+        << "contract" << QVariantMap{} << false << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("a contract subject exactly")
+        << "contract" << QVariantMap{{"edtSubject", "网络设备"}} << true << false << QList<int>{1};
+    QTest::newRow("a contract subject contained")
+        << "contract" << QVariantMap{{"edtSubject", "网络"}} << false << false << QList<int>{1, 2};
+    QTest::newRow("contract subject or type")
+        << "contract" << QVariantMap{{"edtSubject", "维护"}, {"cbxType", "销售合同"}} << false
+        << true << QList<int>{1, 2};
+    QTest::newRow("a contract subject with a quote and percent")
+        << "contract" << QVariantMap{{"edtSubject", "'Brien 50%"}} << false << false
+        << QList<int>{3};
+    QTest::newRow("a contract by its customer's name")
+        << "contract" << QVariantMap{{"edtCustomer", "乙"}} << false << false << QList<int>{2};
+    QTest::newRow("a contract by its project's subject")
+        << "contract" << QVariantMap{{"edtProject", "网络"}} << false << false << QList<int>{1, 2};
+    QTest::newRow("a contract by its project's whole subject")
+        << "contract" << QVariantMap{{"edtProject", "网络"}} << true << false << QList<int>{1};
+    QTest::newRow("a contract by its remark")
+        << "contract" << QVariantMap{{"edtRemark", "年度"}} << false << false << QList<int>{2};
 }
 
 void TestRecordSearch::foundRows()
@@ -368,6 +476,17 @@ void TestRecordSearch::reopening_data()
                                     {"edtEmail", "e"},           {"edtHomeTelephone", "h"},
                                     {"edtHomeAddress", "d"}}
         << "SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?)";
+    QTest::newRow("project") << "project"
+                             << QVariantMap{{"edtSubject", "甲"},   {"cbxType", "系统集成"},
+                                            {"cbxProcess", "暂停"}, {"cbxProbability", "40%"},
+                                            {"edtCustomer", "c"},   {"edtCorrMan", "m"}}
+                             << "SELECT ID FROM Project WHERE (Project.Subject LIKE ?)";
+    QTest::newRow("contract") << "contract"
+                              << QVariantMap{{"edtSubject", "甲"},
+                                             {"cbxType", "销售合同"},
+                                             {"edtCustomer", "c"},
+                                             {"edtProject", "p"}}
+                              << "SELECT ID FROM Contract WHERE (Contract.Subject LIKE ?)";
 }
 
 void TestRecordSearch::reopening()
@@ -377,6 +496,10 @@ void TestRecordSearch::reopening()
     QFETCH(QString, kept);
 
     TSearchDialog *search = dialog(which);
+    const auto subject = [search] {
+        auto *edit = search->findChild<QLineEdit *>("edtName");
+        return edit ? edit : search->findChild<QLineEdit *>("edtSubject");
+    };
     fill(search, fields);
     search->findChild<QCheckBox *>("cbxWholeWord")->setChecked(true);
     search->findChild<QRadioButton *>("rbnOr")->setChecked(true);
@@ -387,7 +510,7 @@ void TestRecordSearch::reopening()
 
     search->show();
     QCOMPARE(pages->currentIndex(), 0);
-    auto *name = search->findChild<QLineEdit *>("edtName");
+    QLineEdit *name = subject();
     QCOMPARE(name->text(), QString("甲"));
     QCOMPARE(name->selectedText(), QString("甲"));
     // "全字匹配" and the join keep their state; every other criterion is gone.
@@ -422,9 +545,15 @@ void TestRecordSearch::keys()
 
 TLookForList *TestRecordSearch::picker(const QString &which)
 {
-    TLookForList *picker = which == "customer"
-                               ? static_cast<TLookForList *>(CustomerLookForListWindow())
-                               : RelatedManLookForListWindow();
+    TLookForList *picker = nullptr;
+    if (which == "customer")
+        picker = CustomerLookForListWindow();
+    else if (which == "contact")
+        picker = RelatedManLookForListWindow();
+    else if (which == "project")
+        picker = ProjectLookForListWindow();
+    else
+        picker = ContractLookForListWindow();
     picker->show();
     return picker;
 }
@@ -475,6 +604,18 @@ void TestRecordSearch::pickerFinds_data()
                                                               << "'Brien" << QList<int>{3};
     QTest::newRow("a text that matches nothing") << "contact"
                                                  << "无此人" << QList<int>{};
+    QTest::newRow("projects by a subject fragment") << "project"
+                                                    << " 网络 " << QList<int>{1, 2};
+    QTest::newRow("a project subject with a quote and percent") << "project"
+                                                                << "'Brien 100%" << QList<int>{3};
+    QTest::newRow("a project text that matches nothing") << "project"
+                                                         << "无此项目" << QList<int>{};
+    QTest::newRow("contracts by a subject fragment") << "contract"
+                                                     << "网络" << QList<int>{1, 2};
+    QTest::newRow("a contract subject with a quote and percent") << "contract"
+                                                                 << "O'Brien 5" << QList<int>{3};
+    QTest::newRow("a contract text that matches nothing") << "contract"
+                                                          << "无此合同" << QList<int>{};
 }
 
 void TestRecordSearch::pickerFinds()
@@ -487,9 +628,11 @@ void TestRecordSearch::pickerFinds()
     findInPicker(picker, text);
     auto *list = picker->findChild<TListView *>("lvwAll");
     QCOMPARE(rowIDs(list), ids);
-    // " 确定 " does nothing until a row is chosen.
+    // " 确定 " does nothing until a row is chosen; the project picker's stays
+    // enabled until then.
     auto *ok = picker->findChild<QPushButton *>("btnOK");
-    QVERIFY(!ok->isEnabled());
+    QCOMPARE(ok->isEnabled(), which == "project");
+    ok->click();
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->SelectedID, -1);
@@ -577,6 +720,84 @@ void TestRecordSearch::contactPickerColumns()
     QCOMPARE(list->item(0).text(5), QString("是"));
 }
 
+void TestRecordSearch::projectAndContractPickerColumns()
+{
+    TLookForList *projects = picker("project");
+    QCOMPARE(projects->windowTitle(), QString("项目查找列表"));
+    QVERIFY(projects->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    findInPicker(projects, "网络");
+    auto *list = projects->findChild<TListView *>("lvwAll");
+    const int first = list->itemID(0).value() == 1 ? 0 : 1;
+    QCOMPARE(list->item(first).caption, QString("网络"));
+    QCOMPARE(list->item(first).subItems,
+             (QStringList{"甲公司", "进行中", "40%", "1000", "26-03-05", ""}));
+    // A project whose customer is gone is listed with an empty customer.
+    findInPicker(projects, "软件");
+    QCOMPARE(list->itemCount(), 1);
+    QCOMPARE(list->item(0).text(1), QString());
+    projects->hide();
+
+    TLookForList *contracts = picker("contract");
+    QCOMPARE(contracts->windowTitle(), QString("合同查找列表"));
+    QVERIFY(contracts->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    findInPicker(contracts, "设备");
+    list = contracts->findChild<TListView *>("lvwAll");
+    QCOMPARE(list->itemCount(), 1);
+    QCOMPARE(list->item(0).caption, QString("HT-001"));
+    const QLocale locale;
+    QCOMPARE(list->item(0).subItems,
+             (QStringList{"网络设备", "网络", "甲公司", locale.toCurrencyString(1000.0),
+                          locale.toCurrencyString(400.0), locale.toCurrencyString(600.0),
+                          "26-04-01", ""}));
+    clickRow(list, 0);
+    QCOMPARE(contracts->SelectedID, 1);
+    QCOMPARE(contracts->SelectedText, QString("HT-001"));
+}
+
+void TestRecordSearch::confirmBeforeSelection_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("enabledBeforeSelection");
+
+    QTest::newRow("project") << "project" << true;
+    QTest::newRow("contract") << "contract" << false;
+}
+
+// " 确定 " before the first selection: the project picker's is enabled and keeps
+// the picker open, the contract picker's is disabled; a selection enables both and
+// a deselection disables both.
+void TestRecordSearch::confirmBeforeSelection()
+{
+    QFETCH(QString, which);
+    QFETCH(bool, enabledBeforeSelection);
+
+    TLookForList *picker = this->picker(which);
+    auto *ok = picker->findChild<QPushButton *>("btnOK");
+    auto *list = picker->findChild<TListView *>("lvwAll");
+    QCOMPARE(ok->isEnabled(), enabledBeforeSelection);
+    ok->click();
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->SelectedID, -1);
+
+    findInPicker(picker, "网络");
+    QCOMPARE(ok->isEnabled(), enabledBeforeSelection);
+    clickRow(list, 0);
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(picker->SelectedID, list->itemID(0).value());
+    clickRow(list, 0, Qt::ControlModifier);
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(picker->SelectedID, -1);
+
+    // Shown again: back to the state before any selection.
+    clickRow(list, 1);
+    picker->hide();
+    picker->show();
+    QCOMPARE(ok->isEnabled(), enabledBeforeSelection);
+    QCOMPARE(picker->SelectedID, -1);
+    ok->click();
+    QVERIFY(picker->isVisible());
+}
+
 // The pickers as the activity editor and the communication centre run them.
 void TestRecordSearch::registeredPickers()
 {
@@ -613,6 +834,30 @@ void TestRecordSearch::registeredPickers()
     QTimer::singleShot(
         0, this, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
     QVERIFY(!RecordPickers::pick(TPickerKind::CorrMan, nullptr));
+
+    RegisterProjectPickers();
+    RegisterContractPickers();
+    answer("网络改造", {0});
+    const std::optional<TPickedRecord> project = RecordPickers::pick(TPickerKind::Project, nullptr);
+    QVERIFY(project);
+    QCOMPARE(project->id, 2);
+    QCOMPARE(project->text, QString("网络改造"));
+
+    answer("维护", {0});
+    const std::optional<TPickedRecord> contract =
+        RecordPickers::pick(TPickerKind::Contract, nullptr);
+    QVERIFY(contract);
+    QCOMPARE(contract->id, 2);
+    QCOMPARE(contract->text, QString("HT-002"));
+
+    answer("网络", {0, 1});
+    const std::optional<QList<int>> projects =
+        RecordPickers::pickMany(TPickerKind::Project, nullptr);
+    QVERIFY(projects);
+    ids = *projects;
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QList<int>{1, 2}));
+    QVERIFY(!frmProjectLookForList->MultiSelection());
 }
 
 QTEST_MAIN(TestRecordSearch)

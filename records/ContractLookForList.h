@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/LookForList.h"
+
+#include "data/BoundQuery.h"
+
+// The contract picker (frmContractLookForList): contracts whose subject holds the
+// text; the chosen contract's text is its code.
+class TfrmContractLookForList : public TLookForList
+{
+    Q_OBJECT
+public:
+    explicit TfrmContractLookForList(QWidget *parent = nullptr);
+    ~TfrmContractLookForList() override;
+
+    // The filter statement of the contracts whose subject holds the text.
+    static BoundQuery Filter(const QString &text);
+    static QString DisplaySQL();
+
+protected:
+    Result fill(const QString &text) override;
+};
+
+inline TfrmContractLookForList *frmContractLookForList = nullptr;
+
+// The picker, created again when missing.
+TfrmContractLookForList *ContractLookForListWindow();
+// Makes the picker the one that windows run for contracts, alone and several at once.
+void RegisterContractPickers();

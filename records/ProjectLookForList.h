@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/LookForList.h"
+
+#include "data/BoundQuery.h"
+
+// The project picker (frmProjectLookForList): projects whose subject holds the text.
+// " 确定 " is enabled, doing nothing, until a row is selected.
+class TfrmProjectLookForList : public TLookForList
+{
+    Q_OBJECT
+public:
+    explicit TfrmProjectLookForList(QWidget *parent = nullptr);
+    ~TfrmProjectLookForList() override;
+
+    // The filter statement of the projects whose subject holds the text.
+    static BoundQuery Filter(const QString &text);
+    static QString DisplaySQL();
+
+protected:
+    Result fill(const QString &text) override;
+};
+
+inline TfrmProjectLookForList *frmProjectLookForList = nullptr;
+
+// The picker, created again when missing.
+TfrmProjectLookForList *ProjectLookForListWindow();
+// Makes the picker the one that windows run for projects, alone and several at once.
+void RegisterProjectPickers();
