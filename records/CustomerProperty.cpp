@@ -88,8 +88,7 @@ void TfrmCustomerProperty::buildForm()
         setModified();
         EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     });
-    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
-    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+    setUpPrevNext(m_ui->SpeedButton1, m_ui->SpeedButton2);
     m_ui->edtWebURL->installEventFilter(this);
 
     // The invalid lock covers the header's fields and labels, not the valid box
@@ -108,9 +107,9 @@ QString TfrmCustomerProperty::customerName() const
     return m_ui->edtName->text();
 }
 
-void TfrmCustomerProperty::showSaveError(const QString &name)
+QString TfrmCustomerProperty::saveErrorText(const QString &name) const
 {
-    ShowInfo(QStringLiteral("保存客户 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+    return QStringLiteral("保存客户 “ %1 ” 的数据时发生错误，请重试......").arg(name);
 }
 
 void TfrmCustomerProperty::fillLookups()
@@ -358,38 +357,15 @@ void TfrmCustomerProperty::openWebAddress()
         Shell::openUrl(url);
 }
 
-static TListView *customerListView()
+TListView *TfrmCustomerProperty::navigationList() const
 {
     return frmCustomer ? frmCustomer->listView() : nullptr;
 }
 
-void TfrmCustomerProperty::step(int delta)
+QString TfrmCustomerProperty::closeQuestion(const QString &name) const
 {
-    const int id = stepInList(customerListView(), delta);
-    if (id > 0)
-        LoadCustomer(id);
-}
-
-void TfrmCustomerProperty::updatePrevNext()
-{
-    UpdatePrevNextButtons(customerListView(), m_ui->SpeedButton2, m_ui->SpeedButton1, m_currentID);
-}
-
-void TfrmCustomerProperty::closeEvent(QCloseEvent *event)
-{
-    if (isModified()) {
-        const QString name = customerName();
-        if (AskYesNo(QStringLiteral(
-                         "客户 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作以"
-                         "后的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对客"
-                         "户数据的修改操作吗？")
-                         .arg(name))) {
-            if (!SaveCustomerData()) {
-                showSaveError(name);
-                event->ignore();
-                return;
-            }
-        }
-    }
-    event->accept();
+    return QStringLiteral("客户 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作以"
+                          "后的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对客"
+                          "户数据的修改操作吗？")
+        .arg(name);
 }

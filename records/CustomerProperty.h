@@ -36,9 +36,14 @@ public:
     void EnableCustomerEditing(bool enabled);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reloadOnActivation() override;
+    TListView *navigationList() const override;
+    void loadRecord(int id) override { LoadCustomer(id); }
+    bool saveRecordData() override { return SaveCustomerData(); }
+    QString recordName() const override { return customerName(); }
+    QString closeQuestion(const QString &name) const override;
+    QString saveErrorText(const QString &name) const override;
 
 private:
     void buildForm();
@@ -46,10 +51,7 @@ private:
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();
-    void step(int delta);
-    void updatePrevNext();
     QString customerName() const;
-    void showSaveError(const QString &name);
     int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmCustomerProperty> m_ui;

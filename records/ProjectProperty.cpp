@@ -47,13 +47,6 @@ bool hasResult(int process)
     return process == ppSucceeded || process == ppFailed;
 }
 
-// The project list window steps the editor through its rows once it exists;
-// until then previous and next stay disabled.
-TListView *projectListView()
-{
-    return nullptr;
-}
-
 } // namespace
 
 TfrmProjectProperty *ProjectPropertyWindow()
@@ -221,8 +214,7 @@ void TfrmProjectProperty::buildForm()
     connect(cbxCustomer, &QComboBox::activated, this, &TfrmProjectProperty::customerSelected);
     connect(cbxCorrMan, &QComboBox::activated, this, &TfrmProjectProperty::corrManSelected);
     connect(cbxInvalid, &QCheckBox::clicked, this, &TfrmProjectProperty::invalidClicked);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+    setUpPrevNext(SpeedButton1, SpeedButton2);
 }
 
 QString TfrmProjectProperty::subject() const
@@ -560,34 +552,15 @@ bool TfrmProjectProperty::eventFilter(QObject *watched, QEvent *event)
     return TRecordEditor::eventFilter(watched, event);
 }
 
-void TfrmProjectProperty::step(int delta)
+QString TfrmProjectProperty::closeQuestion(const QString &name) const
 {
-    const int id = stepInList(projectListView(), delta);
-    if (id > 0)
-        LoadProject(id);
+    return QStringLiteral("项目 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作以后"
+                          "的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对项目数据"
+                          "的修改操作吗？")
+        .arg(name);
 }
 
-void TfrmProjectProperty::updatePrevNext()
+QString TfrmProjectProperty::saveErrorText(const QString &name) const
 {
-    UpdatePrevNextButtons(projectListView(), SpeedButton2, SpeedButton1, m_currentID);
-}
-
-void TfrmProjectProperty::closeEvent(QCloseEvent *event)
-{
-    if (isModified()) {
-        const QString name = subject();
-        if (AskYesNo(QStringLiteral(
-                         "项目 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作以后"
-                         "的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对项目数据"
-                         "的修改操作吗？")
-                         .arg(name))) {
-            if (!SaveProjectData()) {
-                ShowInfo(
-                    QStringLiteral("保存项目 “ %1 ” 的数据时发生错误，请重试......").arg(name));
-                event->ignore();
-                return;
-            }
-        }
-    }
-    event->accept();
+    return QStringLiteral("保存项目 “ %1 ” 的数据时发生错误，请重试......").arg(name);
 }

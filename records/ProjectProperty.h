@@ -39,10 +39,16 @@ public:
     void EnableProjectEditing(bool editable);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reloadOnActivation() override;
+    // No navigationList until the project list window exists: previous and next
+    // stay disabled.
+    void loadRecord(int id) override { LoadProject(id); }
+    bool saveRecordData() override { return SaveProjectData(); }
+    QString recordName() const override { return subject(); }
+    QString closeQuestion(const QString &name) const override;
+    QString saveErrorText(const QString &name) const override;
 
 private:
     void buildForm();
@@ -55,8 +61,6 @@ private:
     void setSingleEntry(QComboBox *combo, int id, const QString &name);
     void invalidClicked();
     int ownerForNew();
-    void step(int delta);
-    void updatePrevNext();
     QString subject() const;
 
     QLineEdit *edtSubject = nullptr;

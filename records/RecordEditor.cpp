@@ -5,9 +5,12 @@
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"
 #include "common/ListHelpers.h"
+#include "common/MessageBox.h"
 
 #include "data/SharedTypes.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 
 TRecordEditor::TRecordEditor(QWidget *parent)
@@ -69,4 +72,42 @@ void TRecordEditor::showEvent(QShowEvent *event)
         m_watching = true;
         WatchChildActivation(this, [this] { reloadOnActivation(); });
     }
+}
+
+void TRecordEditor::setUpPrevNext(QAbstractButton *previous, QAbstractButton *next)
+{
+    m_previous = previous;
+    m_next = next;
+    connect(previous, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
+}
+
+void TRecordEditor::step(int delta)
+{
+    const int id = stepInList(navigationList(), delta);
+    if (id > 0)
+        loadRecord(id);
+}
+
+void TRecordEditor::updatePrevNext()
+{
+    UpdatePrevNextButtons(navigationList(), m_next, m_previous, m_currentID);
+}
+
+void TRecordEditor::showSaveError(const QString &name)
+{
+    ShowInfo(saveErrorText(name));
+}
+
+void TRecordEditor::closeEvent(QCloseEvent *event)
+{
+    if (isModified()) {
+        const QString name = recordName();
+        if (AskYesNo(closeQuestion(name)) && !saveRecordData()) {
+            showSaveError(name);
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class TListView;
 
@@ -48,13 +49,32 @@ protected:
     // has been loaded.
     virtual void reloadOnActivation() {}
 
+    // What previous and next and the close question need of each editor.
+    virtual TListView *navigationList() const { return nullptr; }
+    virtual void loadRecord(int id) = 0;
+    virtual bool saveRecordData() = 0;
+    virtual QString recordName() const = 0;
+    virtual QString closeQuestion(const QString &name) const = 0;
+    virtual QString saveErrorText(const QString &name) const = 0;
+
+    // The previous and next buttons step through the navigation list.
+    void setUpPrevNext(QAbstractButton *previous, QAbstractButton *next);
+    void updatePrevNext();
+    void showSaveError(const QString &name);
+
     void showEvent(QShowEvent *event) override;
+    // Asks about unsaved changes; a failed save keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
     void notifySaved();
 
     int m_currentID = 0;
     bool m_modified = false;
 
 private:
+    void step(int delta);
+
+    QAbstractButton *m_previous = nullptr;
+    QAbstractButton *m_next = nullptr;
     QMetaObject::Connection m_onSaved;
     bool m_watching = false;
 };

@@ -127,8 +127,7 @@ void TfrmRelatedManProperty::buildForm()
                              TRelatedPage::Project, TRelatedPage::Relation,
                              TRelatedPage::Attachment},
                             {[this] { return ownerForNew(); }, [this] { ReloadCorrMan(); }});
-    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, [this] { step(-1); });
-    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { step(1); });
+    setUpPrevNext(m_ui->SpeedButton1, m_ui->SpeedButton2);
 
     // The invalid lock covers the header's fields and labels, not the invalid box
     // and the previous and next buttons.
@@ -156,9 +155,9 @@ QString TfrmRelatedManProperty::corrManName() const
     return m_ui->edtName->text();
 }
 
-void TfrmRelatedManProperty::showSaveError(const QString &name)
+QString TfrmRelatedManProperty::saveErrorText(const QString &name) const
 {
-    ShowInfo(QStringLiteral("保存联系人 “ %1 ” 的数据时发生错误，请重试......").arg(name));
+    return QStringLiteral("保存联系人 “ %1 ” 的数据时发生错误，请重试......").arg(name);
 }
 
 void TfrmRelatedManProperty::fillLookups()
@@ -482,38 +481,15 @@ bool TfrmRelatedManProperty::eventFilter(QObject *watched, QEvent *event)
     return TRecordEditor::eventFilter(watched, event);
 }
 
-static TListView *corrManListView()
+TListView *TfrmRelatedManProperty::navigationList() const
 {
     return frmRelatedMan ? frmRelatedMan->listView() : nullptr;
 }
 
-void TfrmRelatedManProperty::step(int delta)
+QString TfrmRelatedManProperty::closeQuestion(const QString &name) const
 {
-    const int id = stepInList(corrManListView(), delta);
-    if (id > 0)
-        LoadCorrMan(id);
-}
-
-void TfrmRelatedManProperty::updatePrevNext()
-{
-    UpdatePrevNextButtons(corrManListView(), m_ui->SpeedButton2, m_ui->SpeedButton1, m_currentID);
-}
-
-void TfrmRelatedManProperty::closeEvent(QCloseEvent *event)
-{
-    if (isModified()) {
-        const QString name = corrManName();
-        if (AskYesNo(QStringLiteral(
-                         "联系人 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作"
-                         "以后的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对联"
-                         "系人数据的修改操作吗？")
-                         .arg(name))) {
-            if (!SaveCorrManData()) {
-                showSaveError(name);
-                event->ignore();
-                return;
-            }
-        }
-    }
-    event->accept();
+    return QStringLiteral("联系人 “ %1 ” 的部分数据已经被修改！如果不保存，则自上次执行保存操作"
+                          "以后的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对联"
+                          "系人数据的修改操作吗？")
+        .arg(name);
 }

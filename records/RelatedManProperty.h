@@ -40,10 +40,15 @@ public:
     void EnableCorrManEditing(bool enabled);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reloadOnActivation() override;
+    TListView *navigationList() const override;
+    void loadRecord(int id) override { LoadCorrMan(id); }
+    bool saveRecordData() override { return SaveCorrManData(); }
+    QString recordName() const override { return corrManName(); }
+    QString closeQuestion(const QString &name) const override;
+    QString saveErrorText(const QString &name) const override;
 
 private:
     void buildForm();
@@ -53,11 +58,8 @@ private:
     void setCustomerEntry(int customerID, const QString &name);
     void checkBoxClicked();
     int ownerForNew();
-    void step(int delta);
-    void updatePrevNext();
     QList<QLineEdit *> textFields() const;
     QString corrManName() const;
-    void showSaveError(const QString &name);
     int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmRelatedManProperty> m_ui;
