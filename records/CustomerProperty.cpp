@@ -271,21 +271,13 @@ bool TfrmCustomerProperty::SaveCustomerData()
     int id = m_currentID;
     if (!SaveCustomer(id, list))
         return false;
-    m_currentID = id;
-    setWindowTitle(QStringLiteral("客户  属性"));
-    setModified(false);
-    notifySaved();
+    recordSaved(id, QStringLiteral("客户  属性"));
     return true;
 }
 
 bool TfrmCustomerProperty::SaveCustomerAndLocate()
 {
-    const QString name = customerName();
-    const bool ok = SaveCustomerData();
-    if (!ok)
-        showSaveError(name);
-    updatePrevNext();
-    return ok;
+    return saveAndLocate();
 }
 
 void TfrmCustomerProperty::ReloadCustomer()

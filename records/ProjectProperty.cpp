@@ -388,10 +388,7 @@ bool TfrmProjectProperty::SaveProjectData()
     int savedID = m_currentID;
     if (!SaveProject(savedID, list))
         return false;
-    m_currentID = savedID;
-    setWindowTitle(QStringLiteral("项目  属性"));
-    setModified(false);
-    notifySaved();
+    recordSaved(savedID, QStringLiteral("项目  属性"));
     return true;
 }
 

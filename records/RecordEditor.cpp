@@ -99,6 +99,24 @@ void TRecordEditor::showSaveError(const QString &name)
     ShowInfo(saveErrorText(name));
 }
 
+bool TRecordEditor::saveAndLocate()
+{
+    const QString name = recordName();
+    const bool ok = saveRecordData();
+    if (!ok)
+        showSaveError(name);
+    updatePrevNext();
+    return ok;
+}
+
+void TRecordEditor::recordSaved(int id, const QString &caption)
+{
+    m_currentID = id;
+    setWindowTitle(caption);
+    setModified(false);
+    notifySaved();
+}
+
 void TRecordEditor::closeEvent(QCloseEvent *event)
 {
     if (isModified()) {

@@ -61,6 +61,11 @@ protected:
     void setUpPrevNext(QAbstractButton *previous, QAbstractButton *next);
     void updatePrevNext();
     void showSaveError(const QString &name);
+    // Saves, shows the error of a failed save, and updates previous and next.
+    bool saveAndLocate();
+    // After a successful save: the record's ID, the stored caption, unmodified,
+    // and the opener told.
+    void recordSaved(int id, const QString &caption);
 
     void showEvent(QShowEvent *event) override;
     // Asks about unsaved changes; a failed save keeps the window open.

@@ -350,21 +350,13 @@ bool TfrmRelatedManProperty::SaveCorrManData()
     int id = m_currentID;
     if (!SaveCorrMan(id, list))
         return false;
-    m_currentID = id;
-    setWindowTitle(QStringLiteral("联系人  属性"));
-    setModified(false);
-    notifySaved();
+    recordSaved(id, QStringLiteral("联系人  属性"));
     return true;
 }
 
 bool TfrmRelatedManProperty::SaveCorrManAndLocate()
 {
-    const QString name = corrManName();
-    const bool ok = SaveCorrManData();
-    if (!ok)
-        showSaveError(name);
-    updatePrevNext();
-    return ok;
+    return saveAndLocate();
 }
 
 void TfrmRelatedManProperty::ReloadCorrMan()
