@@ -204,11 +204,7 @@ void TfrmAction::RefreshActionList()
     const std::optional<BoundQuery> filter = viewFilter();
     if (!filter)
         return;
-    m_list->clear();
-    listFilled(FillListViewFiltered(filter->sql, m_list, ActionDisplaySQL(), ActionListFormats(),
-                                    true, filter->boundValues));
-    selectionChanged();
-    ResortList(m_list);
+    fillList(*filter, ActionDisplaySQL(), ActionListFormats(), true);
 }
 
 void TfrmAction::RefreshAfterSave()

@@ -174,11 +174,7 @@ void TfrmCustomer::RefreshCustomerList()
                                  : CustomerViewQuery(m_viewMode, selectionID(), Clock::now());
     if (query.sql.isEmpty())
         return;
-    m_list->clear();
-    listFilled(FillListViewFiltered(query.sql, m_list, CustomerDisplaySQL(), CustomerFormats, false,
-                                    query.boundValues));
-    selectionChanged();
-    ResortList(m_list);
+    fillList(query, CustomerDisplaySQL(), CustomerFormats);
 }
 
 QString TfrmCustomer::statusText(int selected, int total) const

@@ -137,11 +137,7 @@ void TfrmInfoProduct::RefreshProductList()
     }
     if (query.isEmpty())
         return;
-    m_list->clear();
-    listFilled(FillListViewFiltered(query.sql, m_list, ProductDisplaySQL(), ProductFormats, false,
-                                    query.boundValues));
-    selectionChanged();
-    ResortList(m_list);
+    fillList(query, ProductDisplaySQL(), ProductFormats);
 }
 
 QString TfrmInfoProduct::statusText(int selected, int total) const

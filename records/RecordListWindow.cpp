@@ -199,6 +199,16 @@ void TRecordListWindow::selectionChanged()
     ShowStatusText(text);
 }
 
+void TRecordListWindow::fillList(const BoundQuery &filter, const QString &displaySQL,
+                                 const TDataTypes &formats, bool isActivityList)
+{
+    m_list->clear();
+    listFilled(FillListViewFiltered(filter.sql, m_list, displaySQL, formats, isActivityList,
+                                    filter.boundValues));
+    selectionChanged();
+    ResortList(m_list);
+}
+
 void TRecordListWindow::listFilled(const Result &filled)
 {
     m_listIncomplete = !filled;

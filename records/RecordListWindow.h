@@ -2,6 +2,9 @@
 
 #include "common/RecordWindow.h"
 
+#include "common/ListFormats.h"
+
+#include "data/BoundQuery.h"
 #include "data/SharedTypes.h"
 
 #include "platform/Result.h"
@@ -78,6 +81,10 @@ protected:
     int selectionID() const;
     // Writes the status text and updates the actions for the current selection.
     void selectionChanged();
+    // Fills the list with the rows the filter selects, as the display statement
+    // shows them, then the status text, actions and sort order.
+    void fillList(const BoundQuery &filter, const QString &displaySQL, const TDataTypes &formats,
+                  bool isActivityList = false);
     // Takes the outcome of a fill of the list: the error of a fill that stopped
     // early is shown, and the status text says the list is incomplete until a
     // fill reads every row again.

@@ -158,11 +158,7 @@ void TfrmRelatedMan::RefreshCorrManList()
                                  : CorrManViewQuery(m_viewMode, selectionID(), Clock::now());
     if (query.isEmpty())
         return;
-    m_list->clear();
-    listFilled(FillListViewFiltered(query.sql, m_list, CorrManDisplaySQL(), CorrManFormats, false,
-                                    query.boundValues));
-    selectionChanged();
-    ResortList(m_list);
+    fillList(query, CorrManDisplaySQL(), CorrManFormats);
 }
 
 QString TfrmRelatedMan::statusText(int selected, int total) const
