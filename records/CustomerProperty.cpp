@@ -136,19 +136,11 @@ void TfrmCustomerProperty::rebuildCities()
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
 {
-    if (isModified()) {
-        const QString name = customerName();
-        if (AskYesNo(
-                QStringLiteral("客户“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改"
-                               "操作都将丢失，请确认是否要保存修改。\r\n要保存对客户数据的修改操"
-                               "作吗？")
-                    .arg(name))) {
-            if (!SaveCustomerData()) {
-                ShowInfo(QStringLiteral("保存客户“%1”的数据时发生错误，请重试......").arg(name));
-                return false;
-            }
-        }
-    }
+    if (!saveChangesBeforeLoad(
+            QStringLiteral("客户“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
+                           "都将丢失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？"),
+            QStringLiteral("保存客户“%1”的数据时发生错误，请重试......")))
+        return false;
 
     m_currentID = id;
     m_storedIDs.clear();

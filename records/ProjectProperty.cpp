@@ -248,18 +248,11 @@ void TfrmProjectProperty::setSingleEntry(QComboBox *box, int id, const QString &
 
 bool TfrmProjectProperty::LoadProject(int id)
 {
-    if (isModified()) {
-        const QString name = subject();
-        if (AskYesNo(QStringLiteral("项目“%1”的部分数据已经被修改，如果不保存，则自上次保存以来"
-                                    "的修改操作都将丢失，请确认是否要保存修改。\r\n要保存对项目数"
-                                    "据的修改操作吗？")
-                         .arg(name))) {
-            if (!SaveProjectData()) {
-                ShowInfo(QStringLiteral("保存项目“%1”的数据时发生错误，请重试......").arg(name));
-                return false;
-            }
-        }
-    }
+    if (!saveChangesBeforeLoad(
+            QStringLiteral("项目“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
+                           "都将丢失，请确认是否要保存修改。\r\n要保存对项目数据的修改操作吗？"),
+            QStringLiteral("保存项目“%1”的数据时发生错误，请重试......")))
+        return false;
 
     m_currentID = id;
     fillLookups();

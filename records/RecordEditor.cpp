@@ -99,6 +99,18 @@ void TRecordEditor::showSaveError(const QString &name)
     ShowInfo(saveErrorText(name));
 }
 
+bool TRecordEditor::saveChangesBeforeLoad(const QString &question, const QString &saveError)
+{
+    if (!isModified())
+        return true;
+    const QString name = recordName();
+    if (AskYesNo(question.arg(name)) && !saveRecordData()) {
+        ShowInfo(saveError.arg(name));
+        return false;
+    }
+    return true;
+}
+
 bool TRecordEditor::saveAndLocate()
 {
     const QString name = recordName();

@@ -61,6 +61,10 @@ protected:
     void setUpPrevNext(QAbstractButton *previous, QAbstractButton *next);
     void updatePrevNext();
     void showSaveError(const QString &name);
+    // Before another record is loaded: asks the question (its %1 the record's name)
+    // while changes are unsaved and saves on Yes; false when that save failed, after
+    // the error (its %1 the name) was shown.
+    bool saveChangesBeforeLoad(const QString &question, const QString &saveError);
     // Saves, shows the error of a failed save, and updates previous and next.
     bool saveAndLocate();
     // After a successful save: the record's ID, the stored caption, unmodified,

@@ -187,18 +187,12 @@ void TfrmRelatedManProperty::setCustomerEntry(int customerID, const QString &nam
 
 bool TfrmRelatedManProperty::LoadCorrMan(int id)
 {
-    if (isModified()) {
-        const QString name = corrManName();
-        if (AskYesNo(QStringLiteral("联系人“%1”的部分数据已经被修改，如果不保存，则自上次保存以"
-                                    "来的修改操作都将丢失，请确认是否要保存修改。\r\n要保存对联系"
-                                    "人数据的修改操作吗？")
-                         .arg(name))) {
-            if (!SaveCorrManData()) {
-                ShowInfo(QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......").arg(name));
-                return false;
-            }
-        }
-    }
+    if (!saveChangesBeforeLoad(
+            QStringLiteral(
+                "联系人“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操"
+                "作都将丢失，请确认是否要保存修改。\r\n要保存对联系人数据的修改操作吗？"),
+            QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
+        return false;
 
     m_currentID = id;
     m_storedIDs.clear();
