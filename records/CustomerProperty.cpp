@@ -17,7 +17,6 @@
 
 #include "common/Shell.h"
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

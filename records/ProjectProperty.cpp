@@ -18,7 +18,6 @@
 #include "platform/ColumnValues.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>

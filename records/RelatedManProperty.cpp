@@ -20,7 +20,6 @@
 #include "platform/DateTimeText.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
