@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -138,6 +138,10 @@ CREATE TABLE PrintLetterStyle (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE,
     ReceiverNameTitle TEXT COLLATE NOCASE, SenderPostalCode TEXT COLLATE NOCASE, SenderAddress TEXT COLLATE NOCASE, SenderCompany TEXT COLLATE NOCASE,
     SenderDepartment TEXT COLLATE NOCASE, SenderNameTitle TEXT COLLATE NOCASE, WholeWidth INTEGER, WholeHeight INTEGER,
     CreatedTime DATETIME, UpdatedTime DATETIME);
+INSERT INTO PrintLetterStyle VALUES (1, '标准信封', '1111111111', '0020001501600040', '0040005004000076',
+    '0040007804000098', '0040010004000118', '0100012203000158', '0300020204200216', '0180015804200172',
+    '0180017204200186', '0180018603200200', '0320018604200200', 440, 220,
+    '2004-01-01 00:00:00', '2004-01-01 00:00:00');
 
 -- Single-row settings tables.
 CREATE TABLE EmailAddress (ID INTEGER PRIMARY KEY, SMTPServerName TEXT COLLATE NOCASE, SMTPServerUser TEXT COLLATE NOCASE,
@@ -149,6 +153,15 @@ INSERT INTO ShortMessageSettings VALUES (1, 0, '', '', '', 1);
 CREATE TABLE FaxSettings (ID INTEGER PRIMARY KEY, StationID TEXT COLLATE NOCASE, Name TEXT COLLATE NOCASE, DialPrefix TEXT COLLATE NOCASE,
     DialAttempts INTEGER, RetryWait INTEGER, ModemInit TEXT COLLATE NOCASE, FaxClass INTEGER, FaxVelocity INTEGER);
 INSERT INTO FaxSettings VALUES (1, '', '', '', 3, 60, 'ATZ', 0, 2);
+CREATE TABLE PrintLetterSettings (ID INTEGER PRIMARY KEY, Style INTEGER, Content TEXT COLLATE NOCASE,
+    Destination INTEGER, XCountPerPage INTEGER, YCountPerPage INTEGER, LetterLanguage INTEGER,
+    PageStyle INTEGER, PageWidth DOUBLE, PageHeight DOUBLE,
+    SenderPostalCode TEXT COLLATE NOCASE, SenderAddress TEXT COLLATE NOCASE, SenderCompany TEXT COLLATE NOCASE,
+    SenderDepartment TEXT COLLATE NOCASE, SenderNameTitle TEXT COLLATE NOCASE,
+    ESenderPostalCode TEXT COLLATE NOCASE, ESenderAddress TEXT COLLATE NOCASE, ESenderCompany TEXT COLLATE NOCASE,
+    ESenderDepartment TEXT COLLATE NOCASE, ESenderNameTitle TEXT COLLATE NOCASE);
+INSERT INTO PrintLetterSettings VALUES (1, 1, '1111111111', 0, 1, 1, 0, 5, 22, 11,
+    '', '', '', '', '', '', '', '', '', '');
 
 -- Favourite web addresses and their categories.
 CREATE TABLE WebURLType (WebURLTypeID INTEGER PRIMARY KEY, WebURLType TEXT COLLATE NOCASE);

@@ -430,6 +430,8 @@ void TestSaveFunctions::deletedIDsAreNotGivenAgain()
         QStringList list;
         return save(id, list) ? id : -1;
     };
+    // Counted from an empty table: the installation's first envelope style goes.
+    QVERIFY(ExecuteSQL(QStringLiteral("DELETE FROM %1").arg(table)));
     // A failed insert takes no ID: the mark is written in the insert's transaction.
     QVERIFY(ExecuteSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")

@@ -1,0 +1,418 @@
+#include "PrintCommon.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+// ---- Page types -------------------------------------------------------------
+
+QList<PageTypeItem> PageTypeItems(int destination)
+{
+    if (destination == 0)
+        return {
+            {QStringLiteral("信封一"), 0, 21, 29.7},
+            {QStringLiteral("信封二"), 1, 29.7, 21},
+            {QStringLiteral("信封三"), 2, 29.7, 29.7},
+            {QStringLiteral("信封四"), 3, 29.7, 29.7},
+            {QStringLiteral("信封五"), 4, 29.7, 29.7},
+            {QStringLiteral("自定义"), CustomPageTypeCode, 15, 15},
+        };
+    if (destination == 1)
+        return {
+            {QStringLiteral("A4"), 0, 21, 29.7},
+            {QStringLiteral("A5"), 1, 14.8, 21},
+            {QStringLiteral("16 开（18.4×26厘米）"), 2, 18.4, 26},
+            {QStringLiteral("32 开（13×18.4厘米）"), 3, 13, 18.4},
+            // The size is 14.7 cm, whatever the entry says.
+            {QStringLiteral("大 32 开（14×20.3厘米）"), 4, 14.7, 20.3},
+            {QStringLiteral("自定义"), CustomPageTypeCode, 21, 29.7},
+        };
+    return {};
+}
+
+namespace {
+
+const PageTypeItem *pageType(const QList<PageTypeItem> &items, int index)
+{
+    return index >= 0 && index < items.size() ? &items.at(index) : nullptr;
+}
+
+} // namespace
+
+double GetPageTypeWidth(int destination, int index)
+{
+    const QList<PageTypeItem> items = PageTypeItems(destination);
+    const PageTypeItem *item = pageType(items, index);
+    return item ? item->width : 1;
+}
+
+double GetPageTypeHeight(int destination, int index)
+{
+    const QList<PageTypeItem> items = PageTypeItems(destination);
+    const PageTypeItem *item = pageType(items, index);
+    return item ? item->height : 1;
+}
+
+// ---- Pages and cells --------------------------------------------------------
+
+QSize EnvelopePageUnits(const EnvelopeLayout &layout)
+{
+    return QSize(qRound(layout.PageWidth * PageUnitsPerCm),
+                 qRound(layout.PageHeight * PageUnitsPerCm));
+}
+
+int EnvelopesPerPage(const EnvelopeLayout &layout)
+{
+    return qMax(1, layout.CellsAcross) * qMax(1, layout.CellsDown);
+}
+
+int EnvelopePageCount(const EnvelopeLayout &layout, int envelopes)
+{
+    const int perPage = EnvelopesPerPage(layout);
+    return envelopes <= 0 ? 0 : (envelopes + perPage - 1) / perPage;
+}
+
+PrintLetterRect EnvelopeCellRect(const QSize &page, int across, int down, int index)
+{
+    across = qMax(1, across);
+    down = qMax(1, down);
+    const double cellWidth = double(page.width()) / across;
+    const double cellHeight = double(page.height()) / down;
+    const int column = index % across;
+    const int row = (index / across) % down;
+    PrintLetterRect cell;
+    cell.Left = int(std::trunc(column * cellWidth));
+    cell.Top = int(std::trunc(row * cellHeight));
+    cell.Right = cell.Left + int(std::trunc(cellWidth));
+    cell.Bottom = cell.Top + int(std::trunc(cellHeight));
+    return cell;
+}
+
+PrintLetterRect PlaceFieldRect(const PrintLetterRect &field, const PrintLetterRect &cell,
+                               double horizontalScale, double verticalScale)
+{
+    PrintLetterRect placed;
+    placed.Left = cell.Left + int(std::trunc(field.Left * horizontalScale));
+    placed.Top = cell.Top + int(std::trunc(field.Top * verticalScale));
+    placed.Right = placed.Left + int(std::trunc(field.width() * horizontalScale));
+    placed.Bottom = placed.Top + int(std::trunc(field.height() * verticalScale));
+    return placed;
+}
+
+PrintLetterRect ReceiverMarkRect(const PrintLetterRect &name, int cellRight)
+{
+    PrintLetterRect mark;
+    mark.Left = name.Right + (cellRight - name.Right) / 2;
+    mark.Right = mark.Left + ((cellRight - mark.Left) / 3) * 2;
+    mark.Top = name.Top + ((name.Bottom - name.Top) / 3) * 2;
+    mark.Bottom = name.Bottom;
+    return mark;
+}
+
+// ---- Fitting a text ---------------------------------------------------------
+
+int GetSplitPoint(const QString &line)
+{
+    // Bytes as code page 936 counts them: one for ASCII, two for anything else.
+    QList<int> starts; // first byte (1-based) of each character
+    int bytes = 0;
+    for (const QChar ch : line) {
+        starts << bytes + 1;
+        bytes += ch.unicode() < 0x80 ? 1 : 2;
+    }
+    int p = bytes / 2;
+    for (int i = 0; i < starts.size(); ++i) {
+        const bool wide = line.at(i).unicode() >= 0x80;
+        if (!wide || p < starts[i] || p > starts[i] + 1)
+            continue;
+        p += p == starts[i] ? 2 : 1;
+        break;
+    }
+    // The second part begins at byte p: the character starting there.
+    for (int i = 0; i < starts.size(); ++i) {
+        if (starts[i] >= p)
+            return i;
+    }
+    return int(line.size());
+}
+
+namespace {
+
+struct Measured
+{
+    int widest = 0; // index of the first widest line
+    int width = 0;
+    int height = 0; // sum of the line heights
+};
+
+Measured measure(const TextMeasurer &measurer, const QStringList &lines, int size)
+{
+    Measured m;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int width = measurer.textWidth(lines.at(i), size);
+        if (width > m.width || i == 0) {
+            m.width = width;
+            m.widest = i;
+        }
+        m.height += measurer.textHeight(lines.at(i), size);
+    }
+    return m;
+}
+
+} // namespace
+
+FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, VertAlign vert,
+                   const QString &text, const PrintLetterRect &rect, bool allowWrap)
+{
+    FittedText fitted;
+    if (text.trimmed().isEmpty())
+        return fitted;
+    QStringList lines = QString(text)
+                            .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                            .split(QRegularExpression(QStringLiteral("[\r\n]")));
+    const int rectWidth = rect.width();
+    const int rectHeight = rect.height();
+    int size = 1;
+    for (;;) {
+        const Measured m = measure(measurer, lines, size);
+        if (m.width < rectWidth && m.height < rectHeight) {
+            if (size >= 80)
+                break;
+            ++size;
+        } else if (m.width < rectWidth) {
+            size = qMax(1, size - 1);
+            break;
+        } else if (allowWrap &&
+                   measurer.textHeight(QStringLiteral("我"), size) + m.height < rectHeight) {
+            const QString widest = lines.at(m.widest);
+            const int split = GetSplitPoint(widest);
+            lines[m.widest] = widest.left(split);
+            lines.insert(m.widest + 1, widest.mid(split));
+            if (size >= 80)
+                break;
+            ++size;
+        } else {
+            size = qMax(1, size - 1);
+            break;
+        }
+    }
+    if (maxSize > 0 && maxSize < size)
+        size = maxSize;
+
+    const Measured m = measure(measurer, lines, size);
+    int y = rect.Top;
+    if (vert == VertAlign::Centre)
+        y = rect.Top + (rectHeight - m.height) / 2;
+    else if (vert == VertAlign::Bottom)
+        y = rect.Bottom - m.height;
+    fitted.size = size;
+    for (const QString &line : lines) {
+        const int width = measurer.textWidth(line, size);
+        int x = rect.Left;
+        if (horz == HorzAlign::Right)
+            x = rect.Right - width;
+        else if (horz == HorzAlign::Centre)
+            x = rect.Left + (rectWidth - width) / 2;
+        fitted.lines << FittedLine{line, x, y};
+        y += measurer.textHeight(line, size);
+    }
+    return fitted;
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+namespace {
+
+// The Windows families of the envelopes, served by free fonts of the same kind
+// ("Times New Roman" by Liberation Serif, whose metrics are the same).
+void registerEnvelopeFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitution(QStringLiteral("楷体_GB2312"), QStringLiteral("AR PL UKai CN"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                  QStringLiteral("Liberation Serif"));
+    });
+}
+
+// Measures with the painter's family at sizes in points, in canvas units.
+class FontMeasurer : public TextMeasurer
+{
+public:
+    FontMeasurer(const QFont &font, double unitsPerPoint)
+        : m_font(font)
+        , m_unitsPerPoint(unitsPerPoint)
+    {}
+
+    int textWidth(const QString &line, int size) const override
+    {
+        return int(std::ceil(metrics(size).horizontalAdvance(line)));
+    }
+    int textHeight(const QString &, int size) const override
+    {
+        return int(std::ceil(metrics(size).height()));
+    }
+
+    QFont fontOf(int size) const
+    {
+        QFont font = m_font;
+        font.setPixelSize(qMax(1, qRound(size * m_unitsPerPoint)));
+        return font;
+    }
+
+private:
+    const QFontMetricsF &metrics(int size) const
+    {
+        auto found = m_metrics.find(size);
+        if (found == m_metrics.end())
+            found = m_metrics.emplace(size, QFontMetricsF(fontOf(size))).first;
+        return found->second;
+    }
+
+    QFont m_font;
+    double m_unitsPerPoint;
+    mutable std::map<int, QFontMetricsF> m_metrics;
+};
+
+QRect toQRect(const PrintLetterRect &rect)
+{
+    return QRect(rect.Left, rect.Top, rect.width(), rect.height());
+}
+
+struct FieldStyle
+{
+    int maxSize;
+    HorzAlign horz;
+    VertAlign vert;
+    bool wrap;
+};
+
+FieldStyle fieldStyle(int field, bool english)
+{
+    const bool name = field == plfReceiverNameTitle;
+    if (english)
+        return {name ? 16 : 12, HorzAlign::Left, VertAlign::Centre, false};
+    switch (field) {
+    case plfReceiverPostalCode:
+        return {12, HorzAlign::Left, VertAlign::Centre, true};
+    case plfReceiverAddress:
+        return {12, HorzAlign::Left, VertAlign::Top, true};
+    case plfReceiverCompany:
+    case plfReceiverDepartment:
+        return {12, HorzAlign::Right, VertAlign::Top, true};
+    case plfReceiverNameTitle:
+        return {16, HorzAlign::Centre, VertAlign::Centre, true};
+    default:
+        return {12, HorzAlign::Right, VertAlign::Bottom, true};
+    }
+}
+
+} // namespace
+
+QFont EnvelopeFont(bool english, int size, double unitsPerPoint)
+{
+    registerEnvelopeFonts();
+    QFont font(english ? QStringLiteral("Times New Roman") : QStringLiteral("楷体_GB2312"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(qMax(1, qRound(size * unitsPerPoint)));
+    return font;
+}
+
+void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
+                    VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                    bool allowWrap)
+{
+    const FontMeasurer measurer(canvas->font(), unitsPerPoint);
+    const FittedText fitted = FitText(measurer, maxSize, horz, vert, text, rect, allowWrap);
+    if (fitted.lines.isEmpty())
+        return;
+    const QFont remembered = canvas->font();
+    const QFont font = measurer.fontOf(fitted.size);
+    const double ascent = QFontMetricsF(font).ascent();
+    canvas->save();
+    canvas->setFont(font);
+    canvas->setClipRect(toQRect(rect), Qt::IntersectClip);
+    for (const FittedLine &line : fitted.lines)
+        canvas->drawText(QPointF(line.x, line.y + ascent), line.text);
+    canvas->restore();
+    canvas->setFont(remembered);
+}
+
+void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
+                  const std::array<QString, PrintLetterFieldCount> &texts,
+                  const std::array<PrintLetterRect, PrintLetterFieldCount> &rects, bool english,
+                  const PrintLetterRect &cellRect, double unitsPerPoint)
+{
+    canvas->setFont(EnvelopeFont(english, 12, unitsPerPoint));
+    std::array<QString, PrintLetterFieldCount> drawn = texts;
+    const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
+    for (int i = 0; i < PrintLetterReceiverCount; ++i)
+        drawn[PrintLetterReceiverCount + i] = sender[i];
+
+    for (int field = 0; field < PrintLetterFieldCount; ++field) {
+        if (!(flags & (1 << field)))
+            continue;
+        const FieldStyle style = fieldStyle(field, english);
+        DrawFittedText(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, drawn[field],
+                       rects[field], style.wrap);
+    }
+    if (!english && (flags & ReceiverMarkFlag))
+        DrawFittedText(canvas, unitsPerPoint, 12, HorzAlign::Left, VertAlign::Centre,
+                       QStringLiteral("（收）"),
+                       ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right), true);
+}
+
+void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
+                      int startIndex, const QRect &target)
+{
+    const QSize page = EnvelopePageUnits(layout);
+    if (layout.WholeWidth <= 0 || layout.WholeHeight <= 0 || page.isEmpty())
+        return;
+    canvas->save();
+    canvas->setViewport(target);
+    canvas->setWindow(QRect(QPoint(0, 0), page));
+
+    const int across = qMax(1, layout.CellsAcross);
+    const int down = qMax(1, layout.CellsDown);
+    const double horizontalScale = double(page.width()) / across / layout.WholeWidth;
+    const double verticalScale = double(page.height()) / down / layout.WholeHeight;
+    for (int cell = 0; cell < across * down && startIndex + cell < job.size(); ++cell) {
+        const PrintLetterRect cellRect = EnvelopeCellRect(page, across, down, cell);
+        std::array<PrintLetterRect, PrintLetterFieldCount> rects;
+        for (int field = 0; field < PrintLetterFieldCount; ++field)
+            rects[field] =
+                PlaceFieldRect(layout.Rects[field], cellRect, horizontalScale, verticalScale);
+        std::array<QString, PrintLetterFieldCount> texts;
+        const TPrintLetterTaskItem &item = job.at(startIndex + cell);
+        for (int field = 0; field < PrintLetterReceiverCount; ++field)
+            texts[field] = item.Texts[field];
+        DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English, cellRect,
+                     PageUnitsPerPoint);
+    }
+    canvas->restore();
+}
+
+QSize PreviewPageSize(const EnvelopeLayout &layout, double dotsPerInch, int zoomPercent)
+{
+    auto pixels = [&](double cm) {
+        return int(std::trunc(cm / 2.54 * dotsPerInch * zoomPercent / 100));
+    };
+    return QSize(pixels(layout.PageWidth), pixels(layout.PageHeight));
+}
+
+void SetupEnvelopePrinter(QPrinter *printer, const EnvelopeLayout &layout)
+{
+    const QSizeF millimetres(layout.PageWidth * 10, layout.PageHeight * 10);
+    printer->setFullPage(true);
+    printer->setPageLayout(
+        QPageLayout(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
+}

@@ -1,0 +1,364 @@
+#include "print/PrintCommon.h"
+
+#include "support/TestInstallation.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// Every character is `size` wide and each line `size` high.
+class FixedMeasurer : public TextMeasurer
+{
+public:
+    int textWidth(const QString &line, int size) const override { return int(line.size()) * size; }
+    int textHeight(const QString &, int size) const override { return size; }
+};
+
+PrintLetterRect rectOf(int left, int top, int right, int bottom)
+{
+    return PrintLetterRect{left, top, right, bottom};
+}
+
+// The bounding box of everything not white.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QImage blankPage(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+EnvelopeLayout labelLayout(int across, int down)
+{
+    EnvelopeLayout layout;
+    layout.Flags = 1 << plfReceiverNameTitle;
+    layout.CellsAcross = across;
+    layout.CellsDown = down;
+    layout.PageWidth = 21;
+    layout.PageHeight = 29.7;
+    layout.WholeWidth = 200;
+    layout.WholeHeight = 100;
+    layout.Rects[plfReceiverNameTitle] = rectOf(20, 20, 180, 80);
+    return layout;
+}
+
+PrintLetterJob jobOf(int count)
+{
+    PrintLetterJob job;
+    for (int i = 0; i < count; ++i) {
+        TPrintLetterTaskItem item;
+        item.Texts[plfReceiverNameTitle] = QStringLiteral("张三%1").arg(i + 1);
+        job << item;
+    }
+    return job;
+}
+
+} // namespace
+
+class TestPrintCommon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fitText_data();
+    void fitText();
+    void splitPoint_data();
+    void splitPoint();
+    void receiverMark();
+    void drawEnvelopeFlags_data();
+    void drawEnvelopeFlags();
+    void pagination_data();
+    void pagination();
+    void cellsAcrossAPage();
+    void lastPageHoldsTheRest();
+    void noDesignSizeDrawsNothing();
+    void pageTypes_data();
+    void pageTypes();
+    void rectangleTexts();
+    void loadSettings();
+    void loadFailures_data();
+    void loadFailures();
+};
+
+void TestPrintCommon::fitText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<int>("vert");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QPoint>("firstLine");
+
+    // Grows to 12, cannot widen further, splits at the middle character.
+    QTest::newRow("Chinese wraps, capped at 12")
+        << "中文中文中文中文" << QRect(0, 0, 100, 60) << 12 << 0 << 0 << true << 12
+        << QStringList{"中文中文", "中文中文"} << QPoint(0, 0);
+    QTest::newRow("without wrapping it shrinks")
+        << "abcdefghij" << QRect(0, 0, 100, 60) << 12 << 0 << 1 << false << 9
+        << QStringList{"abcdefghij"} << QPoint(0, 25);
+    QTest::newRow("name capped at 16, centred")
+        << "ab" << QRect(0, 0, 100, 60) << 16 << 2 << 1 << true << 16 << QStringList{"ab"}
+        << QPoint(34, 22);
+    QTest::newRow("right and bottom") << "abc" << QRect(10, 10, 100, 60) << 12 << 1 << 2 << true
+                                      << 12 << QStringList{"abc"} << QPoint(110 - 36, 70 - 12);
+    QTest::newRow("fits only at 1") << "abc" << QRect(0, 0, 4, 2) << 12 << 0 << 0 << false << 1
+                                    << QStringList{"abc"} << QPoint(0, 0);
+    QTest::newRow("never fits: 1, clipped") << "abcdef" << QRect(0, 0, 4, 10) << 12 << 0 << 0
+                                            << false << 1 << QStringList{"abcdef"} << QPoint(0, 0);
+    QTest::newRow("line breaks kept") << "ab\r\ncd" << QRect(0, 0, 100, 60) << 12 << 0 << 0 << false
+                                      << 12 << QStringList{"ab", "cd"} << QPoint(0, 0);
+    QTest::newRow("blank text") << "  " << QRect(0, 0, 100, 60) << 12 << 0 << 0 << true << 0
+                                << QStringList{} << QPoint();
+}
+
+void TestPrintCommon::fitText()
+{
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, maxSize);
+    QFETCH(int, horz);
+    QFETCH(int, vert);
+    QFETCH(bool, wrap);
+    const PrintLetterRect rect =
+        rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const FittedText fitted =
+        FitText(FixedMeasurer(), maxSize, HorzAlign(horz), VertAlign(vert), text, rect, wrap);
+    QTEST(fitted.size, "size");
+    QStringList lines;
+    for (const FittedLine &line : fitted.lines)
+        lines << line.text;
+    QTEST(lines, "lines");
+    if (!fitted.lines.isEmpty())
+        QTEST(QPoint(fitted.lines.first().x, fitted.lines.first().y), "firstLine");
+}
+
+void TestPrintCommon::splitPoint_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("split");
+    QTest::newRow("中文") << "中文" << 1;
+    QTest::newRow("中文字") << "中文字" << 2;
+    QTest::newRow("abcdef") << "abcdef" << 2;
+    QTest::newRow("ab中文") << "ab中文" << 3;
+}
+
+void TestPrintCommon::splitPoint()
+{
+    QFETCH(QString, line);
+    QTEST(GetSplitPoint(line), "split");
+}
+
+void TestPrintCommon::receiverMark()
+{
+    QCOMPARE(ReceiverMarkRect(rectOf(100, 50, 200, 80), 400), rectOf(300, 70, 366, 80));
+}
+
+void TestPrintCommon::drawEnvelopeFlags_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("inkInName");
+    QTest::addColumn<bool>("inkRightOfName");
+    QTest::newRow("name on") << (1 << plfReceiverNameTitle) << false << true << false;
+    QTest::newRow("flag off, text set") << 0 << false << false << false;
+    QTest::newRow("mark, Chinese, name off") << ReceiverMarkFlag << false << false << true;
+    QTest::newRow("mark, English") << ReceiverMarkFlag << true << false << false;
+}
+
+void TestPrintCommon::drawEnvelopeFlags()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, english);
+    QImage image = blankPage(QSize(400, 200));
+    std::array<QString, PrintLetterFieldCount> texts;
+    texts[plfReceiverNameTitle] = QStringLiteral("张三");
+    std::array<PrintLetterRect, PrintLetterFieldCount> rects{};
+    rects[plfReceiverNameTitle] = rectOf(100, 50, 200, 110);
+    {
+        QPainter painter(&image);
+        DrawEnvelope(&painter, EnvelopeLayout(), flags, texts, rects, english,
+                     rectOf(0, 0, 400, 200), 96.0 / 72);
+    }
+    QTEST(!inkBox(image.copy(100, 50, 100, 60)).isEmpty(), "inkInName");
+    QTEST(!inkBox(image.copy(200, 0, 200, 200)).isEmpty(), "inkRightOfName");
+}
+
+void TestPrintCommon::pagination_data()
+{
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("envelopes");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("1×1, 3") << 1 << 1 << 3 << 3;
+    QTest::newRow("2×6, 13") << 2 << 6 << 13 << 2;
+    QTest::newRow("2×6, 12") << 2 << 6 << 12 << 1;
+    QTest::newRow("none") << 2 << 6 << 0 << 0;
+    QTest::newRow("counts below 1 read as 1") << 0 << -3 << 3 << 3;
+}
+
+void TestPrintCommon::pagination()
+{
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, envelopes);
+    EnvelopeLayout layout;
+    layout.CellsAcross = across;
+    layout.CellsDown = down;
+    QTEST(EnvelopePageCount(layout, envelopes), "pages");
+}
+
+void TestPrintCommon::cellsAcrossAPage()
+{
+    const QSize page(1000, 600);
+    QCOMPARE(EnvelopeCellRect(page, 3, 2, 0), rectOf(0, 0, 333, 300));
+    QCOMPARE(EnvelopeCellRect(page, 3, 2, 1), rectOf(333, 0, 666, 300));
+    QCOMPARE(EnvelopeCellRect(page, 3, 2, 2), rectOf(666, 0, 999, 300));
+    QCOMPARE(EnvelopeCellRect(page, 3, 2, 4), rectOf(333, 300, 666, 600));
+    // A field of the design area scaled into the second cell.
+    QCOMPARE(PlaceFieldRect(rectOf(10, 20, 110, 70), rectOf(333, 0, 666, 300), 1.5, 2.0),
+             rectOf(348, 40, 498, 140));
+}
+
+void TestPrintCommon::lastPageHoldsTheRest()
+{
+    // 13 labels on 2 × 6: the second page holds the 13th alone, top left.
+    const EnvelopeLayout layout = labelLayout(2, 6);
+    const PrintLetterJob job = jobOf(13);
+    QImage page = blankPage(QSize(210, 297));
+    {
+        QPainter painter(&page);
+        DrawEnvelopePage(&painter, layout, job, 12, page.rect());
+    }
+    const QRect ink = inkBox(page);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(QRect(0, 0, 105, 50).contains(ink), qPrintable(QDebug::toString(ink)));
+
+    QImage first = blankPage(QSize(210, 297));
+    {
+        QPainter painter(&first);
+        DrawEnvelopePage(&painter, layout, job, 0, first.rect());
+    }
+    QVERIFY(!inkBox(first.copy(105, 247, 105, 50)).isEmpty()); // the 12th, bottom right
+}
+
+void TestPrintCommon::noDesignSizeDrawsNothing()
+{
+    EnvelopeLayout layout = labelLayout(1, 1);
+    layout.WholeHeight = 0;
+    QImage page = blankPage(QSize(210, 297));
+    {
+        QPainter painter(&page);
+        DrawEnvelopePage(&painter, layout, jobOf(1), 0, page.rect());
+    }
+    QVERIFY(inkBox(page).isEmpty());
+}
+
+void TestPrintCommon::pageTypes_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("信封二") << 0 << 1 << 29.7 << 21.0;
+    QTest::newRow("envelope 自定义") << 0 << 5 << 15.0 << 15.0;
+    QTest::newRow("A5") << 1 << 1 << 14.8 << 21.0;
+    QTest::newRow("大 32 开") << 1 << 4 << 14.7 << 20.3;
+    QTest::newRow("label 自定义") << 1 << 5 << 21.0 << 29.7;
+    QTest::newRow("index out of range") << 0 << 6 << 1.0 << 1.0;
+    QTest::newRow("negative index") << 1 << -1 << 1.0 << 1.0;
+    QTest::newRow("unknown destination") << 2 << 0 << 1.0 << 1.0;
+}
+
+void TestPrintCommon::pageTypes()
+{
+    QFETCH(int, destination);
+    QFETCH(int, index);
+    QTEST(GetPageTypeWidth(destination, index), "width");
+    QTEST(GetPageTypeHeight(destination, index), "height");
+    for (int d = 0; d < 2; ++d)
+        QCOMPARE(PageTypeItems(d).at(5).code, CustomPageTypeCode);
+}
+
+void TestPrintCommon::rectangleTexts()
+{
+    const PrintLetterRect rect = rectOf(10, 20, 200, 60);
+    QCOMPARE(FormatPrintLetterRect(rect), QStringLiteral("0010002002000060"));
+    PrintLetterRect read;
+    QVERIFY(ParsePrintLetterRect(FormatPrintLetterRect(rect), &read));
+    QCOMPARE(read, rect);
+    QVERIFY(!ParsePrintLetterRect(QStringLiteral("001000200200006x"), &read));
+    QVERIFY(!ParsePrintLetterRect(QStringLiteral("001000200200"), &read));
+    QCOMPARE(ParsePrintLetterRectLenient(QStringLiteral("0010    0200")), rectOf(10, 0, 200, 0));
+
+    std::array<bool, PrintLetterFieldCount> flags{};
+    flags[plfSenderNameTitle] = true;
+    QCOMPARE(FormatContent(flags), QStringLiteral("0000000001"));
+    QCOMPARE(ParseContent(QStringLiteral("0000000001")), flags);
+}
+
+void TestPrintCommon::loadSettings()
+{
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    QSqlQuery update(db);
+    QVERIFY(update.exec("UPDATE PrintLetterSettings SET Content='1000100001', XCountPerPage=0, "
+                        "YCountPerPage=3, LetterLanguage=1, SenderNameTitle=' 李四 '"));
+    EnvelopeLayout layout;
+    const Result loaded = LoadPrintLetterSettings(db, &layout);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QCOMPARE(layout.Flags, 0x1 | 0x10 | 0x200 | ReceiverMarkFlag);
+    QVERIFY(layout.English);
+    QCOMPARE(layout.CellsAcross, 1);
+    QCOMPARE(layout.CellsDown, 3);
+    QCOMPARE(layout.SenderTexts[4], QStringLiteral("李四"));
+    QCOMPARE(layout.WholeWidth, 440);
+    QCOMPARE(layout.WholeHeight, 220);
+    QCOMPARE(layout.Rects[plfReceiverPostalCode], rectOf(20, 15, 160, 40));
+    QCOMPARE(EnvelopePageUnits(layout), QSize(2200, 1100));
+}
+
+void TestPrintCommon::loadFailures_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no settings row") << "DELETE FROM PrintLetterSettings";
+    QTest::newRow("no style row") << "UPDATE PrintLetterSettings SET Style=99";
+    QTest::newRow("count not numeric") << "UPDATE PrintLetterSettings SET XCountPerPage='x'";
+    QTest::newRow("size not numeric") << "UPDATE PrintLetterSettings SET PageWidth='宽'";
+    QTest::newRow("rectangle not numeric")
+        << "UPDATE PrintLetterStyle SET ReceiverAddress='00400050abcd0076'";
+}
+
+void TestPrintCommon::loadFailures()
+{
+    QFETCH(QString, change);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    QSqlQuery update(db);
+    QVERIFY(update.exec(change));
+    EnvelopeLayout layout;
+    const Result loaded = LoadPrintLetterSettings(db, &layout);
+    QVERIFY(!loaded);
+    QVERIFY(!loaded.error().isEmpty());
+}
+
+QTEST_MAIN(TestPrintCommon)
+#include "tst_printcommon.moc"
