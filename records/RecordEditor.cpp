@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 
+#include <utility>
+
 TRecordEditor::TRecordEditor(QWidget *parent)
     : QWidget(parent)
 {
@@ -70,8 +72,26 @@ void TRecordEditor::showEvent(QShowEvent *event)
     LetTabLeaveMemos(this);
     if (!m_watching && qobject_cast<QWidget *>(parentWidget())) {
         m_watching = true;
-        WatchChildActivation(this, [this] { reloadOnActivation(); });
+        WatchChildActivation(this, [this] {
+            if (std::exchange(m_openingActivation, false))
+                return;
+            reloadOnActivation();
+        });
+        // Already the current child: the opening activation has passed unwatched.
+        if (IsCurrentChild(this))
+            m_openingActivation = false;
     }
+}
+
+void TRecordEditor::recordLoaded()
+{
+    m_openingActivation = !IsCurrentChild(this);
+}
+
+void TRecordEditor::reloadOnActivation()
+{
+    if (m_currentID > 0)
+        refreshRecord();
 }
 
 void TRecordEditor::setUpPrevNext(QAbstractButton *previous, QAbstractButton *next)

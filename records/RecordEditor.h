@@ -45,9 +45,17 @@ protected:
     // returns its record ID, or 0 when there is no such row or no list.
     static int stepInList(TListView *list, int delta);
 
-    // Reloads the record when the window becomes the active child and a record
-    // has been loaded.
-    virtual void reloadOnActivation() {}
+    // Runs when the window becomes the active child again, except for the
+    // activation that brings up a record just loaded by an opener (see
+    // recordLoaded). By default a stored record is reloaded (refreshRecord), so
+    // that changes made in other windows appear; a new one is not, which would
+    // drop an opener's presets and what has been typed.
+    virtual void reloadOnActivation();
+    // Each editor that keeps the rule above calls this at the end of every load.
+    // A record loaded while the editor is not the current child is one an opener
+    // is about to bring up: that activation reloads nothing. A record loaded into
+    // the current editor (previous, next, a reload) reloads at the next return.
+    void recordLoaded();
 
     // What previous and next and the close question need of each editor.
     virtual TListView *navigationList() const { return nullptr; }
@@ -86,4 +94,5 @@ private:
     QAbstractButton *m_next = nullptr;
     QMetaObject::Connection m_onSaved;
     bool m_watching = false;
+    bool m_openingActivation = false;
 };

@@ -14,7 +14,7 @@ QMdiArea *mainMdiArea()
     return main ? main->findChild<QMdiArea *>() : nullptr;
 }
 
-QMdiSubWindow *subWindowOf(QWidget *window)
+QMdiSubWindow *subWindowOf(const QWidget *window)
 {
     return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
 }
@@ -40,6 +40,12 @@ void ShowRecordWindow(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+bool IsCurrentChild(const QWidget *window)
+{
+    QMdiSubWindow *sub = subWindowOf(window);
+    return sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
 }
 
 void WatchChildActivation(QWidget *window, std::function<void()> onActivated)

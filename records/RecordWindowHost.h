@@ -8,6 +8,10 @@ class QWidget;
 // a window of its own when there is no main window (tools, tests).
 void ShowRecordWindow(QWidget *window);
 
+// Whether the window is the current child of its MDI area: the active one, or the
+// one that was active last while the main window is not.
+bool IsCurrentChild(const QWidget *window);
+
 // Calls onActivated each time the window becomes the active child of its MDI area
 // after another child (or none) was active; a repeated activation of the same child
 // (the main window regaining the focus, a closed message box) calls nothing.

@@ -264,7 +264,7 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
     EnableCorrManEditing(!m_ui->cbxValid->isChecked());
     m_ui->mmoNote->document()->setModified(false);
     setModified(false);
-    m_justLoaded = true;
+    recordLoaded();
     updatePrevNext();
     return true;
 }
@@ -355,12 +355,8 @@ bool TfrmRelatedManProperty::SaveCorrManAndLocate()
 void TfrmRelatedManProperty::ReloadCorrMan()
 {
     const int page = m_ui->pclRelated->currentIndex();
-    // Only an opener's load is followed by the activation that brings the editor
-    // up; after a reload, every return to the editor reloads again.
-    const bool justLoaded = m_justLoaded;
     if (LoadCorrMan(m_currentID))
         m_ui->pclRelated->setCurrentIndex(page);
-    m_justLoaded = justLoaded;
 }
 
 int TfrmRelatedManProperty::ownerForNew()
@@ -373,29 +369,6 @@ int TfrmRelatedManProperty::ownerForNew()
         }
     }
     return m_currentID > 0 ? m_currentID : -1;
-}
-
-void TfrmRelatedManProperty::showEvent(QShowEvent *event)
-{
-    // The opening show only: a maximized child is shown again at every switch
-    // between the children, which is the activation itself.
-    if (!m_shown) {
-        m_shown = true;
-        m_justLoaded = true;
-    }
-    TRecordEditor::showEvent(event);
-}
-
-void TfrmRelatedManProperty::reloadOnActivation()
-{
-    if (m_justLoaded) {
-        m_justLoaded = false;
-        return;
-    }
-    // A new contact is never reloaded: that would drop what the opener preset
-    // (the customer with its telephone and fax) and what has been typed.
-    if (m_currentID > 0)
-        ReloadCorrMan();
 }
 
 void TfrmRelatedManProperty::EnableCorrManEditing(bool enabled)

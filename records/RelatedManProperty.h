@@ -41,8 +41,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void reloadOnActivation() override;
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadCorrMan(id); }
     bool saveRecordData() override { return SaveCorrManData(); }
@@ -66,10 +64,6 @@ private:
     QList<QWidget *> m_lockable;
     // Stored lookup IDs that no combo entry matches are kept, not lost on save.
     QHash<const QComboBox *, int> m_storedIDs;
-    // Set by a load and by showing: the next activation is the one that brought
-    // the editor up and reloads nothing.
-    bool m_justLoaded = false;
-    bool m_shown = false;
     // The customer entry shown before the last choice, kept when the picker is cancelled.
     int m_customerIndex = 0;
 };

@@ -520,16 +520,24 @@ void TestCorrManEditor::activationKeepsPresetAndReloadsStored()
     QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("孙八"));
     QVERIFY(messages().isEmpty());
 
-    // A stored contact: the opening activation loads once, a later one reloads.
+    // A stored contact an opener brings up: the opening activation loads once, a
+    // later one reloads.
     editor->setModified(false);
-    QVERIFY(editor->LoadCorrMan(1));
-    ShowRecordWindow(editor);
     area->setActiveSubWindow(other);
+    QVERIFY(editor->LoadCorrMan(1));
     exec("UPDATE CorrMan SET Name='张三丰' WHERE ID=1");
-    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+    ShowRecordWindow(editor);
     QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("张三"));
     comeBack(editor);
     QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("张三丰"));
+    // One loaded into the editor while it is active (as previous and next do)
+    // reloads at the next return too.
+    QVERIFY(editor->LoadCorrMan(4));
+    area->setActiveSubWindow(other);
+    exec("UPDATE CorrMan SET Name='赵六一' WHERE ID=4");
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+    QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("赵六一"));
+    QVERIFY(editor->LoadCorrMan(1));
     // Unsaved changes are asked about before the reload.
     child<QLineEdit>(editor, "edtName")->setText("张三");
     editor->setModified();
