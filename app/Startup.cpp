@@ -42,6 +42,7 @@
 #include "records/CustomerSearch.h"
 #include "records/InfoProduct.h"
 #include "records/Print.h"
+#include "records/Project.h"
 #include "records/ProjectLookForList.h"
 #include "records/ProjectProperty.h"
 #include "records/ProjectSearch.h"
@@ -114,6 +115,7 @@ void registerCommands()
     RegisterRelatedManPropertyCommands();
     RegisterProjectPropertyCommands();
     RegisterRelatedManCommands();
+    RegisterProjectCommands();
     RegisterProductCommands();
     RegisterActionCommands();
     RegisterTemplatePicker();

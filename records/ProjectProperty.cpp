@@ -1,5 +1,6 @@
 #include "ProjectProperty.h"
 
+#include "Project.h"
 #include "RecordWindowHost.h"
 #include "RelatedRecordPages.h"
 
@@ -295,6 +296,7 @@ bool TfrmProjectProperty::LoadProject(int id)
     mmoRemark->document()->setModified(false);
     mmoFinishedResult->document()->setModified(false);
     setModified(false);
+    recordLoaded();
     updatePrevNext();
     return true;
 }
@@ -406,24 +408,6 @@ int TfrmProjectProperty::ownerForNew()
         return -1;
     }
     return m_currentID > 0 ? m_currentID : -1;
-}
-
-void TfrmProjectProperty::showEvent(QShowEvent *event)
-{
-    m_justLoaded = true;
-    TRecordEditor::showEvent(event);
-}
-
-void TfrmProjectProperty::reloadOnActivation()
-{
-    if (m_justLoaded) {
-        m_justLoaded = false;
-        return;
-    }
-    // A new project is never reloaded: that would drop the opener's preset and
-    // what has been typed.
-    if (m_currentID > 0)
-        ReloadProject();
 }
 
 void TfrmProjectProperty::applyStateRule()
@@ -539,6 +523,12 @@ bool TfrmProjectProperty::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TRecordEditor::eventFilter(watched, event);
+}
+
+TListView *TfrmProjectProperty::navigationList() const
+{
+    const TfrmProject *list = ProjectListWindow();
+    return list ? list->listView() : nullptr;
 }
 
 QString TfrmProjectProperty::closeQuestion(const QString &name) const

@@ -40,10 +40,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void reloadOnActivation() override;
-    // No navigationList until the project list window exists: previous and next
-    // stay disabled.
+    // The project list's rows; none while it is closed.
+    TListView *navigationList() const override;
     void loadRecord(int id) override { LoadProject(id); }
     bool saveRecordData() override { return SaveProjectData(); }
     QString recordName() const override { return subject(); }
@@ -81,9 +79,6 @@ private:
     // The entries shown before the last choice, kept when a picker is cancelled.
     int m_customerIndex = 0;
     int m_corrManIndex = 0;
-    // Set by showing: the next activation is the one that brought the editor up
-    // and reloads nothing.
-    bool m_justLoaded = false;
 };
 
 inline TfrmProjectProperty *frmProjectProperty = nullptr;

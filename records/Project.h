@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ProjectQueries.h"
+#include "RecordListWindow.h"
+
+class QAction;
+
+// The project list window (window name frmProject), with the commands that move
+// a project through its states.
+class TfrmProject : public TRecordListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmProject(QWidget *parent = nullptr);
+    ~TfrmProject() override;
+
+    void RefreshView() override;
+    void RefreshProjectList();
+    void TabControl1Change() override;
+    void UpdateProjectActions(int selected);
+
+    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewContract, *acnStart,
+        *acnPause, *acnContinue, *acnComplete, *acnFailed, *acnValid, *acnExport;
+
+protected:
+    bool fillSelection(int mode, QComboBox *combo) override;
+    QString allEntryText(int) const override { return QStringLiteral("所有客户的项目"); }
+    void updateActions(int selected) override { UpdateProjectActions(selected); }
+    QString statusText(int selected, int total) const override;
+
+private:
+    void editProject();
+    void newAction();
+    void newContract();
+    void exportProjects();
+    void deleteProjects();
+    // Gives the one selected project the action's state and shows its name in the
+    // row, which stays in the view until the next refresh. A failure leaves the
+    // cell as it was.
+    void changeState(TProjectStateAction action);
+    void toggleValid();
+    void openEditor(int id);
+    // Runs the project search dialog and shows its result when it ends with OK.
+    void runSearch();
+
+    QList<std::pair<QAction *, TProjectStateAction>> m_stateActions;
+};
+
+inline TfrmProject *frmProject = nullptr;
+
+// The open project list, or nullptr.
+inline TfrmProject *ProjectListWindow()
+{
+    return frmProject;
+}
+// Opens the project list (created when missing), selects the view tab and applies it.
+TfrmProject *OpenProjectList(int tab);
+// Registers the main window's project list command.
+void RegisterProjectCommands();
