@@ -505,6 +505,7 @@ void TfrmActionProperty::fillRelatedFrom(const RelatedLink &link, int id)
         FillRelatedCombosByContract(id, combos[0], combos[1], combos[2], combos[3]);
         break;
     case TPickerKind::Template:
+    case TPickerKind::Product:
         break;
     }
 }

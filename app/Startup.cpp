@@ -42,6 +42,7 @@
 #include "records/CustomerSearch.h"
 #include "records/InfoProduct.h"
 #include "records/Print.h"
+#include "records/ProductLookForList.h"
 #include "records/Project.h"
 #include "records/ProjectLookForList.h"
 #include "records/ProjectProperty.h"
@@ -123,6 +124,7 @@ void registerCommands()
     RegisterRelatedManPickers();
     RegisterProjectPickers();
     RegisterContractPickers();
+    RegisterProductPicker();
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();

@@ -19,6 +19,17 @@ constexpr int PriceColumn = 5;
 
 } // namespace
 
+void RegisterProductPicker()
+{
+    RecordPickers::setPicker(TPickerKind::Product, [](QWidget *parent) {
+        TfrmProductLookForList picker(parent);
+        std::optional<TPickedRecord> picked;
+        if (picker.exec() == QDialog::Accepted && picker.SelectedID != -1)
+            picked = TPickedRecord{picker.SelectedID, picker.SelectedText};
+        return picked;
+    });
+}
+
 TfrmProductLookForList::TfrmProductLookForList(QWidget *parent)
     : TLookForList(QStringLiteral("frmProductLookForList"), QStringLiteral("产品查找列表"),
                    QStringLiteral("产品名称包含"), parent)

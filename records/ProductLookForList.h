@@ -25,3 +25,7 @@ protected:
 private:
     void takeChosenRow();
 };
+
+// Makes a new product picker, run once and freed, the one that windows run for
+// products.
+void RegisterProductPicker();

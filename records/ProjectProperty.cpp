@@ -1,6 +1,7 @@
 #include "ProjectProperty.h"
 
 #include "Project.h"
+#include "ProjectParticipants.h"
 #include "RecordWindowHost.h"
 #include "RelatedRecordPages.h"
 
@@ -194,6 +195,9 @@ void TfrmProjectProperty::buildForm()
                        TRelatedPage::Attachment, TRelatedPage::Contract},
                       {[this] { return ownerForNew(); }, [this] { ReloadProject(); }});
     pclRelated->keepUnlocked({TRelatedPage::Contract});
+    m_participants = new TProjectParticipants(pclRelated, {[this] { return ownerForNew(); },
+                                                           [this] { ReloadProject(); },
+                                                           [this] { return subject(); }});
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
@@ -289,6 +293,7 @@ bool TfrmProjectProperty::LoadProject(int id)
         mmoFinishedResult->setPlainText(text("FinishedResult"));
     }
     pclRelated->fill(m_currentID);
+    m_participants->fill(m_currentID);
     pclRelated->setCurrentIndex(0);
     applyStateRule();
     pclRelated->resetButtons();
@@ -431,6 +436,7 @@ void TfrmProjectProperty::EnableProjectEditing(bool editable)
     mmoFinishedResult->setEnabled(editable && mmoFinishedResult->isEnabled());
     lblFinishedResult->setEnabled(mmoFinishedResult->isEnabled());
     pclRelated->setLocked(!editable);
+    m_participants->setLocked(!editable);
 }
 
 void TfrmProjectProperty::invalidClicked()

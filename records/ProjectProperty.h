@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+class TProjectParticipants;
 class TRelatedRecordPages;
 
 // The project editor (window name frmProjectProperty): one sales project's fields
@@ -75,6 +76,7 @@ private:
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     TRelatedRecordPages *pclRelated = nullptr;
+    TProjectParticipants *m_participants = nullptr;
     QList<QWidget *> m_lockable;
     // The entries shown before the last choice, kept when a picker is cancelled.
     int m_customerIndex = 0;

@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -107,7 +107,22 @@ CREATE TABLE Project (
     ID INTEGER PRIMARY KEY, Subject TEXT COLLATE NOCASE, Type INTEGER, Process INTEGER, Probability INTEGER,
     Premoney CURRENCY, Status TEXT COLLATE NOCASE DEFAULT '有效', Customer INTEGER, CorrMan INTEGER, Remark TEXT COLLATE NOCASE,
     FinishedResult TEXT COLLATE NOCASE, StartTime DATETIME, CreatedTime DATETIME, UpdatedTime DATETIME);
-CREATE INDEX ProjectCustomer ON Project (Customer);
+CREATE INDEX ProjectByCustomer ON Project (Customer);
+
+-- A project's links to influential customers and contacts, rivals and products:
+-- one row per project and linked record; deleting either side leaves the link.
+CREATE TABLE ProjectCustomer (Project INTEGER NOT NULL, Customer INTEGER NOT NULL, Importance INTEGER, Remark TEXT COLLATE NOCASE);
+CREATE UNIQUE INDEX ProjectCustomerKey ON ProjectCustomer (Project, Customer);
+CREATE INDEX ProjectCustomerCustomer ON ProjectCustomer (Customer);
+CREATE TABLE ProjectCorrMan (Project INTEGER NOT NULL, CorrMan INTEGER NOT NULL, Importance INTEGER, Remark TEXT COLLATE NOCASE);
+CREATE UNIQUE INDEX ProjectCorrManKey ON ProjectCorrMan (Project, CorrMan);
+CREATE INDEX ProjectCorrManCorrMan ON ProjectCorrMan (CorrMan);
+CREATE TABLE ProjectRival (Project INTEGER NOT NULL, Customer INTEGER NOT NULL, Importance INTEGER, Remark TEXT COLLATE NOCASE);
+CREATE UNIQUE INDEX ProjectRivalKey ON ProjectRival (Project, Customer);
+CREATE INDEX ProjectRivalCustomer ON ProjectRival (Customer);
+CREATE TABLE ProjectProduct (Project INTEGER NOT NULL, Product INTEGER NOT NULL, Importance INTEGER);
+CREATE UNIQUE INDEX ProjectProductKey ON ProjectProduct (Project, Product);
+CREATE INDEX ProjectProductProduct ON ProjectProduct (Product);
 
 CREATE TABLE Contract (
     ID INTEGER PRIMARY KEY, Subject TEXT COLLATE NOCASE, Code TEXT COLLATE NOCASE, TotalMoney CURRENCY, SignDate DATETIME,

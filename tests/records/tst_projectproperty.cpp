@@ -1,10 +1,16 @@
 #include "records/Customer.h"
+#include "records/CustomerProperty.h"
+#include "records/InfoProductProperty.h"
+#include "records/ProjectParticipantQueries.h"
 #include "records/ProjectProperty.h"
+#include "records/RecordRows.h"
 #include "records/RelatedMan.h"
+#include "records/RelatedManProperty.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/CommonHelpers.h"
 #include "common/InputBox.h"
+#include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -12,7 +18,10 @@
 #include "common/RecordWindow.h"
 
 #include "data/QueryFunctions.h"
+#include "data/ResourceData.h"
 #include "data/SharedTypes.h"
+
+#include "platform/ColumnValues.h"
 
 #include "support/TestInstallation.h"
 
@@ -52,12 +61,30 @@ private slots:
     void contractDeletionKeepsReferringRows();
     void openersPresetAndSaveDispatch();
 
+    void participantRows();
+    void linksAreUniquePerProject_data();
+    void linksAreUniquePerProject();
+    void duplicateAddRefused_data();
+    void duplicateAddRefused();
+    void addSavesFirstAndNeedsASavedProject();
+    void deleteQuestions_data();
+    void deleteQuestions();
+    void deletingSelectedContactsIsOneStatement();
+    void influenceDescription_data();
+    void influenceDescription();
+    void participantsUnderTheInvalidLock();
+    void linkedRecordsOpen();
+    void linksStayWhenRecordsAreDeleted();
+
 private:
     void exec(const QString &sql);
     int count(const QString &sql);
     QString value(const QString &sql);
     QStringList messages() const;
     void answerInput(const QString &text, int attempts = 200);
+    // Links rows of the project: (table, linked ID, remark).
+    void link(const char *table, int project, int linked, const QString &remark = {});
+    QStringList rowTexts(TListView *list, int row);
     template <typename T> T *child(QWidget *editor, const char *name)
     {
         T *found = editor->findChild<T *>(QLatin1String(name));
@@ -68,6 +95,8 @@ private:
     TfrmProjectProperty *readyNewProject(const QString &subject);
 
     std::unique_ptr<TestInstallation> m_installation;
+    // What the last input box asked: caption, prompt and default text.
+    QStringList m_asked;
 };
 
 void TestProjectProperty::initTestCase()
@@ -102,6 +131,9 @@ void TestProjectProperty::cleanup()
     ActionEditorOpener::setActionOpener({});
     RecordPickers::setPicker(TPickerKind::Customer, {});
     RecordPickers::setPicker(TPickerKind::CorrMan, {});
+    RecordPickers::setPicker(TPickerKind::Product, {});
+    delete frmCustomerProperty;
+    delete frmRelatedManProperty;
     m_installation.reset();
 }
 
@@ -143,7 +175,10 @@ void TestProjectProperty::answerInput(const QString &text, int attempts)
                 answerInput(text, attempts - 1);
             return;
         }
-        box->findChild<QLineEdit *>("edtContent")->setText(text);
+        auto *content = box->findChild<QLineEdit *>("edtContent");
+        m_asked = QStringList{box->windowTitle(), box->findChild<QLabel *>("sttPrompt")->text(),
+                              content->text()};
+        content->setText(text);
         box->accept();
     });
 }
@@ -181,7 +216,12 @@ void TestProjectProperty::loadShowsTheStoredProject()
     auto *result = child<QPlainTextEdit>(editor, "mmoFinishedResult");
     QCOMPARE(result->toPlainText(), QString("已签约"));
     QVERIFY(result->isEnabled());
-    QCOMPARE(child<QTabWidget>(editor, "pclRelated")->tabText(3), QString("合同"));
+    QStringList tabs;
+    auto *pages = child<QTabWidget>(editor, "pclRelated");
+    for (int tab = 0; tab < pages->count(); ++tab)
+        tabs.append(pages->tabText(tab));
+    QCOMPARE(tabs, (QStringList{"有影响的客户", "有影响的人", "活动计划", "活动历史", "竞争对手",
+                                "产品", "资料", "合同"}));
     QVERIFY(!editor->isModified());
 
     // The 新建 question: stopped by a failed save, nothing is loaded.
@@ -534,6 +574,542 @@ void TestProjectProperty::openersPresetAndSaveDispatch()
     contacts->acnNewProject->trigger();
     QCOMPARE(child<QComboBox>(editor, "cbxCorrMan")->currentText(), QString("李四"));
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("乙公司"));
+}
+
+void TestProjectProperty::link(const char *table, int project, int linked, const QString &remark)
+{
+    const bool product = QByteArray(table) == "ProjectProduct";
+    const QString column = QByteArray(table) == "ProjectCorrMan" ? "CorrMan"
+                           : product                             ? "Product"
+                                                                 : "Customer";
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.prepare(
+        product
+            ? QString("INSERT INTO %1(Project, %2, Importance) VALUES(?, ?, 1)").arg(table, column)
+            : QString("INSERT INTO %1(Project, %2, Importance, Remark) "
+                      "VALUES(?, ?, 1, ?)")
+                  .arg(table, column));
+    query.addBindValue(project);
+    query.addBindValue(linked);
+    if (!product)
+        query.addBindValue(remark.isNull() ? QVariant() : QVariant(remark));
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+QStringList TestProjectProperty::rowTexts(TListView *list, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < list->columnCount(); ++column)
+        texts.append(list->itemText(row, column).trimmed());
+    return texts;
+}
+
+void TestProjectProperty::participantRows()
+{
+    exec("INSERT INTO Area(ID, Name) VALUES(2, '华东')");
+    exec("UPDATE Customer SET Area=2, Telephone='021-1', Fax='021-2' WHERE ID=1");
+    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    exec("UPDATE CorrMan SET Rank=2, Telephone='010-8', Email='li@b.cn' WHERE ID=2");
+    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '网络')");
+    // The price goes in as the currency column takes it: rounded to four decimals.
+    QVariant price;
+    QVERIFY(ColumnValues::convert("12.34565", ColumnValues::Kind::Currency, &price));
+    QSqlQuery product(dmeDatabase->ADOConnection1());
+    product.prepare("INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, "
+                    "ProductCode, ProductUnit, ProductPrice, ProductRemark) "
+                    "VALUES(7, 1, '交换机', 'S5700', 'HW-1', '台', ?, '千兆')");
+    product.addBindValue(price);
+    QVERIFY(product.exec());
+    link("ProjectCustomer", 1, 1, "决策方");
+    link("ProjectCustomer", 2, 2, "别的项目");
+    link("ProjectCorrMan", 1, 2, "技术把关");
+    link("ProjectRival", 1, 2);
+    link("ProjectProduct", 1, 7);
+
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    const struct
+    {
+        const char *list;
+        int id;
+        QStringList texts;
+        QStringList captions;
+    } expected[] = {
+        {"lvwImportantCustomer",
+         1,
+         {"甲公司", "华东", "021-1", "021-2", "决策方"},
+         {"名称", "区域", "电话", "传真", "影响描述"}},
+        {"lvwImportantCorrMan",
+         2,
+         {"李四", "经理", "010-8", "li@b.cn", "技术把关"},
+         {"联系人", "职务", "电话", "电子邮件", "影响描述"}},
+        {"lvwRival", 2, {"乙公司", "", "", "", ""}, {"名称", "区域", "电话", "传真", "影响描述"}},
+        {"lvwProduct",
+         7,
+         {"网络", "交换机", "S5700", "HW-1", "台", "12.3457", "千兆"},
+         {"类别", "名称", "型号", "编码", "单位", "单价", "产品备注"}},
+    };
+    for (const auto &tab : expected) {
+        auto *list = child<TListView>(editor, tab.list);
+        QCOMPARE(list->itemCount(), 1);
+        QCOMPARE(list->itemID(0).value_or(0), tab.id);
+        QCOMPARE(rowTexts(list, 0), tab.texts);
+        QStringList captions;
+        for (int column = 0; column < list->columnCount(); ++column)
+            captions.append(list->columnCaption(column));
+        QCOMPARE(captions, tab.captions);
+    }
+    // A new project lists nothing.
+    QVERIFY(editor->LoadProject(-1));
+    QCOMPARE(child<TListView>(editor, "lvwImportantCustomer")->itemCount(), 0);
+    QCOMPARE(child<TListView>(editor, "lvwProduct")->itemCount(), 0);
+}
+
+void TestProjectProperty::linksAreUniquePerProject_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("customers") << int(TParticipantTab::ImportantCustomer) << "ProjectCustomer"
+                               << "Customer";
+    QTest::newRow("contacts") << int(TParticipantTab::ImportantCorrMan) << "ProjectCorrMan"
+                              << "CorrMan";
+    QTest::newRow("rivals") << int(TParticipantTab::Rival) << "ProjectRival"
+                            << "Customer";
+    QTest::newRow("products") << int(TParticipantTab::Product) << "ProjectProduct"
+                              << "Product";
+}
+
+void TestProjectProperty::linksAreUniquePerProject()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    const auto kind = TParticipantTab(tab);
+    QVERIFY(AddParticipant(kind, 1, 5));
+    QVERIFY(!AddParticipant(kind, 1, 5));
+    QVERIFY(AddParticipant(kind, 2, 5));
+    QVERIFY(AddParticipant(kind, 1, 6));
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1").arg(table)), 3);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Importance=1").arg(table)), 3);
+    // The linked column is served by an index of its own.
+    QSqlQuery plan(dmeDatabase->ADOConnection1());
+    QVERIFY(plan.exec(
+        QString("EXPLAIN QUERY PLAN SELECT Project FROM %1 WHERE %2=5").arg(table, column)));
+    QString detail;
+    while (plan.next())
+        detail += plan.value(3).toString();
+    QVERIFY2(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX"),
+             qPrintable(detail));
+}
+
+void TestProjectProperty::duplicateAddRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("listedName");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("message");
+    // Customer 1 is the influential customer and customer 2 the rival: each may be
+    // added on the other tab.
+    QTest::newRow("customers") << "tbnAddImportantCustomer"
+                               << "lvwImportantCustomer"
+                               << "ProjectCustomer" << int(TPickerKind::Customer) << 1 << "甲公司"
+                               << 2 << "选定的客户 “甲公司” 已经存在，请选择其他客户！";
+    QTest::newRow("contacts") << "tbnAddImportantCorrMan"
+                              << "lvwImportantCorrMan"
+                              << "ProjectCorrMan" << int(TPickerKind::CorrMan) << 2 << "李四" << 3
+                              << "选定的联系人 “李四” 已经存在，请选择其他联系人！";
+    QTest::newRow("rivals") << "tbnAddRival"
+                            << "lvwRival"
+                            << "ProjectRival" << int(TPickerKind::Customer) << 2 << "乙公司" << 1
+                            << "选定的客户 “乙公司” 已经存在，请选择其他客户！";
+    QTest::newRow("products") << "tbnAddProduct"
+                              << "lvwProduct"
+                              << "ProjectProduct" << int(TPickerKind::Product) << 7 << "交换机" << 8
+                              << "选定的产品 “交换机” 已经存在，请选择其他产品！";
+}
+
+void TestProjectProperty::duplicateAddRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(int, picker);
+    QFETCH(int, listed);
+    QFETCH(QString, listedName);
+    QFETCH(int, other);
+    QFETCH(QString, message);
+    exec("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机'), (8, '路由器')");
+    link("ProjectCustomer", 1, 1);
+    link("ProjectCorrMan", 1, 2);
+    link("ProjectRival", 1, 2);
+    link("ProjectProduct", 1, 7);
+    TPickedRecord next{listed, listedName};
+    RecordPickers::setPicker(TPickerKind(picker),
+                             [&next](QWidget *) { return std::optional<TPickedRecord>(next); });
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    auto *rows = child<TListView>(editor, qPrintable(list));
+    const QString links = QString("SELECT COUNT(*) FROM %1").arg(table);
+
+    child<QToolButton>(editor, qPrintable(button))->click();
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(count(links), 1);
+    QCOMPARE(rows->itemCount(), 1);
+
+    next = {other, "另一个"};
+    child<QToolButton>(editor, qPrintable(button))->click();
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(count(links), 2);
+    QCOMPARE(rows->itemCount(), 2);
+    QVERIFY(FindItemIndexByID(other, rows) >= 0);
+}
+
+void TestProjectProperty::addSavesFirstAndNeedsASavedProject()
+{
+    int picks = 0;
+    std::optional<TPickedRecord> answer;
+    RecordPickers::setPicker(TPickerKind::Customer, [&](QWidget *) {
+        ++picks;
+        return answer;
+    });
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(-1));
+    // Untouched and never saved: not even the picker.
+    child<QToolButton>(editor, "tbnAddImportantCustomer")->click();
+    QCOMPARE(picks, 0);
+    QVERIFY(messages().isEmpty());
+
+    // The auto-save fails: its messages, no picker.
+    child<QLineEdit>(editor, "edtSubject")->setText("机房");
+    editor->setModified();
+    child<QToolButton>(editor, "tbnAddRival")->click();
+    QCOMPARE(picks, 0);
+    QCOMPARE(messages().last(), QString("自动保存项目 “ 机房 ” 的数据时发生错误，请重试......"));
+
+    // Saved first; a cancelled picker links nothing.
+    editor = readyNewProject("机房");
+    child<QToolButton>(editor, "tbnAddRival")->click();
+    QCOMPARE(picks, 1);
+    QCOMPARE(editor->currentID(), 2);
+    QVERIFY(!editor->isModified());
+    QCOMPARE(count("SELECT COUNT(*) FROM ProjectRival"), 0);
+
+    answer = TPickedRecord{1, "甲公司"};
+    auto *pages = child<QTabWidget>(editor, "pclRelated");
+    pages->setCurrentWidget(child<QWidget>(editor, "tshRival"));
+    child<QToolButton>(editor, "tbnAddRival")->click();
+    QCOMPARE(value("SELECT Project || ',' || Customer || ',' || Importance || ',' || "
+                   "COALESCE(Remark, '<null>') FROM ProjectRival"),
+             QString("2,1,1,<null>"));
+    auto *rivals = child<TListView>(editor, "lvwRival");
+    QCOMPARE(rivals->itemCount(), 1);
+    QCOMPARE(rivals->itemText(0, 0), QString("甲公司"));
+    // The reload keeps the tab in front.
+    QCOMPARE(pages->currentWidget()->objectName(), QString("tshRival"));
+}
+
+void TestProjectProperty::deleteQuestions_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QList<int>>("linked");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("customers")
+        << "tbnDeleteImportantCustomer"
+        << "lvwImportantCustomer"
+        << "ProjectCustomer" << QList<int>{1, 2}
+        << "正在删除当前选中的2条重要客户，如果删除这些关联，它们将永久丢失与该项目的影响关系。"
+           "\r\n\r\n确实要删除这些选中的客户关联吗？";
+    QTest::newRow("contacts")
+        << "tbnDeleteImportantCorrMan"
+        << "lvwImportantCorrMan"
+        << "ProjectCorrMan" << QList<int>{1, 2}
+        << "正在删除当前选中的2条重要联系人，如果删除这些关联，它们将永久丢失与该项目的影响关系。"
+           "\r\n\r\n确实要删除这些选中的联系人关联吗？";
+    QTest::newRow("rivals")
+        << "tbnDeleteRival"
+        << "lvwRival"
+        << "ProjectRival" << QList<int>{1, 2}
+        << "正在删除当前选中的2条竞争对手，如果删除这些关联，它们将永久丢失与该项目的影响关系。"
+           "\r\n\r\n确实要删除这些选中的客户关联吗？";
+    QTest::newRow("products")
+        << "tbnDeleteProduct"
+        << "lvwProduct"
+        << "ProjectProduct" << QList<int>{7}
+        << "正在删除当前选中的1条产品，如果删除这些关联，它们将永久丢失与该项目的影响关系。"
+           "\r\n\r\n确实要删除这些选中的产品关联吗？";
+}
+
+void TestProjectProperty::deleteQuestions()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(QList<int>, linked);
+    QFETCH(QString, question);
+    for (const int id : linked) {
+        link(qPrintable(table), 1, id);
+        // The same record linked to another project keeps its link.
+        link(qPrintable(table), 2, id);
+    }
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    auto *rows = child<TListView>(editor, qPrintable(list));
+    auto *remove = child<QToolButton>(editor, qPrintable(button));
+    QVERIFY(!remove->isEnabled());
+    for (int row = 0; row < rows->itemCount(); ++row)
+        rows->setItemSelected(row, true);
+    QVERIFY(remove->isEnabled());
+
+    MessageBox::setNextAnswer(QMessageBox::No);
+    remove->click();
+    QCOMPARE(messages(), QStringList{question});
+    QCOMPARE(rows->itemCount(), int(linked.size()));
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    remove->click();
+    QCOMPARE(rows->itemCount(), 0);
+    QVERIFY(!remove->isEnabled());
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Project=1").arg(table)), 0);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Project=2").arg(table)),
+             int(linked.size()));
+}
+
+void TestProjectProperty::deletingSelectedContactsIsOneStatement()
+{
+    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '赵六', 1)");
+    for (int id = 1; id <= 4; ++id)
+        link("ProjectCorrMan", 1, id);
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    auto *rows = child<TListView>(editor, "lvwImportantCorrMan");
+    QCOMPARE(rows->itemCount(), 4);
+    for (int row = 0; row < rows->itemCount(); ++row)
+        rows->setItemSelected(row, rows->itemID(row).value_or(0) != 2);
+    auto *remove = child<QToolButton>(editor, "tbnDeleteImportantCorrMan");
+    QVERIFY(!child<QToolButton>(editor, "tbnEditImportantCorrMan")->isEnabled());
+
+    // The third link refuses: the one statement fails whole and the list stays.
+    exec("CREATE TRIGGER KeepWangWu BEFORE DELETE ON ProjectCorrMan WHEN old.CorrMan=3 "
+         "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    remove->click();
+    QCOMPARE(count("SELECT COUNT(*) FROM ProjectCorrMan"), 4);
+    QCOMPARE(rows->itemCount(), 4);
+    QCOMPARE(rows->selectedCount(), 3);
+    QVERIFY(messages().last().startsWith("正在删除当前选中的3条重要联系人"));
+
+    exec("DROP TRIGGER KeepWangWu");
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    remove->click();
+    QCOMPARE(rows->itemCount(), 1);
+    QCOMPARE(rows->itemID(0).value_or(0), 2);
+    QCOMPARE(value("SELECT group_concat(CorrMan) FROM ProjectCorrMan"), QString("2"));
+}
+
+void TestProjectProperty::influenceDescription_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("customers") << "tbnEditImportance"
+                               << "lvwImportantCustomer"
+                               << "ProjectCustomer"
+                               << "Customer"
+                               << QStringList{"客户重要性描述",
+                                              "请输入客户“甲公司”对项目“网络改造”的重要性"
+                                              "描述内容......",
+                                              "旧描述"};
+    QTest::newRow("contacts") << "tbnEditImportantCorrMan"
+                              << "lvwImportantCorrMan"
+                              << "ProjectCorrMan"
+                              << "CorrMan"
+                              << QStringList{"联系人重要性描述",
+                                             "请输入联系人“张三”对项目“网络改造”的重要性"
+                                             "描述内容......",
+                                             "旧描述"};
+    QTest::newRow("rivals") << "tbnEditRival"
+                            << "lvwRival"
+                            << "ProjectRival"
+                            << "Customer"
+                            << QStringList{"竞争对手的重要性描述",
+                                           "请输入竞争对手“甲公司”对项目“网络改造”的重要"
+                                           "性描述内容......",
+                                           ""};
+}
+
+void TestProjectProperty::influenceDescription()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QStringList, asked);
+    link(qPrintable(table), 1, 1, "旧描述");
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    auto *rows = child<TListView>(editor, qPrintable(list));
+    auto *edit = child<QToolButton>(editor, qPrintable(button));
+    QVERIFY(!edit->isEnabled());
+    rows->setItemSelected(0, true);
+    QVERIFY(edit->isEnabled());
+    const QString stored =
+        QString("SELECT Remark FROM %1 WHERE Project=1 AND %2=1").arg(table, column);
+
+    // Blanks only: the old description stays.
+    answerInput("   ");
+    edit->click();
+    QCOMPARE(m_asked, asked);
+    QCOMPARE(value(stored), QString("旧描述"));
+    QCOMPARE(rows->itemText(0, 4), QString("旧描述"));
+
+    answerInput(" 关键决策人 ");
+    edit->click();
+    QCOMPARE(value(stored), QString(" 关键决策人 "));
+    QCOMPARE(rows->itemText(0, 4), QString(" 关键决策人 "));
+    QVERIFY(!editor->isModified());
+}
+
+void TestProjectProperty::participantsUnderTheInvalidLock()
+{
+    link("ProjectCustomer", 1, 1);
+    link("ProjectProduct", 1, 7);
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    child<TListView>(editor, "lvwImportantCustomer")->setItemSelected(0, true);
+    const QStringList lists{"lvwImportantCustomer", "lvwImportantCorrMan", "lvwRival",
+                            "lvwProduct"};
+    const QStringList buttons{"tbnAddImportantCustomer",
+                              "tbnDeleteImportantCustomer",
+                              "tbnEditImportance",
+                              "tbnAddImportantCorrMan",
+                              "tbnDeleteImportantCorrMan",
+                              "tbnEditImportantCorrMan",
+                              "tbnAddRival",
+                              "tbnDeleteRival",
+                              "tbnEditRival",
+                              "tbnAddProduct",
+                              "tbnDeleteProduct",
+                              "tbnEditProduct"};
+    const auto states = [&] {
+        QList<bool> enabled;
+        for (const QString &name : buttons)
+            enabled.append(editor->findChild<QToolButton *>(name)->isEnabled());
+        return enabled;
+    };
+    const QList<bool> before = states();
+    QCOMPARE(before, (QList<bool>{true, true, true, true, false, false, true, false, false, true,
+                                  false, false}));
+    auto *invalid = child<QCheckBox>(editor, "cbxInvalid");
+    invalid->click();
+    QCOMPARE(states(), QList<bool>(buttons.size(), false));
+    for (const QString &name : lists)
+        QVERIFY2(!child<QWidget>(editor, qPrintable(name))->isEnabled(), qPrintable(name));
+    invalid->click();
+    QCOMPARE(states(), before);
+    for (const QString &name : lists)
+        QVERIFY(child<QWidget>(editor, qPrintable(name))->isEnabled());
+
+    // A stored invalid project loads locked.
+    exec("UPDATE Project SET Status='无效' WHERE ID=1");
+    editor->setModified(false);
+    QVERIFY(editor->LoadProject(1));
+    QCOMPARE(states(), QList<bool>(buttons.size(), false));
+}
+
+void TestProjectProperty::linkedRecordsOpen()
+{
+    exec("INSERT INTO Product(ProductID, ProductName, ProductPrice) VALUES(7, '交换机', 100)");
+    link("ProjectCustomer", 1, 1, "决策方");
+    link("ProjectCorrMan", 1, 2);
+    link("ProjectRival", 1, 2);
+    link("ProjectProduct", 1, 7);
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    const auto doubleClick = [&](const char *name) {
+        auto *list = child<TListView>(editor, name);
+        list->setItemSelected(0, true);
+        emit list->doubleClicked(list->model()->index(0, 0));
+    };
+
+    // A rival opens nothing.
+    doubleClick("lvwRival");
+    QVERIFY(!frmCustomerProperty);
+
+    // The customer editor reports its saves to the project editor.
+    doubleClick("lvwImportantCustomer");
+    QVERIFY(frmCustomerProperty);
+    QCOMPARE(frmCustomerProperty->currentID(), 1);
+    exec("UPDATE Customer SET Name='甲集团' WHERE ID=1");
+    emit frmCustomerProperty->saved(frmCustomerProperty);
+    QCOMPARE(child<TListView>(editor, "lvwImportantCustomer")->itemText(0, 0), QString("甲集团"));
+
+    doubleClick("lvwImportantCorrMan");
+    QVERIFY(frmRelatedManProperty);
+    QCOMPARE(frmRelatedManProperty->currentID(), 2);
+
+    // The product editor runs modally on the product and is freed.
+    TDataModuleResourceData module;
+    module.DataModuleCreate();
+    DataModuleResourceData = &module;
+    int shownProduct = 0;
+    QString shownName;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<TfrmInfoProductProperty *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownProduct = dialog->productID();
+        shownName = dialog->findChild<QLineEdit *>("edtProductName")->text();
+        dialog->reject();
+    });
+    doubleClick("lvwProduct");
+    DataModuleResourceData = nullptr;
+    QCOMPARE(shownProduct, 7);
+    QCOMPARE(shownName, QString("交换机"));
+    QVERIFY(!editor->findChild<TfrmInfoProductProperty *>());
+    QVERIFY(messages().isEmpty());
+}
+
+void TestProjectProperty::linksStayWhenRecordsAreDeleted()
+{
+    exec("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机')");
+    link("ProjectCustomer", 1, 1, "决策方");
+    link("ProjectCorrMan", 1, 1);
+    link("ProjectRival", 1, 2);
+    link("ProjectProduct", 1, 7);
+    QVERIFY(DeleteRecordsByID("Customer", {1}));
+    exec("DELETE FROM Product WHERE ProductID=7");
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    // The gone customer's link shows its description with an empty name.
+    auto *customers = child<TListView>(editor, "lvwImportantCustomer");
+    QCOMPARE(customers->itemCount(), 1);
+    QCOMPARE(rowTexts(customers, 0), (QStringList{"", "", "", "", "决策方"}));
+    QCOMPARE(child<TListView>(editor, "lvwProduct")->itemCount(), 1);
+
+    QVERIFY(DeleteRecordsByID("Project", {1}));
+    const QString links = "SELECT (SELECT COUNT(*) FROM ProjectCustomer) + (SELECT COUNT(*) FROM "
+                          "ProjectCorrMan) + (SELECT COUNT(*) FROM ProjectRival) + (SELECT "
+                          "COUNT(*) FROM ProjectProduct)";
+    QCOMPARE(count(links), 4);
+    // A new project never takes the deleted one's ID, nor its links.
+    editor->setModified(false);
+    editor = readyNewProject("新机房");
+    QVERIFY(editor->SaveProjectData());
+    QCOMPARE(editor->currentID(), 2);
+    editor->ReloadProject();
+    for (const char *name :
+         {"lvwImportantCustomer", "lvwImportantCorrMan", "lvwRival", "lvwProduct"})
+        QCOMPARE(child<TListView>(editor, name)->itemCount(), 0);
+    QCOMPARE(count(links), 4);
 }
 
 QTEST_MAIN(TestProjectProperty)
