@@ -14,6 +14,7 @@
 #include "data/QueryFunctions.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -170,6 +171,14 @@ void TProjectParticipants::addTab(TParticipantTab kind, int index)
     tab.list->setObjectName(QStringLiteral("lvw") + QLatin1String(layout.name));
     tab.list->setColumns(columnsOf(kind));
     tab.list->setMultiSelect(layout.multiSelect);
+    // Names and descriptions are long: room enough to read them without resizing.
+    QHeaderView *header = tab.list->header();
+    if (kind == TParticipantTab::Product) {
+        header->resizeSection(1, 160);
+    } else {
+        header->resizeSection(0, 200);
+        header->resizeSection(RemarkColumn, 300);
+    }
     column->addWidget(tab.list, 1);
     m_tabs->insertTab(index, sheet, QString::fromUtf8(layout.caption));
     m_tabList.append(tab);
