@@ -187,6 +187,14 @@ void TfrmProjectProperty::buildForm()
     grid->addWidget(cbxInvalid, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // Tab moves on from the memos, down the left column, then down the right one.
+    mmoRemark->setTabChangesFocus(true);
+    mmoFinishedResult->setTabChangesFocus(true);
+    QWidget *const order[] = {edtSubject,  cbxType,          cbxProcess,  cbxProbability,
+                              mmoRemark,   cbxInvalid,       cbxCustomer, cbxCorrMan,
+                              edtPremoney, mmoFinishedResult};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     pclRelated = new TRelatedRecordPages(splitter);
     pclRelated->setObjectName(QStringLiteral("pclRelated"));

@@ -50,6 +50,7 @@ private slots:
     void cleanup();
 
     void loadShowsTheStoredProject();
+    void tabMovesThroughTheHeader();
     void checkProjectData_data();
     void checkProjectData();
     void pausingAWonProjectBlanksTheResult();
@@ -238,6 +239,27 @@ void TestProjectProperty::loadShowsTheStoredProject()
     QCOMPARE(child<QLineEdit>(editor, "edtPremoney")->text(), QString("0.00"));
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->count(), 1);
     QVERIFY(!result->isEnabled());
+}
+
+void TestProjectProperty::tabMovesThroughTheHeader()
+{
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(1));
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    auto *remark = child<QPlainTextEdit>(editor, "mmoRemark");
+    remark->setFocus();
+    // The memo gives the key on rather than taking a tab character.
+    QTest::keyClick(remark, Qt::Key_Tab);
+    QCOMPARE(remark->toPlainText(), QString("二期"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(editor, "cbxInvalid"));
+    QStringList order;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, (QStringList{"cbxCustomer", "cbxCorrMan", "edtPremoney", "mmoFinishedResult"}));
 }
 
 void TestProjectProperty::checkProjectData_data()
