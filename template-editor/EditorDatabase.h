@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct TTemplateClass;
+
+// The template editor's own data module, on Database/Ulvex.mdb: its folders and
+// template rows only. It shares no connection and no settings with Telmar.
+namespace Vastrel {
+
+class TdmeDatabase : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString ConnectionName = QStringLiteral("VastrelADOConnection1");
+
+    explicit TdmeDatabase(QObject *parent = nullptr);
+    ~TdmeDatabase() override;
+
+    // Connects to Ulvex.mdb of the program folder; the reason when it cannot.
+    Result DataModuleCreate();
+    Result Connect(const QString &connectionString);
+    void Disconnect();
+    bool connected() const;
+
+    QSqlDatabase ADOConnection1() const;
+    // The one scratch query of the data routines; nullptr without a connection.
+    QSqlQuery *tmpQuery();
+
+private:
+    std::unique_ptr<QSqlQuery> m_tmpQuery;
+};
+
+inline TdmeDatabase *dmeDatabase = nullptr;
+
+// Database/Ulvex.mdb of the program folder with the installation's password for it.
+QString UlvexConnectionString();
+
+// Every data routine runs on dmeDatabase and returns false (or nothing) without
+// a connection or on any database error; none raises.
+bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql);
+bool ExecuteSQL(const QString &sql);
+// A new row for an ID below 0: the largest ID plus 1, stored into id at once, read
+// and inserted in one immediate transaction. The names ID, CreatedTime and
+// UpdatedTime in the list are ignored; every other value is bound as its text,
+// unchanged. Names must be plain column names.
+bool SaveTableRecord(int &id, const QStringList &list, const QString &table);
+bool SaveTemplateClass(int &id, const QStringList &list);
+bool SaveTemplateRow(int &id, const QStringList &list);
+bool DeleteTemplateClass(int id);
+bool DeleteTemplateRow(int id);
+// Reads the folder row into the record; a missing row leaves it as it was but for the ID.
+bool LoadTemplateClass(int id, TTemplateClass &record);
+
+} // namespace Vastrel

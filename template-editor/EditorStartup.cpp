@@ -1,0 +1,51 @@
+#include "EditorStartup.h"
+
+#include "EditorDatabase.h"
+#include "EditorMain.h"
+#include "TemplateProperty.h"
+
+#include "common/AboutBox.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace Vastrel {
+
+void CreateEditor()
+{
+    SetApplicationTitle(ApplicationTitleText);
+    SetHelpFile(ProgramFolder::file(QStringLiteral("Help/index.html")));
+    dmeDatabase = new TdmeDatabase;
+    if (const Result created = dmeDatabase->DataModuleCreate(); !created)
+        ShowErrorMessage(created.error());
+    frmMain = new TfrmMain;
+    frmAbout = new TfrmAbout(frmMain);
+    frmAbout->lblProduct->setText(QStringLiteral("模 管 理 器 1.2"));
+    frmAbout->lblVersion->hide();
+    // The editor's about box names only the support mail address.
+    if (auto *web = frmAbout->findChild<QLabel *>(QStringLiteral("lblWeb")))
+        web->hide();
+    frmTemplateProperty = new TfrmTemplateProperty(frmMain);
+}
+
+void DestroyEditor()
+{
+    delete frmMain; // owns the about box and the properties dialog
+    frmAbout = nullptr;
+    frmTemplateProperty = nullptr;
+    delete dmeDatabase;
+}
+
+int RunVastrel()
+{
+    CreateEditor();
+    frmMain->showMaximized();
+    const int result = QApplication::exec();
+    DestroyEditor();
+    return result;
+}
+
+} // namespace Vastrel

@@ -1,0 +1,15 @@
+#include "EditorStartup.h"
+
+#include "common/QtTranslations.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    LoadQtTranslations();
+    application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
+    return Vastrel::RunVastrel();
+}

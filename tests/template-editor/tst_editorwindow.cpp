@@ -1,0 +1,599 @@
+#include "support/TestInstallation.h"
+#include "template-editor/EditorDatabase.h"
+#include "template-editor/EditorMain.h"
+#include "template-editor/EditorStartup.h"
+#include "template-editor/FindReplaceDialog.h"
+#include "template-editor/TemplateProperty.h"
+#include "template-editor/TemplateTree.h"
+
+#include "common/MessageBox.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
+#include "platform/ProgramFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Vastrel;
+
+namespace {
+
+QStringList texts(QTreeWidgetItem *parent)
+{
+    QStringList list;
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        list.append(parent->child(i)->text(0));
+    return list;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs the action on the next modal dialog once it shows.
+template <typename Dialog> void onDialog(std::function<void(Dialog *)> action)
+{
+    QTimer::singleShot(0, qApp, [action] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(dialog);
+    });
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTreeWidget *tree() const { return frmMain->findChild<QTreeWidget *>("TreeView1"); }
+    QPlainTextEdit *editor() const { return frmMain->findChild<QPlainTextEdit *>("RichEdit1"); }
+    QAction *action(const char *name) const { return frmMain->findChild<QAction *>(name); }
+    QString templateFile(const char *name) const { return ProgramFolder::file("Template/") + name; }
+    QStringList shownTexts() const
+    {
+        QStringList list;
+        for (const MessageBox::Shown &box : MessageBox::shown())
+            list.append(box.text);
+        return list;
+    }
+    void sql(const QString &statement)
+    {
+        QSqlQuery query(dmeDatabase->ADOConnection1());
+        QVERIFY2(query.exec(statement), qPrintable(statement));
+    }
+    QString value(const QString &statement)
+    {
+        QSqlQuery query(dmeDatabase->ADOConnection1());
+        return query.exec(statement) && query.next() ? query.value(0).toString()
+                                                     : QString("<none>");
+    }
+    void selectInTree(QTreeWidgetItem *item)
+    {
+        tree()->setFocus();
+        tree()->setCurrentItem(item);
+        frmMain->UpdateActions();
+    }
+    void openTemplate(int id)
+    {
+        selectInTree(FindTemplateNode(id, tree()));
+        frmMain->OpenSelected();
+    }
+    void rename(QTreeWidgetItem *item, const QString &name)
+    {
+        selectInTree(item);
+        frmMain->RenameSelected();
+        auto *edit = tree()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_installation = std::make_unique<TestInstallation>();
+        QVERIFY(m_installation->isValid());
+        MessageBox::setHeadless(true);
+        MessageBox::clearShown();
+        Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-01 09:30:00")));
+        CreateEditor();
+        QVERIFY(dmeDatabase->connected());
+        // Folders: two e-mail folders out of name order, one of each other type, one of
+        // type 5; templates: one in a folder, an orphan, one in the type-5 folder.
+        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '信函', 0), (2, '广告', 0), "
+            "(3, '通知', 1), (4, '隐藏', 5), (5, '传真甲', 2)");
+        const QString folder = ProgramFolder::file("Template/");
+        sql(QString("INSERT INTO Vastrel(ID, Name, ClassID, Path, Remark) VALUES"
+                    "(1, '欢迎', 2, '%1welcome', '备注'), (2, '孤儿', 99, '%1orphan', ''), "
+                    "(3, '隐藏模板', 4, '%1hidden', ''), (4, '短信', 3, '%1sms', '')")
+                .arg(folder));
+        QVERIFY(GbkText::writeFile(folder + "welcome", "尊敬的<%客户名称%>：\r\n"));
+        frmMain->Refresh();
+        frmMain->show();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    }
+    void cleanup()
+    {
+        DestroyEditor();
+        MessageBox::setHeadless(false);
+        m_installation.reset();
+    }
+
+    void startsWithoutDatabase()
+    {
+        DestroyEditor();
+        MessageBox::clearShown();
+        QVERIFY(QFile::remove(ProgramFolder::file("Database/Ulvex.mdb")));
+        CreateEditor();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
+        QCOMPARE(MessageBox::shown().first().caption, QString("模板管理器 1.27"));
+        QVERIFY(MessageBox::shown().first().text.contains("Ulvex.mdb"));
+        QVERIFY(!dmeDatabase->connected());
+        QCOMPARE(texts(tree()->topLevelItem(0)),
+                 (QStringList{"邮件模板", "短消息模板", "传真模板"}));
+        QVERIFY(texts(TypeNode(tree(), 0)).isEmpty());
+        QCOMPARE(frmMain->windowTitle(), QString("模板管理器 1.27 -- [ 没有打开任何模板 ]"));
+    }
+
+    void tree_()
+    {
+        QTreeWidgetItem *root = tree()->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("所有模板"));
+        QCOMPARE(texts(root), (QStringList{"邮件模板", "短消息模板", "传真模板"}));
+        QCOMPARE(texts(TypeNode(tree(), 0)), (QStringList{"信函", "广告"}));
+        QCOMPARE(texts(TypeNode(tree(), 1)), QStringList{"通知"});
+        QCOMPARE(texts(TypeNode(tree(), 2)), QStringList{"传真甲"});
+        QCOMPARE(texts(FindClassNode(2, tree())), QStringList{"欢迎"});
+        QCOMPARE(NodeOf(FindTemplateNode(4, tree()))->Record.Type, 1);
+        // The type-5 folder, its template and the template without a folder are left out.
+        QVERIFY(!FindClassNode(4, tree()));
+        QVERIFY(!FindTemplateNode(2, tree()));
+        QVERIFY(!FindTemplateNode(3, tree()));
+        QVERIFY(root->isExpanded() && TypeNode(tree(), 0)->isExpanded());
+        QVERIFY(!TypeNode(tree(), 1)->isExpanded());
+        QVERIFY(!editor()->isEnabled());
+    }
+
+    void placeTemplateNode_data()
+    {
+        QTest::addColumn<int>("classID");
+        QTest::addColumn<QString>("folderName"); // the folder the node ends in
+        QTest::addColumn<bool>("sameNode");
+        QTest::newRow("same folder") << 2 << "广告" << true;
+        QTest::newRow("moved") << 1 << "信函" << false;
+        QTest::newRow("new folder") << 6 << "新分类" << false;
+    }
+    void placeTemplateNode()
+    {
+        QFETCH(int, classID);
+        QFETCH(QString, folderName);
+        QFETCH(bool, sameNode);
+        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(6, '新分类', 0)");
+        QTreeWidgetItem *before = FindTemplateNode(1, tree());
+        TVastrel record = NodeOf(before)->Record;
+        record.Name = "改名";
+        record.ClassID = classID;
+        QTreeWidgetItem *placed = PlaceTemplateNode(record, tree());
+        QCOMPARE(placed, FindTemplateNode(1, tree()));
+        QCOMPARE(placed == before, sameNode);
+        QCOMPARE(placed->text(0), QString("改名"));
+        QCOMPARE(placed->parent()->text(0), folderName);
+        QCOMPARE(placed->parent()->parent(), TypeNode(tree(), 0));
+        QCOMPARE(NodeOf(placed)->Record.ClassID, classID);
+        if (classID != 2)
+            QVERIFY(texts(FindClassNode(2, tree())).isEmpty());
+    }
+
+    void insertMenus()
+    {
+        QVERIFY(GbkText::writeFile(ProgramFolder::file("Template.ini"),
+                                   "[Customer]\r\n客户名称=名称\r\n客户电话=电话\r\n[DateTime]\r\n"
+                                   "yyyy-mm-dd=日期\r\nhh:nn=时间\r\nyyyy年m月d日=中文日期\r\n"));
+        frmMain->Refresh();
+        openTemplate(1);
+        editor()->clear();
+        const auto items = [this](const char *menu) {
+            QStringList list;
+            for (QAction *item : frmMain->findChild<QMenu *>(menu)->actions())
+                list.append(item->text());
+            return list;
+        };
+        QCOMPARE(items("mnuInsertCustomer"), (QStringList{"名称", "电话"}));
+        QCOMPARE(items("pmnCustomer"), (QStringList{"名称", "电话"}));
+        QVERIFY(items("mnuInsertCorrMan").isEmpty() && items("pmnCorrMan").isEmpty());
+        QCOMPARE(items("pmnNow"), (QStringList{"日期", "时间", "中文日期"}));
+        QVERIFY(frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled());
+
+        frmMain->findChild<QMenu *>("mnuInsertCustomer")->actions().at(0)->trigger();
+        QCOMPARE(editor()->toPlainText(), QString("<%客户名称%>"));
+        editor()->clear();
+        frmMain->findChild<QMenu *>("mnuInsertDateTime")->actions().at(2)->trigger();
+        QCOMPARE(editor()->toPlainText(), QString("<%yyyy\"年\"m\"月\"d\"日\"%>"));
+        editor()->clear();
+        frmMain->findChild<QMenu *>("pmnNow")->actions().at(1)->trigger();
+        QCOMPARE(editor()->toPlainText(), QString("09:30"));
+        // The selection collapses to the caret: nothing selected is replaced.
+        editor()->setPlainText("abc");
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(2, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+        frmMain->findChild<QMenu *>("pmnCustomer")->actions().at(1)->trigger();
+        QCOMPARE(editor()->toPlainText(), QString("ab<%客户电话%>c"));
+    }
+
+    void saveLoadRoundTrip()
+    {
+        openTemplate(1);
+        QCOMPARE(editor()->toPlainText(), QString("尊敬的<%客户名称%>："));
+        QVERIFY(!editor()->document()->isModified());
+        QCOMPARE(frmMain->windowTitle(), QString("模板管理器 1.27 -- [ 邮件模板：欢迎 ]"));
+        QCOMPARE(frmMain->findChild<QLabel *>("pnlCaption")->text(), QString("邮件模板：欢迎"));
+        editor()->setFocus();
+        QTest::keyClicks(editor(), "x");
+        QVERIFY(editor()->document()->isModified());
+        QVERIFY(action("actSave")->isEnabled());
+        action("actSave")->trigger();
+        QVERIFY(!editor()->document()->isModified());
+        QCOMPARE(fileBytes(templateFile("welcome")), GbkText::encode("x尊敬的<%客户名称%>：\r\n"));
+        frmMain->Refresh();
+        QVERIFY(MessageBox::shown().isEmpty());
+        openTemplate(1);
+        QCOMPARE(editor()->toPlainText(), QString("x尊敬的<%客户名称%>："));
+        openTemplate(1);
+        QCOMPARE(shownTexts(), QStringList{"模板“欢迎”已经打开。"});
+    }
+
+    void missingFileThenSave()
+    {
+        openTemplate(4);
+        QCOMPARE(shownTexts(), QStringList{"您需要打开的模板已经丢失，请重新设置！"});
+        QVERIFY(editor()->isEnabled());
+        QVERIFY(editor()->toPlainText().isEmpty());
+        QVERIFY(editor()->document()->isModified());
+        QVERIFY(frmMain->SaveTemplateText(frmMain->OpenTemplate.Path));
+        QCOMPARE(fileBytes(templateFile("sms")), QByteArray());
+    }
+
+    void unsavedQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray old = GbkText::encode("尊敬的<%客户名称%>：\r\n");
+        QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false << old;
+        QTest::newRow("no closes without saving") << int(QMessageBox::No) << true << old;
+        QTest::newRow("yes saves, then closes")
+            << int(QMessageBox::Yes) << true << GbkText::encode("新文字\r\n");
+    }
+    void unsavedQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, file);
+        openTemplate(1);
+        editor()->selectAll();
+        editor()->insertPlainText("新文字");
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        QCOMPARE(frmMain->close(), closed);
+        QCOMPARE(frmMain->isVisible(), !closed);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown().first().text.startsWith("模板“欢迎”已经被修改"));
+        QCOMPARE(editor()->toPlainText(), QString("新文字"));
+        QCOMPARE(fileBytes(templateFile("welcome")), file);
+    }
+
+    void exportToFile()
+    {
+        openTemplate(1);
+        editor()->setPlainText("尊敬的<%客户名称%>：\n您好！");
+        const QString target = ProgramFolder::file("导出.txt");
+        frmMain->setFileChooser(
+            [target](bool forSaving) { return forSaving ? target : QString(); });
+        frmMain->ExportToFile();
+        QCOMPARE(fileBytes(target), GbkText::encode("尊敬的<%客户名称%>：\r\n您好！\r\n"));
+        editor()->clear();
+        frmMain->setFileChooser([target](bool) { return target; });
+        frmMain->ImportFromFile();
+        QCOMPARE(editor()->toPlainText(), QString("尊敬的<%客户名称%>：\n您好！"));
+        editor()->undo();
+        QVERIFY(editor()->toPlainText().isEmpty());
+    }
+
+    void updateActions_data()
+    {
+        QTest::addColumn<int>("node"); // 0 root, 1 type, 2 folder, 3 template
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("root") << 0 << QStringList{};
+        QTest::newRow("type") << 1 << QStringList{"actNewClass"};
+        QTest::newRow("folder") << 2
+                                << QStringList{"actNewTemplate", "actRename", "actDelete",
+                                               "actNewClass"};
+        QTest::newRow("template") << 3
+                                  << QStringList{"actNewClass", "actOpen", "actDelete",
+                                                 "actTreeProperties", "actRename"};
+    }
+    void updateActions()
+    {
+        QFETCH(int, node);
+        QFETCH(QStringList, enabled);
+        QTreeWidgetItem *items[] = {tree()->topLevelItem(0), TypeNode(tree(), 0),
+                                    FindClassNode(2, tree()), FindTemplateNode(1, tree())};
+        selectInTree(items[node]);
+        const QStringList commands{"actNewTemplate", "actNewClass",       "actOpen",   "actSave",
+                                   "actSaveAs",      "actDelete",         "actImport", "actExport",
+                                   "actProperties",  "actTreeProperties", "actRename", "actFind",
+                                   "actFindNext",    "actReplace"};
+        QStringList on;
+        for (const QString &name : commands) {
+            if (action(qPrintable(name))->isEnabled())
+                on.append(name);
+        }
+        enabled.sort();
+        on.sort();
+        QCOMPARE(on, enabled);
+        QVERIFY(!frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled());
+    }
+
+    void renames_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // empty: the name is taken
+        QTest::newRow("folder to another folder's name") << true << 2 << "信函"
+                                                         << "同名的模板分类已经存在！";
+        QTest::newRow("folder to a name of another type") << true << 2 << "通知"
+                                                          << "";
+        QTest::newRow("template to a name in its folder") << false << 5 << "欢迎"
+                                                          << "当前分类下有同名模板存在！";
+        QTest::newRow("template to a name in another folder") << false << 1 << "短信"
+                                                              << "";
+        QTest::newRow("letter case counts") << true << 2 << "信函A"
+                                            << "";
+    }
+    void renames()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        sql("INSERT INTO Vastrel(ID, Name, ClassID, Path) VALUES(5, '再见', 2, 'bye')");
+        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(7, '信函a', 0)");
+        frmMain->Refresh();
+        QTreeWidgetItem *item = folder ? FindClassNode(id, tree()) : FindTemplateNode(id, tree());
+        const QString old = item->text(0);
+        const QString table = folder ? "ActionTClass" : "Vastrel";
+        rename(item, name);
+        if (message.isEmpty()) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(item->text(0), name);
+            QCOMPARE(value(QString("SELECT Name FROM %1 WHERE ID=%2").arg(table).arg(id)), name);
+        } else {
+            QCOMPARE(shownTexts(), QStringList{message});
+            QCOMPARE(item->text(0), old);
+            QCOMPARE(value(QString("SELECT Name FROM %1 WHERE ID=%2").arg(table).arg(id)), old);
+            QCoreApplication::processEvents();
+            QVERIFY(tree()->viewport()->findChild<QLineEdit *>()); // editing again
+        }
+    }
+
+    void renameOpenTemplateChangesCaptions()
+    {
+        openTemplate(1);
+        rename(FindTemplateNode(1, tree()), "问候");
+        QCOMPARE(frmMain->OpenTemplate.Name, QString("问候"));
+        QCOMPARE(frmMain->windowTitle(), QString("模板管理器 1.27 -- [ 邮件模板：问候 ]"));
+    }
+
+    void findAndReplaceAll_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("every hit") << "a b a b"
+                                   << "b"
+                                   << "c" << false << "a c a c"
+                                   << "c";
+        QTest::newRow("replacement holds the text") << "a b a"
+                                                    << "a"
+                                                    << "aa" << false << "aa b aa"
+                                                    << "aa";
+        QTest::newRow("whole words only") << "ab a ba a"
+                                          << "a"
+                                          << "X" << true << "ab X ba X"
+                                          << "X";
+        QTest::newRow("no hit") << "abc"
+                                << "z"
+                                << "y" << false << "abc"
+                                << "";
+    }
+    void findAndReplaceAll()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        QFETCH(QString, with);
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, result);
+        QFETCH(QString, selected);
+        openTemplate(1);
+        editor()->setPlainText(text);
+        editor()->setFocus();
+        frmMain->UpdateActions();
+        QVERIFY(action("actReplace")->isEnabled());
+        action("actReplace")->trigger();
+        auto *dialog = frmMain->findChild<TFindReplaceDialog *>("ReplaceDialog1");
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit *>("edtFindText")->setText(what);
+        dialog->findChild<QLineEdit *>("edtReplaceText")->setText(with);
+        dialog->findChild<QCheckBox *>("chkWholeWord")->setChecked(wholeWord);
+        dialog->findChild<QPushButton *>("btnReplaceAll")->click();
+        QCOMPARE(editor()->toPlainText(), result);
+        QCOMPARE(editor()->textCursor().selectedText(), selected);
+        QCOMPARE(shownTexts(), selected.isEmpty()
+                                   ? QStringList{"没有找到查找的文字“" + what + "”！"}
+                                   : QStringList{});
+    }
+
+    void findNext()
+    {
+        openTemplate(1);
+        editor()->setPlainText("Ab ab AB");
+        editor()->setFocus();
+        frmMain->UpdateActions();
+        QVERIFY(!action("actFindNext")->isEnabled());
+        action("actFind")->trigger();
+        auto *dialog = frmMain->findChild<TFindReplaceDialog *>("FindDialog1");
+        dialog->findChild<QLineEdit *>("edtFindText")->setText("ab");
+        dialog->findChild<QCheckBox *>("chkMatchCase")->setChecked(true);
+        dialog->findChild<QPushButton *>("btnFindNext")->click();
+        QCOMPARE(editor()->textCursor().selectionStart(), 3);
+        frmMain->UpdateActions();
+        QVERIFY(action("actFindNext")->isEnabled());
+        frmMain->FindNext();
+        QCOMPARE(shownTexts(), QStringList{"没有找到查找的文字“ab”！"});
+    }
+
+    void newClassName()
+    {
+        selectInTree(TypeNode(tree(), 1));
+        frmMain->NewClass();
+        const QString name = "新建 短消息模板分类46082395833";
+        QCOMPARE(value("SELECT Name || '/' || Type FROM ActionTClass WHERE ID=6"), name + "/1");
+        QCOMPARE(tree()->currentItem()->text(0), name);
+        QCOMPARE(tree()->currentItem()->parent(), TypeNode(tree(), 1));
+        QVERIFY(tree()->viewport()->findChild<QLineEdit *>());
+    }
+
+    void newTemplateInTypedFolder()
+    {
+        // A file of the new template's name exists already: it is left alone.
+        QVERIFY(GbkText::writeFile(templateFile("20260301093000"), "别人的模板"));
+        selectInTree(FindClassNode(1, tree()));
+        frmMain->UpdateActions();
+        QVERIFY(action("actNewTemplate")->isEnabled());
+        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("新建 电子邮件模板"));
+            QCOMPARE(dialog->findChild<QLineEdit *>("edtName")->text(), QString("新建 邮件模板"));
+            QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("信函"));
+            dialog->findChild<QComboBox *>("cbxClass")->setEditText("新的分类");
+            dialog->findChild<QPushButton *>("btnOK")->click();
+        });
+        action("actNewTemplate")->trigger();
+        QCOMPARE(value("SELECT Name || '/' || Type FROM ActionTClass WHERE ID=6"),
+                 QString("新的分类/0"));
+        QCOMPARE(value("SELECT Name || '/' || ClassID || '/' || Path FROM Vastrel WHERE ID=5"),
+                 "新建 邮件模板/6/" + templateFile("20260301093001"));
+        QCOMPARE(fileBytes(templateFile("20260301093000")), GbkText::encode("别人的模板"));
+        QCOMPARE(fileBytes(templateFile("20260301093001")),
+                 fileBytes(templateFile("NullTemplate")));
+        QTreeWidgetItem *node = FindTemplateNode(5, tree());
+        QVERIFY(node);
+        QCOMPARE(node->parent()->text(0), QString("新的分类"));
+        QCOMPARE(node->parent()->parent(), TypeNode(tree(), 0));
+        QCOMPARE(frmMain->OpenTemplate.ID, 0); // not opened
+    }
+
+    void typedFolderMadeOnce()
+    {
+        sql("CREATE TRIGGER refuse BEFORE INSERT ON Vastrel BEGIN SELECT RAISE(ABORT, 'no'); END");
+        selectInTree(FindClassNode(1, tree()));
+        onDialog<TfrmTemplateProperty>([this](TfrmTemplateProperty *dialog) {
+            dialog->findChild<QComboBox *>("cbxClass")->setEditText("新的分类");
+            dialog->findChild<QPushButton *>("btnOK")->click();
+            QVERIFY(dialog->isVisible()); // the template could not be saved
+            sql("DROP TRIGGER refuse");
+            dialog->findChild<QPushButton *>("btnOK")->click();
+        });
+        frmMain->NewTemplate();
+        QCOMPARE(value("SELECT COUNT(*) FROM ActionTClass WHERE Name='新的分类'"), QString("1"));
+        QCOMPARE(value("SELECT ClassID FROM Vastrel WHERE Name='新建 邮件模板'"), QString("6"));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void propertiesKeepTheFile()
+    {
+        const QByteArray before = fileBytes(templateFile("welcome"));
+        selectInTree(FindTemplateNode(1, tree()));
+        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("电子邮件模板 属性"));
+            QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("广告"));
+            QCOMPARE(dialog->findChild<QPlainTextEdit *>("memRemark")->toPlainText(),
+                     QString("备注"));
+            dialog->findChild<QLineEdit *>("edtName")->clear();
+            dialog->findChild<QComboBox *>("cbxClass")->setCurrentIndex(0);
+            dialog->findChild<QPushButton *>("btnOK")->click();
+        });
+        frmMain->SelectedTemplateProperties();
+        QCOMPARE(fileBytes(templateFile("welcome")), before);
+        QCOMPARE(value("SELECT '[' || Name || ']/' || ClassID FROM Vastrel WHERE ID=1"),
+                 QString("[]/1"));
+        QCOMPARE(FindTemplateNode(1, tree())->parent()->text(0), QString("信函"));
+    }
+
+    void saveAsOpensTheCopy()
+    {
+        openTemplate(1);
+        editor()->setPlainText("副本");
+        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit *>("edtName")->text(), QString("另存为 邮件模板"));
+            QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("信函"));
+            dialog->findChild<QPushButton *>("btnOK")->click();
+        });
+        frmMain->SaveAs();
+        QCOMPARE(frmMain->OpenTemplate.ID, 5);
+        QCOMPARE(frmMain->windowTitle(),
+                 QString("模板管理器 1.27 -- [ 邮件模板：另存为 邮件模板 ]"));
+        QCOMPARE(fileBytes(templateFile("20260301093000")), GbkText::encode("副本\r\n"));
+        QCOMPARE(fileBytes(templateFile("welcome")), GbkText::encode("尊敬的<%客户名称%>：\r\n"));
+        QCOMPARE(FindTemplateNode(5, tree())->parent(), FindClassNode(1, tree()));
+    }
+
+    void deletes()
+    {
+        selectInTree(FindClassNode(2, tree()));
+        frmMain->DeleteSelected();
+        QCOMPARE(shownTexts(),
+                 QStringList{"正在删除的模板分类下面还存在模板，不能删除非空分类，请首先删"
+                             "除该分类下面的所有模板。"});
+        selectInTree(FindTemplateNode(1, tree()));
+        frmMain->DeleteSelected();
+        QCOMPARE(tree()->currentItem(), FindClassNode(2, tree())); // the only template's folder
+        QVERIFY(!FindTemplateNode(1, tree()));
+        QCOMPARE(value("SELECT COUNT(*) FROM Vastrel WHERE ID=1"), QString("0"));
+        QVERIFY(QFile::exists(templateFile("welcome")));
+        frmMain->DeleteSelected();
+        QVERIFY(!FindClassNode(2, tree()));
+        QCOMPARE(tree()->currentItem()->text(0), QString("信函"));
+        QCOMPARE(value("SELECT COUNT(*) FROM ActionTClass WHERE ID=2"), QString("0"));
+    }
+
+private:
+    std::unique_ptr<TestInstallation> m_installation;
+};
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
