@@ -22,7 +22,7 @@ class TestEditorData : public QObject
 private:
     QStringList row(const QString &sql)
     {
-        QSqlQuery query(dmeDatabase->ADOConnection1());
+        QSqlQuery query(Vastrel::dmeDatabase->ADOConnection1());
         QStringList values;
         if (query.exec(sql) && query.next()) {
             for (int i = 0; i < query.record().count(); ++i)
@@ -36,7 +36,7 @@ private slots:
     {
         m_installation = std::make_unique<TestInstallation>();
         QVERIFY(m_installation->isValid());
-        m_data = std::make_unique<TdmeDatabase>();
+        m_data = std::make_unique<Vastrel::TdmeDatabase>();
         QVERIFY(m_data->DataModuleCreate().ok());
         Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-01 09:30:00")));
     }
@@ -98,7 +98,7 @@ private slots:
     {
         int id = -1;
         // Column names come from the code; anything else never reaches a statement.
-        QVERIFY(!SaveTemplateClass(id, {"Name=x", "Type=0); DROP TABLE Vastrel; --=1"}));
+        QVERIFY(!SaveTemplateClass(id, {"Name) VALUES(9, 'x'); DROP TABLE Vastrel; --=1"}));
         QVERIFY(!SaveTemplateClass(id, {"NoSuchColumn=1"}));
         QVERIFY(!row("SELECT COUNT(*) FROM Vastrel").isEmpty());
         QCOMPARE(row("SELECT COUNT(*) FROM ActionTClass"), QStringList{"0"});
@@ -124,7 +124,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        m_data = std::make_unique<TdmeDatabase>();
+        m_data = std::make_unique<Vastrel::TdmeDatabase>();
         const Result created = m_data->DataModuleCreate();
         QVERIFY(!created.ok());
         QVERIFY(created.error().contains("Ulvex.mdb"));
@@ -276,7 +276,7 @@ private slots:
 
 private:
     std::unique_ptr<TestInstallation> m_installation;
-    std::unique_ptr<TdmeDatabase> m_data;
+    std::unique_ptr<Vastrel::TdmeDatabase> m_data;
 };
 
 QTEST_GUILESS_MAIN(TestEditorData)

@@ -75,12 +75,12 @@ private:
     }
     void sql(const QString &statement)
     {
-        QSqlQuery query(dmeDatabase->ADOConnection1());
+        QSqlQuery query(Vastrel::dmeDatabase->ADOConnection1());
         QVERIFY2(query.exec(statement), qPrintable(statement));
     }
     QString value(const QString &statement)
     {
-        QSqlQuery query(dmeDatabase->ADOConnection1());
+        QSqlQuery query(Vastrel::dmeDatabase->ADOConnection1());
         return query.exec(statement) && query.next() ? query.value(0).toString()
                                                      : QString("<none>");
     }
@@ -116,7 +116,7 @@ private slots:
         MessageBox::clearShown();
         Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-01 09:30:00")));
         CreateEditor();
-        QVERIFY(dmeDatabase->connected());
+        QVERIFY(Vastrel::dmeDatabase->connected());
         // Folders: two e-mail folders out of name order, one of each other type, one of
         // type 5; templates: one in a folder, an orphan, one in the type-5 folder.
         sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '信函', 0), (2, '广告', 0), "
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
         QCOMPARE(MessageBox::shown().first().caption, QString("模板管理器 1.27"));
         QVERIFY(MessageBox::shown().first().text.contains("Ulvex.mdb"));
-        QVERIFY(!dmeDatabase->connected());
+        QVERIFY(!Vastrel::dmeDatabase->connected());
         QCOMPARE(texts(tree()->topLevelItem(0)),
                  (QStringList{"邮件模板", "短消息模板", "传真模板"}));
         QVERIFY(texts(TypeNode(tree(), 0)).isEmpty());
@@ -190,12 +190,13 @@ private slots:
         QFETCH(bool, sameNode);
         sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(6, '新分类', 0)");
         QTreeWidgetItem *before = FindTemplateNode(1, tree());
-        TVastrel record = NodeOf(before)->Record;
+        Vastrel::TVastrel record = NodeOf(before)->Record;
         record.Name = "改名";
         record.ClassID = classID;
         QTreeWidgetItem *placed = PlaceTemplateNode(record, tree());
         QCOMPARE(placed, FindTemplateNode(1, tree()));
-        QCOMPARE(placed == before, sameNode);
+        if (sameNode) // a node made anew may take the freed one's address
+            QCOMPARE(placed, before);
         QCOMPARE(placed->text(0), QString("改名"));
         QCOMPARE(placed->parent()->text(0), folderName);
         QCOMPARE(placed->parent()->parent(), TypeNode(tree(), 0));
