@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace Vastrel {
 
@@ -42,6 +43,9 @@ void DestroyEditor()
 int RunVastrel()
 {
     CreateEditor();
+    // Where no window manager maximises, the window still takes the whole work area.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
     const int result = QApplication::exec();
     DestroyEditor();
