@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -140,6 +141,27 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), content);
         }
+    }
+
+    // The staged program, copied into an installation as Telmar's tools menu finds
+    // it beside itself, opens that installation's Ulvex.mdb and keeps running.
+    void stagedProgramStarts()
+    {
+        m_data.reset();
+        const QString program = m_installation->path() + "Vastrel";
+        QVERIFY(QFile::copy(TestInstallation::stageDir() + "Vastrel", program));
+        const QString log = m_installation->path() + "Database/Ulvex.mdb-wal";
+        QVERIFY(!QFile::exists(log));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 60000);
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished();
     }
 
     void newFolderName_data()
