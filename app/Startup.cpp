@@ -35,7 +35,10 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
+#include "records/Contract.h"
 #include "records/ContractLookForList.h"
+#include "records/ContractNewPaying.h"
+#include "records/ContractProperty.h"
 #include "records/ContractSearch.h"
 #include "records/Customer.h"
 #include "records/CustomerLookForList.h"
@@ -93,7 +96,8 @@ const RunLongWindow runLongWindows[] = {
     {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
     // frmImport
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
-    // frmContractNewPaying, frmAttachmentProperty
+    {"frmContractNewPaying", [] { frmContractNewPaying = new TfrmContractNewPaying(frmMain); }},
+    // frmAttachmentProperty
     {"frmMyInputBox", [] { frmMyInputBox = new TfrmMyInputBox(frmMain); }},
     {"frmPrompt", [] { frmPrompt = new TfrmPrompt(frmMain); }},
 };
@@ -115,6 +119,8 @@ void registerCommands()
     RegisterCustomerCommands();
     RegisterRelatedManPropertyCommands();
     RegisterProjectPropertyCommands();
+    RegisterContractPropertyCommands();
+    RegisterContractCommands();
     RegisterRelatedManCommands();
     RegisterProjectCommands();
     RegisterProductCommands();

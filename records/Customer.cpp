@@ -1,5 +1,6 @@
 #include "Customer.h"
 
+#include "ContractProperty.h"
 #include "CustomerProperty.h"
 #include "CustomerQueries.h"
 #include "CustomerSearch.h"
@@ -120,6 +121,10 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnNewProject, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
             OpenNewProject(selectedID(), -1);
+    });
+    connect(acnNewContract, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() == 1)
+            OpenNewContract(selectedID(), -1);
     });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.

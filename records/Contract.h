@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ContractQueries.h"
+#include "RecordListWindow.h"
+
+class QAction;
+
+// The contract list window (window name frmContract).
+class TfrmContract : public TRecordListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmContract(QWidget *parent = nullptr);
+    ~TfrmContract() override;
+
+    void RefreshView() override;
+    void RefreshContractList();
+    void TabControl1Change() override;
+    void UpdateContractActions(int selected);
+
+    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewPaying, *acnImport,
+        *acnExport;
+
+protected:
+    bool fillSelection(int mode, QComboBox *combo) override;
+    QString allEntryText(int) const override { return QStringLiteral("所有客户的合同"); }
+    void updateActions(int selected) override { UpdateContractActions(selected); }
+    QString statusText(int selected, int total) const override;
+
+private:
+    void openEditor(int id);
+    void editContract();
+    void deleteContracts();
+    void newAction();
+    void newPaying();
+    // Runs the contract search dialog and shows its result when it ends with OK.
+    void runSearch();
+};
+
+inline TfrmContract *frmContract = nullptr;
+
+// Opens the contract list (created when missing), selects the view tab and applies it.
+TfrmContract *OpenContractList(int tab);
+// The open contract list, or nullptr.
+TfrmContract *ContractListWindow();
+// The open contract list's list, or nullptr: the contract editor steps through it.
+TListView *ContractListView();
+// Registers the main window's contract list command.
+void RegisterContractCommands();
