@@ -1,6 +1,7 @@
 #include "RelatedDataPromptWindow.h"
 
 #include "CardFont.h"
+#include "ContractProperty.h"
 #include "CustomerProperty.h"
 #include "ProjectProperty.h"
 #include "RecordWindowHost.h"
@@ -192,6 +193,8 @@ void TfrmRelatedDataPromptWindow::openRecord()
             ShowRecordWindow(editor);
     } else if (m_kind == TRelatedDataKind::Project) {
         OpenProject(id);
+    } else if (m_kind == TRelatedDataKind::Contract) {
+        OpenContract(id);
     } else {
         return;
     }

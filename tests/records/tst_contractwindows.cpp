@@ -4,6 +4,7 @@
 #include "records/ContractProperty.h"
 #include "records/ContractSearch.h"
 #include "records/Customer.h"
+#include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedRecordPages.h"
 
 #include "common/InputBox.h"
@@ -701,6 +702,15 @@ void TestContractWindows::openersPresetTheOwner()
     customers->acnNewContract->trigger();
     QCOMPARE(editor->currentID(), -1);
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("乙公司"));
+
+    // The pop-up's double click on a contract.
+    delete frmContractProperty;
+    ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Contract, 1, true);
+    QTest::mouseDClick(child<QPlainTextEdit>(frmRelatedDataPromptWindow, "mmoPrompt")->viewport(),
+                       Qt::LeftButton);
+    QVERIFY(frmContractProperty);
+    QCOMPARE(frmContractProperty->currentID(), 1);
+    delete frmRelatedDataPromptWindow;
 
     // The contract list command opens the list on the tab.
     QVERIFY(MainCommands::run(MainCommand::ContractList, 2));
