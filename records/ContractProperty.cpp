@@ -380,6 +380,7 @@ bool TfrmContractProperty::LoadContract(int id)
     mmoRemark->document()->setModified(false);
     setModified(false);
     updatePrevNext();
+    recordLoaded();
     return true;
 }
 
@@ -496,24 +497,6 @@ int TfrmContractProperty::ownerForNew()
         return -1;
     }
     return m_currentID > 0 ? m_currentID : -1;
-}
-
-void TfrmContractProperty::showEvent(QShowEvent *event)
-{
-    m_justLoaded = true;
-    TRecordEditor::showEvent(event);
-}
-
-void TfrmContractProperty::reloadOnActivation()
-{
-    if (m_justLoaded) {
-        m_justLoaded = false;
-        return;
-    }
-    // A new contract is never reloaded: that would drop the opener's preset and
-    // what has been typed.
-    if (m_currentID > 0)
-        ReloadContract();
 }
 
 void TfrmContractProperty::lookupSelected(QComboBox *box)

@@ -46,8 +46,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void reloadOnActivation() override;
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadContract(id); }
     bool saveRecordData() override { return SaveContractData(); }
@@ -91,7 +89,6 @@ private:
     Money m_addedPayment;
     int m_customerIndex = 0;
     int m_projectIndex = 0;
-    bool m_justLoaded = false;
 };
 
 inline TfrmContractProperty *frmContractProperty = nullptr;

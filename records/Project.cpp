@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "ContractProperty.h"
 #include "ProjectProperty.h"
 #include "ProjectSearch.h"
 #include "RecordWindowHost.h"
@@ -190,8 +191,8 @@ void TfrmProject::newAction()
 
 void TfrmProject::newContract()
 {
-    // The contract editor takes over here: a new contract of the selected project,
-    // told to nobody. Until it exists the command does nothing.
+    if (m_list->selectedCount() == 1)
+        OpenNewContract(-1, selectedID());
 }
 
 void TfrmProject::exportProjects()

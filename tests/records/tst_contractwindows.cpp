@@ -4,6 +4,7 @@
 #include "records/ContractProperty.h"
 #include "records/ContractSearch.h"
 #include "records/Customer.h"
+#include "records/Project.h"
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedRecordPages.h"
 
@@ -702,6 +703,17 @@ void TestContractWindows::openersPresetTheOwner()
     customers->acnNewContract->trigger();
     QCOMPARE(editor->currentID(), -1);
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("乙公司"));
+
+    // The project list's 新建合同 presets the project and its customer.
+    TfrmProject *projects = OpenProjectList(4);
+    TListView *projectRows = projects->listView();
+    for (int row = 0; row < projectRows->itemCount(); ++row)
+        projectRows->setItemSelected(row, projectRows->itemID(row).value_or(0) == 3);
+    projects->acnNewContract->trigger();
+    QCOMPARE(editor->currentID(), -1);
+    QCOMPARE(child<QComboBox>(editor, "cbxProject")->currentText(), QString("布线"));
+    QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("乙公司"));
+    delete projects;
 
     // The pop-up's double click on a contract.
     delete frmContractProperty;
