@@ -1,4 +1,6 @@
 #include "SystemOption.h"
+#include "SystemOptionEnvelope.h"
+#include "SystemOptionSender.h"
 
 #include "ui_SystemOption.h"
 
@@ -13,6 +15,7 @@
 #include "common/NetworkState.h"
 #include "data/DataModule.h"
 #include "data/OptionsSettings.h"
+#include "print/PrintLetterStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,6 +75,10 @@ TfrmSystemOption::TfrmSystemOption(QWidget *parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmSystemOption"));
+    m_letterSenderPage = new TLetterSenderPage(this);
+    m_letterPrintPage = new TLetterPrintPage(m_letterSenderPage, this);
+    insertPage(m_letterPrintPage, QStringLiteral("信封打印"), opPrintLetter);
+    insertPage(m_letterSenderPage, QStringLiteral("信封落款"), opLetterSender);
     // Passwords are masked with "*".
     for (QLineEdit *edit : {m_ui->edtSMTPServerPassword, m_ui->edtSmsPassword})
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
@@ -102,6 +109,16 @@ TfrmSystemOption::TfrmSystemOption(QWidget *parent)
 }
 
 TfrmSystemOption::~TfrmSystemOption() = default;
+
+void TfrmSystemOption::insertPage(QWidget *page, const QString &title, int index)
+{
+    page->setProperty("optionsPage", index);
+    int tab = 0;
+    while (tab < m_ui->pgcOptions->count() &&
+           m_ui->pgcOptions->widget(tab)->property("optionsPage").toInt() < index)
+        ++tab;
+    m_ui->pgcOptions->insertTab(tab, page, title);
+}
 
 void TfrmSystemOption::SelectPage(int page)
 {
@@ -187,6 +204,11 @@ void TfrmSystemOption::loadSettings()
     m_ui->cbxFaxDevice->addItems(FaxDevice::serialDevices());
     m_ui->cbxFaxDevice->setCurrentText(FaxDevice::stored());
 
+    PrintLetterSettingsRow letter;
+    note(LoadPrintLetterSettingsRow(db, &letter));
+    note(m_letterPrintPage->load(db, letter));
+    m_letterSenderPage->showRow(letter);
+
     SidePanelSettings panel = SidePanelSettings::defaults();
     note(LoadSidePanelSettings(db, &panel));
     m_ui->cbxAutologin->setChecked(panel.AHAutologin);
@@ -242,7 +264,11 @@ Result TfrmSystemOption::saveSettings()
         return saved;
     FaxDevice::store(m_ui->cbxFaxDevice->currentText());
 
-    // The envelope printing settings are saved here once their pages exist.
+    PrintLetterSettingsRow letter;
+    m_letterPrintPage->fillRow(&letter);
+    m_letterSenderPage->fillRow(&letter);
+    if (const Result saved = SavePrintLetterSettingsRow(db, letter); !saved)
+        return saved;
 
     SidePanelSettings panel;
     panel.AHAutologin = m_ui->cbxAutologin->isChecked();

@@ -9,6 +9,8 @@
 #include <memory>
 
 class QGroupBox;
+class TLetterPrintPage;
+class TLetterSenderPage;
 
 namespace Ui {
 class TfrmSystemOption;
@@ -46,8 +48,12 @@ private:
     void loadSettings();
     Result saveSettings();
     void applySuspendEnabling();
+    // Puts a page among the tabs by its TOptionsPage index.
+    void insertPage(QWidget *page, const QString &title, int index);
 
     std::unique_ptr<Ui::TfrmSystemOption> m_ui;
+    TLetterSenderPage *m_letterSenderPage;
+    TLetterPrintPage *m_letterPrintPage;
     std::function<bool()> m_internetCheck;
     SmtpLoginTester m_smtpLoginTester;
     int m_smtpTestPort = 25; // the test keeps its last port while the field holds no number

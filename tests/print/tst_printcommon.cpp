@@ -1,4 +1,5 @@
 #include "print/PrintCommon.h"
+#include "print/StylePreview.h"
 
 #include "support/TestInstallation.h"
 
@@ -89,6 +90,8 @@ private slots:
     void pageTypes_data();
     void pageTypes();
     void rectangleTexts();
+    void stylePreviewFit_data();
+    void stylePreviewFit();
     void loadSettings();
     void loadFailures_data();
     void loadFailures();
@@ -311,6 +314,24 @@ void TestPrintCommon::rectangleTexts()
     flags[plfSenderNameTitle] = true;
     QCOMPARE(FormatContent(flags), QStringLiteral("0000000001"));
     QCOMPARE(ParseContent(QStringLiteral("0000000001")), flags);
+}
+
+void TestPrintCommon::stylePreviewFit_data()
+{
+    QTest::addColumn<QSize>("design");
+    QTest::addColumn<QRect>("panel");
+    QTest::newRow("400×200") << QSize(400, 200) << QRect(67, 51, 220, 110);
+    QTest::newRow("200×300") << QSize(200, 300) << QRect(141, 51, 73, 110);
+    QTest::newRow("fits as it is") << QSize(300, 100) << QRect(27, 56, 300, 100);
+    QTest::newRow("very flat: stops at 1 pixel") << QSize(10000, 5) << QRect(10, 106, 335, 1);
+    QTest::newRow("no height") << QSize(400, 0) << QRect();
+    QTest::newRow("no width") << QSize(0, 200) << QRect();
+}
+
+void TestPrintCommon::stylePreviewFit()
+{
+    QFETCH(QSize, design);
+    QTEST(StylePreviewRect(design.width(), design.height()), "panel");
 }
 
 void TestPrintCommon::loadSettings()
