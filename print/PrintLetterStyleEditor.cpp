@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,11 +63,10 @@ TfrmPrintLetterStyleEditor::TfrmPrintLetterStyleEditor(QWidget *parent)
     sbxDesign->setBackgroundRole(QPalette::Dark);
     pnlDesign = new QWidget;
     pnlDesign->setObjectName(QStringLiteral("pnlDesign"));
-    pnlDesign->setAutoFillBackground(true);
-    QPalette designPalette = pnlDesign->palette();
-    designPalette.setColor(QPalette::Window, Qt::white);
-    pnlDesign->setPalette(designPalette);
     sbxDesign->setWidget(pnlDesign);
+    // The design area stands out white on the scroll box's darker ground.
+    pnlDesign->setStyleSheet(QStringLiteral("#pnlDesign { background-color: white; }"));
+    pnlDesign->setAttribute(Qt::WA_StyledBackground);
     for (int row = 0; row < PrintLetterFieldCount; ++row) {
         auto *box = new QLabel(PrintLetterFieldNames()[row], pnlDesign);
         box->setObjectName(QStringLiteral("pnl") + PrintLetterFieldColumns()[row]);
@@ -315,6 +315,14 @@ TPrintLetterItemRect TfrmPrintLetterStyleEditor::readForm() const
         rect.Bottom = rect.Top + rowValue(row, colHeight);
     }
     return read;
+}
+
+void TfrmPrintLetterStyleEditor::showEvent(QShowEvent *event)
+{
+    // Maximized also where no window manager does it.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
+    QDialog::showEvent(event);
 }
 
 void TfrmPrintLetterStyleEditor::bbnOkClick()

@@ -28,6 +28,9 @@ public:
 
     void bbnOkClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     enum Column { colName, colLeft, colTop, colWidth, colHeight };
 

@@ -28,6 +28,7 @@ private slots:
     void fieldNumbersMoveTheBox();
     void moreThanFourDigitsRefused();
     void newStyleSavesOneRow();
+    void enterCommitsTheSizeAndSaves();
 
 private:
     static TPrintLetterItemRect sampleStyle();
@@ -69,7 +70,7 @@ void TestPrintLetterStyleEditor::init()
     m_editor = std::make_unique<TfrmPrintLetterStyleEditor>();
     m_editor->setStyle(sampleStyle());
     m_editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
 }
 
 void TestPrintLetterStyleEditor::cleanup()
@@ -84,7 +85,8 @@ void TestPrintLetterStyleEditor::commit(const char *field, const QString &typed)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Tab); // leaving the field commits it
+    QVERIFY(!edit->hasFocus());
 }
 
 QLabel *TestPrintLetterStyleEditor::box(int field)
@@ -232,6 +234,25 @@ void TestPrintLetterStyleEditor::newStyleSavesOneRow()
     m_editor->bbnOkClick();
     QVERIFY(LoadPrintLetterStyles(db, &after));
     QCOMPARE(after.size(), before.size() + 1);
+}
+
+void TestPrintLetterStyleEditor::enterCommitsTheSizeAndSaves()
+{
+    auto *width = find<TUpDownEdit>("edtWholeWidth");
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("400"));
+    QTest::keyClick(width, Qt::Key_Return);
+    QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+    QCOMPARE(m_editor->style().WholeWidth, 400);
+    QCOMPARE(m_editor->style().Rects[plfReceiverAddress].Left, 22);
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("SELECT WholeWidth, ReceiverAddress FROM PrintLetterStyle "
+                                      "WHERE ID=%1")
+                           .arg(m_editor->style().ID)));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 400);
+    QCOMPARE(query.value(1).toString(), QStringLiteral("0022000601240026"));
 }
 
 QTEST_MAIN(TestPrintLetterStyleEditor)
