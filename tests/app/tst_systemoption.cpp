@@ -688,8 +688,9 @@ void TestSystemOption::openerSelectsItsPage()
     }
     QTEST(shownPage, "page");
     QVERIFY(modal);
-    const QStringList captions{"发件服务器设置", "手机短消息设置", "传真设置", "信封打印",
-                               "信封落款",       "",               "",         "自动隐藏/悬挂窗口"};
+    const QStringList captions{
+        "发件服务器设置",   "手机短消息设置", "传真设置", "信封打印", "信封落款", "", "",
+        "自动隐藏/悬挂窗口"};
     QCOMPARE(caption, captions.value(shownPage));
     QVERIFY(!frmSystemOption); // freed after use
 }
