@@ -54,6 +54,9 @@
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
+#include "reference/Check.h"
+#include "reference/InfoCommonTools.h"
+#include "reference/InfoPerson.h"
 #include "reference/InfoWebURL.h"
 #include "reference/LookupWindow.h"
 
@@ -135,6 +138,9 @@ void registerCommands()
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
     RegisterWebURLCommands();
+    RegisterNoteBookCommands();
+    RegisterCommonToolsCommands();
+    RegisterCheckCommands();
     RegisterReferenceCommands();
     MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);

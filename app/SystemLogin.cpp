@@ -6,6 +6,7 @@
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"
+#include "common/ProductBanner.h"
 #include "common/ProductInfo.h"
 #include "data/SystemSettings.h"
 #include "platform/ProgramFolder.h"
@@ -32,21 +33,7 @@ TfrmSystemLogin::TfrmSystemLogin(QWidget *parent)
     setObjectName(QStringLiteral("frmSystemLogin"));
     setWindowTitle(QStringLiteral("登录系统......"));
 
-    // The header: our picture with the product name over it.
-    auto *header = new QLabel(this);
-    header->setObjectName(QStringLiteral("imgHeader"));
-    const QPixmap picture(ProgramFolder::file(QStringLiteral("Pictures/Login.jpg")));
-    header->setPixmap(picture);
-    header->setFixedHeight(picture.isNull() ? 72 : picture.height());
-    auto *productName = new QLabel(ProductLine(), header);
-    productName->setObjectName(QStringLiteral("lblProductName"));
-    QFont titleFont = productName->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    productName->setFont(titleFont);
-    productName->setStyleSheet(QStringLiteral("color: white;"));
-    productName->move(18, 18);
-    productName->adjustSize();
+    QLabel *header = CreateProductBanner(this);
 
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
@@ -88,6 +75,7 @@ TfrmSystemLogin::TfrmSystemLogin(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
     layout->addLayout(body);
+    const QPixmap picture = header->pixmap();
     setFixedSize(picture.isNull() ? 420 : picture.width(), sizeHint().height());
 
     // Enter logs in; Esc does nothing here, only Cancel or the close box cancel.

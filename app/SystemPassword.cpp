@@ -23,12 +23,7 @@ Result read(const QSqlDatabase &db, std::optional<QString> *stored)
 
 bool matches(const std::optional<QString> &stored, const QString &typed)
 {
-    const QString password = typed.trimmed();
-    if (!stored)
-        return password.isEmpty();
-    if (SecretStore::isPasswordHash(*stored))
-        return SecretStore::verifyPasswordHash(*stored, password);
-    return stored->trimmed() == password;
+    return SecretStore::passwordMatches(stored, typed);
 }
 
 Result check(const QString &typed, bool *right)

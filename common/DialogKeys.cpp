@@ -102,3 +102,23 @@ void SetAmountOnly(QLineEdit *edit)
     static const QRegularExpression amount(QStringLiteral("[0-9.]*"));
     edit->setValidator(new QRegularExpressionValidator(amount, edit));
 }
+
+void SetDecimalAmountOnly(QLineEdit *edit)
+{
+    static const QRegularExpression amount(QStringLiteral("[0-9]*\\.?[0-9]*"));
+    static const QRegularExpression number(QStringLiteral("^(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    // Typing may pass through "." on its way to ".5"; only a number is acceptable.
+    class DecimalValidator : public QRegularExpressionValidator
+    {
+    public:
+        using QRegularExpressionValidator::QRegularExpressionValidator;
+        State validate(QString &input, int &position) const override
+        {
+            const State state = QRegularExpressionValidator::validate(input, position);
+            if (state == Acceptable && !input.isEmpty() && !number.match(input).hasMatch())
+                return Intermediate;
+            return state;
+        }
+    };
+    edit->setValidator(new DecimalValidator(amount, edit));
+}

@@ -45,3 +45,6 @@ void LetTabLeaveMemos(QWidget *form);
 // Numeric fields accept digits only; amount fields digits and ".".
 void SetDigitsOnly(QLineEdit *edit);
 void SetAmountOnly(QLineEdit *edit);
+// An amount field that holds one decimal number: digits with at most one point;
+// a point alone is not yet a number (hasAcceptableInput() is false).
+void SetDecimalAmountOnly(QLineEdit *edit);

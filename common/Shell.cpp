@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -35,6 +36,19 @@ QString calculatorProgram()
 bool openUrl(const QUrl &url)
 {
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool openFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return false;
+    const QString absolute = file.absoluteFilePath();
+    if (file.isFile() && file.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+        return startProgram(QStringLiteral("gio"), {QStringLiteral("launch"), absolute});
+    if (file.isFile() && file.isExecutable())
+        return startProgram(absolute, {}, file.absolutePath());
+    return openUrl(QUrl::fromLocalFile(absolute));
 }
 
 } // namespace Shell

@@ -16,4 +16,8 @@ QString findProgram(const QStringList &candidates);
 QString calculatorProgram();
 // Opens a file or web address with the program the desktop has for it.
 bool openUrl(const QUrl &url);
+// Starts or opens a file as the desktop's "open" does: an executable program with
+// no arguments in its own folder, a .desktop launcher through "gio launch", any
+// other file with the desktop's program for it. A missing file starts nothing.
+bool openFile(const QString &path);
 } // namespace Shell

@@ -97,7 +97,8 @@ void TPersonalEntryDialog::setMode(TEntryMode mode)
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         if (edit->parent() == cbxType)
             continue;
-        edit->setReadOnly(viewOnly);
+        // A field filled only by a button of its own stays read-only.
+        edit->setReadOnly(viewOnly || edit->property(KeepReadOnly).toBool());
         edit->setEnabled(!viewOnly);
     }
     memRemark->setReadOnly(viewOnly);
@@ -160,7 +161,10 @@ void TPersonalEntryDialog::btnEditTypeClick()
         EditTypeTable(&m_connection, {}, m_typeCaption, m_list.typeTable.table,
                       m_list.typeTable.nameField, m_typeQuery, m_list.typeTable.keyField);
     fillTypeList();
-    selectType(name);
+    if (m_selectTypeAfterEdit)
+        selectType(name);
+    else
+        cbxType->setCurrentIndex(-1);
     emit categoriesEdited();
 }
 

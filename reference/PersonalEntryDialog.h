@@ -14,6 +14,9 @@ class ResourceQuery;
 
 enum class TEntryMode { Insert, Update, View };
 
+// A line edit of an entry dialog with this property set stays read-only in every mode.
+inline constexpr char KeepReadOnly[] = "keepReadOnly";
+
 // The entry dialog of a personal list: a category list (choice only), the
 // entry's fields and a remark memo, with "保存并新建", "保存并关闭", "关闭" and
 // "编辑分类". Enter moves to the next control, Esc closes. The dialogs of the
@@ -55,6 +58,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     QFormLayout *form() const { return m_form; }
+    // After the category editor the list is refilled; the returned name is
+    // selected unless a list says otherwise.
+    void setSelectTypeAfterEdit(bool select) { m_selectTypeAfterEdit = select; }
     QSqlDatabase database();
     void setMode(TEntryMode mode);
 
@@ -78,4 +84,5 @@ private:
     QString m_typeCaption;
     QFormLayout *m_form;
     TEntryMode m_mode = TEntryMode::Insert;
+    bool m_selectTypeAfterEdit = true;
 };

@@ -270,7 +270,7 @@ void TPersonalListWindow::BitBtn2Click()
     for (const auto &text : texts) {
         const QString typed = text.edit->text().trimmed();
         if (!typed.isEmpty())
-            conditions.append(PersonalContainsCondition(text.field, typed));
+            conditions.append(textCondition(text.field, typed));
     }
     if (!openList(conditions))
         return;
@@ -279,6 +279,11 @@ void TPersonalListWindow::BitBtn2Click()
                        QStringLiteral("条符合条件的数据"));
     else
         ShowPlainMessage(m_spec.notFoundMessage);
+}
+
+BoundQuery TPersonalListWindow::textCondition(const QString &field, const QString &text)
+{
+    return PersonalContainsCondition(field, text);
 }
 
 void TPersonalListWindow::NewClick()

@@ -66,6 +66,8 @@ protected:
     virtual QString deleteQuestion(const QString &name) const = 0;
     // A double-click on a row of the open, non-empty list.
     virtual void openRow(int row) = 0;
+    // The search condition of a text field: the field contains the trimmed text.
+    virtual BoundQuery textCondition(const QString &field, const QString &text);
 
     void showEvent(QShowEvent *event) override;
 

@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 7;
+PRAGMA user_version = 8;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -183,6 +183,31 @@ CREATE TABLE WebURLType (WebURLTypeID INTEGER PRIMARY KEY, WebURLType TEXT COLLA
 CREATE TABLE WebURL (WebURLID INTEGER PRIMARY KEY, WebURLName TEXT COLLATE NOCASE, WebURLAddress TEXT COLLATE NOCASE,
     WebURLRemark TEXT COLLATE NOCASE, WebURLType INTEGER REFERENCES WebURLType (WebURLTypeID));
 CREATE INDEX WebURLTypeKey ON WebURL (WebURLType);
+
+-- The password book, the tool programs and the income and expense journal, each
+-- with its categories. A category still used by an entry cannot be deleted: the
+-- key refuses it. The book keeps its password hash and its wrapped content key
+-- in one row; entry contents and remarks are stored encrypted.
+CREATE TABLE IndividualInfoType (IndividualInfoTypeID INTEGER PRIMARY KEY, IndividualInfoType TEXT COLLATE NOCASE);
+CREATE TABLE IndividualInfo (IndividualInfoID INTEGER PRIMARY KEY, IndividualInfoName TEXT COLLATE NOCASE,
+    IndividualInfo TEXT COLLATE NOCASE, IndividualInfoRemark TEXT COLLATE NOCASE,
+    IndividualInfoType INTEGER REFERENCES IndividualInfoType (IndividualInfoTypeID));
+CREATE INDEX IndividualInfoTypeKey ON IndividualInfo (IndividualInfoType);
+CREATE TABLE NoteBookPass (notepass TEXT COLLATE NOCASE, notekey TEXT COLLATE NOCASE);
+
+CREATE TABLE CommonToolsType (CommonToolsTypeID INTEGER PRIMARY KEY, CommonToolsType TEXT COLLATE NOCASE);
+CREATE TABLE CommonTools (CommonToolsID INTEGER PRIMARY KEY, CommonToolsName TEXT COLLATE NOCASE,
+    CommonToolsFilePath TEXT COLLATE NOCASE, CommonToolsType INTEGER REFERENCES CommonToolsType (CommonToolsTypeID),
+    CommonToolsRemark TEXT COLLATE NOCASE);
+CREATE INDEX CommonToolsTypeKey ON CommonTools (CommonToolsType);
+
+CREATE TABLE IncomeAndExpensesType (IncomeAndExpensesTypeID INTEGER PRIMARY KEY,
+    IncomeAndExpensesType TEXT COLLATE NOCASE, IncomeAndExpensesTypeProperty TEXT COLLATE NOCASE);
+CREATE TABLE Financing (FinancingID INTEGER PRIMARY KEY, IncomeAndExpensesDate DATETIME,
+    IncomeAndExpensesTypeID INTEGER REFERENCES IncomeAndExpensesType (IncomeAndExpensesTypeID),
+    IncomeMoney CURRENCY, ExpensesMoney CURRENCY, Balance CURRENCY, Remark TEXT COLLATE NOCASE);
+CREATE INDEX FinancingDate ON Financing (IncomeAndExpensesDate);
+CREATE INDEX FinancingTypeKey ON Financing (IncomeAndExpensesTypeID);
 
 -- The largest ID each table has ever given out.
 CREATE TABLE IdHighWater (TableName TEXT PRIMARY KEY COLLATE NOCASE, LastID INTEGER NOT NULL);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PersonalListWindow.h"
+
+// The tool programs the user runs often; a double-click starts one.
+class TfrmInfoCommonTools : public TPersonalListWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmInfoCommonTools(QWidget *parent = nullptr);
+    ~TfrmInfoCommonTools() override;
+
+protected:
+    TPersonalEntryDialog *createEntryDialog() override;
+    QString deleteQuestion(const QString &name) const override;
+    // Starts the row's file as the desktop's "open" does; a missing file starts nothing.
+    void openRow(int row) override;
+};
+
+inline TfrmInfoCommonTools *frmInfoCommonTools = nullptr;
+
+// Shows the tools window, created when absent.
+TfrmInfoCommonTools *OpenInfoCommonTools();
+void RegisterCommonToolsCommands();
