@@ -35,6 +35,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
+#include "records/AttachmentProperty.h"
 #include "records/Contract.h"
 #include "records/ContractLookForList.h"
 #include "records/ContractNewPaying.h"
@@ -54,6 +55,7 @@
 #include "records/RelatedManLookForList.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
+#include "records/RelationDef.h"
 #include "reference/Check.h"
 #include "reference/InfoCommonTools.h"
 #include "reference/InfoPerson.h"
@@ -95,12 +97,13 @@ const RunLongWindow runLongWindows[] = {
     {"frmRelatedManLookForList",
      [] { frmRelatedManLookForList = new TfrmRelatedManLookForList(frmMain); }},
     {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
-    // frmRelationDef, frmExport
+    {"frmRelationDef", [] { frmRelationDef = new TfrmRelationDef(frmMain); }},
+    // frmExport
     {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
     // frmImport
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
     {"frmContractNewPaying", [] { frmContractNewPaying = new TfrmContractNewPaying(frmMain); }},
-    // frmAttachmentProperty
+    {"frmAttachmentProperty", [] { frmAttachmentProperty = new TfrmAttachmentProperty(frmMain); }},
     {"frmMyInputBox", [] { frmMyInputBox = new TfrmMyInputBox(frmMain); }},
     {"frmPrompt", [] { frmPrompt = new TfrmPrompt(frmMain); }},
 };
@@ -124,6 +127,8 @@ void registerCommands()
     RegisterProjectPropertyCommands();
     RegisterContractPropertyCommands();
     RegisterContractCommands();
+    RegisterRelationDefCommands();
+    RegisterAttachmentPropertyCommands();
     RegisterRelatedManCommands();
     RegisterProjectCommands();
     RegisterProductCommands();

@@ -2,6 +2,9 @@
 #include "SystemOptionEnvelope.h"
 #include "SystemOptionSender.h"
 
+#include "AreaOptionsPage.h"
+#include "KeywordOptionsPage.h"
+
 #include "ui_SystemOption.h"
 
 #include "activities/SidePanel.h"
@@ -79,6 +82,9 @@ TfrmSystemOption::TfrmSystemOption(QWidget *parent)
     m_letterPrintPage = new TLetterPrintPage(m_letterSenderPage, this);
     insertPage(m_letterPrintPage, QStringLiteral("信封打印"), opPrintLetter);
     insertPage(m_letterSenderPage, QStringLiteral("信封落款"), opLetterSender);
+    // The keyword and area pages write at once; OK and Cancel leave them as they are.
+    insertPage(new TKeywordOptionsPage(this), QStringLiteral("分类关键词"), opKeywords);
+    insertPage(new TAreaOptionsPage(this), QStringLiteral("地区设置"), opAreas);
     // Passwords are masked with "*".
     for (QLineEdit *edit : {m_ui->edtSMTPServerPassword, m_ui->edtSmsPassword})
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));

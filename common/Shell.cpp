@@ -51,4 +51,13 @@ bool openFile(const QString &path)
     return openUrl(QUrl::fromLocalFile(absolute));
 }
 
+bool openDocument(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString opener = findProgram({QStringLiteral("xdg-open")});
+    return !opener.isEmpty() &&
+           QProcess::startDetached(opener, {QFileInfo(path).absoluteFilePath()});
+}
+
 } // namespace Shell

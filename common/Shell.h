@@ -20,4 +20,7 @@ bool openUrl(const QUrl &url);
 // no arguments in its own folder, a .desktop launcher through "gio launch", any
 // other file with the desktop's program for it. A missing file starts nothing.
 bool openFile(const QString &path);
+// Opens a document (never runs it) with the desktop's program for its type: xdg-open, given the
+// absolute path as its only argument. False when xdg-open cannot be started.
+bool openDocument(const QString &path);
 } // namespace Shell

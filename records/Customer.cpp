@@ -7,6 +7,7 @@
 #include "ProjectProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedManProperty.h"
+#include "RelationDef.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
@@ -125,6 +126,10 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     connect(acnNewContract, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
             OpenNewContract(selectedID(), -1);
+    });
+    connect(acnNewRelation, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            OpenRelationDef(rkCustomer, -1, selectedIDs());
     });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.

@@ -2,6 +2,7 @@
 
 #include "Customer.h"
 #include "CustomerQueries.h"
+#include "RelatedRecordPages.h"
 #include "RecordWindowHost.h"
 #include "ui_CustomerProperty.h"
 
@@ -85,8 +86,14 @@ void TfrmCustomerProperty::buildForm()
     });
     connect(m_ui->cbxValid, &QCheckBox::clicked, this, [this] {
         setModified();
+        m_ui->pclRelated->resetButtons();
         EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     });
+    m_ui->pclRelated->setUp(TRecordKind::Customer,
+                            {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory,
+                             TRelatedPage::CorrMan, TRelatedPage::Project, TRelatedPage::Contract,
+                             TRelatedPage::Relation, TRelatedPage::Attachment},
+                            {[this] { return ownerForNew(); }, [this] { ReloadCustomer(); }});
     setUpPrevNext(m_ui->SpeedButton1, m_ui->SpeedButton2);
     m_ui->edtWebURL->installEventFilter(this);
 
@@ -203,6 +210,10 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
         }
     }
 
+    m_ui->pclRelated->fill(m_currentID);
+    m_ui->pclRelated->setCurrentIndex(0);
+    m_ui->pclRelated->resetButtons();
+
     EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     m_ui->mmoNote->document()->setModified(false);
     setModified(false);
@@ -288,7 +299,19 @@ void TfrmCustomerProperty::EnableCustomerEditing(bool enabled)
 {
     for (QWidget *widget : std::as_const(m_lockable))
         widget->setEnabled(enabled);
-    m_ui->pclRelated->setEnabled(enabled);
+    m_ui->pclRelated->setLocked(!enabled);
+}
+
+int TfrmCustomerProperty::ownerForNew()
+{
+    if (isModified()) {
+        const QString name = customerName();
+        if (!SaveCustomerData()) {
+            showSaveError(name);
+            return -1;
+        }
+    }
+    return m_currentID > 0 ? m_currentID : -1;
 }
 
 void TfrmCustomerProperty::lookupSelected(QComboBox *combo)

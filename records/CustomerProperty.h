@@ -51,6 +51,8 @@ private:
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();
+    // The pages' New commands: saves a changed customer first; -1 stops the command.
+    int ownerForNew();
     QString customerName() const;
     int lookupValue(const QComboBox *combo) const;
 

@@ -1,5 +1,7 @@
 #include "RelatedMan.h"
 
+#include "RelationDef.h"
+
 #include "ProjectProperty.h"
 #include "RecordWindowHost.h"
 #include "RelatedManProperty.h"
@@ -116,9 +118,13 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
             [] { MainCommands::run(MainCommand::Import, ikCorrMan); });
-    // Not connected yet, each waits for its window: 新建关系 (the relation dialog),
-    // 新建项目 (the project editor), 导出 (the export wizard), 打印信封 (the envelope
-    // printing window). They are enabled by the selection all the same and do nothing.
+    connect(acnNewRelation, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            OpenRelationDef(rkCorrMan, -1, selectedIDs());
+    });
+    // Not connected yet, each waits for its window: 导出 (the export wizard), 打印信封
+    // (the envelope printing window). They are enabled by the selection all the same
+    // and do nothing.
     UpdateCorrManActions(0);
 }
 

@@ -1,5 +1,7 @@
 #include "RelatedRecordPages.h"
 
+#include "AttachmentFiles.h"
+
 #include "common/ActionEditorOpener.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -279,6 +280,12 @@ void TRelatedRecordPages::fill(int ownerID)
         page.list->clear();
         if (ownerID <= 0)
             continue;
+        if (const BoundQuery rows = RelatedPageRows(page.kind, owner); !rows.isEmpty()) {
+            FillListViewFromSQL(rows.sql, page.list, formatsOf(page.kind, m_ownerKind), false,
+                                rows.boundValues);
+            ResortList(page.list);
+            continue;
+        }
         const BoundQuery ids = RelatedPageIDQuery(page.kind, owner);
         QStringList found;
         if (ids.isEmpty() || !LoadColumnValues(found, ids.sql, ids.boundValues))
@@ -425,9 +432,12 @@ void TRelatedRecordPages::doubleClicked(const Page &page)
         return;
     case TRelatedPage::Attachment:
         if (const int id = selectedID(page); id >= 0) {
-            const QString path = GetAttachmentPath(id);
-            if (!path.isEmpty())
-                Shell::openUrl(QUrl::fromLocalFile(path));
+            const QString stored = GetAttachmentPath(id);
+            const QString file = ResolveAttachmentPath(stored);
+            if (file.isEmpty())
+                ShowInfo(MissingAttachmentText(stored));
+            else
+                Shell::openDocument(file);
         }
         return;
     default:

@@ -1,6 +1,7 @@
 #include "RelatedRecordQueries.h"
 
 #include "RecordRows.h"
+#include "RelationQueries.h"
 
 #include "data/QueryFunctions.h"
 
@@ -37,9 +38,7 @@ const char *tableOf(TRelatedPage page)
     case TRelatedPage::Attachment:
         return "Attachment";
     case TRelatedPage::Relation:
-        // The relation tables come with the relation dialog, which lists, deletes and
-        // writes their rows; until then the relation page lists nothing.
-        break;
+        break; // rows between two records, without IDs of their own
     }
     return nullptr;
 }
@@ -178,9 +177,30 @@ QString RelatedDeleteQuestion(TRelatedPage page, int count)
         .arg(word);
 }
 
+std::optional<TRelationKind> RelationKindOf(TRecordKind owner)
+{
+    if (owner == TRecordKind::Customer)
+        return rkCustomer;
+    if (owner == TRecordKind::CorrMan)
+        return rkCorrMan;
+    return std::nullopt;
+}
+
+BoundQuery RelatedPageRows(TRelatedPage page, const TRelatedOwner &owner)
+{
+    if (page != TRelatedPage::Relation)
+        return {};
+    const std::optional<TRelationKind> kind = RelationKindOf(owner.kind);
+    return kind ? RelationPageRows(*kind, owner.id) : BoundQuery{};
+}
+
 bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QList<int> &ids)
 {
-    Q_UNUSED(owner) // the relation rows, between the owner and each listed record, will need it
+    if (page == TRelatedPage::Relation) {
+        // The listed IDs are the other records: every row between the pair goes.
+        const std::optional<TRelationKind> kind = RelationKindOf(owner.kind);
+        return kind && DeleteRelationsBetween(*kind, owner.id, ids);
+    }
     const char *table = tableOf(page);
     return table && DeleteRecordsByID(QLatin1String(table), ids);
 }

@@ -2,9 +2,12 @@
 
 #include "data/BoundQuery.h"
 #include "data/SharedTypes.h"
+#include "RelationQueries.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // What the related-record pages of the record editors list, as statements.
 
@@ -33,6 +36,13 @@ BoundQuery RelatedPageIDQuery(TRelatedPage page, const TRelatedOwner &owner);
 // (activity pages add their state lines). A project's contracts show their type
 // and amount in place of the payments.
 QString RelatedPageRowSQL(TRelatedPage page, TRecordKind owner = TRecordKind::Customer);
+
+// The relation kind of the owner's relation page (customers and contacts only).
+std::optional<TRelationKind> RelationKindOf(TRecordKind owner);
+// The rows of a page that lists more than one row per record (relations, both
+// directions), in one statement whose ID column is the listed record's; empty for
+// the pages filled by IDs.
+BoundQuery RelatedPageRows(TRelatedPage page, const TRelatedOwner &owner);
 
 // The word the delete question names the page's rows by ("活动", "联系人", ...).
 QString RelatedPageWord(TRelatedPage page);

@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 8;
+PRAGMA user_version = 9;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -97,6 +97,13 @@ CREATE TABLE CorrMan (
     Email TEXT COLLATE NOCASE, Assistant TEXT COLLATE NOCASE, AssistantTelephone TEXT COLLATE NOCASE, HomeTelephone TEXT COLLATE NOCASE, HomeAddress TEXT COLLATE NOCASE,
     CreatedTime DATETIME, UpdatedTime DATETIME);
 CREATE INDEX CorrManCustomer ON CorrMan (Customer);
+
+CREATE TABLE CustomerRelation (ID1 INTEGER NOT NULL, ID2 INTEGER NOT NULL, Relation INTEGER, Remark TEXT COLLATE NOCASE,
+    UNIQUE (ID1, ID2));
+CREATE INDEX CustomerRelationID2 ON CustomerRelation (ID2);
+CREATE TABLE CorrManRelation (ID1 INTEGER NOT NULL, ID2 INTEGER NOT NULL, Relation INTEGER, Remark TEXT COLLATE NOCASE,
+    UNIQUE (ID1, ID2));
+CREATE INDEX CorrManRelationID2 ON CorrManRelation (ID2);
 
 CREATE TABLE Attachment (
     ID INTEGER PRIMARY KEY, Related INTEGER, RelatedID INTEGER, Type INTEGER, Subject TEXT COLLATE NOCASE,

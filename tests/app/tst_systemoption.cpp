@@ -638,6 +638,8 @@ void TestSystemOption::openerSelectsItsPage_data()
     QTest::newRow("activity editor, e-mail") << "btnEmailSettings" << 0;
     QTest::newRow("activity editor, short message") << "btnShortMessageSettings" << 1;
     QTest::newRow("fax page") << "2" << 2;
+    QTest::newRow("keyword page") << "5" << 5;
+    QTest::newRow("area page") << "6" << 6;
     QTest::newRow("side-panel page") << "7" << 7;
     QTest::newRow("envelope page") << "3" << 3;
     QTest::newRow("a page not built yet") << "5" << 0;

@@ -388,7 +388,7 @@ void TestCustomerWindows::invalidLock()
     QVERIFY(valid->isChecked());
     const QStringList locked{"edtName", "edtAbbreviation", "cbxType",      "cbxTrade",
                              "cbxArea", "mmoNote",         "edtTelephone", "cbxProvince",
-                             "cbxCity", "edtWebURL",       "pclRelated"};
+                             "cbxCity", "edtWebURL",       "lvwActionPlan"};
     for (const QString &name : locked)
         QVERIFY2(!editor->findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
     QVERIFY(valid->isEnabled());
