@@ -64,7 +64,7 @@ TDataTypes objectFormats(TRelationKind kind)
     return {dtString, dtString, dtString, dtString};
 }
 
-QString objectName(TRelationKind kind, int id)
+QString recordName(TRelationKind kind, int id)
 {
     return (kind == rkCorrMan ? GetCorrManName(id) : GetCustomerName(id)).trimmed();
 }
@@ -159,7 +159,7 @@ void TfrmRelationDef::prepare()
 {
     m_objectOne->clear();
     if (ObjectOneID > 0)
-        m_objectOne->addItem(objectName(RelationKind, ObjectOneID), ObjectOneID);
+        m_objectOne->addItem(recordName(RelationKind, ObjectOneID), ObjectOneID);
     m_objectOne->setCurrentIndex(m_objectOne->count() - 1);
 
     const QList<ObjectColumn> columns = objectColumns(RelationKind);
@@ -234,7 +234,7 @@ void TfrmRelationDef::btnFindClick()
         ShowInfo(CircularObjectOne);
         return;
     }
-    m_objectOne->addItem(objectName(RelationKind, picked->id), picked->id);
+    m_objectOne->addItem(recordName(RelationKind, picked->id), picked->id);
     m_objectOne->setCurrentIndex(m_objectOne->count() - 1);
     UpdateOkState();
 }

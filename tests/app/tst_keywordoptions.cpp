@@ -2,6 +2,7 @@
 
 #include "common/DataGrid.h"
 #include "common/InputBox.h"
+#include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 

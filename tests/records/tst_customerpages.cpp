@@ -1,6 +1,7 @@
 #include "records/CustomerProperty.h"
 #include "records/RelatedRecordPages.h"
 
+#include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 
@@ -161,11 +162,11 @@ void TestCustomerPages::buttons()
         valid->click();
     QCOMPARE(list->isEnabled(), !locked);
     const QStringList expected = enabled.split(' ', Qt::SkipEmptyParts);
-    for (const QString &command : {"New", "Delete", "Edit", "NewPayment"}) {
+    for (const char *command : {"New", "Delete", "Edit", "NewPayment"}) {
         auto *button = editor->findChild<QToolButton *>("tbn" + page + command);
         if (!button)
             continue;
-        QVERIFY2(button->isEnabled() == expected.contains(command), qPrintable(command));
+        QVERIFY2(button->isEnabled() == expected.contains(QLatin1String(command)), command);
     }
     if (locked) {
         valid->click();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QtTest>
 
 // The relation dialog and its tables: what OK writes, and what it refuses.
