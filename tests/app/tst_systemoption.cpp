@@ -642,7 +642,7 @@ void TestSystemOption::openerSelectsItsPage_data()
     QTest::newRow("area page") << "6" << 6;
     QTest::newRow("side-panel page") << "7" << 7;
     QTest::newRow("envelope page") << "3" << 3;
-    QTest::newRow("a page not built yet") << "5" << 0;
+    QTest::newRow("a page that does not exist") << "9" << 0;
 }
 
 void TestSystemOption::openerSelectsItsPage()
@@ -690,9 +690,8 @@ void TestSystemOption::openerSelectsItsPage()
     }
     QTEST(shownPage, "page");
     QVERIFY(modal);
-    const QStringList captions{
-        "发件服务器设置",   "手机短消息设置", "传真设置", "信封打印", "信封落款", "", "",
-        "自动隐藏/悬挂窗口"};
+    const QStringList captions{"发件服务器设置", "手机短消息设置", "传真设置", "信封打印",
+                               "信封落款",       "分类关键词",     "地区设置", "自动隐藏/悬挂窗口"};
     QCOMPARE(caption, captions.value(shownPage));
     QVERIFY(!frmSystemOption); // freed after use
 }
