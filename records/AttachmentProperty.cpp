@@ -371,7 +371,7 @@ void TfrmAttachmentProperty::startCopy(const QString &source, const QString &tar
                     Qt::QueuedConnection);
             });
         const bool ok = copied.ok();
-        const bool cancelled = cancel->load();
+        const bool cancelled = !ok && cancel->load();
         QMetaObject::invokeMethod(
             dialog,
             [dialog, ok, cancelled, target] {

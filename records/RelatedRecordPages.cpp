@@ -436,8 +436,8 @@ void TRelatedRecordPages::doubleClicked(const Page &page)
             const QString file = ResolveAttachmentPath(stored);
             if (file.isEmpty())
                 ShowInfo(MissingAttachmentText(stored));
-            else
-                Shell::openDocument(file);
+            else if (!Shell::openDocument(file))
+                ShowInfo(QStringLiteral("不能打开附件文件“%1”，请检查后重试......").arg(file));
         }
         return;
     default:
