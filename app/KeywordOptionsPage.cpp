@@ -82,7 +82,8 @@ TKeywordOptionsPage::TKeywordOptionsPage(QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Name and description share the width: no sideways scrolling while typing.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     right->addWidget(m_grid, 1);
     layout->addLayout(right, 1);
 
@@ -159,7 +160,6 @@ void TKeywordOptionsPage::kindChosen(QTreeWidgetItem *current, QTreeWidgetItem *
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_grid->setColumnHidden(column, column != nameColumn && column != remarkColumn);
     Q_UNUSED(idColumn)
-    m_grid->setColumnWidth(nameColumn, 160);
 }
 
 int TKeywordOptionsPage::currentSourceRow() const

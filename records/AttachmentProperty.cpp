@@ -137,12 +137,12 @@ TfrmAttachmentProperty::TfrmAttachmentProperty(QWidget *parent)
     m_ownerName = valueLabel("lblRelatedValue", general);
     const QList<QPair<QLabel *, QWidget *>> generalRows{
         {label("主题(&U)： ", general, m_subject), m_subject},
-        {label("大小(&S)：", general), m_size},
+        {label("大小(&S)：", general, m_size), m_size},
         {label("类型(&T)：", general, m_type), m_type},
-        {label("创建时间(&R)：", general), m_created},
-        {label("修改时间(&U)：", general), m_updated},
-        {label("关联类型(&T)：", general), m_ownerKind},
-        {label("关联对象(&B)：", general), m_ownerName}};
+        {label("创建时间(&R)：", general, m_created), m_created},
+        {label("修改时间(&U)：", general, m_updated), m_updated},
+        {label("关联类型(&T)：", general, m_ownerKind), m_ownerKind},
+        {label("关联对象(&B)：", general, m_ownerName), m_ownerName}};
     for (int row = 0; row < generalRows.size(); ++row) {
         generalGrid->addWidget(generalRows.at(row).first, row, 0);
         generalGrid->addWidget(generalRows.at(row).second, row, 1);
