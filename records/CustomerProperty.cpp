@@ -2,8 +2,8 @@
 
 #include "Customer.h"
 #include "CustomerQueries.h"
-#include "RelatedRecordPages.h"
 #include "RecordWindowHost.h"
+#include "RelatedRecordPages.h"
 #include "ui_CustomerProperty.h"
 
 #include "common/ComboItems.h"

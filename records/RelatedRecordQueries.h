@@ -1,8 +1,9 @@
 #pragma once
 
+#include "RelationQueries.h"
+
 #include "data/BoundQuery.h"
 #include "data/SharedTypes.h"
-#include "RelationQueries.h"
 
 #include <QList>
 #include <QString>
