@@ -20,6 +20,7 @@
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
 #include "comm/CommunicationTools.h"
+#include "comm/RasCall.h"
 #include "comm/VastrelLookForList.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
@@ -142,6 +143,7 @@ void registerCommands()
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
+    RegisterRasCallCommand();
     RegisterWebURLCommands();
     RegisterNoteBookCommands();
     RegisterCommonToolsCommands();
@@ -172,6 +174,7 @@ void tearDown()
     }
     MainCommands::setHandler(MainCommand::SystemOption, {});
     MainCommands::setHandler(MainCommand::CommunicationTools, {});
+    MainCommands::setHandler(MainCommand::RasCall, {});
     CommunicationOpener::setOpener({});
     delete frmSplash;
     frmSplash = nullptr;
