@@ -66,7 +66,7 @@ QString TfrmRasSendEmail::promptText(int job) const
            JobList[job].Address + QStringLiteral("，请稍候 ......");
 }
 
-std::unique_ptr<SenderWorker> TfrmRasSendEmail::createWorker()
+std::unique_ptr<SenderThread> TfrmRasSendEmail::createWorker()
 {
     auto worker = std::make_unique<TRasSendEmailThread>(this);
     worker->OnNextJob = [this](TEmailJob &out) {

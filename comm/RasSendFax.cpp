@@ -116,7 +116,7 @@ QString TfrmRasSendFax::coverTextOf(const TFaxItem &item) const
     return item.CoverText.isEmpty() ? m_batchCoverText : item.CoverText;
 }
 
-std::unique_ptr<SenderWorker> TfrmRasSendFax::createWorker()
+std::unique_ptr<SenderThread> TfrmRasSendFax::createWorker()
 {
     auto worker = std::make_unique<TRasSendFaxThread>(this, Settings, Device, workFolder());
     m_worker = worker.get();

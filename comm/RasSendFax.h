@@ -42,7 +42,7 @@ protected:
     int jobCount() const override;
     QString taskText(int job) const override;
     QString promptText(int job) const override;
-    std::unique_ptr<SenderWorker> createWorker() override;
+    std::unique_ptr<SenderThread> createWorker() override;
     void clearGlobalReference() override;
 
     void showEvent(QShowEvent *event) override;

@@ -47,7 +47,7 @@ QString TfrmRasSendShortMessage::promptText(int job) const
            JobList[job].Mobile + QStringLiteral("，请稍候 ......");
 }
 
-std::unique_ptr<SenderWorker> TfrmRasSendShortMessage::createWorker()
+std::unique_ptr<SenderThread> TfrmRasSendShortMessage::createWorker()
 {
     auto worker =
         std::make_unique<TRasSendShortMessageThread>(this, SmsGatewayHosts::fromInstallSettings());

@@ -27,7 +27,7 @@ protected:
     int jobCount() const override;
     QString taskText(int job) const override;
     QString promptText(int job) const override;
-    std::unique_ptr<SenderWorker> createWorker() override;
+    std::unique_ptr<SenderThread> createWorker() override;
     void clearGlobalReference() override;
 
 private:

@@ -1,6 +1,6 @@
 #include "SenderWindow.h"
 
-#include "SenderWorker.h"
+#include "SenderThread.h"
 
 #include "data/DatabaseFiles.h"
 

@@ -10,7 +10,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
-class SenderWorker;
+class SenderThread;
 
 // The window of a sender: a batch of jobs sent one after the other by a worker,
 // with a prompt naming the job under way, a progress bar (0 to 100), the status
@@ -51,7 +51,7 @@ protected:
     virtual QString taskText(int job) const = 0;
     virtual QString promptText(int job) const = 0;
     // The worker of the batch with its events set to this window.
-    virtual std::unique_ptr<SenderWorker> createWorker() = 0;
+    virtual std::unique_ptr<SenderThread> createWorker() = 0;
     // Clears the window's global reference when it refers to this window.
     virtual void clearGlobalReference() = 0;
 
@@ -78,7 +78,7 @@ private:
     void btnCancelClick();
     void btnDetailsClick();
 
-    std::unique_ptr<SenderWorker> m_worker;
+    std::unique_ptr<SenderThread> m_worker;
     int m_nextJob = 0;
     bool m_started = false;
     bool m_closed = false;

@@ -1,44 +1,13 @@
 #include "SenderWorker.h"
 
-#include "platform/CallAndWait.h"
-
 SenderWorker::SenderWorker(QObject *window, const StepTexts &texts, QObject *parent)
-    : QThread(parent)
-    , m_window(window)
+    : SenderThread(window, parent)
     , m_texts(texts)
 {}
-
-SenderWorker::~SenderWorker()
-{
-    stop();
-}
-
-void SenderWorker::requestStop()
-{
-    m_stopRequested = true;
-}
-
-bool SenderWorker::isStopRequested() const
-{
-    return m_stopRequested || isInterruptionRequested();
-}
-
-void SenderWorker::stop()
-{
-    requestStop();
-    requestInterruption();
-    interruptJob();
-    wait();
-}
 
 bool SenderWorker::canRun() const
 {
     return bool(OnResult);
-}
-
-bool SenderWorker::callWindow(std::function<void()> work)
-{
-    return CallAndWait(m_window, std::move(work));
 }
 
 void SenderWorker::progress(int position, const QString &text)

@@ -108,7 +108,7 @@ protected:
     {
         return QStringLiteral("第 %1/%2 个：%3").arg(job + 1).arg(m_jobs.size()).arg(m_jobs[job]);
     }
-    std::unique_ptr<SenderWorker> createWorker() override
+    std::unique_ptr<SenderThread> createWorker() override
     {
         auto worker = std::make_unique<FakeWorker>(this, m_log);
         worker->OnNextJob = [this](QString &address) {
