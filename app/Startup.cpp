@@ -36,6 +36,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
+#include "print/PrintLetter.h"
 #include "records/AttachmentProperty.h"
 #include "records/Contract.h"
 #include "records/ContractLookForList.h"
@@ -144,6 +145,7 @@ void registerCommands()
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
     RegisterRasCallCommand();
+    RegisterPrintLetterCommands();
     RegisterWebURLCommands();
     RegisterNoteBookCommands();
     RegisterCommonToolsCommands();
@@ -175,6 +177,7 @@ void tearDown()
     MainCommands::setHandler(MainCommand::SystemOption, {});
     MainCommands::setHandler(MainCommand::CommunicationTools, {});
     MainCommands::setHandler(MainCommand::RasCall, {});
+    UnregisterPrintLetterCommands();
     CommunicationOpener::setOpener({});
     delete frmSplash;
     frmSplash = nullptr;

@@ -1,6 +1,11 @@
 #include "HelpViewer.h"
 
+#include "MessageBox.h"
+#include "ProductInfo.h"
+
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -80,4 +85,16 @@ void THelpViewer::updateTitle()
 {
     const QString page = m_browser->documentTitle();
     setWindowTitle(page.isEmpty() ? QStringLiteral("帮助") : QStringLiteral("帮助 - ") + page);
+}
+
+void ShowHelpContents(QWidget *owner)
+{
+    const QFileInfo help(HelpFile());
+    if (!help.isFile()) {
+        ShowInfo(QStringLiteral("找不到帮助文件“") +
+                 QDir::toNativeSeparators(help.absoluteFilePath()) +
+                 QStringLiteral("”，请检查本软件的安装后重试......"));
+        return;
+    }
+    THelpViewer::showPage(help.absoluteFilePath(), owner);
 }

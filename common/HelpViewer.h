@@ -28,3 +28,6 @@ private:
     QAction *m_forward;
     QAction *m_home;
 };
+
+// Shows the help's first page in owner's help window, or says that the help file is missing.
+void ShowHelpContents(QWidget *owner);

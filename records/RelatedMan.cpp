@@ -15,6 +15,7 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/PrintLetterOpener.h"
 
 #include "data/QueryFunctions.h"
 
@@ -122,9 +123,13 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
         if (m_list->selectedCount() >= 1)
             OpenRelationDef(rkCorrMan, -1, selectedIDs());
     });
-    // Not connected yet, each waits for its window: 导出 (the export wizard), 打印信封
-    // (the envelope printing window). They are enabled by the selection all the same
-    // and do nothing.
+    connect(acnPrintLetter, &QAction::triggered, this, [this] {
+        const QStringList ids = selectedIDTexts();
+        if (!ids.isEmpty())
+            PrintLetterOpener::open(ids, this);
+    });
+    // Not connected yet: 导出 (the export wizard). It is enabled by the selection all
+    // the same and does nothing.
     UpdateCorrManActions(0);
 }
 

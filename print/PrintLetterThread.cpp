@@ -1,0 +1,109 @@
+#include "PrintLetterThread.h"
+
+#include "PrintCommon.h"
+
+#include <QMutex>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+QMutex &printerInUse()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+constexpr int PrinterPollMilliseconds = 50;
+
+} // namespace
+
+TPrintLetterThread::TPrintLetterThread(QObject *window, const PrintLetterJob &job,
+                                       std::unique_ptr<QPrinter> printer,
+                                       SettingsLoader loadSettings, QObject *parent)
+    : SenderThread(window, parent)
+    , m_job(job)
+    , m_printer(std::move(printer))
+    , m_loadSettings(std::move(loadSettings))
+{}
+
+TPrintLetterThread::~TPrintLetterThread()
+{
+    stop();
+}
+
+// Waits for an earlier print to end; false when this one is stopped meanwhile.
+bool TPrintLetterThread::waitForPrinter()
+{
+    while (!printerInUse().tryLock(PrinterPollMilliseconds)) {
+        if (isStopRequested())
+            return false;
+    }
+    return true;
+}
+
+void TPrintLetterThread::run()
+{
+    EnvelopeLayout layout;
+    Result loaded = Result::failure(QStringLiteral("无法读取信封设置。"));
+    // The settings are read through the window's thread, whose connection they need.
+    if (!callWindow([&] {
+            if (m_loadSettings)
+                loaded = m_loadSettings(&layout);
+        }))
+        return;
+    if (!loaded) {
+        callWindow([&] {
+            if (OnJobFailed)
+                OnJobFailed(loaded.error());
+        });
+        return;
+    }
+    if (!waitForPrinter())
+        return;
+    const Result printed = printJob(layout);
+    printerInUse().unlock();
+    const bool stopped = isStopRequested();
+    callWindow([&] {
+        if (!printed) {
+            if (OnJobFailed)
+                OnJobFailed(printed.error());
+        } else if (!stopped && OnJobDone) {
+            OnJobDone();
+        }
+    });
+}
+
+Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
+{
+    if (!m_printer)
+        return Result::failure(QStringLiteral("没有可用的打印机。"));
+    SetupEnvelopePrinter(m_printer.get(), layout);
+    QPainter painter;
+    if (!painter.begin(m_printer.get()))
+        return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
+    const int perPage = EnvelopesPerPage(layout);
+    const int pages = EnvelopePageCount(layout, int(m_job.size()));
+    for (int page = 0; page < pages && !isStopRequested(); ++page) {
+        if (page > 0 && !m_printer->newPage()) {
+            painter.end();
+            return Result::failure(QStringLiteral("打印机无法开始新的一页。"));
+        }
+        const int start = page * perPage;
+        const int end = qMin(start + perPage, int(m_job.size()));
+        for (int envelope = start; envelope < end; ++envelope) {
+            if (!callWindow([this] {
+                    if (OnEnvelopePrinted)
+                        OnEnvelopePrinted();
+                }))
+                break;
+        }
+        if (OnPageDrawing)
+            OnPageDrawing(page);
+        DrawEnvelopePage(&painter, layout, m_job, start,
+                         m_printer->paperRect(QPrinter::DevicePixel).toRect());
+    }
+    if (!painter.end())
+        return Result::failure(QStringLiteral("打印机无法完成打印。"));
+    return Result::success();
+}
