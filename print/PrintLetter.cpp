@@ -39,6 +39,8 @@ TfrmPrintLetter::TfrmPrintLetter(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPrintLetter"));
     setWindowTitle(QStringLiteral("打印信封"));
+    // Its size where no window manager maximises it.
+    resize(900, 600);
     lvwPrintLetter->setObjectName(QStringLiteral("lvwPrintLetter"));
     lvwPrintLetter->setColumns({QStringLiteral("姓名"), QStringLiteral("客户"),
                                 QStringLiteral("部门"), QStringLiteral("邮编"),

@@ -1,0 +1,118 @@
+// 1,000 envelopes on 1 × 1 pages: the preview window's time to its first page
+// drawn, the print to PDF through the status window and its thread, and, next to
+// it, the bare drawing of the same texts at one fixed size into a PDF. Prints the
+// times, their ratio and the peak resident memory.
+// Run on demand: bench_printletter [envelopes]
+
+#include "print/EnvelopePrinter.h"
+#include "print/PreviewPages.h"
+#include "print/PrintLetterStatus.h"
+#include "print/PrintPreview.h"
+
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+PrintLetterJob jobOf(int count)
+{
+    PrintLetterJob job;
+    for (int i = 0; i < count; ++i) {
+        TPrintLetterTaskItem item;
+        item.Texts[plfReceiverPostalCode] =
+            QStringLiteral("1000%1").arg(i % 100, 2, 10, QChar(u'0'));
+        item.Texts[plfReceiverAddress] = QStringLiteral("北京市海淀区中关村大街%1号").arg(i + 1);
+        item.Texts[plfReceiverCompany] = QStringLiteral("新星科技有限公司");
+        item.Texts[plfReceiverDepartment] = QStringLiteral("销售部");
+        item.Texts[plfReceiverNameTitle] = QStringLiteral("王小明%1").arg(i + 1);
+        job << item;
+    }
+    return job;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int envelopes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+
+    TestInstallation installation;
+    if (!installation.isValid() || !installation.openDataModule())
+        return 1;
+    QSqlQuery(installation.dataModule()->ADOConnection1())
+        .exec(QStringLiteral("UPDATE PrintLetterSettings SET XCountPerPage = 1, YCountPerPage = 1 "
+                             "WHERE ID = 1"));
+    const PrintLetterJob job = jobOf(envelopes);
+    QTemporaryDir output;
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TfrmPrintPreview preview;
+        preview.resize(1000, 800);
+        preview.SetJob(job);
+        preview.show();
+        const qint64 firstPage = timer.elapsed();
+        std::printf("preview: %d pages, first page drawn after %lld ms\n",
+                    preview.Pages()->pageCount(), firstPage);
+    }
+
+    QPrinter *printer = EnvelopePrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(output.filePath(QStringLiteral("print.pdf")));
+    timer.restart();
+    TfrmPrintLetterStatus *window = ShowPrintLetterStatus(job);
+    QSignalSpy ended(window, &TfrmPrintLetterStatus::PrintEnded);
+    ended.wait(600000);
+    const qint64 printed = timer.elapsed();
+    delete window;
+
+    // The same texts at one size, without fitting, notifications or a thread.
+    timer.restart();
+    {
+        QPrinter bare(QPrinter::HighResolution);
+        bare.setOutputFormat(QPrinter::PdfFormat);
+        bare.setOutputFileName(output.filePath(QStringLiteral("bare.pdf")));
+        bare.setFullPage(true);
+        bare.setPageSize(QPageSize(QSizeF(220, 110), QPageSize::Millimeter));
+        QPainter painter(&bare);
+        painter.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
+        for (int i = 0; i < job.size(); ++i) {
+            if (i > 0)
+                bare.newPage();
+            int y = 400;
+            for (int field = 0; field < PrintLetterReceiverCount; ++field, y += 300)
+                painter.drawText(400, y, job.at(i).Texts[size_t(field)]);
+        }
+    }
+    const qint64 bareTime = timer.elapsed();
+    std::printf("print to PDF: %d envelopes in %lld ms; bare drawing %lld ms (ratio %.2f)\n",
+                envelopes, printed, bareTime, bareTime > 0 ? double(printed) / bareTime : 0.0);
+    std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
+    return 0;
+}
