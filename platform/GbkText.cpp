@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <vector>
 
 namespace GbkText {
@@ -30,10 +31,25 @@ QString leftBytes(const QString &text, int maxBytes)
     return text.left(end);
 }
 
+bool isUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    const bool nonAscii =
+        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (!nonAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 QString decode(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
+    if (isUtf8(bytes))
+        return QString::fromUtf8(bytes);
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }

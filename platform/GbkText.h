@@ -6,7 +6,11 @@
 // Code page 936 (GBK) for every text exchanged with the outside; UTF-8 inside.
 namespace GbkText {
 QByteArray encode(const QString &text);
-// GBK, or UTF-8 when the bytes start with a UTF-8 byte order mark.
+// The one rule for bytes from outside: UTF-8 when they start with a UTF-8 byte
+// order mark, or are valid UTF-8 holding a byte above 0x7F; anything else is GBK.
+// Chinese text in GBK is almost never valid UTF-8, and ASCII reads alike in both.
+bool isUtf8(const QByteArray &bytes);
+// The text of the bytes by isUtf8, without the byte order mark.
 QString decode(const QByteArray &bytes);
 bool readFile(const QString &path, QString *text);
 bool writeFile(const QString &path, const QString &text);

@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -275,10 +274,7 @@ Result ReadBookmarksHtml(const QString &htmlFile, QList<Favorite> *favorites)
         return Result::failure(readError(htmlFile));
     const QByteArray bytes = file.readAll();
     // Browsers export UTF-8; older Chinese exports are in the system's code page.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = GbkText::decode(bytes);
+    const QString text = GbkText::decode(bytes);
 
     static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption |

@@ -117,6 +117,7 @@ void TestAddressRoutines::readAddressFile_data()
         QStringLiteral("  张三@例子.cn \r\n\r\n13912345678\r\n   \r\n张三@例子.cn");
     QTest::newRow("GBK") << GbkText::encode(text);
     QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-8 without a mark") << text.toUtf8();
 }
 
 void TestAddressRoutines::readAddressFile()

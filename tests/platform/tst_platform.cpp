@@ -38,6 +38,8 @@ private slots:
     void convertValue_data();
     void convertValue();
     void iniFileKeepsOrderAndGbk();
+    void outsideBytesDecodeByOneRule_data();
+    void outsideBytesDecodeByOneRule();
     void iniFileReadsAsWindowsDoes_data();
     void iniFileReadsAsWindowsDoes();
     void foldedKeyFoldsEveryAsciiLetter_data();
@@ -342,6 +344,45 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.contains("\r\n"));
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
+}
+
+void TestPlatform::outsideBytesDecodeByOneRule_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("text");
+    const QString chinese = QStringLiteral("客户,北京");
+    QTest::newRow("ASCII only") << QByteArray("a,b\r\n") << false << QStringLiteral("a,b\r\n");
+    QTest::newRow("GBK Chinese") << GbkText::encode(chinese) << false << chinese;
+    QTest::newRow("UTF-8 Chinese, no mark") << chinese.toUtf8() << true << chinese;
+    QTest::newRow("UTF-8 with mark")
+        << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << true << chinese;
+    QTest::newRow("mark before ASCII")
+        << QByteArray("\xEF\xBB\xBFab") << true << QStringLiteral("ab");
+    QTest::newRow("UTF-8 cut inside a character")
+        << chinese.toUtf8().chopped(1) << false << GbkText::decode(chinese.toUtf8().chopped(1));
+    QTest::newRow("GBK after valid UTF-8")
+        << chinese.toUtf8() + GbkText::encode(chinese) << false
+        << GbkText::decode(chinese.toUtf8() + GbkText::encode(chinese));
+    QTest::newRow("empty") << QByteArray() << false << QString();
+}
+
+void TestPlatform::outsideBytesDecodeByOneRule()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(QString, text);
+    QCOMPARE(GbkText::isUtf8(bytes), utf8);
+    QCOMPARE(GbkText::decode(bytes), text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QString read;
+    QVERIFY(GbkText::readFile(path, &read));
+    QCOMPARE(read, text);
 }
 
 void TestPlatform::iniFileReadsAsWindowsDoes_data()

@@ -1,0 +1,459 @@
+#include "ImportBuilders.h"
+
+#include "data/DataAccess.h"
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SaveFunctions.h"
+
+#include "platform/SqlTransaction.h"
+
+#include <span>
+
+namespace {
+
+enum class ValueKind { Text, Lookup, Province, City, YesNo, Reference };
+
+struct FieldRule
+{
+    const char16_t *caption;
+    const char *column;
+    ValueKind kind = ValueKind::Text;
+    const char *table = nullptr; // the lookup table, or the referenced record's
+    TImportExistingCase referenceCase = TImportExistingCase::Customer;
+};
+
+constexpr ValueKind Text = ValueKind::Text;
+constexpr ValueKind Lookup = ValueKind::Lookup;
+
+const FieldRule CustomerRules[] = {
+    {u"名称", "Name"},
+    {u"助记码", "Abbreviation"},
+    {u"类型", "Type", Lookup, "CustomerType"},
+    {u"行业", "Trade", Lookup, "Trade"},
+    {u"区域", "Area", Lookup, "Area"},
+    {u"描述", "Remark"},
+    {u"状态", "Status"},
+    {u"电话", "Telephone"},
+    {u"传真", "Fax"},
+    {u"网址", "WebURL"},
+    {u"省份", "Province", ValueKind::Province, "Province"},
+    {u"城市", "City", ValueKind::City, "City"},
+    {u"地址", "Address"},
+    {u"邮政编码", "PostalCode"},
+    {u"开户银行", "Bank"},
+    {u"帐号", "Account"},
+    {u"税号", "Taxation"},
+};
+
+const FieldRule CorrManRules[] = {
+    {u"姓名", "Name"},
+    {u"称谓", "Title", Lookup, "Title"},
+    {u"性别", "Sex"},
+    {u"助记码", "Abbreviation"},
+    {u"客户", "Customer", ValueKind::Reference, "Customer", TImportExistingCase::CustomerOfCorrMan},
+    {u"生日", "Birthday"},
+    {u"爱好", "Appreciation"},
+    {u"描述", "Remark"},
+    {u"是否主联系人", "Main", ValueKind::YesNo},
+    {u"是否个人联系人", "Personal", ValueKind::YesNo},
+    {u"状态", "Status"},
+    {u"部门", "Department", Lookup, "Department"},
+    {u"职务", "Rank", Lookup, "Rank"},
+    {u"负责业务", "Duty"},
+    {u"工作电话", "Telephone"},
+    {u"传真", "Fax"},
+    {u"手机", "MobileTelephone"},
+    {u"电子邮件", "Email"},
+    {u"助手", "Assistant"},
+    {u"助手电话", "AssistantTelephone"},
+    {u"家庭电话", "HomeTelephone"},
+    {u"家庭地址", "HomeAddress"},
+};
+
+const FieldRule ContractRules[] = {
+    {u"主题", "Subject"},
+    {u"编号", "Code"},
+    {u"金额", "TotalMoney"},
+    {u"签单日期", "SignDate"},
+    {u"类型", "Type", Lookup, "ContractType"},
+    {u"客户", "Customer", ValueKind::Reference, "Customer",
+     TImportExistingCase::CustomerOfContract},
+    {u"项目", "Project", ValueKind::Reference, "Project", TImportExistingCase::ProjectOfContract},
+    {u"付款方式", "PayMethod", Lookup, "PayMethod"},
+    {u"已付金额", "Payed"},
+    {u"描述", "Remark"},
+};
+
+const FieldRule ProductRules[] = {
+    {u"名称", "ProductName"},
+    {u"型号", "ProductModel"},
+    {u"分类", "ProductType", Lookup, "ProductType"},
+    {u"编码", "ProductCode"},
+    {u"单位", "ProductUnit"},
+    {u"单价", "ProductPrice"},
+    {u"库存", "ProductNumber"},
+    {u"描述", "ProductRemark"},
+};
+
+// How a kind's main record is searched, asked about and saved.
+struct KindRules
+{
+    std::span<const FieldRule> fields;
+    const char *table;
+    const char *key;
+    const char *nameColumn;
+    TImportExistingCase existingCase;
+    bool (*save)(int &, QStringList &);
+    bool noCustomerIsMinusOne = false;
+};
+
+const KindRules &kindRules(TImportKind kind)
+{
+    static const KindRules customer{
+        CustomerRules, "Customer", "ID", "Name", TImportExistingCase::Customer, SaveCustomer};
+    static const KindRules corrMan{
+        CorrManRules, "CorrMan", "ID", "Name", TImportExistingCase::CorrMan, SaveCorrMan, true};
+    static const KindRules contract{
+        ContractRules, "Contract", "ID", "Subject", TImportExistingCase::Contract, SaveContract};
+    static const KindRules product{
+        ProductRules, "Product", "ProductID", "ProductName", TImportExistingCase::Product,
+        SaveProduct};
+    switch (kind) {
+    case ikCorrMan:
+        return corrMan;
+    case ikContract:
+        return contract;
+    case ikProduct:
+        return product;
+    case ikCustomer:
+        break;
+    }
+    return customer;
+}
+
+const FieldRule *ruleOf(std::span<const FieldRule> rules, const QString &caption)
+{
+    for (const FieldRule &rule : rules) {
+        if (caption == QStringView(rule.caption))
+            return &rule;
+    }
+    return nullptr;
+}
+
+QString columnOf(std::span<const FieldRule> rules, const QString &caption)
+{
+    const FieldRule *rule = ruleOf(rules, caption);
+    return rule ? QLatin1String(rule->column) : QString();
+}
+
+// One field of the line that goes into the record, with what was decided for it.
+struct LineField
+{
+    const FieldRule *rule;
+    QString text;
+    bool createReference = false;
+    int foundID = -1;
+};
+
+enum class Decision { Insert, Skip, Stop, Failed };
+
+TImportExistingTexts texts(const char16_t *caption, const char16_t *sourceLabel,
+                           const char16_t *destLabel, const char16_t *question)
+{
+    return {QString::fromUtf16(caption), QString::fromUtf16(sourceLabel),
+            QString::fromUtf16(destLabel),
+            QString::fromUtf16(question) +
+                QStringLiteral("如果需要对以下情况都按照前者方式处理，则请单击“全是”，否则单击“"
+                               "全否”。如果需要停止操作，请单击“取消”按钮。")};
+}
+
+bool failLine(TImportRun &run, const QString &reason)
+{
+    run.failureReason = reason;
+    return false;
+}
+
+QString withError(const QString &what)
+{
+    const QString error = LastDataError();
+    return error.isEmpty() ? what : what + QStringLiteral("：") + error;
+}
+
+// "无法保存类型“新类型”：" and the database's error.
+QString cannotSave(const LineField &field)
+{
+    return withError(QStringLiteral("无法保存%1“%2”")
+                         .arg(QString::fromUtf16(field.rule->caption), field.text.trimmed()));
+}
+
+// The IDs of the stored records of that name, lowest first.
+bool findByName(const char *table, const char *key, const char *nameColumn, const QString &name,
+                QStringList *ids)
+{
+    return LoadColumnValues(
+        *ids,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1")
+            .arg(QLatin1String(key), QLatin1String(table), QLatin1String(nameColumn)),
+        {name});
+}
+
+// Asks about a same-named record and keeps an answer given for all further cases.
+Decision ask(TImportRun &run, TImportExistingCase which, const QString &name,
+             TImportAnswerPair &answers)
+{
+    const int answer = run.ask ? run.ask(ImportExistingTexts(which), name, name) : iaCancel;
+    switch (answer) {
+    case iaYes:
+        return Decision::Insert;
+    case iaNo:
+        return Decision::Skip;
+    case iaYesToAll:
+        answers = {true, false};
+        return Decision::Insert;
+    case iaNoToAll:
+        answers = {false, true};
+        return Decision::Skip;
+    default:
+        return Decision::Stop;
+    }
+}
+
+// Insert (a new record) or Skip (the first of firstFound is used or the line is
+// skipped), as stored records and the answers say.
+Decision decide(TImportRun &run, TImportExistingCase which, TImportAnswerPair &answers,
+                const char *table, const char *key, const char *nameColumn, const QString &name,
+                int *firstFound)
+{
+    if (answers.yesToAll)
+        return Decision::Insert;
+    QStringList ids;
+    if (!findByName(table, key, nameColumn, name, &ids)) {
+        run.failureReason = withError(QStringLiteral("查找同名记录失败"));
+        return Decision::Failed;
+    }
+    if (ids.isEmpty())
+        return Decision::Insert;
+    *firstFound = ids.first().trimmed().toInt();
+    if (answers.noToAll)
+        return Decision::Skip;
+    return ask(run, which, name, answers);
+}
+
+// The referenced record's ID: the one decided on, or a new one holding the name only.
+int referenceID(const LineField &field)
+{
+    if (!field.createReference)
+        return field.foundID;
+    const bool project = QLatin1String(field.rule->table) == QLatin1String("Project");
+    QStringList record{(project ? QStringLiteral("Subject=") : QStringLiteral("Name=")) +
+                       field.text.trimmed()};
+    int id = -1;
+    const bool saved = project ? SaveProject(id, record) : SaveCustomer(id, record);
+    return saved ? id : -1;
+}
+
+// Writes what was decided for the line; false with the reason set.
+bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &fields, bool insert)
+{
+    SqlTransaction transaction(DataAccess::database());
+    if (!transaction.isActive())
+        return failLine(run, QStringLiteral("无法开始写入数据库：") + transaction.error());
+    QStringList record;
+    int province = 0; // a city without a province on its line hangs under none
+    for (const LineField &field : fields) {
+        const QString column = QLatin1String(field.rule->column);
+        const QString name = field.text.trimmed();
+        QString value;
+        switch (field.rule->kind) {
+        case ValueKind::Text:
+            value = field.text;
+            break;
+        case ValueKind::YesNo:
+            value = ImportYesNoValue(field.text);
+            break;
+        case ValueKind::Lookup:
+        case ValueKind::Province:
+        case ValueKind::City: {
+            const int id = field.rule->kind == ValueKind::City
+                               ? GetOrCreateCityID(name, province)
+                               : GetOrCreateLookupID(QLatin1String(field.rule->table), name);
+            if (id < 0)
+                return failLine(run, cannotSave(field));
+            if (field.rule->kind == ValueKind::Province)
+                province = id;
+            value = QString::number(id);
+            break;
+        }
+        case ValueKind::Reference: {
+            const int id = referenceID(field);
+            if (id < 0)
+                return failLine(run, cannotSave(field));
+            value = QString::number(id);
+            break;
+        }
+        }
+        RecordList::setValue(record, column, value);
+    }
+    if (kind.noCustomerIsMinusOne && !RecordList::contains(record, QStringLiteral("Customer")))
+        RecordList::setValue(record, QStringLiteral("Customer"), QStringLiteral("-1"));
+    if (insert) {
+        int id = -1;
+        if (!kind.save(id, record))
+            return failLine(run, withError(QStringLiteral("无法保存记录")));
+    }
+    if (!transaction.commit())
+        return failLine(run, QStringLiteral("无法写入数据库：") + transaction.error());
+    return true;
+}
+
+bool importLine(const KindRules &kind, TImportRun &run, const QStringList &fields)
+{
+    QList<LineField> line;
+    for (const QString &entry : fields) {
+        bool ok = false;
+        const int index = RecordList::nameOf(entry).toInt(&ok) - 1;
+        if (!ok || index < 0 || index >= run.targets.size())
+            continue;
+        const QString text = RecordList::valueOf(entry);
+        const FieldRule *rule = ruleOf(kind.fields, run.targets.at(index));
+        if (rule && !text.trimmed().isEmpty())
+            line.append({rule, text});
+    }
+    if (line.isEmpty())
+        return true;
+
+    // Every question first, so that nothing of the line is written while the user decides.
+    QString name;
+    for (LineField &field : line) {
+        if (QLatin1String(field.rule->column) == QLatin1String(kind.nameColumn))
+            name = field.text.trimmed();
+        if (field.rule->kind != ValueKind::Reference)
+            continue;
+        const bool project = QLatin1String(field.rule->table) == QLatin1String("Project");
+        TImportAnswerPair &answers = project ? run.projectAnswers : run.customerAnswers;
+        const Decision decision =
+            decide(run, field.rule->referenceCase, answers, field.rule->table, "ID",
+                   project ? "Subject" : "Name", field.text.trimmed(), &field.foundID);
+        if (decision == Decision::Failed)
+            return false;
+        if (decision == Decision::Stop)
+            return failLine(run, ImportCancelledReason());
+        field.createReference = decision == Decision::Insert;
+    }
+    int found = -1;
+    const Decision main = decide(run, kind.existingCase, run.mainAnswers, kind.table, kind.key,
+                                 kind.nameColumn, name, &found);
+    if (main == Decision::Failed)
+        return false;
+    if (main == Decision::Stop)
+        return failLine(run, ImportCancelledReason());
+    return writeLine(run, kind, line, main == Decision::Insert);
+}
+
+} // namespace
+
+QString GetCustomerImportField(const QString &caption)
+{
+    return columnOf(CustomerRules, caption);
+}
+
+QString GetCorrManImportField(const QString &caption)
+{
+    return columnOf(CorrManRules, caption);
+}
+
+QString GetContractImportField(const QString &caption)
+{
+    return columnOf(ContractRules, caption);
+}
+
+QString GetProductImportField(const QString &caption)
+{
+    return columnOf(ProductRules, caption);
+}
+
+QStringList ImportTargetCaptions(TImportKind kind)
+{
+    QStringList captions;
+    for (const FieldRule &rule : kindRules(kind).fields)
+        captions.append(QString::fromUtf16(rule.caption));
+    return captions;
+}
+
+QString ImportYesNoValue(const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower.contains(QStringLiteral("不")) || lower.contains(QStringLiteral("否")) ||
+        lower.contains(QLatin1String("false")))
+        return QStringLiteral("0");
+    const bool yes = lower.contains(QLatin1String("true")) || lower.contains(QLatin1Char('1')) ||
+                     lower.contains(QStringLiteral("是"));
+    return yes ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+TImportExistingTexts ImportExistingTexts(TImportExistingCase which)
+{
+    switch (which) {
+    case TImportExistingCase::Customer:
+        break;
+    case TImportExistingCase::CustomerOfCorrMan:
+        return texts(u"联系人的同名客户已经存在", u"正在导入的联系人的客户",
+                     u"已经存在与其同名的客户",
+                     u"如果需要导入该当前联系人的客户，并新建同名客户，请单击“是”，否则单击“否”。");
+    case TImportExistingCase::CorrMan:
+        return texts(u"同名联系人已经存在", u"正在导入的联系人", u"已经存在与其同名的联系人",
+                     u"如果需要导入该当前联系人，并新建同名联系人，请单击“是”，否则单击“否”。");
+    case TImportExistingCase::Product:
+        return texts(u"同名产品已经存在", u"正在导入的产品", u"已经存在与其同名的产品",
+                     u"如果需要导入该当前产品，并新建同名产品，请单击“是”，否则单击“否”。");
+    case TImportExistingCase::CustomerOfContract:
+        return texts(u"合同的同名客户已经存在", u"正在导入的合同的客户", u"已经存在与其同名的客户",
+                     u"如果需要导入该当前合同的客户，并新建同名客户，请单击“是”，否则单击“否”。");
+    case TImportExistingCase::ProjectOfContract:
+        return texts(u"合同的同主题项目已经存在", u"正在导入的合同的项目",
+                     u"已经存在与其同主题的项目",
+                     u"如果需要导入该当前合同的项目，并新建同名项目，请单击“是”，否则单击“否”。");
+    case TImportExistingCase::Contract:
+        return texts(u"同主题合同已经存在", u"正在导入的合同", u"已经存在与其同主题的合同",
+                     u"如果需要导入该当前合同，并新建同主题合同，请单击“是”，否则单击“否”。");
+    }
+    return texts(u"同名客户已经存在", u"正在导入的客户", u"已经存在与其同名的客户",
+                 u"如果需要导入该当前客户，并新建同名客户，请单击“是”，否则单击“否”。");
+}
+
+void TImportRun::clearAnswers()
+{
+    mainAnswers = {};
+    customerAnswers = {};
+    projectAnswers = {};
+}
+
+bool ImportCustomerLine(TImportRun &run, const QStringList &fields)
+{
+    return importLine(kindRules(ikCustomer), run, fields);
+}
+
+bool ImportCorrManLine(TImportRun &run, const QStringList &fields)
+{
+    return importLine(kindRules(ikCorrMan), run, fields);
+}
+
+bool ImportContractLine(TImportRun &run, const QStringList &fields)
+{
+    return importLine(kindRules(ikContract), run, fields);
+}
+
+bool ImportProductLine(TImportRun &run, const QStringList &fields)
+{
+    return importLine(kindRules(ikProduct), run, fields);
+}
+
+bool ImportLine(TImportKind kind, TImportRun &run, const QStringList &fields)
+{
+    return importLine(kindRules(kind), run, fields);
+}
+
+QString ImportCancelledReason()
+{
+    return QStringLiteral("使用者放弃导入");
+}
