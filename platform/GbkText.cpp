@@ -39,8 +39,9 @@ bool isUtf8(const QByteArray &bytes)
         std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
     if (!nonAscii)
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    // Stateless, so that a sequence cut off at the end counts as invalid.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
     return !utf8.hasError();
 }
 

@@ -357,8 +357,9 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("UTF-8 Chinese, no mark") << chinese.toUtf8() << true << chinese;
     QTest::newRow("UTF-8 with mark")
         << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << true << chinese;
-    QTest::newRow("mark before ASCII")
-        << QByteArray("\xEF\xBB\xBFab") << true << QStringLiteral("ab");
+    QTest::newRow("mark before ASCII") << QByteArray("\xEF\xBB\xBF"
+                                                     "ab")
+                                       << true << QStringLiteral("ab");
     QTest::newRow("UTF-8 cut inside a character")
         << chinese.toUtf8().chopped(1) << false << GbkText::decode(chinese.toUtf8().chopped(1));
     QTest::newRow("GBK after valid UTF-8")
