@@ -47,7 +47,7 @@ QByteArray redirectionTarget(const QByteArray &page)
 
 QString responseText(const GatewayReply &reply)
 {
-    return GbkText::decode(reply.body);
+    return GbkText::decodeMessage(reply.body);
 }
 
 ShortMessageOutcome failed(const QString &text)

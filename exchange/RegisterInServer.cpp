@@ -154,7 +154,7 @@ void TfrmRegisterInServer::ClientSocket1Connect()
 
 void TfrmRegisterInServer::ClientSocket1Read()
 {
-    const QString reply = GbkText::decode(ClientSocket1->readAll());
+    const QString reply = GbkText::decodeMessage(ClientSocket1->readAll());
     ShowInfo(reply);
     ClientSocket1->abort();
     accept();

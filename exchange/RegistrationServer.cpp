@@ -56,7 +56,7 @@ bool ParseRegistration(const QByteArray &message, QString *caption, QString *pat
 {
     if (message.size() > MaxRegistrationBytes)
         return false;
-    const QString text = GbkText::decode(message);
+    const QString text = GbkText::decodeMessage(message);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab < 0)
         return false;

@@ -47,10 +47,15 @@ bool isUtf8(const QByteArray &bytes)
 
 QString decode(const QByteArray &bytes)
 {
+    if (!isUtf8(bytes))
+        return decodeMessage(bytes);
+    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
+
+QString decodeMessage(const QByteArray &bytes)
+{
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    if (isUtf8(bytes))
-        return QString::fromUtf8(bytes);
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }

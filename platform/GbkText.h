@@ -12,6 +12,9 @@ QByteArray encode(const QString &text);
 bool isUtf8(const QByteArray &bytes);
 // The text of the bytes by isUtf8, without the byte order mark.
 QString decode(const QByteArray &bytes);
+// A peer's message, which the protocol gives in GBK: GBK unless it starts with a
+// UTF-8 byte order mark. No guessing, since a short GBK text can be valid UTF-8.
+QString decodeMessage(const QByteArray &bytes);
 bool readFile(const QString &path, QString *text);
 bool writeFile(const QString &path, const QString &text);
 // The longest start of text whose GBK bytes fit maxBytes; a character that would

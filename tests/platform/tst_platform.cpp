@@ -40,6 +40,7 @@ private slots:
     void iniFileKeepsOrderAndGbk();
     void outsideBytesDecodeByOneRule_data();
     void outsideBytesDecodeByOneRule();
+    void peerMessagesAreGbk();
     void iniFileReadsAsWindowsDoes_data();
     void iniFileReadsAsWindowsDoes();
     void foldedKeyFoldsEveryAsciiLetter_data();
@@ -366,6 +367,15 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         << chinese.toUtf8() + GbkText::encode(chinese) << false
         << GbkText::decode(chinese.toUtf8() + GbkText::encode(chinese));
     QTest::newRow("empty") << QByteArray() << false << QString();
+}
+
+void TestPlatform::peerMessagesAreGbk()
+{
+    // "郑谢" in GBK happens to be valid UTF-8: guessing would garble the name.
+    const QString name = QStringLiteral("郑谢");
+    QVERIFY(GbkText::isUtf8(GbkText::encode(name)));
+    QCOMPARE(GbkText::decodeMessage(GbkText::encode(name)), name);
+    QCOMPARE(GbkText::decodeMessage(QByteArray("\xEF\xBB\xBF") + name.toUtf8()), name);
 }
 
 void TestPlatform::outsideBytesDecodeByOneRule()
