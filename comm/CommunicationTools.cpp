@@ -6,6 +6,7 @@
 #include "RasSendFax.h"
 #include "RasSendShortMessage.h"
 #include "TemplateOpen.h"
+#include "TemplateStore.h"
 
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
@@ -15,7 +16,6 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "data/QueryFunctions.h"
-#include "platform/GbkText.h"
 
 #include <QAction>
 #include <QDir>
@@ -448,7 +448,7 @@ void TfrmCommunicationTools::useTemplate(int channel, QPlainTextEdit *editor)
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString text;
-    if (!GbkText::readFile(dialog.Template.Path, &text)) {
+    if (!TemplateStore::readTextFile(dialog.Template.Path, &text)) {
         ShowErrorMessage(QStringLiteral("无法读取模板文件“%1”。")
                              .arg(QDir::toNativeSeparators(dialog.Template.Path)));
         return;
@@ -463,7 +463,7 @@ void TfrmCommunicationTools::saveAsTemplate(int channel, QPlainTextEdit *editor)
     dialog.SetTemplateTypes(1 << channel);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!GbkText::writeFile(dialog.Template.Path, editor->toPlainText()))
+    if (!TemplateStore::writeTextFile(dialog.Template.Path, editor->toPlainText()))
         ShowErrorMessage(QStringLiteral("无法写入模板文件“%1”。")
                              .arg(QDir::toNativeSeparators(dialog.Template.Path)));
 }

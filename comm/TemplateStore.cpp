@@ -4,12 +4,14 @@
 #include "data/QueryFunctions.h"
 #include "data/SaveFunctions.h"
 #include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SqlTransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -111,6 +113,36 @@ QString newFolderName(TMessageChannel type, const QDateTime &moment)
                                         "新建 传真模板分类"};
     const qint64 number = qint64(std::floor(DateTimeText::toSerial(moment) * 100000));
     return QString::fromUtf8(words[type]) + QString::number(number);
+}
+
+Result readTextFile(const QString &path, QString *text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(file.errorString());
+    QString read = GbkText::decode(file.readAll());
+    read.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The line break after the last line ends it; it adds no empty line.
+    if (read.endsWith(QLatin1Char('\n')))
+        read.chop(1);
+    *text = read;
+    return Result::success();
+}
+
+Result writeTextFile(const QString &path, const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!lines.isEmpty())
+        lines += QLatin1Char('\n');
+    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(file.errorString());
+    file.write(GbkText::encode(lines));
+    if (!file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
 }
 
 } // namespace TemplateStore

@@ -5,6 +5,7 @@
 #include "TemplateProperty.h"
 #include "TemplateTree.h"
 
+#include "comm/TemplateStore.h"
 #include "common/AboutBox.h"
 #include "common/HelpViewer.h"
 #include "common/MessageBox.h"
@@ -548,7 +549,7 @@ bool TfrmMain::SaveTemplateText(const QString &path)
     QString file;
     Result saved = TemplateFile(path, &file);
     if (saved)
-        saved = WriteTextFile(file, m_editor->toPlainText());
+        saved = TemplateStore::writeTextFile(file, m_editor->toPlainText());
     if (!saved) {
         ShowInfo(QStringLiteral("保存模板失败，可能是因为下面的原因造成的：\r\n\r\n") +
                  saved.error());
@@ -617,7 +618,7 @@ void TfrmMain::OpenSelected()
     QString text;
     Result read = TemplateFile(OpenTemplate.Path, &file);
     if (read)
-        read = ReadTextFile(file, &text);
+        read = TemplateStore::readTextFile(file, &text);
     if (read) {
         m_editor->setPlainText(text);
         m_editor->document()->setModified(false);
@@ -805,7 +806,7 @@ void TfrmMain::ImportFromFile()
     if (path.isEmpty())
         return;
     QString text;
-    const Result read = ReadTextFile(path, &text);
+    const Result read = TemplateStore::readTextFile(path, &text);
     if (!read) {
         ShowInfo(QStringLiteral("无法读取文件“%1”：%2")
                      .arg(QDir::toNativeSeparators(path), read.error()));
@@ -822,7 +823,7 @@ void TfrmMain::ExportToFile()
     const QString path = chooseFile(true);
     if (path.isEmpty())
         return;
-    const Result written = WriteTextFile(path, m_editor->toPlainText());
+    const Result written = TemplateStore::writeTextFile(path, m_editor->toPlainText());
     if (!written)
         ShowInfo(QStringLiteral("无法写入文件“%1”：%2")
                      .arg(QDir::toNativeSeparators(path), written.error()));

@@ -3,13 +3,10 @@
 #include "comm/TemplateCommon.h"
 #include "comm/TemplateStore.h"
 #include "platform/DateTimeText.h"
-#include "platform/GbkText.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Vastrel {
 
@@ -126,36 +123,6 @@ QString InsertedText(InsertKind kind, const QString &key, const QDateTime &now)
         return DateTimeText::formatDateTime(QuoteDateFormatLiterals(key), now);
     }
     return {};
-}
-
-Result ReadTextFile(const QString &path, QString *text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(file.errorString());
-    QString read = GbkText::decode(file.readAll());
-    read.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // The line break after the last line ends it; it adds no empty line.
-    if (read.endsWith(QLatin1Char('\n')))
-        read.chop(1);
-    *text = read;
-    return Result::success();
-}
-
-Result WriteTextFile(const QString &path, const QString &text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!lines.isEmpty())
-        lines += QLatin1Char('\n');
-    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(file.errorString());
-    file.write(GbkText::encode(lines));
-    if (!file.commit())
-        return Result::failure(file.errorString());
-    return Result::success();
 }
 
 Result TemplateFile(const QString &storedPath, QString *path)

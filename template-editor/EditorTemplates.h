@@ -50,9 +50,6 @@ enum class InsertKind { Customer, CorrMan, DateTime, CurrentDateTime };
 // The text an insert menu item puts into the editor for the key of its line.
 QString InsertedText(InsertKind kind, const QString &key, const QDateTime &now);
 
-// Template and text files as the programs exchange them: GBK, CR LF after every line.
-Result ReadTextFile(const QString &path, QString *text);
-Result WriteTextFile(const QString &path, const QString &text);
 // The file of a template's stored path inside the Template folder.
 Result TemplateFile(const QString &storedPath, QString *path);
 

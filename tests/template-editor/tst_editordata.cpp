@@ -3,6 +3,7 @@
 #include "template-editor/EditorTemplates.h"
 
 #include "comm/TemplateCommon.h"
+#include "comm/TemplateStore.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
@@ -254,14 +255,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         const QString path = ProgramFolder::file("export.txt");
-        QVERIFY(WriteTextFile(path, text).ok());
+        QVERIFY(TemplateStore::writeTextFile(path, text).ok());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
         QString read;
-        QVERIFY(ReadTextFile(path, &read).ok());
+        QVERIFY(TemplateStore::readTextFile(path, &read).ok());
         QCOMPARE(read, text);
-        QVERIFY(!ReadTextFile(ProgramFolder::file("no such file"), &read).ok());
+        QVERIFY(!TemplateStore::readTextFile(ProgramFolder::file("no such file"), &read).ok());
     }
 
     void findInText_data()
