@@ -65,6 +65,28 @@ private:
 };
 
 const QString FileFilter = QStringLiteral("文本文件(*.TXT) (*.txt *.TXT);;所有文件(*.*) (*)");
+const QString DefaultSuffix = QStringLiteral("txt");
+
+// The import and export dialog. Saving, the default extension goes only onto a new
+// name: an existing file is taken as named, after the question to replace it, so
+// that a text can be written onto a template file, whose name has no extension.
+class TextFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        if (acceptMode() != AcceptSave)
+            return QFileDialog::accept();
+        setDefaultSuffix(QString());
+        const QStringList named = selectedFiles();
+        if (named.isEmpty() || !QFileInfo(named.constFirst()).isFile())
+            setDefaultSuffix(DefaultSuffix);
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -530,12 +552,12 @@ QString TfrmMain::chooseFile(bool forSaving)
 {
     if (m_fileChooser)
         return m_fileChooser(forSaving);
-    QFileDialog dialog(this);
+    TextFileDialog dialog(this);
     dialog.setNameFilter(FileFilter);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (forSaving) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setDefaultSuffix(DefaultSuffix);
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }

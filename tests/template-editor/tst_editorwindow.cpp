@@ -17,9 +17,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -319,6 +322,43 @@ private slots:
         QCOMPARE(editor()->toPlainText(), QString("尊敬的<%客户名称%>：\n您好！"));
         editor()->undo();
         QVERIFY(editor()->toPlainText().isEmpty());
+    }
+
+    void exportDialogNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("asked"); // whether to replace the file
+        QTest::newRow("a template file, no extension") << "welcome"
+                                                       << "welcome" << true;
+        QTest::newRow("a new name gets the extension") << "信件"
+                                                       << "信件.txt" << false;
+        QTest::newRow("a new name with its own") << "信件.text"
+                                                 << "信件.text" << false;
+    }
+    void exportDialogNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, asked);
+        openTemplate(1);
+        editor()->setPlainText("导出的文字");
+        const QString folder = ProgramFolder::file("Template/");
+        bool replaceAsked = false;
+        onDialog<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(folder + typed);
+            QTimer::singleShot(0, qApp, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    replaceAsked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        frmMain->ExportToFile();
+        QCOMPARE(replaceAsked, asked);
+        QCOMPARE(fileBytes(folder + written), GbkText::encode("导出的文字\r\n"));
+        QVERIFY(!QFileInfo::exists(folder + "welcome.txt"));
     }
 
     void updateActions_data()
