@@ -2,52 +2,28 @@
 
 #include "SystemPassword.h"
 
-#include "common/DialogButtons.h"
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"
+#include "common/PasswordChangeForm.h"
 
-#include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmChangeSystemPassword::TfrmChangeSystemPassword(QWidget *parent)
     : QDialog(parent)
-    , LabeledEdit1(new QLineEdit(this))
-    , LabeledEdit2(new QLineEdit(this))
-    , LabeledEdit3(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmChangeSystemPassword"));
     setWindowTitle(QStringLiteral("修改系统登录口令"));
-    auto *form = new QFormLayout;
-    const struct
-    {
-        QLineEdit *edit;
-        const char *name;
-        QString label;
-    } edits[] = {
-        {LabeledEdit1, "LabeledEdit1", QStringLiteral("旧口令(&O)：")},
-        {LabeledEdit2, "LabeledEdit2", QStringLiteral("新口令(&N)：")},
-        {LabeledEdit3, "LabeledEdit3", QStringLiteral("确认口令(&T)：")},
-    };
-    for (const auto &entry : edits) {
-        entry.edit->setObjectName(QString::fromLatin1(entry.name));
-        entry.edit->setEchoMode(QLineEdit::Password);
-        auto *label = new QLabel(entry.label, this);
-        label->setBuddy(entry.edit);
-        form->addRow(label, entry.edit);
-    }
-    const OkCancelButtons buttons = createOkCancelButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &TfrmChangeSystemPassword::btnOKClick);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons.row);
-    setMinimumWidth(340);
+    const PasswordChangeForm form =
+        createPasswordChangeForm(this, QStringLiteral("确认口令(&T)："));
+    LabeledEdit1 = form.oldPassword;
+    LabeledEdit2 = form.newPassword;
+    LabeledEdit3 = form.confirmation;
+    connect(form.buttons.ok, &QPushButton::clicked, this, &TfrmChangeSystemPassword::btnOKClick);
     setFixedHeight(sizeHint().height());
 
     // Enter in any of the edits confirms; Esc is not bound to Cancel.
-    DialogKeys::install(this, buttons.ok, DialogKeys::EscapeIgnored);
+    DialogKeys::install(this, form.buttons.ok, DialogKeys::EscapeIgnored);
 }
 
 void TfrmChangeSystemPassword::showEvent(QShowEvent *event)

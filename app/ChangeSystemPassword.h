@@ -17,7 +17,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLineEdit *LabeledEdit1; // old password
-    QLineEdit *LabeledEdit2; // new password
-    QLineEdit *LabeledEdit3; // confirmation
+    QLineEdit *LabeledEdit1 = nullptr; // old password
+    QLineEdit *LabeledEdit2 = nullptr; // new password
+    QLineEdit *LabeledEdit3 = nullptr; // confirmation
 };

@@ -2,14 +2,13 @@
 
 #include "NoteBookData.h"
 
-#include "common/DialogButtons.h"
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"
+#include "common/PasswordChangeForm.h"
 #include "common/ProductBanner.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,39 +98,18 @@ void TfrmTestNoteBookPass::BitBtn3Click()
 TfrmChangeNoteBookPass::TfrmChangeNoteBookPass(ResourceConnection &connection, QWidget *parent)
     : QDialog(parent)
     , m_connection(connection)
-    , LabeledEdit1(new QLineEdit(this))
-    , LabeledEdit2(new QLineEdit(this))
-    , LabeledEdit3(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmChangeNoteBookPass"));
     setWindowTitle(QStringLiteral("更改密码簿口令"));
-    auto *form = new QFormLayout;
-    const struct
-    {
-        QLineEdit *edit;
-        const char *name;
-        QString label;
-    } edits[] = {
-        {LabeledEdit1, "LabeledEdit1", QStringLiteral("旧口令(&O)：")},
-        {LabeledEdit2, "LabeledEdit2", QStringLiteral("新口令(&N)：")},
-        {LabeledEdit3, "LabeledEdit3", QStringLiteral("口令验证(&T)：")},
-    };
-    for (const auto &entry : edits) {
-        entry.edit->setObjectName(QString::fromLatin1(entry.name));
-        entry.edit->setEchoMode(QLineEdit::Password);
-        auto *label = new QLabel(entry.label, this);
-        label->setBuddy(entry.edit);
-        form->addRow(label, entry.edit);
-    }
-    const OkCancelButtons buttons = createOkCancelButtons(this);
-    buttons.ok->setObjectName(QStringLiteral("BitBtn1"));
-    buttons.cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(buttons.ok, &QPushButton::clicked, this, &TfrmChangeNoteBookPass::BitBtn1Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons.row);
-    setMinimumWidth(340);
-    DialogKeys::install(this, buttons.ok);
+    const PasswordChangeForm form =
+        createPasswordChangeForm(this, QStringLiteral("口令验证(&T)："));
+    LabeledEdit1 = form.oldPassword;
+    LabeledEdit2 = form.newPassword;
+    LabeledEdit3 = form.confirmation;
+    form.buttons.ok->setObjectName(QStringLiteral("BitBtn1"));
+    form.buttons.cancel->setObjectName(QStringLiteral("BitBtn2"));
+    connect(form.buttons.ok, &QPushButton::clicked, this, &TfrmChangeNoteBookPass::BitBtn1Click);
+    DialogKeys::install(this, form.buttons.ok);
     LabeledEdit1->setFocus();
 }
 

@@ -41,7 +41,7 @@ public:
 
 private:
     ResourceConnection &m_connection;
-    QLineEdit *LabeledEdit1;
-    QLineEdit *LabeledEdit2;
-    QLineEdit *LabeledEdit3;
+    QLineEdit *LabeledEdit1 = nullptr;
+    QLineEdit *LabeledEdit2 = nullptr;
+    QLineEdit *LabeledEdit3 = nullptr;
 };
