@@ -1,5 +1,6 @@
 #include "ExchangeCommands.h"
 
+#include "LoadDataFromOutLook.h"
 #include "RegisterInServer.h"
 #include "RegisteredClientList.h"
 #include "RegisteredClients.h"
@@ -39,12 +40,14 @@ void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnDat
             frmRegisteredClientList = new TfrmRegisteredClientList(owner);
         frmRegisteredClientList->exec();
     });
+    RegisterOutlookImportCommand(owner);
 }
 
 void UnregisterExchangeCommands()
 {
     MainCommands::setHandler(MainCommand::RegisterInServer, {});
     MainCommands::setHandler(MainCommand::RegisteredClientList, {});
+    UnregisterOutlookImportCommand();
     // The windows are the owner's children and go with it.
     frmRegisterInServer = nullptr;
     frmRegisteredClientList = nullptr;
