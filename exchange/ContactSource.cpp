@@ -39,14 +39,6 @@ struct Property
         }
         return {};
     }
-    bool hasBareParam(const char *value) const
-    {
-        for (const auto &[name, text] : params) {
-            if (name == "TYPE" && text.toUpper() == value)
-                return true;
-        }
-        return false;
-    }
 };
 
 // Splits at the separator outside double quotes (parameter values may be quoted).
