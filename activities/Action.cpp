@@ -7,6 +7,7 @@
 #include "ActionSetTimeRange.h"
 
 #include "common/ComboItems.h"
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -116,8 +117,10 @@ TfrmAction::TfrmAction(QWidget *parent)
     connect(acnPrint, &QAction::triggered, this,
             [this] { printSelectedCard(TRecordKind::Action); });
     connect(acnFinish, &QAction::triggered, this, &TfrmAction::toggleFinished);
-    // The export wizard (record kind 4 with the selected IDs) has its place here once
-    // it is built.
+    connect(acnExport, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            RequestExport(TRecordKind::Action, selectedIDs());
+    });
     UpdateActionActions(0);
 }
 

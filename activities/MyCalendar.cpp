@@ -6,6 +6,7 @@
 #include "CalendarListView.h"
 
 #include "common/CommonHelpers.h"
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -225,8 +226,11 @@ void TfrmMyCalendar::buildCommands()
     connect(acnFinish, &QAction::triggered, this, &TfrmMyCalendar::toggleFinished);
     connect(acnPrint, &QAction::triggered, this, &TfrmMyCalendar::printCard);
     connect(acnEdit, &QAction::triggered, this, &TfrmMyCalendar::editAction);
-    // The export wizard (record kind 4 with the selected IDs) has its place here once
-    // it is built. Import does nothing here.
+    connect(acnExport, &QAction::triggered, this, [this] {
+        if (m_activeList && m_activeList->selectedCount() >= 1)
+            RequestExport(TRecordKind::Action, selectedIDs(m_activeList));
+    });
+    // Import does nothing here.
 }
 
 // The one template of every list: columns, icons, tips, menu, events, dragging.

@@ -7,6 +7,7 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
+#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -92,8 +93,10 @@ TfrmContract::TfrmContract(QWidget *parent)
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
             [] { MainCommands::run(MainCommand::Import, ikContract); });
-    // 导出 waits for the export wizard: enabled by the selection all the same, it
-    // does nothing.
+    connect(acnExport, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            RequestExport(TRecordKind::Contract, selectedIDs());
+    });
     UpdateContractActions(0);
 }
 

@@ -13,6 +13,7 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -135,6 +136,10 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this,
             [] { MainCommands::run(MainCommand::Import, ikCustomer); });
+    connect(acnExport, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            RequestExport(TRecordKind::Customer, selectedIDs());
+    });
     UpdateCustomerActions(0);
 }
 

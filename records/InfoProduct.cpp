@@ -5,6 +5,7 @@
 #include "ProductQueries.h"
 #include "RecordWindowHost.h"
 
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -196,6 +197,6 @@ void TfrmInfoProduct::deleteProducts()
 
 void TfrmInfoProduct::exportProducts()
 {
-    // The export wizard takes over here, with record kind 5 and the selected
-    // products' IDs; until it exists the command does nothing.
+    if (m_list->selectedCount() >= 1)
+        RequestExport(TRecordKind::Product, selectedIDs());
 }

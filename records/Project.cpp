@@ -7,6 +7,7 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
+#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -197,8 +198,8 @@ void TfrmProject::newContract()
 
 void TfrmProject::exportProjects()
 {
-    // The export wizard takes over here, with record kind 2 and the selected
-    // projects' IDs in list order; until it exists the command does nothing.
+    if (m_list->selectedCount() >= 1)
+        RequestExport(TRecordKind::Project, selectedIDs());
 }
 
 void TfrmProject::deleteProjects()

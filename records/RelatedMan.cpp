@@ -11,6 +11,7 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -128,8 +129,10 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
         if (!ids.isEmpty())
             PrintLetterOpener::open(ids, this);
     });
-    // Not connected yet: 导出 (the export wizard). It is enabled by the selection all
-    // the same and does nothing.
+    connect(acnExport, &QAction::triggered, this, [this] {
+        if (m_list->selectedCount() >= 1)
+            RequestExport(TRecordKind::CorrMan, selectedIDs());
+    });
     UpdateCorrManActions(0);
 }
 

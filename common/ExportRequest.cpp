@@ -1,0 +1,21 @@
+#include "ExportRequest.h"
+
+#include "MainCommands.h"
+
+#include <utility>
+
+namespace {
+QList<int> pendingIDs;
+} // namespace
+
+void RequestExport(TRecordKind kind, const QList<int> &ids)
+{
+    pendingIDs = ids;
+    MainCommands::run(MainCommand::Export, int(kind));
+    pendingIDs.clear();
+}
+
+QList<int> TakeExportRequestIDs()
+{
+    return std::exchange(pendingIDs, {});
+}
