@@ -34,6 +34,7 @@
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "exchange/ExchangeCommands.h"
+#include "exchange/Export.h"
 #include "exchange/NetworkShare.h"
 #include "platform/ProgramFolder.h"
 #include "print/PrintLetter.h"
@@ -100,7 +101,7 @@ const RunLongWindow runLongWindows[] = {
      [] { frmRelatedManLookForList = new TfrmRelatedManLookForList(frmMain); }},
     {"frmPrint", [] { frmPrint = new TfrmPrint(frmMain); }},
     {"frmRelationDef", [] { frmRelationDef = new TfrmRelationDef(frmMain); }},
-    // frmExport
+    {"frmExport", [] { frmExport = new TfrmExport(frmMain); }},
     {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
     // frmImport
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
@@ -160,6 +161,7 @@ void registerCommands()
             frmAbout->exec();
     });
     RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
+    RegisterExportCommand();
 }
 
 // Frees what the start-up made, the windows before the data modules.
@@ -168,6 +170,7 @@ void tearDown()
     MainCommands::setHandler(MainCommand::ChangePassword, {});
     MainCommands::setHandler(MainCommand::About, {});
     UnregisterExchangeCommands();
+    UnregisterExportCommand();
     for (const TPickerKind kind :
          {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
           TPickerKind::Contract}) {

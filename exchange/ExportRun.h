@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/SharedTypes.h"
+#include "platform/Result.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// One export: the records (decimal IDs, in file order; an ID may repeat), the
+// chosen fields (indexes into ExportFields, in column order) and the target file.
+struct TExportJob
+{
+    TRecordKind kind = TRecordKind::Customer;
+    QStringList ids;
+    QList<int> fields;
+    QString fileName;
+};
+
+// Told k = 1, 2, ... before the k-th record is read.
+using ExportProgress = std::function<void(int k)>;
+
+// Writes the header and one line per ID into the file (GBK, CR LF after every
+// line), replacing it. Values are trimmed, an empty value is one blank; link
+// fields give the linked record's name, "没有" for NoneID, "" when it is gone.
+// A record that cannot be read gives an empty line. The failure text is the reason.
+Result RunExport(const TExportJob &job, const ExportProgress &progress = {});

@@ -1,0 +1,146 @@
+#include "exchange/ExportFields.h"
+#include "exchange/ExportRun.h"
+
+#include "data/DataModule.h"
+#include "platform/GbkText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The export file over a small database: its bytes, the link names and the joins.
+class TestExportRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void customerFileByteForByte();
+    void fieldsSharingAName();
+    void linkNames();
+    void danglingLookupStillExported();
+    void refusals_data();
+    void refusals();
+
+private:
+    void exec(const QString &sql);
+    QByteArray exported(TRecordKind kind, const QStringList &ids, const QList<int> &fields);
+
+    std::unique_ptr<TestInstallation> m_installation;
+    QTemporaryDir m_dir;
+};
+
+void TestExportRun::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    exec("INSERT INTO Trade (ID, Name) VALUES (2, '电子')");
+    exec("INSERT INTO CustomerType (ID, Name) VALUES (2, '重点客户')");
+    exec("INSERT INTO Area (ID, Name) VALUES (2, '华东')");
+    exec("INSERT INTO Province (ID, Name) VALUES (2, '浙江')");
+    exec("INSERT INTO City (ID, Name) VALUES (2, '杭州')");
+    exec("INSERT INTO Customer (ID, Name, Abbreviation, Type, Trade, Area, Status, Remark, "
+         "Telephone, "
+         "Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation) VALUES "
+         "(1, '  华星贸易  ', 'HXMY', 2, 2, 2, '有效', '第一行' || char(13, 10) || '第二行', "
+         "'0571-1234', '', NULL, 2, 2, '文三路\"88\"号', '310000', '工商银行', '6222 01', 'T9')");
+}
+
+void TestExportRun::cleanup()
+{
+    m_installation.reset();
+}
+
+void TestExportRun::exec(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+}
+
+QByteArray TestExportRun::exported(TRecordKind kind, const QStringList &ids,
+                                   const QList<int> &fields)
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("out.txt"));
+    const Result result = RunExport({kind, ids, fields, fileName});
+    if (!result.ok())
+        return "failed: " + result.error().toUtf8();
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void TestExportRun::customerFileByteForByte()
+{
+    QList<int> all;
+    for (int i = 0; i < ExportFields(TRecordKind::Customer).size(); ++i)
+        all.append(i);
+    QCOMPARE(all.size(), 17);
+    const QString expected = QStringLiteral(
+        "名称\t助记码\t类型\t行业\t区域\t描述\t状态\t电话\t传真\t网址\t省份\t城市\t地址\t邮政编码\t"
+        "开户银行\t账号\t税号\r\n"
+        "\"华星贸易\"\t\"HXMY\"\t\"重点客户\"\t\"电子\"\t\"华东\"\t\"第一行\r\n第二行\"\t\"有效\"\t"
+        "\"0571-1234\"\t\" \"\t\" \"\t\"浙江\"\t\"杭州\"\t\"文三路\"\"88\"\"号\"\t\"310000\"\t"
+        "\"工商银行\"\t\"6222 01\"\t\"T9\"\r\n");
+    QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, all),
+             GbkText::encode(expected));
+}
+
+void TestExportRun::fieldsSharingAName()
+{
+    // 名称, 类型 and 行业 are three columns called Name.
+    QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, {3, 0, 2}),
+             GbkText::encode(
+                 QStringLiteral("行业\t名称\t类型\r\n\"电子\"\t\"华星贸易\"\t\"重点客户\"\r\n")));
+}
+
+void TestExportRun::linkNames()
+{
+    exec("INSERT INTO CorrMan (ID, Name, Customer, Title, Department, Rank) VALUES "
+         "(1, '李明', 1, 1, 1, 1), (2, '王芳', 100000000, 1, 1, 1), (3, '赵强', 99, 1, 1, 1)");
+    // 姓名, 客户; the same contact twice, and one that is gone (an empty line).
+    QCOMPARE(exported(TRecordKind::CorrMan, {"1", "2", "3", "2", "42"}, {0, 4}),
+             GbkText::encode(QStringLiteral("姓名\t客户\r\n\"李明\"\t\"华星贸易\"\r\n"
+                                            "\"王芳\"\t\"没有\"\r\n\"赵强\"\t\"\"\r\n"
+                                            "\"王芳\"\t\"没有\"\r\n\r\n")));
+}
+
+void TestExportRun::danglingLookupStillExported()
+{
+    exec("UPDATE Customer SET Trade = 777, City = 778 WHERE ID = 1");
+    QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, {0, 3, 11}),
+             GbkText::encode(QStringLiteral("名称\t行业\t城市\r\n\"华星贸易\"\t\" \"\t\" \"\r\n")));
+}
+
+void TestExportRun::refusals_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QList<int>>("fields");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no records") << QStringList{} << QList<int>{0} << QString()
+                                << QStringLiteral("没有选择任何导出数据");
+    QTest::newRow("no fields") << QStringList{"1"} << QList<int>{} << QString()
+                               << QStringLiteral("没有正确设置导出字段");
+    QTest::newRow("folder missing")
+        << QStringList{"1"} << QList<int>{0} << QStringLiteral("missing/")
+        << QStringLiteral("无法写入文件“");
+}
+
+void TestExportRun::refusals()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QList<int>, fields);
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    const QString fileName = m_dir.filePath(folder + QStringLiteral("refused.txt"));
+    const Result result = RunExport({TRecordKind::Customer, ids, fields, fileName});
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().startsWith(reason), qPrintable(result.error()));
+    QVERIFY(!QFile::exists(fileName));
+}
+
+QTEST_GUILESS_MAIN(TestExportRun)
+#include "tst_exportrun.moc"
