@@ -1,0 +1,117 @@
+// Export of 100,000 customers with all 17 fields through the export run, next
+// to a bare select of the same joined rows written to a file (quoted, GBK, CR LF).
+// Run on demand: bench_export [runs]
+
+#include "CustomerRows.h"
+
+#include "exchange/ExportFields.h"
+#include "exchange/ExportRun.h"
+
+#include "data/DataModule.h"
+#include "platform/GbkText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Customers = 100000;
+
+QList<int> allFields()
+{
+    QList<int> fields;
+    for (int i = 0; i < ExportFields(TRecordKind::Customer).size(); ++i)
+        fields.append(i);
+    return fields;
+}
+
+// One statement over every customer, each row written as the export writes it.
+double bareSelect(const QString &fileName)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString sql = ExportStatement(TRecordKind::Customer, allFields());
+    sql =
+        sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" ORDER BY Customer.ID");
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.setForwardOnly(true);
+    query.exec(sql);
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+    QString text = ExportHeader(TRecordKind::Customer, allFields()) + QStringLiteral("\r\n");
+    const int columns = query.record().count();
+    QStringList values;
+    while (query.next()) {
+        values.clear();
+        for (int i = 0; i < columns; ++i)
+            values.append(query.value(i).toString().trimmed());
+        text += ExportLine(values) + QStringLiteral("\r\n");
+        if (text.size() > (1 << 20)) {
+            file.write(GbkText::encode(text));
+            text.clear();
+        }
+    }
+    file.write(GbkText::encode(text));
+    file.close();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double exportRun(const QStringList &ids, const QString &fileName)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const Result result = RunExport({TRecordKind::Customer, ids, allFields(), fileName});
+    if (!result.ok())
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(result.error()));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    TestInstallation installation;
+    if (!installation.isValid() || !installation.openDataModule() ||
+        !InsertCustomerRows(dmeDatabase->ADOConnection1(), GenerateCustomerRows(Customers))) {
+        std::fprintf(stderr, "setup failed\n");
+        return 1;
+    }
+    QStringList ids;
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.exec(QStringLiteral("SELECT ID FROM Customer ORDER BY ID"));
+    while (query.next())
+        ids.append(query.value(0).toString());
+    QTemporaryDir dir;
+    QList<double> exports, bares;
+    for (int run = 0; run < runs; ++run) {
+        exports.append(exportRun(ids, dir.filePath(QStringLiteral("export.txt"))));
+        bares.append(bareSelect(dir.filePath(QStringLiteral("bare.txt"))));
+    }
+    const double exported = median(exports);
+    const double bare = median(bares);
+    std::printf("export of %lld customers, 17 fields: %.3f s (file %lld bytes)\n",
+                qlonglong(ids.size()), exported,
+                qlonglong(QFile(dir.filePath(QStringLiteral("export.txt"))).size()));
+    std::printf("bare select written to a file:      %.3f s (file %lld bytes)\n", bare,
+                qlonglong(QFile(dir.filePath(QStringLiteral("bare.txt"))).size()));
+    std::printf("ratio: %.2f\n", exported / bare);
+    return 0;
+}
