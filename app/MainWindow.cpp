@@ -904,7 +904,9 @@ void TfrmMain::miFileUpgradeClick()
 {
     if (!MainCommands::hasHandler(MainCommand::Upgrade))
         return;
+    // No check pass or drain may start while the data is replaced.
     tmrAutorefresh->stop();
+    StopBackgroundWork();
     hide();
     MainCommands::run(MainCommand::Upgrade);
     // The upgrade replaced the data under every window: the run ends whatever its outcome.

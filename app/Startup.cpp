@@ -36,6 +36,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/Export.h"
 #include "exchange/NetworkShare.h"
+#include "exchange/UpgradeOldData.h"
 #include "platform/ProgramFolder.h"
 #include "print/PrintLetter.h"
 #include "records/AttachmentProperty.h"
@@ -313,7 +314,7 @@ int RunTelmar()
         frmSplash->advance(2);
     }
 
-    // The hint offering the upgrade of the earlier generation's data comes here once it exists.
+    ShowUpgradeHint();
     frmMain->show();
     const int exitCode = QApplication::exec();
     tearDown();

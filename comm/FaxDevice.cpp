@@ -1,16 +1,14 @@
 #include "FaxDevice.h"
 
+#include "platform/LocalSettings.h"
+
 #include <QDir>
-#include <QSettings>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 const QString DeviceKey = QStringLiteral("Fax/Device");
-// This machine's own settings: ~/.config/Telmar/Telmar.conf.
-const QString Organization = QStringLiteral("Telmar");
-const QString Application = QStringLiteral("Telmar");
 } // namespace
 
 QStringList FaxDevice::serialDevices()
@@ -29,14 +27,12 @@ QStringList FaxDevice::serialDevices()
 
 QString FaxDevice::stored()
 {
-    const QSettings settings(Organization, Application);
-    return settings.value(DeviceKey).toString().trimmed();
+    return LocalSettings::value(DeviceKey).trimmed();
 }
 
 void FaxDevice::store(const QString &device)
 {
-    QSettings settings(Organization, Application);
-    settings.setValue(DeviceKey, device.trimmed());
+    LocalSettings::setValue(DeviceKey, device.trimmed());
 }
 
 bool FaxDevice::canOpen(const QString &device)

@@ -4,6 +4,7 @@
 #include "RegisterInServer.h"
 #include "RegisteredClientList.h"
 #include "RegisteredClients.h"
+#include "UpgradeOldData.h"
 
 #include "common/MainCommands.h"
 
@@ -41,6 +42,7 @@ void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnDat
         frmRegisteredClientList->exec();
     });
     RegisterOutlookImportCommand(owner);
+    MainCommands::setHandler(MainCommand::Upgrade, [owner](int) { UpgradeOldData(owner); });
 }
 
 void UnregisterExchangeCommands()
@@ -48,6 +50,7 @@ void UnregisterExchangeCommands()
     MainCommands::setHandler(MainCommand::RegisterInServer, {});
     MainCommands::setHandler(MainCommand::RegisteredClientList, {});
     UnregisterOutlookImportCommand();
+    MainCommands::setHandler(MainCommand::Upgrade, {});
     // The windows are the owner's children and go with it.
     frmRegisterInServer = nullptr;
     frmRegisteredClientList = nullptr;

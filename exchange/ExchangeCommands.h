@@ -9,8 +9,9 @@ class QWidget;
 // registered client with its share path as data. Returns the clients added.
 int LoadClientDataSources(QComboBox *combo);
 
-// The registration and the client manager as main commands, their windows
-// made on first use with the owner as parent. reopenOwnData runs after the own
+// The registration, the client manager and the upgrade of the earlier
+// generation's data as main commands, their windows made on first use with the
+// owner as parent. reopenOwnData runs after the own
 // Database folder was shared, so that its connections take the rollback journal.
 void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnData);
 void UnregisterExchangeCommands();

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ private slots:
 private:
     bool startHolder(QProcess &holder);
     QTemporaryDir m_runtime;
+    QTemporaryDir m_userSettings; // the local settings the start-up writes
 };
 
 namespace {
@@ -84,6 +86,7 @@ void TestStartup::initTestCase()
     QFile::setPermissions(m_runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
     QCOMPARE(QFileInfo(SingleInstance::lockFilePath()).absolutePath(), m_runtime.path());
     QCOMPARE(QFileInfo(SingleInstance::lockFilePath()).fileName(),
              QStringLiteral("Mutex_Telmar_2004_Professional_Instance.lock"));
@@ -259,6 +262,10 @@ void TestStartup::startsIntoTheMainWindow()
     QCOMPARE(RunTelmar(), 0);
     QVERIFY(splashSeen);
     QCOMPARE(mainTitle, ApplicationTitleText());
+    // A new installation offers the upgrade of the earlier generation's data.
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(
+        MessageBox::shown().first().text.startsWith(QStringLiteral("本软件提供版本自动升级功能")));
     QCOMPARE(made,
              (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmActionProperty"),
                           QStringLiteral("frmActionMethod"), QStringLiteral("frmActionResult"),

@@ -1,0 +1,167 @@
+#include "OldDataReader.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+int TOldTable::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+QString rowError(const QString &table, int line, const QString &what)
+{
+    return QStringLiteral("旧版本数据表“%1”第 %2 行%3").arg(table).arg(line).arg(what);
+}
+
+} // namespace
+
+Result ParseMdbExport(const QByteArray &output, const QString &tableName, TOldTable *table)
+{
+    const QString text = QString::fromUtf8(output);
+    QList<QStringList> lines;
+    QStringList fields;
+    int line = 1; // the physical line where the current row began
+    int physicalLine = 1;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        QString field;
+        if (text.at(i) == QLatin1Char('"')) {
+            ++i;
+            bool closed = false;
+            while (i < size) {
+                const QChar c = text.at(i);
+                if (c == QLatin1Char('"')) {
+                    if (i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
+                        field += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                if (c == QLatin1Char('\n'))
+                    ++physicalLine;
+                field += c;
+                ++i;
+            }
+            if (!closed)
+                return Result::failure(
+                    rowError(tableName, line, QStringLiteral("的引号没有结束。")));
+            if (i < size && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\n'))
+                return Result::failure(
+                    rowError(tableName, line, QStringLiteral("的引号后面不是字段的结尾。")));
+            // A quoted empty field is an empty text, never a null.
+            if (field.isNull())
+                field = QStringLiteral("");
+        } else {
+            const qsizetype start = i;
+            while (i < size && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\n'))
+                ++i;
+            if (i > start)
+                field = text.mid(start, i - start);
+        }
+        fields.append(field);
+        if (i < size && text.at(i) == QLatin1Char(',')) {
+            ++i;
+            if (i < size)
+                continue;
+            fields.append(QString()); // a comma at the very end opens a last, null field
+        }
+        // End of the row: a line feed or the end of the output.
+        lines.append(fields);
+        fields.clear();
+        if (i < size) {
+            ++i;
+            ++physicalLine;
+        }
+        line = physicalLine;
+    }
+
+    if (lines.isEmpty())
+        return Result::failure(QStringLiteral("旧版本数据表“%1”没有列名。").arg(tableName));
+    table->columns = lines.takeFirst();
+    table->rows.clear();
+    table->rows.reserve(lines.size());
+    const qsizetype width = table->columns.size();
+    for (int row = 0; row < lines.size(); ++row) {
+        if (lines.at(row).size() != width)
+            return Result::failure(
+                QStringLiteral("旧版本数据表“%1”第 %2 条记录有 %3 个字段，应有 %4 个。")
+                    .arg(tableName)
+                    .arg(row + 1)
+                    .arg(lines.at(row).size())
+                    .arg(width));
+        table->rows.append(lines.at(row));
+    }
+    return Result::success();
+}
+
+TMdbToolsReader::TMdbToolsReader(const QString &file)
+    // An absolute path never reads as an option.
+    : m_file(QFileInfo(file).absoluteFilePath())
+{}
+
+Result TMdbToolsReader::run(const QString &program, const QStringList &arguments,
+                            QByteArray *output) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Jet 3 files carry no code page: the earlier generation wrote Chinese Windows'
+    // 936. Jet 4 files are Unicode and ignore it. The output is UTF-8.
+    environment.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("CP936"));
+    environment.insert(QStringLiteral("MDBICONV"), QStringLiteral("UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted())
+        return Result::failure(QStringLiteral("不能运行 %1（请安装 mdbtools）：%2")
+                                   .arg(program, process.errorString()));
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return Result::failure(QStringLiteral("mdbtools 不能读取文件“%1”%2")
+                                   .arg(m_file, errors.isEmpty() ? QStringLiteral("。")
+                                                                 : QStringLiteral("：") + errors));
+    *output = process.readAllStandardOutput();
+    return Result::success();
+}
+
+Result TMdbToolsReader::tableNames(QStringList *names)
+{
+    QByteArray output;
+    if (const Result listed =
+            run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file}, &output);
+        !listed)
+        return listed;
+    names->clear();
+    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            names->append(line);
+    }
+    return Result::success();
+}
+
+Result TMdbToolsReader::readTable(const QString &name, TOldTable *table)
+{
+    const QString storedForm = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    QByteArray output;
+    if (const Result exported =
+            run(QStringLiteral("mdb-export"),
+                {QStringLiteral("-D"), storedForm, QStringLiteral("-T"), storedForm,
+                 QStringLiteral("-b"), QStringLiteral("strip"), m_file, name},
+                &output);
+        !exported)
+        return exported;
+    return ParseMdbExport(output, name, table);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OldDataReader.h"
+
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// What the upgrade tells its wait window while it runs.
+struct TUpgradeProgress
+{
+    std::function<void(const QString &text)> caption;    // the step under way
+    std::function<void(const QString &text)> subCaption; // the record being copied
+    // A row that could not be copied, with the reason; the copy goes on.
+    std::function<void(const QString &error)> rowFailed;
+};
+
+// Replaces the data of the own main database (Database/Telmar.mdb) with the
+// customers, contacts, projects, contracts and activities of the earlier
+// generation's file, keeping their IDs, translating lookup IDs by name and
+// dropping links to records that did not arrive.
+//
+// The old file is read and checked whole first (its tables, their ID and every
+// column against the current schema, every lookup ID against its lookup table);
+// a failure names table, record and column, and nothing has been touched. Then
+// the database is backed up (UpgradeBackupFileName), emptied from
+// Telmar.mdb.null and filled row by row, each row in a savepoint of its own: a
+// row that cannot be written is reported and left out. Any other failure after
+// the database was emptied brings the backup back. Activities already due arrive
+// with their automatic execution done, so nothing old is sent again.
+Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progress);
+
+// The backup copy's file name: "Telmar.mdb." and the date-time serial of the
+// moment (days since 1899-12-30, the time as fraction) times 100000, truncated.
+QString UpgradeBackupFileName(const QDateTime &moment);
+
+// "1" when the start-up's upgrade hint is not to be shown any more, else "0"
+// or empty (never asked). A local setting of this machine.
+QString NeedNotprompt();
+void SetNeedNotprompt(const QString &value);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OldDataReader.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The start-up's hint that points to the upgrade command, until the user
+// declines further hints or an upgrade has succeeded (NeedNotprompt).
+void ShowUpgradeHint();
+
+// The File menu's upgrade of the earlier generation's data into the own main
+// database: the question, the choice of the old file, the wait window and the
+// outcome. The caller ends the program afterwards, whatever the outcome.
+void UpgradeOldData(QWidget *parent);
+
+// Test seams: the file the open dialog gives next (empty: cancelled), and the
+// reader of a chosen file (TMdbToolsReader unless set). Empty functions reset them.
+void SetUpgradeFileChooser(std::function<QString(QWidget *parent)> chooser);
+void SetOldDataReaderFactory(
+    std::function<std::unique_ptr<TOldDataReader>(const QString &file)> factory);
