@@ -129,9 +129,10 @@ Result TMdbToolsReader::run(const QString &program, const QStringList &arguments
     process.waitForFinished(-1);
     const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return Result::failure(QStringLiteral("mdbtools 不能读取文件“%1”%2")
-                                   .arg(m_file, errors.isEmpty() ? QStringLiteral("。")
-                                                                 : QStringLiteral("：") + errors));
+        return Result::failure(
+            QStringLiteral("不能读取旧版本数据文件“%1”%2")
+                .arg(m_file, errors.isEmpty() ? QStringLiteral("。")
+                                              : QStringLiteral("（mdbtools：%1）").arg(errors)));
     *output = process.readAllStandardOutput();
     return Result::success();
 }

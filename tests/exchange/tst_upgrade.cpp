@@ -417,7 +417,8 @@ void TestUpgrade::mdbToolsRefusesAFileItCannotRead()
     TMdbToolsReader reader(file);
     TUpgradeProgress progress;
     const Result upgraded = ReplaceWithOldData(reader, progress);
-    QVERIFY2(upgraded.error().startsWith(QStringLiteral("mdbtools 不能读取文件“%1”").arg(file)),
+    QVERIFY2(upgraded.error().startsWith(
+                 QStringLiteral("不能读取旧版本数据文件“%1”（mdbtools：").arg(file)),
              qPrintable(upgraded.error()));
     QCOMPARE(backups(), QStringList());
     QCOMPARE(column(QStringLiteral("SELECT Name FROM Customer")), QStringList{"升级前的客户"});
