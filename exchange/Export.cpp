@@ -152,7 +152,10 @@ QTreeWidget *newFieldList(const char *name, QWidget *parent)
     list->setHeaderLabels({QStringLiteral("字段"), QStringLiteral("类型")});
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->header()->resizeSection(0, 120);
+    // Both columns inside the list: the caption takes the room the type word leaves.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     return list;
 }
 

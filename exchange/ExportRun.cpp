@@ -2,12 +2,18 @@
 
 #include "ExportFields.h"
 
+#include "data/DataModule.h"
 #include "data/QueryFunctions.h"
+#include "platform/ColumnValues.h"
 #include "platform/GbkText.h"
 
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -67,6 +73,16 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
     for (const int index : job.fields)
         links.append(offered[index].link);
 
+    // One statement for all records, the columns' declared types read once: reading
+    // them per value cost more than the rest of the export.
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+        return Result::failure(QStringLiteral("无法打开数据库"));
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return Result::failure(QStringLiteral("读取数据时出错：") + query.lastError().text());
+    QList<QMetaType> declared;
+
     QSaveFile file(job.fileName);
     const QString unwritable =
         QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(job.fileName));
@@ -74,22 +90,30 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
         return Result::failure(unwritable);
     QString text = ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n");
     LinkNames names;
-    QStringList record;
     QStringList values;
     int k = 0;
     for (const QString &id : job.ids) {
         ++k;
         if (progress)
             progress(k);
-        values.clear();
-        if (LoadRecordByID(record, sql, id.trimmed().toInt()) && record.size() == links.size()) {
-            for (int i = 0; i < record.size(); ++i) {
-                // Name=Value with the position's alias as the name.
-                const QString value = record[i].mid(record[i].indexOf(QLatin1Char('=')) + 1);
+        // A record that cannot be read, or is gone, gives an empty line.
+        query.bindValue(QStringLiteral(":ID"), id.trimmed().toInt());
+        if (query.exec() && query.next()) {
+            if (declared.isEmpty()) {
+                const QSqlRecord record = query.record();
+                for (int i = 0; i < record.count(); ++i)
+                    declared.append(record.field(i).metaType());
+            }
+            values.clear();
+            for (int i = 0; i < links.size(); ++i) {
+                QString value = ColumnValues::text(query.value(i), declared.value(i)).trimmed();
+                if (value.isEmpty())
+                    value = QStringLiteral(" ");
                 values.append(links[i] == TExportLink::None ? value : names.name(links[i], value));
             }
             text += ExportLine(values);
         }
+        query.finish();
         text += QStringLiteral("\r\n");
         if (text.size() >= FlushBytes) {
             file.write(GbkText::encode(text));

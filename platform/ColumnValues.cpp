@@ -80,7 +80,13 @@ QString text(const QSqlQuery &query, int field)
     const QVariant value = query.value(field);
     if (value.isNull())
         return {};
-    const QMetaType declared = query.record().field(field).metaType();
+    return text(value, query.record().field(field).metaType());
+}
+
+QString text(const QVariant &value, QMetaType declared)
+{
+    if (value.isNull())
+        return {};
     if (declared.id() == QMetaType::Bool)
         return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     switch (value.typeId()) {

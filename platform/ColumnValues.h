@@ -29,6 +29,9 @@ Kind kindOfDeclaredType(const QString &declaredType);
 // The value text of field i of the current row: integers in decimal, booleans
 // "True"/"False", date-times in the stored form, numbers as plain decimals.
 QString text(const QSqlQuery &query, int field);
+// The same for a value read from a column of the declared type: a statement run
+// for many rows reads the declared types once.
+QString text(const QVariant &value, QMetaType declared);
 QString renderNumber(double value);
 
 // The value to bind for a text written into a column of this kind; false when
