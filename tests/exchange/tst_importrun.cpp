@@ -1,0 +1,219 @@
+#include "exchange/ImportRunner.h"
+
+#include "data/DataModule.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
+
+#include "support/TestInstallation.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+// A whole file through the run over a fresh database.
+class TestImportRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void exportFileReadsBack_data();
+    void exportFileReadsBack();
+    void failingLineLeavesNothingEarlierLinesStay();
+    void noLockWhileTheUserDecides();
+
+private:
+    QString writeFile(const QString &text);
+    // The export's form: header, every value in double quotes with inner ones
+    // doubled, an empty value as a quoted blank, TAB between, CR LF, GBK.
+    QString writeExportFile(const QStringList &captions, const QList<QStringList> &rows);
+    TImportRunResult run(TImportKind kind, const QString &path);
+    QString value(const QString &sql);
+
+    std::unique_ptr<TestInstallation> m_installation;
+    QTemporaryDir m_dir;
+    TImportRun m_run;
+};
+
+namespace {
+
+const TImportOptions ExportOptions{idTab, QChar(), u'"', true};
+
+} // namespace
+
+void TestImportRun::init()
+{
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
+    Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
+    m_run = TImportRun();
+}
+
+void TestImportRun::cleanup()
+{
+    m_installation.reset();
+    Clock::reset();
+}
+
+QString TestImportRun::writeFile(const QString &text)
+{
+    static int count = 0;
+    const QString path = m_dir.filePath(QStringLiteral("in%1.txt").arg(++count));
+    return GbkText::writeFile(path, text) ? path : QString();
+}
+
+QString TestImportRun::writeExportFile(const QStringList &captions, const QList<QStringList> &rows)
+{
+    QString text = captions.join(u'\t') + QStringLiteral("\r\n");
+    for (const QStringList &row : rows) {
+        QStringList quoted;
+        for (const QString &value : row) {
+            const QString written = value.isEmpty() ? QStringLiteral(" ") : value;
+            quoted.append(u'"' + QString(written).replace(u'"', QStringLiteral("\"\"")) + u'"');
+        }
+        text += quoted.join(u'\t') + QStringLiteral("\r\n");
+    }
+    return writeFile(text);
+}
+
+TImportRunResult TestImportRun::run(TImportKind kind, const QString &path)
+{
+    TImportFile file;
+    if (!file.open(path))
+        return {};
+    int columns = 0;
+    for (const QString &line : file.firstLines(10))
+        columns = qMax(columns, int(SplitImportLine(line, ExportOptions).size()));
+    m_run.targets.clear();
+    for (const QString &field : SplitImportLine(file.firstLines(1).value(0), ExportOptions))
+        m_run.targets.append(field.section(u'=', 1));
+    return RunImport(kind, m_run, file, ExportOptions, columns);
+}
+
+QString TestImportRun::value(const QString &sql)
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<none>");
+    return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
+}
+
+void TestImportRun::exportFileReadsBack_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain Chinese") << "老客户"
+                                   << "老客户";
+    QTest::newRow("blanks kept") << "  两边空格  "
+                                 << "  两边空格  ";
+    QTest::newRow("inner quotes") << "他说\"好\""
+                                  << "他说\"好\"";
+    QTest::newRow("quote first and last") << "\"引号\""
+                                          << "\"引号\"";
+    QTest::newRow("only quotes") << "\"\""
+                                 << "\"\"";
+    QTest::newRow("TAB inside") << "甲\t乙"
+                                << "甲\t乙";
+    QTest::newRow("two lines") << "第一行\r\n第二行"
+                               << "第一行\r\n第二行";
+    QTest::newRow("line ends with a quote") << "第一行\"\r\n\"第二行"
+                                            << "第一行\"\r\n\"第二行";
+    QTest::newRow("empty line inside") << "甲\r\n\r\n乙"
+                                       << "甲\r\n\r\n乙";
+    QTest::newRow("empty is skipped") << ""
+                                      << "";
+}
+
+void TestImportRun::exportFileReadsBack()
+{
+    QFETCH(QString, remark);
+    QFETCH(QString, stored);
+    const QString path =
+        writeExportFile({QStringLiteral("名称"), QStringLiteral("描述"), QStringLiteral("类型")},
+                        {{QStringLiteral("甲公司"), remark, QStringLiteral("重要")},
+                         {QStringLiteral("乙公司"), QStringLiteral("下一条"), QString()}});
+    const TImportRunResult result = run(ikCustomer, path);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(value("SELECT ifnull(Remark, '') FROM Customer WHERE Name='甲公司'"), stored);
+    QCOMPARE(value("SELECT CustomerType.Name FROM Customer JOIN CustomerType ON "
+                   "CustomerType.ID=Customer.Type WHERE Customer.Name='甲公司'"),
+             QStringLiteral("重要"));
+    QCOMPARE(value("SELECT group_concat(Name || ':' || ifnull(Remark, ''), ',') FROM Customer"),
+             QStringLiteral("甲公司:") + stored + QStringLiteral(",乙公司:下一条"));
+}
+
+void TestImportRun::failingLineLeavesNothingEarlierLinesStay()
+{
+    // The second record spans lines 3-4; the failing one is physical line 5.
+    const QString path =
+        writeExportFile({QStringLiteral("主题"), QStringLiteral("客户"), QStringLiteral("类型"),
+                         QStringLiteral("金额"), QStringLiteral("描述")},
+                        {{QStringLiteral("一号合同"), QStringLiteral("老客户"),
+                          QStringLiteral("年度"), QStringLiteral("1"), QString()},
+                         {QStringLiteral("二号合同"), QStringLiteral("老客户"),
+                          QStringLiteral("年度"), QStringLiteral("2"), QStringLiteral("两\r\n行")},
+                         {QStringLiteral("坏合同"), QStringLiteral("新客户"),
+                          QStringLiteral("新类型"), QStringLiteral("1.2.3"), QString()},
+                         {QStringLiteral("四号合同"), QStringLiteral("老客户"),
+                          QStringLiteral("年度"), QStringLiteral("4"), QString()}});
+    m_run.ask = [](const TImportExistingTexts &, const QString &, const QString &) {
+        return int(iaNoToAll); // the stored customer
+    };
+    const TImportRunResult result = run(ikContract, path);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason,
+             QStringLiteral("第 5 行：无法保存记录：“1.2.3”不是字段“TotalMoney”能接受的值。"));
+    QCOMPARE(value("SELECT group_concat(Subject, ',') FROM Contract"),
+             QStringLiteral("一号合同,二号合同"));
+    QCOMPARE(value("SELECT group_concat(Name, ',') FROM Customer"), QStringLiteral("老客户"));
+    QCOMPARE(value("SELECT COUNT(*) FROM ContractType WHERE Name='新类型'"), QStringLiteral("0"));
+    // No transaction is left open.
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+}
+
+void TestImportRun::noLockWhileTheUserDecides()
+{
+    const QString path = writeExportFile({QStringLiteral("名称"), QStringLiteral("电话")},
+                                         {{QStringLiteral("甲公司"), QStringLiteral("1")},
+                                          {QStringLiteral("乙公司"), QStringLiteral("2")},
+                                          {QStringLiteral("甲公司"), QStringLiteral("3")},
+                                          {QStringLiteral("丙公司"), QStringLiteral("4")},
+                                          {QStringLiteral("甲公司"), QStringLiteral("5")}});
+    // While the prompt is up another program writes to the file.
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_installation->databasePath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(other.open());
+    }
+    QStringList seenByOther;
+    int asked = 0;
+    m_run.ask = [&](const TImportExistingTexts &, const QString &name, const QString &) {
+        ++asked;
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("other")));
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return int(iaCancel);
+        query.exec(QStringLiteral(
+            "SELECT group_concat(Name, ',') FROM (SELECT Name FROM Customer ORDER BY ID)"));
+        if (query.next())
+            seenByOther.append(name + u'>' + query.value(0).toString());
+        query.exec(QStringLiteral("ROLLBACK"));
+        return int(iaNoToAll);
+    };
+    const TImportRunResult result = run(ikCustomer, path);
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(asked, 1);
+    QCOMPARE(seenByOther, QStringList{"甲公司>甲公司,乙公司"});
+    QCOMPARE(value("SELECT group_concat(Name || ':' || Telephone, ',') FROM Customer"),
+             QStringLiteral("甲公司:1,乙公司:2,丙公司:4"));
+}
+
+QTEST_GUILESS_MAIN(TestImportRun)
+#include "tst_importrun.moc"
