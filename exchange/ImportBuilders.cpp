@@ -252,12 +252,51 @@ int referenceID(const LineField &field)
     return saved ? id : -1;
 }
 
+// The lookup IDs a line adds to the run's, taken out again unless the line is written.
+class LineLookups
+{
+public:
+    explicit LineLookups(QHash<QString, int> &ids)
+        : m_ids(ids)
+    {}
+    ~LineLookups()
+    {
+        for (const QString &key : std::as_const(m_added))
+            m_ids.remove(key);
+    }
+    LineLookups(const LineLookups &) = delete;
+    LineLookups &operator=(const LineLookups &) = delete;
+
+    int id(const FieldRule &rule, const QString &name, int province)
+    {
+        QString key = QLatin1String(rule.table) + u'\x1f' + name;
+        if (rule.kind == ValueKind::City)
+            key += u'\x1f' + QString::number(province);
+        if (const auto found = m_ids.constFind(key); found != m_ids.cend())
+            return found.value();
+        const int id = rule.kind == ValueKind::City
+                           ? GetOrCreateCityID(name, province)
+                           : GetOrCreateLookupID(QLatin1String(rule.table), name);
+        if (id >= 0) {
+            m_ids.insert(key, id);
+            m_added.append(key);
+        }
+        return id;
+    }
+    void keep() { m_added.clear(); }
+
+private:
+    QHash<QString, int> &m_ids;
+    QStringList m_added;
+};
+
 // Writes what was decided for the line; false with the reason set.
 bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &fields, bool insert)
 {
     SqlTransaction transaction(DataAccess::database());
     if (!transaction.isActive())
         return failLine(run, QStringLiteral("无法开始写入数据库：") + transaction.error());
+    LineLookups lookups(run.lookupIDs);
     QStringList record;
     int province = 0; // a city without a province on its line hangs under none
     for (const LineField &field : fields) {
@@ -274,9 +313,7 @@ bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &f
         case ValueKind::Lookup:
         case ValueKind::Province:
         case ValueKind::City: {
-            const int id = field.rule->kind == ValueKind::City
-                               ? GetOrCreateCityID(name, province)
-                               : GetOrCreateLookupID(QLatin1String(field.rule->table), name);
+            const int id = lookups.id(*field.rule, name, province);
             if (id < 0)
                 return failLine(run, cannotSave(field));
             if (field.rule->kind == ValueKind::Province)
@@ -303,6 +340,7 @@ bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &f
     }
     if (!transaction.commit())
         return failLine(run, QStringLiteral("无法写入数据库：") + transaction.error());
+    lookups.keep();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/SharedTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,9 @@ struct TImportRun
     // Set when a builder returns false.
     QString failureReason;
     ImportExistingAsker ask;
+    // The lookup and city IDs the run has found or made, by table, name and
+    // province; a failing line takes its own back out. Cleared at a run's start.
+    QHash<QString, int> lookupIDs;
 
     void clearAnswers();
 };

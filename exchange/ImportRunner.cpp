@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 
+#include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
 
 #include <optional>
@@ -82,6 +83,9 @@ TImportRunResult RunImport(TImportKind kind, TImportRun &run, TImportFile &file,
         ~RestoreAsk() { run.ask = ask; }
     } restoreAsk{run, ask};
 
+    run.lookupIDs.clear();
+    // The run changes rows only: the tables and columns are asked of the database once.
+    const ColumnValues::SchemaCacheScope schemaCache;
     TImportRunResult result;
     file.rewind(options.header ? 2 : 1);
     int position = 0;

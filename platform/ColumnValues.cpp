@@ -29,7 +29,22 @@ Kind kindOfDeclaredType(const QString &declaredType)
     return Kind::Text;
 }
 
-QString tableName(const QSqlDatabase &db, const QString &table)
+namespace {
+
+struct SchemaCache
+{
+    QHash<QString, QString> names;
+    QHash<QString, QHash<QString, Column>> columns;
+};
+
+thread_local SchemaCache *schemaCache = nullptr;
+
+QString cacheKey(const QSqlDatabase &db, const QString &table)
+{
+    return db.connectionName() + u'\x1f' + table.trimmed().toLower();
+}
+
+QString askTableName(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
@@ -40,12 +55,7 @@ QString tableName(const QSqlDatabase &db, const QString &table)
     return {};
 }
 
-bool tableExists(const QSqlDatabase &db, const QString &table)
-{
-    return !tableName(db, table).isEmpty();
-}
-
-QHash<QString, Column> columns(const QSqlDatabase &db, const QString &table)
+QHash<QString, Column> askColumns(const QSqlDatabase &db, const QString &table)
 {
     QHash<QString, Column> result;
     const QString name = tableName(db, table);
@@ -59,6 +69,53 @@ QHash<QString, Column> columns(const QSqlDatabase &db, const QString &table)
         Column column{query.value(1).toString(), kindOfDeclaredType(query.value(2).toString())};
         result.insert(column.name.toLower(), column);
     }
+    return result;
+}
+
+} // namespace
+
+SchemaCacheScope::SchemaCacheScope()
+    : m_owner(!schemaCache)
+{
+    if (m_owner)
+        schemaCache = new SchemaCache;
+}
+
+SchemaCacheScope::~SchemaCacheScope()
+{
+    if (!m_owner)
+        return;
+    delete schemaCache;
+    schemaCache = nullptr;
+}
+
+QString tableName(const QSqlDatabase &db, const QString &table)
+{
+    if (!schemaCache)
+        return askTableName(db, table);
+    const QString key = cacheKey(db, table);
+    if (const auto found = schemaCache->names.constFind(key); found != schemaCache->names.cend())
+        return found.value();
+    const QString name = askTableName(db, table);
+    schemaCache->names.insert(key, name);
+    return name;
+}
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
+{
+    return !tableName(db, table).isEmpty();
+}
+
+QHash<QString, Column> columns(const QSqlDatabase &db, const QString &table)
+{
+    if (!schemaCache)
+        return askColumns(db, table);
+    const QString key = cacheKey(db, table);
+    if (const auto found = schemaCache->columns.constFind(key);
+        found != schemaCache->columns.cend())
+        return found.value();
+    const QHash<QString, Column> result = askColumns(db, table);
+    schemaCache->columns.insert(key, result);
     return result;
 }
 

@@ -26,6 +26,21 @@ bool tableExists(const QSqlDatabase &db, const QString &table);
 QString tableName(const QSqlDatabase &db, const QString &table);
 Kind kindOfDeclaredType(const QString &declaredType);
 
+// While one lives, the look-ups of tables and columns on its thread are asked
+// of the database once and then remembered: for a long run of writes that does
+// not change the schema. A scope inside another adds nothing.
+class SchemaCacheScope
+{
+public:
+    SchemaCacheScope();
+    ~SchemaCacheScope();
+    SchemaCacheScope(const SchemaCacheScope &) = delete;
+    SchemaCacheScope &operator=(const SchemaCacheScope &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 // The value text of field i of the current row: integers in decimal, booleans
 // "True"/"False", date-times in the stored form, numbers as plain decimals.
 QString text(const QSqlQuery &query, int field);
