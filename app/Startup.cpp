@@ -35,6 +35,7 @@
 #include "data/ResourceData.h"
 #include "exchange/ExchangeCommands.h"
 #include "exchange/Export.h"
+#include "exchange/ImportWizard.h"
 #include "exchange/NetworkShare.h"
 #include "exchange/UpgradeOldData.h"
 #include "platform/ProgramFolder.h"
@@ -104,7 +105,7 @@ const RunLongWindow runLongWindows[] = {
     {"frmRelationDef", [] { frmRelationDef = new TfrmRelationDef(frmMain); }},
     {"frmExport", [] { frmExport = new TfrmExport(frmMain); }},
     {"frmActionLookForList", [] { frmActionLookForList = new TfrmActionLookForList(frmMain); }},
-    // frmImport
+    {"frmImport", [] { frmImport = new TfrmImport(frmMain); }},
     {"frmActionResult", [] { frmActionResult = new TfrmActionResult(frmMain); }},
     {"frmContractNewPaying", [] { frmContractNewPaying = new TfrmContractNewPaying(frmMain); }},
     {"frmAttachmentProperty", [] { frmAttachmentProperty = new TfrmAttachmentProperty(frmMain); }},
@@ -163,6 +164,7 @@ void registerCommands()
     });
     RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
     RegisterExportCommand();
+    RegisterImportCommand();
 }
 
 // Frees what the start-up made, the windows before the data modules.
@@ -172,6 +174,7 @@ void tearDown()
     MainCommands::setHandler(MainCommand::About, {});
     UnregisterExchangeCommands();
     UnregisterExportCommand();
+    UnregisterImportCommand();
     for (const TPickerKind kind :
          {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
           TPickerKind::Contract}) {
