@@ -35,6 +35,7 @@
 #include "data/ResourceData.h"
 #include "exchange/ExchangeCommands.h"
 #include "exchange/Export.h"
+#include "exchange/ImportExistingObject.h"
 #include "exchange/ImportWizard.h"
 #include "exchange/NetworkShare.h"
 #include "exchange/UpgradeOldData.h"
@@ -85,7 +86,8 @@ struct RunLongWindow
 const RunLongWindow runLongWindows[] = {
     {"frmActionProperty", [] { frmActionProperty = new TfrmActionProperty(frmMain); }},
     {"frmVastrelLookForList", [] { frmVastrelLookForList = new TfrmVastrelLookForList(frmMain); }},
-    // frmImportExistingObject
+    {"frmImportExistingObject",
+     [] { frmImportExistingObject = new TfrmImportExistingObject(frmMain); }},
     {"frmActionSetTimeRange", [] { frmActionSetTimeRange = new TfrmActionSetTimeRange(frmMain); }},
     {"frmProjectLookForList", [] { frmProjectLookForList = new TfrmProjectLookForList(frmMain); }},
     {"frmCustomerSearch", [] { frmCustomerSearch = new TfrmCustomerSearch(frmMain); }},

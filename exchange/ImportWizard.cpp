@@ -434,5 +434,7 @@ void RegisterImportCommand()
 void UnregisterImportCommand()
 {
     MainCommands::setHandler(MainCommand::Import, {});
-    frmImport = nullptr; // the main window's child, gone with it
+    // The main window's children, gone with it.
+    frmImport = nullptr;
+    frmImportExistingObject = nullptr;
 }
