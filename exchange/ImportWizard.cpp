@@ -167,7 +167,9 @@ QWidget *TfrmImport::createRunPage()
     start->addStretch(1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(start);
-    layout->addWidget(resultPanel(), 1);
+    // The button keeps its place at the top while the panel is hidden.
+    layout->addWidget(resultPanel(), 100);
+    layout->addStretch(1);
     return page;
 }
 
@@ -196,6 +198,7 @@ void TfrmImport::resetForShow()
     grdPreview->clear();
     grdPreview->setColumnCount(1);
     grdPreview->setRowCount(1);
+    grdPreview->setHorizontalHeaderLabels({QString()});
     m_destItem = nullptr;
     cbxDestFields->hide();
     lvwSourceFields->clear();
