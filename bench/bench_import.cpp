@@ -68,7 +68,13 @@ double importFile(const QString &path, int lines)
     const TImportOptions options{idTab, QChar(), u'"', true};
     TImportRun run;
     run.targets = Captions;
-    const TImportRunResult result = RunImport(ikCustomer, run, file, options, Captions.size());
+    // The time of every tenth of the lines, to see whether a line costs more as the table grows.
+    QList<qint64> tenths;
+    const TImportRunResult result =
+        RunImport(ikCustomer, run, file, options, Captions.size(), [&](int position) {
+            if (position % qMax(lines / 10, 1) == 0)
+                tenths.append(timer.elapsed());
+        });
     const double ms = timer.nsecsElapsed() / 1e6;
     QSqlQuery count(dmeDatabase->ADOConnection1());
     count.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Type), COUNT(DISTINCT City) "
@@ -77,6 +83,10 @@ double importFile(const QString &path, int lines)
     if (!result.ok || count.value(0).toInt() != lines)
         std::fprintf(stderr, "import: %s, %d rows\n", qPrintable(result.reason),
                      count.value(0).toInt());
+    QStringList steps;
+    for (qsizetype i = 0; i < tenths.size(); ++i)
+        steps.append(QString::number(tenths.at(i) - (i ? tenths.at(i - 1) : 0)));
+    std::printf("ms per tenth: %s\n", qPrintable(steps.join(u' ')));
     std::printf("imported %d customers, %d types, %d cities\n", count.value(0).toInt(),
                 count.value(1).toInt(), count.value(2).toInt());
     return ms;
