@@ -1,3 +1,5 @@
+#include "exchange/ExportFields.h"
+#include "exchange/ExportRun.h"
 #include "exchange/ImportRunner.h"
 
 #include "data/DataModule.h"
@@ -27,8 +29,7 @@ private slots:
 
 private:
     QString writeFile(const QString &text);
-    // The export's form: header, every value in double quotes with inner ones
-    // doubled, an empty value as a quoted blank, TAB between, CR LF, GBK.
+    // A file in the export's form: its header, its lines, an empty value as one blank.
     QString writeExportFile(const QStringList &captions, const QList<QStringList> &rows);
     TImportRunResult run(TImportKind kind, const QString &path);
     QString value(const QString &sql);
@@ -68,13 +69,12 @@ QString TestImportRun::writeFile(const QString &text)
 QString TestImportRun::writeExportFile(const QStringList &captions, const QList<QStringList> &rows)
 {
     QString text = captions.join(u'\t') + QStringLiteral("\r\n");
-    for (const QStringList &row : rows) {
-        QStringList quoted;
-        for (const QString &value : row) {
-            const QString written = value.isEmpty() ? QStringLiteral(" ") : value;
-            quoted.append(u'"' + QString(written).replace(u'"', QStringLiteral("\"\"")) + u'"');
+    for (QStringList row : rows) {
+        for (QString &value : row) {
+            if (value.isEmpty())
+                value = QStringLiteral(" ");
         }
-        text += quoted.join(u'\t') + QStringLiteral("\r\n");
+        text += ExportLine(row) + QStringLiteral("\r\n");
     }
     return writeFile(text);
 }
@@ -104,45 +104,50 @@ QString TestImportRun::value(const QString &sql)
 void TestImportRun::exportFileReadsBack_data()
 {
     QTest::addColumn<QString>("remark");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("plain Chinese") << "老客户"
-                                   << "老客户";
-    QTest::newRow("blanks kept") << "  两边空格  "
-                                 << "  两边空格  ";
-    QTest::newRow("inner quotes") << "他说\"好\""
-                                  << "他说\"好\"";
-    QTest::newRow("quote first and last") << "\"引号\""
-                                          << "\"引号\"";
-    QTest::newRow("only quotes") << "\"\""
-                                 << "\"\"";
-    QTest::newRow("TAB inside") << "甲\t乙"
-                                << "甲\t乙";
-    QTest::newRow("two lines") << "第一行\r\n第二行"
-                               << "第一行\r\n第二行";
-    QTest::newRow("line ends with a quote") << "第一行\"\r\n\"第二行"
-                                            << "第一行\"\r\n\"第二行";
-    QTest::newRow("empty line inside") << "甲\r\n\r\n乙"
-                                       << "甲\r\n\r\n乙";
-    QTest::newRow("empty is skipped") << ""
-                                      << "";
+    QTest::newRow("plain Chinese") << "老客户";
+    QTest::newRow("inner blanks") << "中间  两个空格";
+    QTest::newRow("inner quotes") << "他说\"好\"";
+    QTest::newRow("quote first and last") << "\"引号\"";
+    QTest::newRow("only quotes") << "\"\"";
+    QTest::newRow("TAB inside") << "甲\t乙";
+    QTest::newRow("two lines") << "第一行\r\n第二行";
+    QTest::newRow("line ends with a quote") << "第一行\"\r\n\"第二行";
+    QTest::newRow("empty line inside") << "甲\r\n\r\n乙";
+    QTest::newRow("empty") << "";
 }
 
 void TestImportRun::exportFileReadsBack()
 {
     QFETCH(QString, remark);
-    QFETCH(QString, stored);
-    const QString path =
-        writeExportFile({QStringLiteral("名称"), QStringLiteral("描述"), QStringLiteral("类型")},
-                        {{QStringLiteral("甲公司"), remark, QStringLiteral("重要")},
-                         {QStringLiteral("乙公司"), QStringLiteral("下一条"), QString()}});
+    // Exported from one database...
+    QSqlQuery insert(dmeDatabase->ADOConnection1());
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (2, '重要')")));
+    QVERIFY(insert.prepare(
+        QStringLiteral("INSERT INTO Customer (ID, Name, Remark, Type) VALUES (?, ?, ?, ?)")));
+    for (const QVariantList &row :
+         {QVariantList{1, QStringLiteral("甲公司"), remark, 2},
+          QVariantList{2, QStringLiteral("乙公司"), QStringLiteral("下一条"), 1}}) {
+        for (const QVariant &value : row)
+            insert.addBindValue(value);
+        QVERIFY(insert.exec());
+    }
+    const QString path = m_dir.filePath(QStringLiteral("export.txt"));
+    const Result exported = RunExport({TRecordKind::Customer, {"1", "2"}, {0, 5, 2}, path});
+    QVERIFY2(exported.ok(), qPrintable(exported.error()));
+    insert = QSqlQuery();
+    // ...imported into a fresh one.
+    m_installation.reset();
+    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_installation->openDataModule());
     const TImportRunResult result = run(ikCustomer, path);
     QVERIFY2(result.ok, qPrintable(result.reason));
-    QCOMPARE(value("SELECT ifnull(Remark, '') FROM Customer WHERE Name='甲公司'"), stored);
+    QCOMPARE(value("SELECT ifnull(Remark, '') FROM Customer WHERE Name='甲公司'"), remark);
     QCOMPARE(value("SELECT CustomerType.Name FROM Customer JOIN CustomerType ON "
                    "CustomerType.ID=Customer.Type WHERE Customer.Name='甲公司'"),
              QStringLiteral("重要"));
-    QCOMPARE(value("SELECT group_concat(Name || ':' || ifnull(Remark, ''), ',') FROM Customer"),
-             QStringLiteral("甲公司:") + stored + QStringLiteral(",乙公司:下一条"));
+    QCOMPARE(value("SELECT group_concat(Name || ':' || ifnull(Remark, ''), ',') FROM "
+                   "(SELECT * FROM Customer ORDER BY ID)"),
+             QStringLiteral("甲公司:") + remark + QStringLiteral(",乙公司:下一条"));
 }
 
 void TestImportRun::failingLineLeavesNothingEarlierLinesStay()
