@@ -427,6 +427,8 @@ bool SaveProduct(int &id, QStringList &list)
     return save(rules, id, list);
 }
 
+// One statement writes the line of the pair: the unique key on (Contract,
+// Product) turns an insert of a listed pair into an update of its columns.
 bool SaveContractProduct(QStringList &list)
 {
     bool contractOk = false;
@@ -440,10 +442,6 @@ bool SaveContractProduct(QStringList &list)
     QSqlQuery *query = DataAccess::sharedQuery();
     if (!query)
         return false;
-    const QSqlDatabase db = DataAccess::database();
-    SqlTransaction transaction(db);
-    if (!transaction.isActive())
-        return DataAccess::fail(transaction.error());
 
     SaveRules rules = rulesFor("ContractProduct");
     rules.timeStamps = false;
@@ -455,43 +453,26 @@ bool SaveContractProduct(QStringList &list)
             others << entry;
     }
     QList<Assignment> assignments;
-    if (!assignmentsOf(rules, others, ColumnValues::columns(db, rules.table), &assignments))
+    if (!assignmentsOf(rules, others, ColumnValues::columns(DataAccess::database(), rules.table),
+                       &assignments))
         return false;
-    if (!DataAccess::run(
-            *query,
-            QStringLiteral("SELECT 1 FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
-            {contract, product}))
-        return false;
-    const bool exists = query->next();
-    query->finish();
 
-    QStringList names;
-    QVariantList values;
+    QStringList names{QStringLiteral("Contract"), QStringLiteral("Product")};
+    QVariantList values{contract, product};
+    QStringList updates;
     for (const Assignment &a : assignments) {
         names << a.column;
         values << a.value;
+        updates << QStringLiteral("%1=excluded.%1").arg(a.column);
     }
-    bool ok = false;
-    if (exists) {
-        if (names.isEmpty()) {
-            ok = true; // nothing but the key: the line is already there
-        } else {
-            values << contract << product;
-            ok = DataAccess::run(
-                *query,
-                QStringLiteral("UPDATE ContractProduct SET %1 WHERE (Contract=?) AND (Product=?)")
-                    .arg(names.join(QStringLiteral("=?, ")) + QStringLiteral("=?")),
-                values);
-        }
-    } else {
-        names.prepend(QStringLiteral("Product"));
-        names.prepend(QStringLiteral("Contract"));
-        values.prepend(product);
-        values.prepend(contract);
-        ok = DataAccess::run(*query, insertStatement(rules.table, names), values);
-    }
+    const QString onConflict =
+        updates.isEmpty() ? QStringLiteral(" ON CONFLICT(Contract, Product) DO NOTHING")
+                          : QStringLiteral(" ON CONFLICT(Contract, Product) DO UPDATE SET ") +
+                                updates.join(QStringLiteral(", "));
+    const bool ok =
+        DataAccess::run(*query, insertStatement(rules.table, names) + onConflict, values);
     query->finish();
-    return ok && (transaction.commit() || DataAccess::fail(transaction.error()));
+    return ok;
 }
 
 bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, QList<int> *ids)

@@ -2,7 +2,7 @@
 -- Column kinds: INTEGER, TEXT (compared without letter case), BOOLEAN (0/1),
 -- DATETIME (text 'yyyy-MM-dd HH:mm:ss'), CURRENCY (rounded to 4 decimals), DOUBLE.
 PRAGMA application_id = 1413827661;
-PRAGMA user_version = 9;
+PRAGMA user_version = 10;
 PRAGMA journal_mode = WAL;
 BEGIN;
 
@@ -146,7 +146,7 @@ CREATE TABLE Product (
 CREATE TABLE ContractProduct (
     Contract INTEGER, Product INTEGER, ProductName TEXT COLLATE NOCASE, OldPrice CURRENCY, Price CURRENCY,
     Quantity DOUBLE, Unit TEXT COLLATE NOCASE, TotalMoney CURRENCY, Remark TEXT COLLATE NOCASE);
-CREATE INDEX ContractProductKey ON ContractProduct (Contract, Product);
+CREATE UNIQUE INDEX ContractProductKey ON ContractProduct (Contract, Product);
 
 -- Template folders and templates.
 CREATE TABLE ActionTClass (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Type INTEGER,

@@ -3,6 +3,7 @@
 #include "data/SaveFunctions.h"
 
 #include "platform/Clock.h"
+#include "platform/DatabaseSchema.h"
 #include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
@@ -24,6 +25,8 @@ private slots:
     void nullMarkerAndBlanks_data();
     void nullMarkerAndBlanks();
     void contractProductUpsert();
+    void contractLinesMergedOnUpgrade_data();
+    void contractLinesMergedOnUpgrade();
     void failedSavesLeaveNothing_data();
     void failedSavesLeaveNothing();
     void updateOfMissingRowFails();
@@ -199,6 +202,90 @@ void TestSaveFunctions::contractProductUpsert()
     QVERIFY(!SaveContractProduct(line));
     line = QStringList{"Contract=3", "Product=9", "Price=cheap"};
     QVERIFY(!SaveContractProduct(line));
+    line = QStringList{"Contract=3", "Product=9"};
+    QVERIFY(SaveContractProduct(line));
+    line = QStringList{"Contract=4", "Product=9", "Price=7"};
+    QVERIFY(SaveContractProduct(line));
+    QCOMPARE(value("SELECT group_concat(Contract || ':' || Price || '|' || COALESCE(Remark, ''), ' "
+                   "') FROM "
+                   "(SELECT * FROM ContractProduct ORDER BY Contract)"),
+             QStringLiteral("3:10|改价 4:7|"));
+}
+
+// Lines of one pair stored twice become one line when the key becomes unique.
+void TestSaveFunctions::contractLinesMergedOnUpgrade_data()
+{
+    QTest::addColumn<QString>("lines");  // (Price, Quantity, TotalMoney, Remark) rows, oldest first
+    QTest::addColumn<QString>("merged"); // Price|Quantity|TotalMoney|Remark
+    QTest::newRow("one line untouched") << "(10, 2, 20, ' y ')"
+                                        << "10|2|20| y ";
+    QTest::newRow("same deal price: quantities and amounts add up")
+        << "(10, 2, 20, 'x'), (10, 1, 10, NULL)"
+        << "10|3|30|x";
+    QTest::newRow("other prices: amount over quantity, remarks joined once")
+        << "(10, 2, 20, 'x'), (12, 1, 12, ' y '), (12, 3, 36, 'x')"
+        << "11.33|6|68|x\r\ny";
+    QTest::newRow("negative price rounded away from zero")
+        << "(-10, 1, -10, NULL), (-5, 2, -12.345, NULL)"
+        << "-7.45|3|-22.345|<null>";
+    QTest::newRow("within 0.005 the price stays") << "(1, 3, 3, NULL), (1, 3, 3.005, NULL)"
+                                                  << "1|6|6.005|<null>";
+    QTest::newRow("quantities summing to 0 keep the price") << "(5, 1, 5, NULL), (6, -1, -6, NULL)"
+                                                            << "6|0|-1|<null>";
+}
+
+void TestSaveFunctions::contractLinesMergedOnUpgrade()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, merged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Telmar.mdb"));
+    QVERIFY(QFile::copy(TestInstallation::firstVersionDatabase(), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString name = QStringLiteral("lines");
+    QStringList rows;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery query(raw);
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO ContractProduct (Contract, Product, Price, "
+                                          "Quantity, TotalMoney, Remark) SELECT 7, 9, * FROM "
+                                          "(VALUES %1)")
+                               .arg(lines)));
+        QVERIFY(query.exec("INSERT INTO ContractProduct (Contract, Product, Quantity) VALUES "
+                           "(7, 8, 1), (NULL, 9, 1), (NULL, 9, 2)"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const Result upgraded =
+        DatabaseSchema::upgrade(path, QStringLiteral("telmar"), DatabaseSchema::Backup::None);
+    QVERIFY2(upgraded.ok(), qPrintable(upgraded.error()));
+    bool duplicateRefused = false;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery query(raw);
+        QVERIFY(query.exec("SELECT Price, Quantity, TotalMoney, Remark FROM ContractProduct "
+                           "WHERE Contract IS NOT NULL ORDER BY Product DESC"));
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < 4; ++i)
+                columns << (query.value(i).isNull() ? QStringLiteral("<null>")
+                                                    : query.value(i).toString());
+            rows << columns.join(QLatin1Char('|'));
+        }
+        QVERIFY(query.exec("SELECT COUNT(*) FROM ContractProduct WHERE Contract IS NULL"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        duplicateRefused =
+            !query.exec("INSERT INTO ContractProduct (Contract, Product) VALUES (7, 8)");
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(rows, QStringList({merged, "<null>|1|<null>|<null>"}));
+    QVERIFY(duplicateRefused);
 }
 
 void TestSaveFunctions::failedSavesLeaveNothing_data()
