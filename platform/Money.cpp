@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include <QLocale>
+
 #include <limits>
 
 namespace {
@@ -120,6 +122,11 @@ double Money::toDouble() const
     // Read back from the decimal text, so that the nearest double is found even
     // where the count has more digits than a double holds.
     return toString().toDouble();
+}
+
+bool Money::survivesDouble() const
+{
+    return fromText(QString::number(toDouble(), 'g', QLocale::FloatingPointShortest)) == *this;
 }
 
 std::optional<Money> Money::plus(Money other) const

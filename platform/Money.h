@@ -24,6 +24,9 @@ public:
     constexpr qint64 tenThousandths() const { return m_count; }
     // The double nearest to the amount, as a column binds it.
     double toDouble() const;
+    // Whether that double reads back as this amount: true up to fifteen digits,
+    // not for every amount beyond (900719925474.0993 reads back ...0992).
+    bool survivesDouble() const;
 
     // Exact; empty when the result lies beyond the range.
     std::optional<Money> plus(Money other) const;

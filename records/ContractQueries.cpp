@@ -140,10 +140,14 @@ bool AddContractPayment(int contractID, Money amount)
     if (!stored)
         return DataAccess::fail(QStringLiteral("合同的已付金额不是有效的数字。"));
     const std::optional<Money> sum = stored->plus(amount);
-    if (!sum)
+    // A currency column holds a double: a paid amount it could not give back as
+    // it is (beyond fifteen digits) is refused rather than stored changed.
+    QVariant payed;
+    if (!sum || !sum->survivesDouble() ||
+        !ColumnValues::convert(sum->toString(), ColumnValues::Kind::Currency, &payed))
         return DataAccess::fail(QStringLiteral("付款金额超出了允许的范围。"));
     if (!DataAccess::run(*query, QStringLiteral("UPDATE Contract SET Payed=? WHERE ID=?"),
-                         {sum->toDouble(), contractID}))
+                         {payed, contractID}))
         return false;
     query->finish();
     return transaction.commit() || DataAccess::fail(transaction.error());
@@ -169,7 +173,7 @@ bool SaveContractWithPayment(int &id, QStringList list, Money newPayment, Money 
     }
     const std::optional<Money> change = newPayment.minus(addedBefore);
     const std::optional<Money> payed = change ? stored.plus(*change) : std::nullopt;
-    if (!payed)
+    if (!payed || !payed->survivesDouble())
         return DataAccess::fail(QStringLiteral("付款金额超出了允许的范围。"));
     list.append(QStringLiteral("Payed=") + payed->toString());
     int savedID = id;

@@ -174,6 +174,9 @@ void TestContractQueries::payments_data()
                                      << "100" << QStringList{"-100"} << "0" << true;
     QTest::newRow("overpaid") << "100"
                               << "90" << QStringList{"20"} << "110" << false;
+    QTest::newRow("sixteen digits kept")
+        << "200000000000"
+        << "123456789012.3455" << QStringList{"0.0001"} << "123456789012.3456" << true;
 }
 
 void TestContractQueries::payments()
@@ -188,7 +191,9 @@ void TestContractQueries::payments()
              .arg(total, payed.isEmpty() ? "NULL" : payed));
     for (const QString &amount : amounts)
         QVERIFY2(AddContractPayment(1, money(amount)), qPrintable(LastDataError()));
-    QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=1").toDouble(), stored.toDouble());
+    QCOMPARE(
+        StoredMoney(value("SELECT Payed FROM Contract WHERE ID=1")).value_or(Money()).toString(),
+        money(stored).toString());
     QCOMPARE(ids(ContractViewQuery(cvmUnpaid, NoneID)).contains(1), owing);
 }
 
@@ -201,6 +206,15 @@ void TestContractQueries::paymentRefusals()
     QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=1"), QString("abc"));
     QVERIFY(!AddContractPayment(9, money("10")));
     QCOMPARE(value("SELECT COUNT(*) FROM Contract"), QString("1"));
+    // A sum the currency column would give back changed (...0993 reads ...0992).
+    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(2, '合同', 1, "
+         "1e12, 900719925474.0992)");
+    QVERIFY(!AddContractPayment(2, money("0.0001")));
+    int id = 2;
+    QVERIFY(!SaveContractWithPayment(id, {"Subject=合同", "Customer=1", "TotalMoney=1000"},
+                                     money("0.0001"), Money()));
+    QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=2"), QString("900719925474.0992"));
+    QCOMPARE(value("SELECT TotalMoney = 1e12 FROM Contract WHERE ID=2"), QString("1"));
 }
 
 void TestContractQueries::editorSaveKeepsOtherPayments()
