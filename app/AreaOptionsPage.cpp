@@ -1,4 +1,5 @@
 #include "AreaOptionsPage.h"
+#include "TreeOptionsFrame.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"
@@ -7,7 +8,6 @@
 #include "data/KeywordFunctions.h"
 #include "data/QueryFunctions.h"
 
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,36 +22,18 @@ TAreaOptionsPage::TAreaOptionsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tshAreas"));
-    auto *layout = new QHBoxLayout(this);
-
-    m_provinces = new QTreeWidget(this);
-    m_provinces->setObjectName(QStringLiteral("tvwArea"));
-    m_provinces->setHeaderLabel(QStringLiteral("所有城市"));
-    m_provinces->setMaximumWidth(180);
-    layout->addWidget(m_provinces);
-
-    auto *right = new QVBoxLayout;
-    auto *bar = new QHBoxLayout;
-    const auto addButton = [this, bar](const char *caption, const char *name) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setText(QString::fromUtf8(caption));
-        button->setAutoRaise(true);
-        bar->addWidget(button);
-        return button;
-    };
-    m_new = addButton("新建", "tbnCityNew");
-    m_delete = addButton("删除", "tbnCityDelete");
-    m_edit = addButton("编辑", "tbnCityEdit");
-    bar->addStretch(1);
-    right->addLayout(bar);
+    const TTreeOptionsFrame frame = SetUpTreeOptionsFrame(
+        this, QStringLiteral("tvwArea"), QStringLiteral("所有城市"), QStringLiteral("tbnCity"));
+    m_provinces = frame.tree;
+    m_new = frame.newButton;
+    m_delete = frame.deleteButton;
+    m_edit = frame.editButton;
 
     m_cities = new TListView(this);
     m_cities->setObjectName(QStringLiteral("lvwCity"));
     m_cities->setColumns({QStringLiteral("名称")});
     m_cities->setMultiSelect(true);
-    right->addWidget(m_cities, 1);
-    layout->addLayout(right, 1);
+    frame.rows->addWidget(m_cities, 1);
 
     connect(m_provinces, &QTreeWidget::currentItemChanged, this, &TAreaOptionsPage::provinceChosen);
     connect(m_new, &QToolButton::clicked, this, &TAreaOptionsPage::tbnNewClick);

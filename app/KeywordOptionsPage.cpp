@@ -1,4 +1,5 @@
 #include "KeywordOptionsPage.h"
+#include "TreeOptionsFrame.h"
 
 #include "common/DataGrid.h"
 #include "common/MessageBox.h"
@@ -6,7 +7,6 @@
 #include "data/KeywordFunctions.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -50,29 +50,13 @@ TKeywordOptionsPage::TKeywordOptionsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tshKeywords"));
-    auto *layout = new QHBoxLayout(this);
-
-    m_kinds = new QTreeWidget(this);
-    m_kinds->setObjectName(QStringLiteral("tvwKeywordKind"));
-    m_kinds->setHeaderLabel(QStringLiteral("关键词种类"));
-    m_kinds->setMaximumWidth(180);
-    layout->addWidget(m_kinds);
-
-    auto *right = new QVBoxLayout;
-    auto *bar = new QHBoxLayout;
-    const auto addButton = [this, bar](const char *caption, const char *name) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setText(QString::fromUtf8(caption));
-        button->setAutoRaise(true);
-        bar->addWidget(button);
-        return button;
-    };
-    m_new = addButton("新建", "tbnKeywordNew");
-    m_delete = addButton("删除", "tbnKeywordDelete");
-    m_edit = addButton("编辑", "tbnKeywordEdit");
-    bar->addStretch(1);
-    right->addLayout(bar);
+    const TTreeOptionsFrame frame =
+        SetUpTreeOptionsFrame(this, QStringLiteral("tvwKeywordKind"), QStringLiteral("关键词种类"),
+                              QStringLiteral("tbnKeyword"));
+    m_kinds = frame.tree;
+    m_new = frame.newButton;
+    m_delete = frame.deleteButton;
+    m_edit = frame.editButton;
 
     m_model = new TKeywordModel(this, dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase());
     m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
@@ -84,8 +68,7 @@ TKeywordOptionsPage::TKeywordOptionsPage(QWidget *parent)
                             QAbstractItemView::AnyKeyPressed);
     // Name and description share the width: no sideways scrolling while typing.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    right->addWidget(m_grid, 1);
-    layout->addLayout(right, 1);
+    frame.rows->addWidget(m_grid, 1);
 
     connect(m_kinds, &QTreeWidget::currentItemChanged, this, &TKeywordOptionsPage::kindChosen);
     connect(m_new, &QToolButton::clicked, this, &TKeywordOptionsPage::tbnNewClick);

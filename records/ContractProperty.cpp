@@ -4,6 +4,7 @@
 #include "ContractNewPaying.h"
 #include "ContractProduct.h"
 #include "ContractQueries.h"
+#include "RecordEditorOpener.h"
 #include "RecordWindowHost.h"
 #include "RelatedRecordPages.h"
 
@@ -72,46 +73,35 @@ TfrmContractProperty *ContractPropertyWindow()
     return frmContractProperty;
 }
 
+namespace {
+
+const TRecordEditorOpener<TfrmContractProperty> &contractOpener()
+{
+    static const TRecordEditorOpener<TfrmContractProperty> opener(
+        ContractPropertyWindow, &TfrmContractProperty::LoadContract,
+        {{TRecordKind::Customer, &TfrmContractProperty::SetContractCustomer},
+         {TRecordKind::Project, &TfrmContractProperty::SetContractProject}});
+    return opener;
+}
+
+} // namespace
+
 void OpenNewContract(int customerID, int projectID)
 {
-    TfrmContractProperty *editor = ContractPropertyWindow();
-    if (!editor->LoadContract(-1))
-        return;
-    if (customerID >= 0)
-        editor->SetContractCustomer(customerID);
-    if (projectID >= 0)
-        editor->SetContractProject(projectID);
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    contractOpener().openNew(
+        {{TRecordKind::Customer, customerID}, {TRecordKind::Project, projectID}});
 }
 
 void OpenContract(int id)
 {
-    TfrmContractProperty *editor = ContractPropertyWindow();
-    if (!editor->LoadContract(id))
-        return;
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    contractOpener().open(id);
 }
 
 void RegisterContractPropertyCommands()
 {
     MainCommands::setHandler(MainCommand::NewContract, [](int) { OpenNewContract(); });
     // The contract pages of the customer and project editors.
-    const auto open = [](const TRelatedOwner &owner, int id, QObject *context,
-                         std::function<void()> onSaved) {
-        TfrmContractProperty *editor = ContractPropertyWindow();
-        if (!editor->LoadContract(id))
-            return;
-        if (id < 0 && owner.kind == TRecordKind::Customer)
-            editor->SetContractCustomer(owner.id);
-        else if (id < 0 && owner.kind == TRecordKind::Project)
-            editor->SetContractProject(owner.id);
-        editor->setOnSaved(context, std::move(onSaved));
-        ShowRecordWindow(editor);
-    };
-    TRelatedRecordPages::setOpener(TRelatedPage::Contract, TRelatedCommand::New, open);
-    TRelatedRecordPages::setOpener(TRelatedPage::Contract, TRelatedCommand::Edit, open);
+    contractOpener().registerPages(TRelatedPage::Contract);
     TRelatedRecordPages::setOpener(
         TRelatedPage::Contract, TRelatedCommand::NewPayment,
         [](const TRelatedOwner &, int id, QObject *, std::function<void()> onSaved) {

@@ -2,6 +2,7 @@
 
 #include "Project.h"
 #include "ProjectParticipants.h"
+#include "RecordEditorOpener.h"
 #include "RecordWindowHost.h"
 #include "RelatedRecordPages.h"
 
@@ -57,46 +58,35 @@ TfrmProjectProperty *ProjectPropertyWindow()
     return frmProjectProperty;
 }
 
+namespace {
+
+const TRecordEditorOpener<TfrmProjectProperty> &projectOpener()
+{
+    static const TRecordEditorOpener<TfrmProjectProperty> opener(
+        ProjectPropertyWindow, &TfrmProjectProperty::LoadProject,
+        {{TRecordKind::Customer, &TfrmProjectProperty::SetProjectCustomer},
+         {TRecordKind::CorrMan, &TfrmProjectProperty::SetProjectCorrMan}});
+    return opener;
+}
+
+} // namespace
+
 void OpenNewProject(int customerID, int corrManID)
 {
-    TfrmProjectProperty *editor = ProjectPropertyWindow();
-    if (!editor->LoadProject(-1))
-        return;
-    if (customerID >= 0)
-        editor->SetProjectCustomer(customerID);
-    if (corrManID >= 0)
-        editor->SetProjectCorrMan(corrManID);
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    projectOpener().openNew(
+        {{TRecordKind::Customer, customerID}, {TRecordKind::CorrMan, corrManID}});
 }
 
 void OpenProject(int id)
 {
-    TfrmProjectProperty *editor = ProjectPropertyWindow();
-    if (!editor->LoadProject(id))
-        return;
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    projectOpener().open(id);
 }
 
 void RegisterProjectPropertyCommands()
 {
     MainCommands::setHandler(MainCommand::NewProject, [](int) { OpenNewProject(); });
     // The project pages of the customer and contact editors.
-    const auto open = [](const TRelatedOwner &owner, int id, QObject *context,
-                         std::function<void()> onSaved) {
-        TfrmProjectProperty *editor = ProjectPropertyWindow();
-        if (!editor->LoadProject(id))
-            return;
-        if (id < 0 && owner.kind == TRecordKind::Customer)
-            editor->SetProjectCustomer(owner.id);
-        else if (id < 0 && owner.kind == TRecordKind::CorrMan)
-            editor->SetProjectCorrMan(owner.id);
-        editor->setOnSaved(context, std::move(onSaved));
-        ShowRecordWindow(editor);
-    };
-    TRelatedRecordPages::setOpener(TRelatedPage::Project, TRelatedCommand::New, open);
-    TRelatedRecordPages::setOpener(TRelatedPage::Project, TRelatedCommand::Edit, open);
+    projectOpener().registerPages(TRelatedPage::Project);
 }
 
 TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
