@@ -1,9 +1,12 @@
 #include "ListFormats.h"
 
 #include "platform/DateTimeText.h"
+#include "platform/Money.h"
 
 #include <QLocale>
 #include <QVarLengthArray>
+
+#include <optional>
 
 namespace {
 
@@ -112,6 +115,155 @@ bool containsTrue(QByteArrayView text)
     return false;
 }
 
+// The system currency format as QLocale::toCurrencyString writes it (symbol,
+// digit grouping, decimals, negative form), learnt from its own output once per
+// locale, so that each amount is written from its decimal digits, rounded half
+// away from zero, without a floating-point number or a locale lookup per cell.
+class CurrencyFormat
+{
+public:
+    explicit CurrencyFormat(const QLocale &locale);
+
+    // False when the amount is beyond what was learnt.
+    bool append(QByteArray &out, Money amount) const;
+    bool isUsable() const { return m_usable; }
+
+private:
+    static constexpr int MaxWholeDigits = 16;
+    static constexpr char Slot = '\1';
+
+    bool learn(const QLocale &locale);
+
+    bool m_usable = false;
+    int m_decimals = 2;
+    QByteArray m_prefix[2]; // [negative]
+    QByteArray m_suffix[2];
+    QByteArray m_point;
+    QByteArray m_digit[10];
+    // For n whole digits: n slots with the group separators between them.
+    QByteArray m_whole[MaxWholeDigits + 1];
+};
+
+constexpr quint64 PowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+CurrencyFormat::CurrencyFormat(const QLocale &locale)
+{
+    if (!learn(locale))
+        return;
+    // What was learnt must write what the locale writes.
+    m_usable = true;
+    for (const char *probe :
+         {"1234567.25", "-1234567.75", "0.5", "-0.25", "100", "98765432109.5"}) {
+        QByteArray ours;
+        const std::optional<Money> amount = Money::fromText(QString::fromLatin1(probe));
+        if (!amount || !append(ours, *amount) ||
+            ours != locale.toCurrencyString(QByteArray(probe).toDouble()).toUtf8()) {
+            m_usable = false;
+            return;
+        }
+    }
+}
+
+bool CurrencyFormat::learn(const QLocale &locale)
+{
+    QString digits[10];
+    for (int d = 0; d < 10; ++d) {
+        digits[d] = locale.toString(d);
+        m_digit[d] = digits[d].toUtf8();
+        if (digits[d].isEmpty() || m_digit[d].contains(Slot))
+            return false;
+    }
+    const QString positive = locale.toCurrencyString(1.0);
+    const QString negative = locale.toCurrencyString(-1.0);
+    m_decimals = -1;
+    for (int decimals = 4; decimals >= 0 && m_decimals < 0; --decimals) {
+        const QString one = locale.toString(1.0, 'f', decimals);
+        const qsizetype at = positive.indexOf(one);
+        const qsizetype negativeAt = negative.indexOf(one);
+        if (at < 0 || negativeAt < 0)
+            continue;
+        m_decimals = decimals;
+        m_prefix[0] = positive.left(at).toUtf8();
+        m_suffix[0] = positive.mid(at + one.size()).toUtf8();
+        m_prefix[1] = negative.left(negativeAt).toUtf8();
+        m_suffix[1] = negative.mid(negativeAt + one.size()).toUtf8();
+        const qsizetype pointSize = one.size() - digits[1].size() - decimals * digits[0].size();
+        if (decimals > 0 && pointSize <= 0)
+            return false;
+        m_point = one.mid(digits[1].size(), pointSize).toUtf8();
+    }
+    if (m_decimals < 0)
+        return false;
+    // 1, 10, 100, ... as the locale groups them.
+    double power = 1;
+    for (int n = 1; n <= MaxWholeDigits; ++n, power *= 10) {
+        const QString text = locale.toString(power, 'f', 0);
+        QByteArray &whole = m_whole[n];
+        int placed = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            const QString &digit = placed == 0 ? digits[1] : digits[0];
+            if (placed < n && QStringView(text).sliced(i).startsWith(digit)) {
+                whole += Slot;
+                ++placed;
+                i += digit.size();
+            } else {
+                whole += QStringView(text).sliced(i, 1).toUtf8();
+                ++i;
+            }
+        }
+        if (placed != n)
+            return false;
+    }
+    return true;
+}
+
+bool CurrencyFormat::append(QByteArray &out, Money amount) const
+{
+    const qint64 count = amount.tenThousandths();
+    const bool negative = count < 0;
+    const quint64 size = negative ? 0 - quint64(count) : quint64(count);
+    const quint64 unit = PowersOfTen[4 - m_decimals];
+    const quint64 rounded = (size + unit / 2) / unit;
+    quint64 whole = rounded / PowersOfTen[m_decimals];
+    const quint64 fraction = rounded % PowersOfTen[m_decimals];
+    int wholeDigits[MaxWholeDigits];
+    int n = 0;
+    do {
+        if (n == MaxWholeDigits)
+            return false;
+        wholeDigits[n++] = int(whole % 10);
+        whole /= 10;
+    } while (whole);
+    out += m_prefix[negative];
+    int next = n - 1;
+    for (const char c : m_whole[n]) {
+        if (c == Slot)
+            out += m_digit[wholeDigits[next--]];
+        else
+            out += c;
+    }
+    if (m_decimals > 0) {
+        out += m_point;
+        for (int i = m_decimals - 1; i >= 0; --i)
+            out += m_digit[fraction / PowersOfTen[i] % 10];
+    }
+    out += m_suffix[negative];
+    return true;
+}
+
+// The format of the current default locale, learnt again when it changes.
+const CurrencyFormat &currencyFormat()
+{
+    thread_local QLocale learntFor;
+    thread_local std::optional<CurrencyFormat> format;
+    const QLocale current;
+    if (!format || current != learntFor) {
+        learntFor = current;
+        format.emplace(current);
+    }
+    return *format;
+}
+
 } // namespace
 
 QByteArrayView TrimmedUtf8(QByteArrayView text)
@@ -174,6 +326,16 @@ bool AppendFormatted(QByteArray &out, QByteArrayView text, TDataType format)
         out += QByteArrayView(" 字节");
         return true;
     case dtMoney: {
+        const CurrencyFormat &currency = currencyFormat();
+        if (currency.isUsable()) {
+            QVarLengthArray<char16_t, 32> buffer;
+            QString copy;
+            const std::optional<Money> amount =
+                trimmed.isEmpty() ? Money() : Money::fromText(widened(trimmed, buffer, copy));
+            if (amount && currency.append(out, *amount))
+                return true;
+        }
+        // Beyond the amounts a currency column holds: as a floating-point number.
         bool read = true;
         const double value = trimmed.isEmpty() ? 0.0 : QString::fromUtf8(trimmed).toDouble(&read);
         if (!read) {

@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void formatByDataType_data();
     void formatByDataType();
+    void moneyInEachLocale_data();
+    void moneyInEachLocale();
     void listCompare_data();
     void listCompare();
     void columnClickSequence();
@@ -133,6 +135,14 @@ void TestListViews::formatByDataType_data()
     QTest::newRow("money") << "1234.5" << int(dtMoney) << "¥1,234.50" << true;
     QTest::newRow("empty money is 0") << "" << int(dtMoney) << "¥0.00" << true;
     QTest::newRow("unreadable money") << "12元" << int(dtMoney) << "12元" << false;
+    QTest::newRow("negative money") << "-1234567.25" << int(dtMoney) << "(¥1,234,567.25)" << true;
+    QTest::newRow("negative below a cent") << "-0.0001" << int(dtMoney) << "(¥0.00)" << true;
+    QTest::newRow("money decimal, half away from zero")
+        << "2.675" << int(dtMoney) << "¥2.68" << true;
+    QTest::newRow("largest currency amount")
+        << "922337203685477.5807" << int(dtMoney) << "¥922,337,203,685,477.58" << true;
+    QTest::newRow("money beyond a currency column")
+        << "1e20" << int(dtMoney) << "¥100,000,000,000,000,000,000.00" << true;
     QTest::newRow("string") << "  北京  " << int(dtString) << "北京" << true;
     QTest::newRow("string in wide spaces")
         << "\u3000 北京\u00a0\t" << int(dtString) << "北京" << true;
@@ -148,6 +158,32 @@ void TestListViews::formatByDataType()
     bool read = !ok;
     QCOMPARE(FormatByDataType(text, TDataType(format), &read), expected);
     QCOMPARE(read, ok);
+}
+
+// The money format is learnt from the locale: it writes what the locale writes.
+void TestListViews::moneyInEachLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("German: comma, symbol after") << "de_DE";
+    QTest::newRow("Indian grouping") << "hi_IN";
+    QTest::newRow("Japanese: no decimals") << "ja_JP";
+    QTest::newRow("Arabic digits") << "ar_EG";
+    QTest::newRow("Swiss") << "de_CH";
+}
+
+void TestListViews::moneyInEachLocale()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); });
+    const QLocale current;
+    for (const char *amount :
+         {"0", "7.1", "-12.5", "1234.56", "-98765.4", "12345678.9", "-123456789012.34"}) {
+        QCOMPARE(FormatByDataType(QString::fromLatin1(amount), dtMoney),
+                 current.toCurrencyString(QByteArray(amount).toDouble()));
+    }
 }
 
 void TestListViews::listCompare_data()
