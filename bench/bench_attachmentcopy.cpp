@@ -1,6 +1,6 @@
 // Copying an attachment into the attachment folder, next to cp on the same file
 // in the same folder, and the process's peak memory before and after the copy.
-// Run on demand: bench_attachmentcopy [megabytes, 1024 by default]
+// Run on demand: bench_attachmentcopy [megabytes, 1024 by default] [rounds, 5]
 
 #include "records/AttachmentFiles.h"
 
@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
     QTemporaryDir folder;
     ProgramFolder::setOverride(folder.path() + QLatin1Char('/'));
     const QString source = folder.filePath(QStringLiteral("source.bin"));
@@ -44,17 +46,40 @@ int main(int argc, char **argv)
     }
     const QString target = AttachmentFolder();
 
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("cp"), {source, target + QStringLiteral("cp.bin")});
-    const qint64 cp = timer.elapsed();
-
+    // Rounds alternate which copy goes first, so that neither always finds the
+    // other's pages in the cache; the medians are printed.
+    QList<qint64> cpTimes, ourTimes;
     const long before = peakKilobytes();
-    timer.restart();
-    const Result copied = CopyAttachmentFile(source, target + QStringLiteral("copy.bin"));
-    const qint64 ours = timer.elapsed();
-    std::printf("%lld MiB: cp %lld ms, CopyAttachmentFile %lld ms (%.2f x)%s\n",
-                static_cast<long long>(megabytes), static_cast<long long>(cp),
+    Result copied = Result::success();
+    for (int round = 0; round < rounds && copied; ++round) {
+        const auto runCp = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QProcess::execute(QStringLiteral("cp"), {source, target + QStringLiteral("cp.bin")});
+            cpTimes << timer.elapsed();
+        };
+        const auto runOurs = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            copied = CopyAttachmentFile(source, target + QStringLiteral("copy.bin"));
+            ourTimes << timer.elapsed();
+        };
+        if (round % 2) {
+            runOurs();
+            runCp();
+        } else {
+            runCp();
+            runOurs();
+        }
+        QFile::remove(target + QStringLiteral("cp.bin"));
+        QFile::remove(target + QStringLiteral("copy.bin"));
+    }
+    std::sort(cpTimes.begin(), cpTimes.end());
+    std::sort(ourTimes.begin(), ourTimes.end());
+    const qint64 cp = cpTimes.at(cpTimes.size() / 2);
+    const qint64 ours = ourTimes.at(ourTimes.size() / 2);
+    std::printf("%lld MiB, medians of %d: cp %lld ms, CopyAttachmentFile %lld ms (%.2f x)%s\n",
+                static_cast<long long>(megabytes), int(ourTimes.size()), static_cast<long long>(cp),
                 static_cast<long long>(ours), cp > 0 ? double(ours) / double(cp) : 0.0,
                 copied ? "" : qPrintable(QStringLiteral(", failed: ") + copied.error()));
     std::printf("peak memory: %ld KiB before, %ld KiB after\n", before, peakKilobytes());

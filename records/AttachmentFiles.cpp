@@ -7,9 +7,42 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace {
 
+// Between two files the kernel copies (as cp does), in steps of this size too,
+// so that progress and cancel still come between them.
 constexpr qint64 ChunkSize = 1 << 20;
+
+enum class KernelCopy { Done, Unsupported, Failed, Cancelled };
+
+// Copies the rest of the source file into the target by copy_file_range.
+// Unsupported (other file systems, older kernels) before the first byte only,
+// so that the caller can copy through memory instead.
+KernelCopy copyInKernel(int source, int target, qint64 total, qint64 *done,
+                        const std::atomic_bool *cancel, const CopyProgress &progress)
+{
+    for (;;) {
+        if (cancel && cancel->load())
+            return KernelCopy::Cancelled;
+        const ssize_t copied =
+            copy_file_range(source, nullptr, target, nullptr, size_t(ChunkSize), 0);
+        if (copied == 0)
+            return KernelCopy::Done;
+        if (copied < 0) {
+            if (*done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                               errno == EOPNOTSUPP || errno == EBADF))
+                return KernelCopy::Unsupported;
+            return KernelCopy::Failed;
+        }
+        *done += copied;
+        if (progress)
+            progress(*done, total);
+    }
+}
 
 bool liesIn(const QString &canonical, const QString &folder)
 {
@@ -73,6 +106,29 @@ QString MissingAttachmentText(const QString &path)
     return QStringLiteral("附件文件“%1”不存在，请检查后重试......").arg(path);
 }
 
+namespace {
+
+// The copy complete in the temporary file: it takes the target's name.
+template <class Fail>
+Result finishCopy(QFile &temporary, qint64 done, qint64 total, const QString &target,
+                  const Fail &fail)
+{
+    if (total >= 0 && done != total)
+        return fail(QStringLiteral("文件在复制时改变了大小。"));
+    if (!temporary.flush())
+        return fail(temporary.errorString());
+    temporary.close();
+    // rename refuses an existing name, so a copy made meanwhile under it stays.
+    if (!temporary.rename(target)) {
+        const QString error = temporary.errorString();
+        temporary.remove();
+        return Result::failure(error);
+    }
+    return Result::success();
+}
+
+} // namespace
+
 Result CopyAttachmentData(QIODevice &source, qint64 total, const QString &target,
                           const std::atomic_bool *cancel, const CopyProgress &progress)
 {
@@ -95,8 +151,21 @@ Result CopyAttachmentData(QIODevice &source, qint64 total, const QString &target
         return Result::failure(error);
     };
 
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
     qint64 done = 0;
+    auto *file = qobject_cast<QFile *>(&source);
+    if (file && file->handle() >= 0 && file->pos() == 0 && !file->isSequential()) {
+        switch (copyInKernel(file->handle(), temporary.handle(), total, &done, cancel, progress)) {
+        case KernelCopy::Done:
+            return finishCopy(temporary, done, total, target, fail);
+        case KernelCopy::Cancelled:
+            return fail(QStringLiteral("复制已经取消。"));
+        case KernelCopy::Failed:
+            return fail(qt_error_string(errno));
+        case KernelCopy::Unsupported:
+            break;
+        }
+    }
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
     for (;;) {
         if (cancel && cancel->load())
             return fail(QStringLiteral("复制已经取消。"));
@@ -113,18 +182,7 @@ Result CopyAttachmentData(QIODevice &source, qint64 total, const QString &target
         if (progress)
             progress(done, total);
     }
-    if (total >= 0 && done != total)
-        return fail(QStringLiteral("文件在复制时改变了大小。"));
-    if (!temporary.flush())
-        return fail(temporary.errorString());
-    temporary.close();
-    // rename refuses an existing name, so a copy made meanwhile under it stays.
-    if (!temporary.rename(target)) {
-        const QString error = temporary.errorString();
-        temporary.remove();
-        return Result::failure(error);
-    }
-    return Result::success();
+    return finishCopy(temporary, done, total, target, fail);
 }
 
 Result CopyAttachmentFile(const QString &source, const QString &target,
