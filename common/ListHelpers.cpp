@@ -182,6 +182,29 @@ Result sqliteFailure(sqlite3 *handle)
 // Reads the rows straight from SQLite into the list's text store: the driver's
 // conversion of every value to a QVariant and its row cache cost more than the
 // whole fill otherwise. Empty when a bound value is of a kind left to the driver.
+// A deferred transaction around reads, when none is open; ended when it goes.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(const QSqlDatabase &db)
+    {
+        sqlite3 *handle = SqliteDirect::handle(db);
+        if (handle && sqlite3_get_autocommit(handle) &&
+            sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+            m_handle = handle;
+    }
+    ~ReadTransaction()
+    {
+        if (m_handle)
+            sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    sqlite3 *m_handle = nullptr;
+};
+
 std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView *listView,
                                  const TDataTypes &formats, bool isActivityList,
                                  const QVariantList &boundValues)
@@ -431,6 +454,9 @@ Result FillListViewByIDs(TListView *listView, const QStringList &ids, const QStr
     if (!dmeDatabase || !dmeDatabase->EnsureOpen())
         return fillFailure(dmeDatabase ? dmeDatabase->ADOConnection1().lastError().text()
                                        : QString());
+    // One read transaction for all rows: SQLite takes its read lock once instead
+    // of once per row, and the rows come from one state of the database.
+    const ReadTransaction snapshot(dmeDatabase->ADOConnection1());
     // One prepared statement for all IDs, and each linked name read once.
     QSqlQuery query(dmeDatabase->ADOConnection1());
     query.setForwardOnly(true);
