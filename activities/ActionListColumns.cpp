@@ -2,16 +2,14 @@
 
 #include "common/ListView.h"
 
-#include <QHeaderView>
-
 void SetActionListColumns(TListView *listView)
 {
-    listView->setColumns({QStringLiteral("主题"), QStringLiteral("日期"), QStringLiteral("联系人"),
-                          QStringLiteral("客户"), QStringLiteral("优先级"),
-                          QStringLiteral("描述")});
-    const int widths[] = {200, 100, 80, 200, 60, 250};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        listView->setColumnWidth(column, widths[column]);
+    listView->setColumns(QList<TListColumn>{{"主题", 200},
+                                            {"日期", 100, Qt::AlignHCenter},
+                                            {"联系人", 80},
+                                            {"客户", 200},
+                                            {"优先级", 60, Qt::AlignHCenter},
+                                            {"描述", 250}});
 }
 
 TDataTypes ActionListFormats()

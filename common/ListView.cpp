@@ -176,6 +176,9 @@ QVariant TListModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::UserRole:
         return row.id() ? QVariant(*row.id()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_alignments.value(index.column(), Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
     default:
         return {};
     }
@@ -215,7 +218,17 @@ void TListModel::setColumns(const QStringList &captions)
 {
     beginResetModel();
     m_columns = captions;
+    m_alignments = QList<Qt::Alignment>(captions.size(), Qt::AlignLeft);
     endResetModel();
+}
+
+void TListModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= m_alignments.size())
+        return;
+    m_alignments[column] = alignment;
+    if (!m_rows.empty() && m_updateDepth == 0)
+        emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
 }
 
 void TListModel::setColumnCaption(int column, const QString &caption)
@@ -355,6 +368,18 @@ TListView::TListView(QWidget *parent)
 void TListView::setColumnCaption(int column, const QString &caption)
 {
     m_model->setColumnCaption(column, caption);
+}
+
+void TListView::setColumns(const QList<TListColumn> &columns)
+{
+    QStringList captions;
+    for (const TListColumn &column : columns)
+        captions.append(QString::fromUtf8(column.caption));
+    m_model->setColumns(captions);
+    for (int i = 0; i < columns.size(); ++i) {
+        m_model->setColumnAlignment(i, columns.at(i).alignment);
+        setColumnWidth(i, columns.at(i).width);
+    }
 }
 
 int TListView::addItem(const TListItem &item)

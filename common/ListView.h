@@ -84,6 +84,15 @@ private:
     qsizetype m_used = 0; // quint32s used of that chunk
 };
 
+// A report column as a window declares it: caption (UTF-8), width in pixels and
+// the alignment of its cells.
+struct TListColumn
+{
+    const char *caption;
+    int width;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
 // The rows and column captions behind a TListView. Kept flat and plain so that
 // a hundred thousand rows fill and sort quickly.
 class TListModel : public QAbstractTableModel
@@ -99,7 +108,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // New columns, all cells left-aligned.
     void setColumns(const QStringList &captions);
+    void setColumnAlignment(int column, Qt::Alignment alignment);
     QString columnCaption(int column) const { return m_columns.value(column); }
     void setColumnCaption(int column, const QString &caption);
 
@@ -141,6 +152,7 @@ private:
     TListRow storeNewRow(std::optional<int> id, int imageIndex, bool checked);
 
     QStringList m_columns;
+    QList<Qt::Alignment> m_alignments;
     std::vector<TListRow> m_rows;
     // Blocks of replaced and removed rows stay until the list is cleared.
     TListRowStore m_store;
@@ -163,6 +175,8 @@ public:
     TListModel *listModel() const { return m_model; }
 
     void setColumns(const QStringList &captions) { m_model->setColumns(captions); }
+    // Captions, widths and alignments in one go.
+    void setColumns(const QList<TListColumn> &columns);
     int columnCount() const { return m_model->columnCount(); }
     QString columnCaption(int column) const { return m_model->columnCaption(column); }
     void setColumnCaption(int column, const QString &caption);

@@ -28,72 +28,67 @@
 
 namespace {
 
-struct SourceColumn
-{
-    const char *caption;
-    int width;
-    TDataType format;
-};
-
-// The records page per kind: its columns and the row of one record by :ID.
+// The records page per kind: its columns, their value types and the row of one
+// record by :ID.
 struct SourceList
 {
-    QList<SourceColumn> columns;
+    QList<TListColumn> columns;
+    TDataTypes formats;
     QString sql;
 };
 
 const SourceList &sourceList(TRecordKind kind)
 {
     static const SourceList lists[] = {
-        {{{"名称", 200, dtString},
-          {"行业", 80, dtString},
-          {"类型", 70, dtString},
-          {"状态", 50, dtString}},
+        {{{"名称", 200},
+          {"行业", 80},
+          {"类型", 70, Qt::AlignHCenter},
+          {"状态", 50, Qt::AlignHCenter}},
+         {dtString, dtString, dtString, dtString},
          QStringLiteral("SELECT Customer.ID AS ID, Customer.Name AS Name, Trade.Name AS TradeName, "
                         "CustomerType.Name AS TypeName, Customer.Status AS Status FROM Customer "
                         "LEFT JOIN Trade ON Customer.Trade = Trade.ID LEFT JOIN CustomerType ON "
                         "Customer.Type = CustomerType.ID WHERE Customer.ID = :ID")},
-        {{{"姓名", 70, dtString},
-          {"客户", 250, dtString},
-          {"是否个人", 60, dtBoolean},
-          {"职务", 60, dtString}},
+        {{{"姓名", 70}, {"客户", 250}, {"是否个人", 60, Qt::AlignHCenter}, {"职务", 60}},
+         {dtString, dtString, dtBoolean, dtString},
          QStringLiteral(
              "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, CorrMan.Customer AS Customer, "
              "CorrMan.Personal AS Personal, Rank.Name AS RankName FROM CorrMan LEFT JOIN "
              "Department ON CorrMan.Department = Department.ID LEFT JOIN Rank ON "
              "CorrMan.Rank = Rank.ID WHERE CorrMan.ID = :ID")},
-        {{{"主题", 200, dtString},
-          {"客户", 200, dtString},
-          {"状态", 70, dtString},
-          {"可能性", 50, dtString},
-          {"预计金额", 70, dtMoney}},
+        {{{"主题", 200},
+          {"客户", 200},
+          {"状态", 70, Qt::AlignHCenter},
+          {"可能性", 50, Qt::AlignRight},
+          {"预计金额", 70, Qt::AlignRight}},
+         {dtString, dtString, dtString, dtString, dtMoney},
          QStringLiteral(
              "SELECT Project.ID AS ID, Project.Subject AS Subject, Project.Customer AS "
              "Customer, ProjectProcess.Name AS ProcessName, Probability.Name AS "
              "ProbabilityName, Project.Premoney AS Premoney FROM Project LEFT JOIN "
              "ProjectProcess ON Project.Process = ProjectProcess.ID LEFT JOIN Probability "
              "ON Project.Probability = Probability.ID WHERE Project.ID = :ID")},
-        {{{"编号", 80, dtString},
-          {"主题", 250, dtString},
-          {"总金额", 80, dtMoney},
-          {"已收款", 80, dtMoney},
-          {"未收款", 80, dtMoney}},
+        {{{"编号", 80},
+          {"主题", 250},
+          {"总金额", 80, Qt::AlignRight},
+          {"已收款", 80, Qt::AlignRight},
+          {"未收款", 80, Qt::AlignRight}},
+         {dtString, dtString, dtMoney, dtMoney, dtMoney},
          QStringLiteral("SELECT ID, Code, Subject, TotalMoney, Payed, TotalMoney - Payed AS Unpaid "
                         "FROM Contract WHERE ID = :ID")},
-        {{{"主题", 200, dtString},
-          {"日期", 100, dtDate},
-          {"联系人", 80, dtString},
-          {"客户", 200, dtString}},
+        {{{"主题", 200}, {"日期", 100, Qt::AlignHCenter}, {"联系人", 80}, {"客户", 200}},
+         {dtString, dtDate, dtString, dtString},
          QStringLiteral(
              "SELECT ID, Subject, DoDate, CorrMan, Customer FROM Action_1 WHERE ID = :ID")},
-        {{{"名称", 200, dtString},
-          {"型号", 100, dtString},
-          {"分类", 80, dtString},
-          {"编码", 200, dtString},
-          {"单位", 200, dtString},
-          {"单价", 100, dtMoney},
-          {"库存", 80, dtString},
-          {"备注", 200, dtString}},
+        {{{"名称", 200},
+          {"型号", 100, Qt::AlignHCenter},
+          {"分类", 80},
+          {"编码", 200},
+          {"单位", 200},
+          {"单价", 100, Qt::AlignHCenter},
+          {"库存", 80},
+          {"备注", 200}},
+         {dtString, dtString, dtString, dtString, dtString, dtMoney, dtString, dtString},
          QStringLiteral(
              "SELECT Product.ProductID AS ID, ProductName, ProductModel, ProductType.Name "
              "AS TypeName, ProductCode, ProductUnit, ProductPrice, ProductNumber, "
@@ -325,13 +320,8 @@ void TfrmExport::prepare()
     }
 
     const SourceList &source = sourceList(RecordKind);
-    QStringList captions;
-    for (const SourceColumn &column : source.columns)
-        captions.append(QString::fromUtf8(column.caption));
     lvwSource->clear();
-    lvwSource->setColumns(captions);
-    for (int i = 0; i < source.columns.size(); ++i)
-        lvwSource->header()->resizeSection(i, source.columns[i].width);
+    lvwSource->setColumns(source.columns);
     appendRecords(SourceIDs);
     for (int row = 0; row < lvwSource->itemCount(); ++row)
         lvwSource->setChecked(row, true);
@@ -341,10 +331,7 @@ void TfrmExport::prepare()
 void TfrmExport::appendRecords(const QStringList &ids)
 {
     const SourceList &source = sourceList(RecordKind);
-    TDataTypes formats;
-    for (const SourceColumn &column : source.columns)
-        formats.append(column.format);
-    const Result filled = FillListViewByIDs(lvwSource, ids, source.sql, formats, false);
+    const Result filled = FillListViewByIDs(lvwSource, ids, source.sql, source.formats, false);
     if (!filled.ok())
         ShowErrorMessage(filled.error());
 }

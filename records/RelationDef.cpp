@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,17 +30,14 @@ const QString CircularObjectTwo =
     QStringLiteral("添加的对象在“对象一”中已经存在，从而将出现循环关系问题，因此不允许这样操作。"
                    "请重试......");
 
-struct ObjectColumn
-{
-    const char *caption;
-    int width;
-};
-
-QList<ObjectColumn> objectColumns(TRelationKind kind)
+QList<TListColumn> objectColumns(TRelationKind kind)
 {
     if (kind == rkCorrMan)
-        return {{"姓名", 70}, {"客户", 250}, {"是否个人", 60}, {"职务", 60}};
-    return {{"名称", 200}, {"行业", 80}, {"类型", 70}, {"状态", 50}};
+        return {{"姓名", 70}, {"客户", 250}, {"是否个人", 60, Qt::AlignHCenter}, {"职务", 60}};
+    return {{"名称", 200},
+            {"行业", 80},
+            {"类型", 70, Qt::AlignHCenter},
+            {"状态", 50, Qt::AlignHCenter}};
 }
 
 QString objectRowSQL(TRelationKind kind)
@@ -162,14 +158,8 @@ void TfrmRelationDef::prepare()
         m_objectOne->addItem(recordName(RelationKind, ObjectOneID), ObjectOneID);
     m_objectOne->setCurrentIndex(m_objectOne->count() - 1);
 
-    const QList<ObjectColumn> columns = objectColumns(RelationKind);
-    QStringList captions;
-    for (const ObjectColumn &column : columns)
-        captions.append(QString::fromUtf8(column.caption));
     m_objectTwo->clear();
-    m_objectTwo->setColumns(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        m_objectTwo->header()->resizeSection(i, columns.at(i).width);
+    m_objectTwo->setColumns(objectColumns(RelationKind));
     appendObjectTwo(ObjectTwoIDs);
 
     m_relation->clear();

@@ -189,6 +189,17 @@ void TestExportWizard::addAndDeleteRows()
     QCOMPARE(source->itemCount(), 1);
     QVERIFY(source->isChecked(0));
     QCOMPARE(source->itemText(0, 0), QStringLiteral("华星贸易"));
+    // 类型 is a narrow centred column, 名称 a wide left one.
+    const auto alignment = [source](int column) {
+        return source->model()
+                   ->index(0, column)
+                   .data(Qt::TextAlignmentRole)
+                   .value<Qt::Alignment>() &
+               Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(0), Qt::AlignLeft);
+    QCOMPARE(alignment(2), Qt::AlignHCenter);
+    QCOMPARE(source->columnWidth(2), 70);
     source->setChecked(0, false);
     button("btnAdd")->click();
     QCOMPARE(picked, 1);
