@@ -5,6 +5,8 @@
 // Peak memory is the process's maximum resident set. Run on demand:
 // bench_actionlist [rounds]
 
+#include "BenchSupport.h"
+
 #include "activities/Action.h"
 #include "activities/ActionListQueries.h"
 
@@ -23,8 +25,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -35,13 +35,6 @@ constexpr int Customers = 2000;
 constexpr int Contacts = 5000;
 const QDate FirstDay(2004, 1, 1);
 const QDate Today(2005, 3, 16);
-
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 bool fill()
 {
@@ -109,12 +102,6 @@ double bareSelect(const BoundQuery &filter, int *rows)
         ++*rows;
     }
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // Refresh of the current view plus the first paint of its rows.

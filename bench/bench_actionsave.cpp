@@ -4,6 +4,8 @@
 // API, in one transaction. Each run does both; medians are printed.
 // Run on demand: bench_actionsave [runs]
 
+#include "BenchSupport.h"
+
 #include "activities/ActionSave.h"
 
 #include "data/QueryFunctions.h"
@@ -122,13 +124,6 @@ double bareInsert(const Rows &rows, int firstID)
     QSqlQuery remove(dmeDatabase->ADOConnection1());
     remove.exec(QStringLiteral("DELETE FROM Action_1 WHERE ID>=%1").arg(firstID));
     return elapsed;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 } // namespace

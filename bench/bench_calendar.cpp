@@ -6,6 +6,8 @@
 // to its committed update alone.
 // Run on demand: bench_calendar [rounds]
 
+#include "BenchSupport.h"
+
 #include "activities/CalendarListView.h"
 #include "activities/CalendarMonth.h"
 #include "activities/MyCalendar.h"
@@ -122,12 +124,6 @@ double bareSelect(int *rows)
         ++*rows;
     }
     return elapsed(timer);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 TCalendarListView *cellList(TfrmMyCalendar *calendar, int slot)

@@ -3,6 +3,9 @@
 // screen, next to the bare select of the same statement; each round runs both, and
 // the medians of the rounds are printed. Run on demand: bench_contractlist [--rounds=N] [rows]
 
+#include "BareSelect.h"
+#include "BenchSupport.h"
+
 #include "records/Contract.h"
 #include "records/ContractQueries.h"
 
@@ -15,23 +18,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 bool fillContracts(int rows)
 {
@@ -67,34 +59,6 @@ bool fillContracts(int rows)
 
 // The bare select: every row stepped and every column's text read where SQLite
 // keeps it, nothing copied. The baseline of the fill.
-double bareSelect(const QString &sql)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const QVariant handle = dmeDatabase->ADOConnection1().driver()->handle();
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
-    const int fields = sqlite3_column_count(statement);
-    qint64 total = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int i = 0; i < fields; ++i) {
-            const unsigned char *value = sqlite3_column_text(statement, i);
-            total += sqlite3_column_bytes(statement, i) + (value ? value[0] : 0);
-        }
-    }
-    sqlite3_finalize(statement);
-    return total >= 0 ? timer.nsecsElapsed() / 1e6 : 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
 void run(TfrmContract *window, const char *name, int mode, int rounds)
 {
     const QString sql = MergeFilter(ContractViewQuery(mode, NoneID).sql, ContractDisplaySQL());

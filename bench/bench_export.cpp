@@ -2,6 +2,8 @@
 // to a bare select of the same joined rows written to a file (quoted, GBK, CR LF).
 // Run on demand: bench_export [runs]
 
+#include "BenchSupport.h"
+
 #include "CustomerRows.h"
 
 #include "exchange/ExportFields.h"
@@ -73,13 +75,6 @@ double exportRun(const QStringList &ids, const QString &fileName)
     if (!result.ok())
         std::fprintf(stderr, "export failed: %s\n", qPrintable(result.error()));
     return timer.nsecsElapsed() / 1e9;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 } // namespace

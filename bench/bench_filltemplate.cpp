@@ -4,6 +4,8 @@
 // already in memory. Each run does both; medians are printed.
 // Run on demand: bench_filltemplate [runs]
 
+#include "BenchSupport.h"
+
 #include "comm/TemplateCommon.h"
 
 #include "data/QueryFunctions.h"
@@ -55,12 +57,6 @@ QString messageText()
     while (text.toUtf8().size() < 1024)
         text += filler;
     return text;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // and the medians of the rounds are printed. Peak memory is the process's maximum
 // resident set. Run on demand: bench_listviews [--rounds=N] [rows...]
 
+#include "BareSelect.h"
+#include "BenchSupport.h"
+
 #include "common/ListHelpers.h"
 
 #include "platform/SqlTransaction.h"
@@ -13,11 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,13 +25,6 @@ namespace {
 
 const TDataTypes CustomerFormats = {dtString, dtString, dtString, dtString,   dtString,  dtString,
                                     dtString, dtString, dtString, dtDateTime, dtDateTime};
-
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Names of two to four level-1 and level-2 characters picked by the row number,
 // so that the sort has real pinyin work to do.
@@ -84,35 +76,6 @@ bool fillCustomers(int rows)
 
 // The bare select: every row stepped and every column's text read where SQLite
 // keeps it, nothing copied. The baseline of the fill.
-double bareSelect(const QString &sql, qint64 *bytes)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const QVariant handle = dmeDatabase->ADOConnection1().driver()->handle();
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
-    const int fields = sqlite3_column_count(statement);
-    qint64 total = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int i = 0; i < fields; ++i) {
-            const unsigned char *value = sqlite3_column_text(statement, i);
-            total += sqlite3_column_bytes(statement, i) + (value ? value[0] : 0);
-        }
-    }
-    sqlite3_finalize(statement);
-    *bytes = total;
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
 struct Round
 {
     double bare = 0;

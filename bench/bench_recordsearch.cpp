@@ -6,6 +6,8 @@
 // query plan of the customer-name sub-select is printed first.
 // Run on demand: bench_recordsearch [--rounds=N] [customers]
 
+#include "BenchSupport.h"
+
 #include "records/CustomerLookForList.h"
 #include "records/CustomerQueries.h"
 #include "records/CustomerSearch.h"
@@ -31,8 +33,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -49,13 +49,6 @@ const QString CorrManDisplaySQL = QStringLiteral(
     "Customer ON CorrMan.Customer=Customer.ID");
 const TDataTypes CorrManFormats = {dtString,  dtString, dtBoolean,  dtString,  dtString,
                                    dtBoolean, dtString, dtDateTime, dtDateTime};
-
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 QString pick(const QString &characters, unsigned *seed)
 {
@@ -160,13 +153,6 @@ double bareSelect(const QString &sql, const QVariantList &values, int *rows)
     if (total < 0)
         std::printf("\n");
     return elapsed;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 void printPlan(const QString &title, const QString &sql, const QVariantList &values)
