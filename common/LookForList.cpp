@@ -166,16 +166,18 @@ void RegisterLookForList(TPickerKind kind, TLookForList *(*window)())
             return std::nullopt;
         return TPickedRecord{picker->SelectedID, picker->SelectedText};
     });
-    RecordPickers::setMultiPicker(kind, [window](QWidget *) -> std::optional<QList<int>> {
-        TLookForList *picker = window();
-        picker->SetMultiSelection(true);
-        const bool chosen = picker->exec() == QDialog::Accepted && picker->SelectedID != -1;
-        picker->SetMultiSelection(false);
-        if (!chosen)
-            return std::nullopt;
-        QList<int> ids;
-        for (const QString &id : std::as_const(picker->SelectedIDs))
-            ids.append(id.toInt());
-        return ids;
-    });
+    RecordPickers::setMultiPicker(kind, [window](QWidget *) { return PickManyFrom(window()); });
+}
+
+std::optional<QList<int>> PickManyFrom(TLookForList *picker)
+{
+    picker->SetMultiSelection(true);
+    const bool chosen = picker->exec() == QDialog::Accepted && picker->SelectedID != -1;
+    picker->SetMultiSelection(false);
+    if (!chosen)
+        return std::nullopt;
+    QList<int> ids;
+    for (const QString &id : std::as_const(picker->SelectedIDs))
+        ids.append(id.toInt());
+    return ids;
 }

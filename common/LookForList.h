@@ -73,3 +73,7 @@ private:
 // Makes the picker that window() gives (created when missing) the one that windows
 // run for this kind of record, alone and in multi-selection mode.
 void RegisterLookForList(TPickerKind kind, TLookForList *(*window)());
+
+// Shows the picker modally in multi-selection and switches it back afterwards:
+// the selected IDs, or nothing when cancelled.
+std::optional<QList<int>> PickManyFrom(TLookForList *picker);

@@ -101,17 +101,6 @@ const SourceList &sourceList(TRecordKind kind)
 // The kind's picker in multi-selection; nothing when cancelled.
 std::optional<QList<int>> pickRecords(TRecordKind kind, QWidget *parent)
 {
-    const auto pickFrom = [](TLookForList *picker) -> std::optional<QList<int>> {
-        picker->SetMultiSelection(true);
-        const bool chosen = picker->exec() == QDialog::Accepted && picker->SelectedID != -1;
-        picker->SetMultiSelection(false);
-        if (!chosen)
-            return std::nullopt;
-        QList<int> ids;
-        for (const QString &id : std::as_const(picker->SelectedIDs))
-            ids.append(id.toInt());
-        return ids;
-    };
     switch (kind) {
     case TRecordKind::Customer:
         return RecordPickers::pickMany(TPickerKind::Customer, parent);
@@ -122,11 +111,11 @@ std::optional<QList<int>> pickRecords(TRecordKind kind, QWidget *parent)
     case TRecordKind::Contract:
         return RecordPickers::pickMany(TPickerKind::Contract, parent);
     case TRecordKind::Action:
-        return pickFrom(ActionLookForListWindow());
+        return PickManyFrom(ActionLookForListWindow());
     case TRecordKind::Product: {
         // Made for this one use.
         TfrmProductLookForList picker(parent);
-        return pickFrom(&picker);
+        return PickManyFrom(&picker);
     }
     }
     return std::nullopt;
