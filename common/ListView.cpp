@@ -199,8 +199,13 @@ bool TListModel::setData(const QModelIndex &index, const QVariant &value, int ro
 
 QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
         return m_columns.value(section);
+    // A column's caption stands over its values, as in a report list.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_alignments.value(section, Qt::AlignLeft) | Qt::AlignVCenter);
     return {};
 }
 
@@ -227,6 +232,7 @@ void TListModel::setColumnAlignment(int column, Qt::Alignment alignment)
     if (column < 0 || column >= m_alignments.size())
         return;
     m_alignments[column] = alignment;
+    emit headerDataChanged(Qt::Horizontal, column, column);
     if (!m_rows.empty() && m_updateDepth == 0)
         emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
 }
