@@ -5,6 +5,7 @@
 #include "ThreadDataConnection.h"
 
 #include "platform/ColumnValues.h"
+#include "platform/StatementCache.h"
 
 #include <QSqlError>
 
@@ -87,6 +88,13 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues)
         query.addBindValue(value);
     if (!query.exec())
         return fail(query.lastError().text());
+    return true;
+}
+
+bool runKept(QSqlQuery *&query, const QString &sql, const QVariantList &boundValues)
+{
+    if (!StatementCache::run(database(), &query, sql, boundValues))
+        return fail(query->lastError().text());
     return true;
 }
 

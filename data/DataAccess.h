@@ -18,6 +18,9 @@ QSqlQuery *sharedQuery();
 
 // Prepares, binds and executes; false (with the error kept) on failure.
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues = {});
+// The same on the statement kept for a long run of writes (StatementCache), when
+// a scope keeps one: query then points to it, and its results are read there.
+bool runKept(QSqlQuery *&query, const QString &sql, const QVariantList &boundValues = {});
 bool fail(const QString &error);
 void clearError();
 QString lastError();

@@ -1,7 +1,10 @@
 #include "IdHighWater.h"
 
 #include "platform/ColumnValues.h"
+#include "platform/SqlTransaction.h"
+#include "platform/StatementCache.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,23 +26,77 @@ Result failure(const QSqlQuery &query)
     return Result::failure(query.lastError().text());
 }
 
+// The largest IDs of a transaction's scope, by connection and table, as of a
+// number of rollbacks: a rollback may have taken back IDs given since.
+struct KeptLargest
+{
+    QHash<QString, qint64> ids;
+    quint64 rollbacks = 0;
+};
+thread_local KeptLargest *keptLargest = nullptr;
+
+QString keptKey(const QSqlDatabase &db, const QString &table)
+{
+    return db.connectionName() + u'\x1f' + table.toLower();
+}
+
+Result readLargestID(const QSqlDatabase &db, const QString &table, const QString &key, qint64 *id)
+{
+    QSqlQuery own(db);
+    QSqlQuery *query = &own;
+    if (!StatementCache::run(db, &query, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table),
+                             {}) ||
+        !query->next())
+        return failure(*query);
+    *id = query->value(0).toLongLong();
+    query->finish();
+    if (!hasMarks(db))
+        return Result::success();
+    query = &own;
+    if (!StatementCache::run(db, &query,
+                             QStringLiteral("SELECT LastID FROM IdHighWater WHERE TableName=?"),
+                             {table}))
+        return failure(*query);
+    if (query->next())
+        *id = qMax(*id, query->value(0).toLongLong());
+    query->finish();
+    return Result::success();
+}
+
 } // namespace
+
+TransactionScope::TransactionScope()
+    : m_owner(!keptLargest)
+{
+    if (m_owner)
+        keptLargest = new KeptLargest{{}, SqlTransaction::rollbacks()};
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (!m_owner)
+        return;
+    delete keptLargest;
+    keptLargest = nullptr;
+}
 
 Result largestID(const QSqlDatabase &db, const QString &table, const QString &key, qint64 *id)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)) || !query.next())
-        return failure(query);
-    *id = query.value(0).toLongLong();
-    if (!hasMarks(db))
+    if (!keptLargest)
+        return readLargestID(db, table, key, id);
+    if (keptLargest->rollbacks != SqlTransaction::rollbacks()) {
+        keptLargest->ids.clear();
+        keptLargest->rollbacks = SqlTransaction::rollbacks();
+    }
+    const QString kept = keptKey(db, table);
+    if (const auto found = keptLargest->ids.constFind(kept); found != keptLargest->ids.cend()) {
+        *id = found.value();
         return Result::success();
-    query.prepare(QStringLiteral("SELECT LastID FROM IdHighWater WHERE TableName=?"));
-    query.addBindValue(table);
-    if (!query.exec())
-        return failure(query);
-    if (query.next())
-        *id = qMax(*id, query.value(0).toLongLong());
-    return Result::success();
+    }
+    const Result read = readLargestID(db, table, key, id);
+    if (read)
+        keptLargest->ids.insert(kept, *id);
+    return read;
 }
 
 Result allocate(const QSqlDatabase &db, const QString &table, const QString &key, int count,
@@ -59,16 +116,22 @@ Result allocate(const QSqlDatabase &db, const QString &table, const QString &key
 
 Result advance(const QSqlDatabase &db, const QString &table, qint64 id)
 {
+    if (keptLargest) {
+        if (const auto found = keptLargest->ids.find(keptKey(db, table));
+            found != keptLargest->ids.end())
+            found.value() = qMax(found.value(), id);
+    }
     if (!hasMarks(db))
         return Result::success();
-    QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("INSERT INTO IdHighWater(TableName, LastID) VALUES(?, ?) "
-                       "ON CONFLICT(TableName) DO UPDATE SET LastID=MAX(LastID, excluded.LastID)"));
-    query.addBindValue(table);
-    query.addBindValue(id);
-    if (!query.exec())
-        return failure(query);
+    QSqlQuery own(db);
+    QSqlQuery *query = &own;
+    if (!StatementCache::run(
+            db, &query,
+            QStringLiteral(
+                "INSERT INTO IdHighWater(TableName, LastID) VALUES(?, ?) "
+                "ON CONFLICT(TableName) DO UPDATE SET LastID=MAX(LastID, excluded.LastID)"),
+            {table, id}))
+        return failure(*query);
     return Result::success();
 }
 

@@ -27,4 +27,20 @@ Result allocate(const QSqlDatabase &db, const QString &table, const QString &key
 // Raises the mark to an ID that a row was inserted with by number of its own.
 Result advance(const QSqlDatabase &db, const QString &table, qint64 id);
 
+// While one lives, a table's largest ID is read once on this thread and then
+// kept, moved on by what is given: for a run of inserts inside one write
+// transaction, so that no other connection can give IDs meanwhile. It must end
+// before the transaction does. A scope inside another adds nothing.
+class TransactionScope
+{
+public:
+    TransactionScope();
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 } // namespace IdHighWater

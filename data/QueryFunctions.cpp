@@ -59,7 +59,7 @@ bool loadColumn(QStringList &list, const QString &sql, const QVariantList &bound
                 const QString &column)
 {
     QSqlQuery *query = sharedQuery();
-    if (!query || !run(*query, sql, boundValues))
+    if (!query || !DataAccess::runKept(query, sql, boundValues))
         return false;
     const int field = column.isEmpty() ? 0 : query->record().indexOf(column);
     if (field < 0)

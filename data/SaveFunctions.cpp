@@ -134,7 +134,7 @@ QString insertStatement(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID,
+bool insertRow(QSqlQuery *query, const SaveRules &rules, int newID,
                const QList<Assignment> &assignments)
 {
     QStringList columns{rules.key};
@@ -148,10 +148,10 @@ bool insertRow(QSqlQuery &query, const SaveRules &rules, int newID,
         columns << a.column;
         values << a.value;
     }
-    return DataAccess::run(query, insertStatement(rules.table, columns), values);
+    return DataAccess::runKept(query, insertStatement(rules.table, columns), values);
 }
 
-bool updateRow(QSqlQuery &query, const SaveRules &rules, int id,
+bool updateRow(QSqlQuery *query, const SaveRules &rules, int id,
                const QList<Assignment> &assignments)
 {
     QStringList sets;
@@ -167,12 +167,12 @@ bool updateRow(QSqlQuery &query, const SaveRules &rules, int id,
     if (sets.isEmpty())
         return DataAccess::fail(QStringLiteral("没有要保存的字段。"));
     values << id;
-    if (!DataAccess::run(query,
-                         QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                             .arg(rules.table, sets.join(QStringLiteral(", ")), rules.key),
-                         values))
+    if (!DataAccess::runKept(query,
+                             QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                                 .arg(rules.table, sets.join(QStringLiteral(", ")), rules.key),
+                             values))
         return false;
-    if (query.numRowsAffected() != 1)
+    if (query->numRowsAffected() != 1)
         return DataAccess::fail(QStringLiteral("要保存的记录已经不存在。"));
     return true;
 }
@@ -202,9 +202,9 @@ bool save(SaveRules rules, int &id, QStringList &list)
     int newID = -1;
     if (isNew) {
         newID = DataAccess::newID(rules.table, rules.key);
-        if (newID <= 0 || !insertRow(*query, rules, newID, assignments))
+        if (newID <= 0 || !insertRow(query, rules, newID, assignments))
             return false;
-    } else if (!updateRow(*query, rules, id, assignments)) {
+    } else if (!updateRow(query, rules, id, assignments)) {
         return false;
     }
     query->finish();

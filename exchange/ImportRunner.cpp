@@ -1,9 +1,11 @@
 #include "ImportRunner.h"
 
 #include "data/DataAccess.h"
+#include "data/IdHighWater.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
+#include "platform/StatementCache.h"
 
 #include <optional>
 
@@ -29,8 +31,10 @@ public:
             return true;
         m_transaction.emplace(DataAccess::database());
         m_lines = 0;
-        if (m_transaction->isActive())
+        if (m_transaction->isActive()) {
+            m_largestIDs.emplace();
             return true;
+        }
         m_error = QStringLiteral("无法开始写入数据库：") + m_transaction->error();
         m_transaction.reset();
         return false;
@@ -40,6 +44,7 @@ public:
     {
         if (!m_transaction)
             return true;
+        m_largestIDs.reset();
         const bool ok = m_transaction->commit();
         if (!ok)
             m_error = QStringLiteral("无法写入数据库：") + m_transaction->error();
@@ -51,6 +56,8 @@ public:
 
 private:
     std::optional<SqlTransaction> m_transaction;
+    // Kept while the transaction holds the write lock; ended before it.
+    std::optional<IdHighWater::TransactionScope> m_largestIDs;
     int m_lines = 0;
     QString m_error;
 };
@@ -86,6 +93,7 @@ TImportRunResult RunImport(TImportKind kind, TImportRun &run, TImportFile &file,
     run.lookupIDs.clear();
     // The run changes rows only: the tables and columns are asked of the database once.
     const ColumnValues::SchemaCacheScope schemaCache;
+    const StatementCache::Scope statements;
     TImportRunResult result;
     file.rewind(options.header ? 2 : 1);
     int position = 0;

@@ -1,6 +1,7 @@
 #include "SqlTransaction.h"
 
-#include <QSqlDriver>
+#include "SqliteDirect.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,14 +13,12 @@ namespace {
 
 bool insideTransaction(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData());
-    return h && sqlite3_get_autocommit(h) == 0;
+    sqlite3 *handle = SqliteDirect::handle(db);
+    return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
 std::atomic<int> savepointCounter{0};
+thread_local quint64 rollbackCounter = 0;
 
 } // namespace
 
@@ -42,6 +41,7 @@ SqlTransaction::~SqlTransaction()
 {
     if (!m_active)
         return;
+    ++rollbackCounter;
     if (m_savepoint.isEmpty()) {
         run(QStringLiteral("ROLLBACK"));
     } else {
@@ -63,9 +63,25 @@ bool SqlTransaction::commit()
 
 bool SqlTransaction::run(const QString &statement)
 {
+    // A savepoint comes with every nested write (an import has two a line): SQLite
+    // runs it without the driver's query objects.
+    if (!m_savepoint.isEmpty()) {
+        if (sqlite3 *handle = SqliteDirect::handle(m_db)) {
+            if (sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
+                return true;
+            m_error = SqliteDirect::errorText(handle);
+            return false;
+        }
+    }
     QSqlQuery query(m_db);
     if (query.exec(statement))
         return true;
     m_error = query.lastError().text();
     return false;
+}
+
+quint64 SqlTransaction::rollbacks()
+{
+    return rollbackCounter;
 }

@@ -18,6 +18,10 @@ public:
     bool commit();
     const QString &error() const { return m_error; }
 
+    // How many transactions and savepoints were rolled back on this thread so
+    // far: what a caller keeps in memory of the rows written is stale once it grows.
+    static quint64 rollbacks();
+
 private:
     bool run(const QString &statement);
 

@@ -1,3 +1,4 @@
+#include "data/IdHighWater.h"
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
 #include "data/SaveFunctions.h"
@@ -5,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DatabaseSchema.h"
 #include "platform/DateTimeText.h"
+#include "platform/StatementCache.h"
 
 #include "support/TestInstallation.h"
 
@@ -495,17 +497,29 @@ void TestSaveFunctions::deletedIDsAreNotGivenAgain_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
-    for (const char *table :
-         {"Customer", "CorrMan", "Project", "Contract", "Attachment", "PrintLetterStyle"})
-        QTest::newRow(table) << table << "ID";
-    QTest::newRow("Product") << "Product"
-                             << "ProductID";
+    // kept: inside a run of writes that keeps its statements and largest IDs.
+    QTest::addColumn<bool>("kept");
+    for (const bool kept : {false, true}) {
+        const char *suffix = kept ? " kept" : "";
+        for (const char *table :
+             {"Customer", "CorrMan", "Project", "Contract", "Attachment", "PrintLetterStyle"})
+            QTest::addRow("%s%s", table, suffix) << table << "ID" << kept;
+        QTest::addRow("Product%s", suffix) << "Product"
+                                           << "ProductID" << kept;
+    }
 }
 
 void TestSaveFunctions::deletedIDsAreNotGivenAgain()
 {
     QFETCH(QString, table);
     QFETCH(QString, key);
+    QFETCH(bool, kept);
+    std::optional<StatementCache::Scope> statements;
+    std::optional<IdHighWater::TransactionScope> largestIDs;
+    if (kept) {
+        statements.emplace();
+        largestIDs.emplace();
+    }
     using Save = bool (*)(int &, QStringList &);
     const QHash<QString, Save> saves{
         {"Customer", SaveCustomer},     {"CorrMan", SaveCorrMan},
