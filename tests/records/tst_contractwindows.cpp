@@ -8,6 +8,7 @@
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedRecordPages.h"
 
+#include "common/ExportRequest.h"
 #include "common/InputBox.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -542,6 +543,18 @@ void TestContractWindows::listViewsAndActions()
     on.sort();
     enabled.sort();
     QCOMPARE(on, enabled);
+
+    // 导出 hands the selected contracts to the export wizard; without a selection nothing runs.
+    int exportedKind = -1;
+    QList<int> exportedIDs;
+    MainCommands::setHandler(MainCommand::Export, [&](int kind) {
+        exportedKind = kind;
+        exportedIDs = TakeExportRequestIDs();
+    });
+    list->findChild<QAction *>("acnExport")->trigger();
+    MainCommands::setHandler(MainCommand::Export, {});
+    QCOMPARE(exportedKind, selected ? int(TRecordKind::Contract) : -1);
+    QCOMPARE(exportedIDs.size(), selected);
     if (selected != 1)
         return;
 
