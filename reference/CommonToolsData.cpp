@@ -1,11 +1,5 @@
 #include "CommonToolsData.h"
 
-#include "data/IdHighWater.h"
-#include "platform/SqlTransaction.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-
 const PersonalListTable &CommonToolsList()
 {
     static const PersonalListTable list{
@@ -33,44 +27,13 @@ QString storedRemark(const QString &remark)
 
 Result InsertCommonTool(const QSqlDatabase &db, const CommonToolEntry &entry, int *id)
 {
-    SqlTransaction transaction(db);
-    if (!transaction.isActive())
-        return Result::failure(transaction.error());
-    int newID = -1;
-    if (const Result taken = IdHighWater::allocate(db, QStringLiteral("CommonTools"),
-                                                   QStringLiteral("CommonToolsID"), 1, &newID);
-        !taken)
-        return taken;
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("INSERT INTO CommonTools (CommonToolsID, CommonToolsName, "
-                                      "CommonToolsFilePath, CommonToolsType, CommonToolsRemark) "
-                                      "VALUES (?, ?, ?, ?, ?)")))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : {QVariant(newID), QVariant(entry.name), QVariant(entry.filePath),
-                                  QVariant(entry.type), QVariant(storedRemark(entry.remark))})
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    query.finish();
-    if (!transaction.commit())
-        return Result::failure(transaction.error());
-    if (id)
-        *id = newID;
-    return Result::success();
+    return InsertPersonalRow(db, CommonToolsList(),
+                             {entry.name, entry.filePath, storedRemark(entry.remark)}, entry.type,
+                             id);
 }
 
 Result UpdateCommonTool(const QSqlDatabase &db, int id, const CommonToolEntry &entry)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("UPDATE CommonTools SET CommonToolsName = ?, "
-                                      "CommonToolsFilePath = ?, CommonToolsType = ?, "
-                                      "CommonToolsRemark = ? WHERE CommonToolsID = ?")))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value :
-         {QVariant(entry.name), QVariant(entry.filePath), QVariant(entry.type),
-          QVariant(storedRemark(entry.remark)), QVariant(id)})
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    return Result::success();
+    return UpdatePersonalRow(db, CommonToolsList(), id,
+                             {entry.name, entry.filePath, storedRemark(entry.remark)}, entry.type);
 }

@@ -1,5 +1,8 @@
 #include "PersonalList.h"
 
+#include "data/IdHighWater.h"
+#include "platform/SqlTransaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -60,6 +63,65 @@ Result DeletePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, 
     if (!query.exec())
         return Result::failure(query.lastError().text());
     return Result::success();
+}
+
+namespace {
+
+Result runBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        return Result::failure(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return Result::failure(query.lastError().text());
+    return Result::success();
+}
+
+} // namespace
+
+Result InsertPersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
+                         const QVariantList &fieldValues, const QVariant &type, int *id)
+{
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return Result::failure(transaction.error());
+    int newID = -1;
+    if (const Result taken = IdHighWater::allocate(db, list.table, list.keyField, 1, &newID);
+        !taken)
+        return taken;
+    const QStringList columns =
+        QStringList{list.keyField} + list.fields + QStringList{list.typeField};
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    QSqlQuery query(db);
+    if (const Result inserted = runBound(query,
+                                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(list.table, columns.join(QStringLiteral(", ")),
+                                                  marks.join(QStringLiteral(", "))),
+                                         QVariantList{newID} + fieldValues + QVariantList{type});
+        !inserted)
+        return inserted;
+    query.finish();
+    if (!transaction.commit())
+        return Result::failure(transaction.error());
+    if (id)
+        *id = newID;
+    return Result::success();
+}
+
+Result UpdatePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, int id,
+                         const QVariantList &fieldValues, const QVariant &type)
+{
+    QStringList assignments;
+    for (const QString &field : list.fields + QStringList{list.typeField})
+        assignments.append(field + QStringLiteral(" = ?"));
+    QSqlQuery query(db);
+    return runBound(query,
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                        .arg(list.table, assignments.join(QStringLiteral(", ")), list.keyField),
+                    fieldValues + QVariantList{type, id});
 }
 
 TPersonalRows::TPersonalRows(QObject *parent)

@@ -39,6 +39,13 @@ BoundQuery PersonalKeyCondition(const PersonalListTable &list, const QList<QVari
 
 Result DeletePersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
                          const QVariant &key);
+// A new row: its key taken above every key the table has given, then the values
+// of the list's fields (in their order) and the category, in one transaction.
+Result InsertPersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
+                         const QVariantList &fieldValues, const QVariant &type, int *id);
+// The list's fields (in their order) and the category of the row with this key.
+Result UpdatePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, int id,
+                         const QVariantList &fieldValues, const QVariant &type);
 
 // The rows a personal list window shows. A list may show a field otherwise than it
 // is stored (the password book its decrypted texts) through a transform of the field.
