@@ -91,23 +91,12 @@ QWidget *TfrmInfoCommonToolsProperty::firstField() const
 
 bool TfrmInfoCommonToolsProperty::SaveCommonTool()
 {
-    const struct
-    {
-        bool missing;
-        const char *message;
-        QWidget *field;
-    } checks[] = {
-        {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
-        {edtFilePath->text().isEmpty(), "请选择工具！", btnBrowse},
-        {typeKey() < 0, "请选择分类！", cbxType},
-    };
-    for (const auto &check : checks) {
-        if (check.missing) {
-            ShowPlainMessage(QString::fromUtf8(check.message));
-            check.field->setFocus();
-            return false;
-        }
-    }
+    if (!checkRequired({
+            {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
+            {edtFilePath->text().isEmpty(), "请选择工具！", btnBrowse},
+            {typeKey() < 0, "请选择分类！", cbxType},
+        }))
+        return false;
     const CommonToolEntry entry{edtName->text(), edtFilePath->text(), memRemark->toPlainText(),
                                 typeKey()};
     Result saved = Result::success();

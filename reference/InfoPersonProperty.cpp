@@ -57,23 +57,12 @@ QWidget *TfrmInfoPersonProperty::firstField() const
 
 bool TfrmInfoPersonProperty::SaveIndividualInfo()
 {
-    const struct
-    {
-        bool missing;
-        const char *message;
-        QWidget *field;
-    } checks[] = {
-        {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
-        {edtContent->text().trimmed().isEmpty(), "请填写内容！", edtContent},
-        {typeKey() < 0, "请选择分类！", cbxType},
-    };
-    for (const auto &check : checks) {
-        if (check.missing) {
-            ShowPlainMessage(QString::fromUtf8(check.message));
-            check.field->setFocus();
-            return false;
-        }
-    }
+    if (!checkRequired({
+            {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
+            {edtContent->text().trimmed().isEmpty(), "请填写内容！", edtContent},
+            {typeKey() < 0, "请选择分类！", cbxType},
+        }))
+        return false;
     const NoteBook::Entry entry{edtName->text(), edtContent->text(), memRemark->toPlainText(),
                                 typeKey()};
     Result saved = Result::success();

@@ -67,23 +67,12 @@ QWidget *TfrmInfoWebURLProperty::firstField() const
 
 bool TfrmInfoWebURLProperty::SaveWebURL()
 {
-    const struct
-    {
-        bool missing;
-        const char *message;
-        QWidget *field;
-    } checks[] = {
-        {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
-        {edtAddress->text().trimmed().isEmpty(), "请填写网址！", edtAddress},
-        {typeKey() < 0, "请选择网址分类！", cbxType},
-    };
-    for (const auto &check : checks) {
-        if (check.missing) {
-            ShowPlainMessage(QString::fromUtf8(check.message));
-            check.field->setFocus();
-            return false;
-        }
-    }
+    if (!checkRequired({
+            {edtName->text().trimmed().isEmpty(), "请填写名称！", edtName},
+            {edtAddress->text().trimmed().isEmpty(), "请填写网址！", edtAddress},
+            {typeKey() < 0, "请选择网址分类！", cbxType},
+        }))
+        return false;
     const WebURLEntry entry{edtName->text(), edtAddress->text(), memRemark->toPlainText(),
                             typeKey()};
     Result saved = Result::success();

@@ -80,6 +80,18 @@ void TPersonalEntryDialog::selectType(const QString &name)
     cbxType->setCurrentIndex(cbxType->findText(name, Qt::MatchFixedString));
 }
 
+bool TPersonalEntryDialog::checkRequired(std::initializer_list<RequiredField> fields)
+{
+    for (const RequiredField &required : fields) {
+        if (required.missing) {
+            ShowPlainMessage(QString::fromUtf8(required.message));
+            required.field->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 int TPersonalEntryDialog::typeKey() const
 {
     if (cbxType->currentIndex() < 0)

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <initializer_list>
+
 class QComboBox;
 class QFormLayout;
 class QPlainTextEdit;
@@ -56,6 +58,17 @@ protected:
     virtual QWidget *firstField() const = 0;
 
     void keyPressEvent(QKeyEvent *event) override;
+
+    // A field the entry cannot be saved without.
+    struct RequiredField
+    {
+        bool missing;
+        const char *message;
+        QWidget *field;
+    };
+    // Shows the first missing field's message and focuses that field; true when
+    // nothing is missing.
+    static bool checkRequired(std::initializer_list<RequiredField> fields);
 
     QFormLayout *form() const { return m_form; }
     // After the category editor the list is refilled; the returned name is
