@@ -11,6 +11,7 @@
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -29,23 +30,6 @@
 #include <functional>
 
 namespace {
-
-void whenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        step(dialog);
-    });
-}
-
-template <typename T> T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
 
 QDateTime at(const char *text)
 {

@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -25,23 +26,6 @@
 #include <functional>
 
 namespace {
-
-void whenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        step(dialog);
-    });
-}
-
-template <typename T> T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes, bool executable)
 {

@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -24,27 +25,6 @@
 #include <QtTest>
 
 #include <functional>
-
-namespace {
-
-void whenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        step(dialog);
-    });
-}
-
-template <typename T> T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
-
-} // namespace
 
 class TestNoteBook : public QObject
 {

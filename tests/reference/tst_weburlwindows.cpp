@@ -15,6 +15,7 @@
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 #include "platform/SqlConnection.h"
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -36,24 +37,6 @@
 #include <functional>
 
 namespace {
-
-// Runs the step on the modal dialog once it shows.
-void whenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        step(dialog);
-    });
-}
-
-template <typename T> T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
 
 void chooseType(QWidget *dialog, const QString &name)
 {
