@@ -1,6 +1,7 @@
 #include "FinancingData.h"
 
 #include "data/IdHighWater.h"
+#include "platform/BoundStatement.h"
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
@@ -17,17 +18,6 @@ namespace {
 
 const QString OutOfRange = QStringLiteral("金额超出了可以记录的范围。");
 
-Result run(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
-{
-    if (!query.prepare(sql))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    return Result::success();
-}
-
 QString stored(const QDateTime &moment)
 {
     return DateTimeText::render(moment);
@@ -37,10 +27,10 @@ QString stored(const QDateTime &moment)
 Result moveLaterBalances(const QSqlDatabase &db, const QDateTime &after, Money change)
 {
     QSqlQuery read(db);
-    if (const Result done = run(read,
-                                QStringLiteral("SELECT FinancingID, Balance FROM Financing "
-                                               "WHERE IncomeAndExpensesDate > ?"),
-                                {stored(after)});
+    if (const Result done = RunBound(read,
+                                     QStringLiteral("SELECT FinancingID, Balance FROM Financing "
+                                                    "WHERE IncomeAndExpensesDate > ?"),
+                                     {stored(after)});
         !done)
         return done;
     QList<std::pair<QVariant, Money>> rows;
@@ -68,10 +58,10 @@ Result readRow(const QSqlDatabase &db, int id, QDateTime *date, Money *amount)
 {
     QSqlQuery query(db);
     if (const Result done =
-            run(query,
-                QStringLiteral("SELECT IncomeAndExpensesDate, IncomeMoney, "
-                               "ExpensesMoney FROM Financing WHERE FinancingID = ?"),
-                {id});
+            RunBound(query,
+                     QStringLiteral("SELECT IncomeAndExpensesDate, IncomeMoney, "
+                                    "ExpensesMoney FROM Financing WHERE FinancingID = ?"),
+                     {id});
         !done)
         return done;
     if (!query.next())
@@ -94,7 +84,7 @@ Result removeRow(const QSqlDatabase &db, int id)
         !moved)
         return moved;
     QSqlQuery query(db);
-    return run(query, QStringLiteral("DELETE FROM Financing WHERE FinancingID = ?"), {id});
+    return RunBound(query, QStringLiteral("DELETE FROM Financing WHERE FinancingID = ?"), {id});
 }
 
 // The first second from the moment on that no row but the edited one holds.
@@ -158,7 +148,7 @@ Result PreviousBalance(const QSqlDatabase &db, const QDateTime &at, Money *balan
 {
     *balance = Money();
     QSqlQuery query(db);
-    if (const Result done = run(
+    if (const Result done = RunBound(
             query,
             QStringLiteral("SELECT Balance FROM Financing WHERE IncomeAndExpensesDate = "
                            "(SELECT MAX(IncomeAndExpensesDate) FROM Financing "
@@ -193,7 +183,7 @@ Result Save(const QSqlDatabase &db, const Record &record, std::optional<int> edi
         !taken)
         return taken;
     QSqlQuery insert(db);
-    if (const Result inserted = run(
+    if (const Result inserted = RunBound(
             insert,
             QStringLiteral("INSERT INTO Financing (FinancingID, IncomeAndExpensesDate, "
                            "IncomeAndExpensesTypeID, IncomeMoney, ExpensesMoney, Balance, Remark) "
@@ -294,7 +284,7 @@ Result ComputeTotals(const QSqlDatabase &db, const BoundQuery &rows, Totals *tot
 {
     *totals = {};
     QSqlQuery query(db);
-    if (const Result done = run(query, rows.sql, rows.boundValues); !done)
+    if (const Result done = RunBound(query, rows.sql, rows.boundValues); !done)
         return done;
     const QSqlRecord fields = query.record();
     const int date = fields.indexOf(QStringLiteral("IncomeAndExpensesDate"));
@@ -342,10 +332,10 @@ Result TypeSide(const QSqlDatabase &db, int typeID, QString *side)
     side->clear();
     QSqlQuery query(db);
     if (const Result done =
-            run(query,
-                QStringLiteral("SELECT IncomeAndExpensesTypeProperty FROM "
-                               "IncomeAndExpensesType WHERE IncomeAndExpensesTypeID = ?"),
-                {typeID});
+            RunBound(query,
+                     QStringLiteral("SELECT IncomeAndExpensesTypeProperty FROM "
+                                    "IncomeAndExpensesType WHERE IncomeAndExpensesTypeID = ?"),
+                     {typeID});
         !done)
         return done;
     if (query.next())
@@ -360,10 +350,10 @@ Result AddType(const QSqlDatabase &db, const QString &name, const QString &side,
     if (!transaction.isActive())
         return Result::failure(transaction.error());
     QSqlQuery query(db);
-    if (const Result done = run(query,
-                                QStringLiteral("SELECT 1 FROM IncomeAndExpensesType "
-                                               "WHERE IncomeAndExpensesType = ? LIMIT 1"),
-                                {name});
+    if (const Result done = RunBound(query,
+                                     QStringLiteral("SELECT 1 FROM IncomeAndExpensesType "
+                                                    "WHERE IncomeAndExpensesType = ? LIMIT 1"),
+                                     {name});
         !done)
         return done;
     if (query.next()) {
@@ -378,11 +368,11 @@ Result AddType(const QSqlDatabase &db, const QString &name, const QString &side,
         !taken)
         return taken;
     if (const Result inserted =
-            run(query,
-                QStringLiteral("INSERT INTO IncomeAndExpensesType "
-                               "(IncomeAndExpensesTypeID, IncomeAndExpensesType, "
-                               "IncomeAndExpensesTypeProperty) VALUES (?, ?, ?)"),
-                {id, name, side});
+            RunBound(query,
+                     QStringLiteral("INSERT INTO IncomeAndExpensesType "
+                                    "(IncomeAndExpensesTypeID, IncomeAndExpensesType, "
+                                    "IncomeAndExpensesTypeProperty) VALUES (?, ?, ?)"),
+                     {id, name, side});
         !inserted)
         return inserted;
     query.finish();
@@ -395,10 +385,10 @@ Result DeleteType(const QSqlDatabase &db, int typeID, bool *inUse)
 {
     *inUse = false;
     QSqlQuery query(db);
-    const Result deleted =
-        run(query,
-            QStringLiteral("DELETE FROM IncomeAndExpensesType WHERE IncomeAndExpensesTypeID = ?"),
-            {typeID});
+    const Result deleted = RunBound(
+        query,
+        QStringLiteral("DELETE FROM IncomeAndExpensesType WHERE IncomeAndExpensesTypeID = ?"),
+        {typeID});
     // The journal's rows refer to their category through a declared foreign key.
     if (!deleted && deleted.error().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) {
         *inUse = true;

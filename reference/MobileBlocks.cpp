@@ -1,6 +1,7 @@
 #include "MobileBlocks.h"
 
-#include <QSqlError>
+#include "platform/BoundStatement.h"
+
 #include <QSqlQuery>
 
 namespace MobileBlocks {
@@ -8,17 +9,6 @@ namespace MobileBlocks {
 namespace {
 
 constexpr int CodeLength = 7;
-
-Result run(QSqlQuery &query, const QString &statement, const QVariantList &values)
-{
-    if (!query.prepare(statement))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    return Result::success();
-}
 
 } // namespace
 
@@ -38,11 +28,12 @@ QString problem(const QString &code, int typeID, int cityID)
 Result insert(const QSqlDatabase &db, const QString &code, int cityID, int typeID, int *blockID)
 {
     QSqlQuery query(db);
-    const Result inserted = run(query,
-                                QStringLiteral("INSERT INTO MobileTelephone(MobileTelephoneCode, "
-                                               "MobileTelephoneCity, MobileTelephoneType) "
-                                               "VALUES(?, ?, ?)"),
-                                {code, cityID, typeID});
+    const Result inserted =
+        RunBound(query,
+                 QStringLiteral("INSERT INTO MobileTelephone(MobileTelephoneCode, "
+                                "MobileTelephoneCity, MobileTelephoneType) "
+                                "VALUES(?, ?, ?)"),
+                 {code, cityID, typeID});
     if (inserted && blockID)
         *blockID = query.lastInsertId().toInt();
     return inserted;
@@ -51,18 +42,18 @@ Result insert(const QSqlDatabase &db, const QString &code, int cityID, int typeI
 Result update(const QSqlDatabase &db, int blockID, const QString &code, int cityID, int typeID)
 {
     QSqlQuery query(db);
-    return run(query,
-               QStringLiteral("UPDATE MobileTelephone SET MobileTelephoneCode=?, "
-                              "MobileTelephoneCity=?, MobileTelephoneType=? "
-                              "WHERE MobileTelephoneID=?"),
-               {code, cityID, typeID, blockID});
+    return RunBound(query,
+                    QStringLiteral("UPDATE MobileTelephone SET MobileTelephoneCode=?, "
+                                   "MobileTelephoneCity=?, MobileTelephoneType=? "
+                                   "WHERE MobileTelephoneID=?"),
+                    {code, cityID, typeID, blockID});
 }
 
 Result remove(const QSqlDatabase &db, int blockID)
 {
     QSqlQuery query(db);
-    return run(query, QStringLiteral("DELETE FROM MobileTelephone WHERE MobileTelephoneID=?"),
-               {blockID});
+    return RunBound(query, QStringLiteral("DELETE FROM MobileTelephone WHERE MobileTelephoneID=?"),
+                    {blockID});
 }
 
 } // namespace MobileBlocks

@@ -1,6 +1,7 @@
 #include "NoteBookData.h"
 
 #include "data/IdHighWater.h"
+#include "platform/BoundStatement.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlTransaction.h"
 
@@ -37,23 +38,13 @@ struct PassRow
     QString wrappedKey;
 };
 
-Result run(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
-{
-    if (!query.prepare(sql))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    return Result::success();
-}
-
 Result readPass(const QSqlDatabase &db, PassRow *row)
 {
     *row = {};
     QSqlQuery query(db);
-    if (const Result read = run(query, QStringLiteral("SELECT notepass, notekey FROM NoteBookPass "
-                                                      "ORDER BY rowid LIMIT 1"));
+    if (const Result read =
+            RunBound(query, QStringLiteral("SELECT notepass, notekey FROM NoteBookPass "
+                                           "ORDER BY rowid LIMIT 1"));
         !read)
         return Result::failure(QStringLiteral("无法读取密码簿口令：") + read.error());
     if (query.next()) {
@@ -71,10 +62,12 @@ Result writePass(const QSqlDatabase &db, const QString &password, const QByteArr
     if (hash.isEmpty() || wrapped.isEmpty())
         return Result::failure(CannotProtect);
     QSqlQuery query(db);
-    if (const Result cleared = run(query, QStringLiteral("DELETE FROM NoteBookPass")); !cleared)
+    if (const Result cleared = RunBound(query, QStringLiteral("DELETE FROM NoteBookPass"));
+        !cleared)
         return cleared;
-    return run(query, QStringLiteral("INSERT INTO NoteBookPass (notepass, notekey) VALUES (?, ?)"),
-               {hash, wrapped});
+    return RunBound(query,
+                    QStringLiteral("INSERT INTO NoteBookPass (notepass, notekey) VALUES (?, ?)"),
+                    {hash, wrapped});
 }
 
 // Keeps the stored password as it is (an older plain value is replaced only at
@@ -85,10 +78,10 @@ Result addKey(const QSqlDatabase &db, const QString &password, const QByteArray 
     if (wrapped.isEmpty())
         return Result::failure(CannotProtect);
     QSqlQuery query(db);
-    return run(query,
-               QStringLiteral("UPDATE NoteBookPass SET notekey = ? WHERE rowid = "
-                              "(SELECT rowid FROM NoteBookPass ORDER BY rowid LIMIT 1)"),
-               {wrapped});
+    return RunBound(query,
+                    QStringLiteral("UPDATE NoteBookPass SET notekey = ? WHERE rowid = "
+                                   "(SELECT rowid FROM NoteBookPass ORDER BY rowid LIMIT 1)"),
+                    {wrapped});
 }
 
 QVariant sealed(const QByteArray &key, const QString &text)
@@ -100,8 +93,9 @@ QVariant sealed(const QByteArray &key, const QString &text)
 Result encryptPlainEntries(const QSqlDatabase &db, const QByteArray &key)
 {
     QSqlQuery read(db);
-    if (const Result done = run(read, QStringLiteral("SELECT IndividualInfoID, IndividualInfo, "
-                                                     "IndividualInfoRemark FROM IndividualInfo"));
+    if (const Result done =
+            RunBound(read, QStringLiteral("SELECT IndividualInfoID, IndividualInfo, "
+                                          "IndividualInfoRemark FROM IndividualInfo"));
         !done)
         return done;
     QSqlQuery write(db);
@@ -205,7 +199,7 @@ Result InsertEntry(const QSqlDatabase &db, const QByteArray &key, const Entry &e
         !taken)
         return taken;
     QSqlQuery query(db);
-    if (const Result inserted = run(
+    if (const Result inserted = RunBound(
             query,
             QStringLiteral("INSERT INTO IndividualInfo (IndividualInfoID, IndividualInfoName, "
                            "IndividualInfo, IndividualInfoRemark, IndividualInfoType) "
@@ -224,7 +218,7 @@ Result InsertEntry(const QSqlDatabase &db, const QByteArray &key, const Entry &e
 Result UpdateEntry(const QSqlDatabase &db, const QByteArray &key, int id, const Entry &entry)
 {
     QSqlQuery query(db);
-    return run(
+    return RunBound(
         query,
         QStringLiteral("UPDATE IndividualInfo SET IndividualInfoName = ?, IndividualInfo = ?, "
                        "IndividualInfoRemark = ?, IndividualInfoType = ? "
@@ -249,7 +243,7 @@ Result KeysWithContent(const QSqlDatabase &db, const QByteArray &key, const QStr
 {
     keys->clear();
     QSqlQuery query(db);
-    if (const Result read = run(
+    if (const Result read = RunBound(
             query, QStringLiteral("SELECT IndividualInfoID, IndividualInfo FROM IndividualInfo"));
         !read)
         return read;

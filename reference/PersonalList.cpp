@@ -1,6 +1,7 @@
 #include "PersonalList.h"
 
 #include "data/IdHighWater.h"
+#include "platform/BoundStatement.h"
 #include "platform/SqlTransaction.h"
 
 #include <QSqlError>
@@ -65,21 +66,6 @@ Result DeletePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, 
     return Result::success();
 }
 
-namespace {
-
-Result runBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql))
-        return Result::failure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Result::failure(query.lastError().text());
-    return Result::success();
-}
-
-} // namespace
-
 Result InsertPersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
                          const QVariantList &fieldValues, const QVariant &type, int *id)
 {
@@ -96,7 +82,7 @@ Result InsertPersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks.append(QStringLiteral("?"));
     QSqlQuery query(db);
-    if (const Result inserted = runBound(query,
+    if (const Result inserted = RunBound(query,
                                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                              .arg(list.table, columns.join(QStringLiteral(", ")),
                                                   marks.join(QStringLiteral(", "))),
@@ -118,7 +104,7 @@ Result UpdatePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, 
     for (const QString &field : list.fields + QStringList{list.typeField})
         assignments.append(field + QStringLiteral(" = ?"));
     QSqlQuery query(db);
-    return runBound(query,
+    return RunBound(query,
                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                         .arg(list.table, assignments.join(QStringLiteral(", ")), list.keyField),
                     fieldValues + QVariantList{type, id});
