@@ -31,33 +31,147 @@ QString leftBytes(const QString &text, int maxBytes)
     return text.left(end);
 }
 
-bool isUtf8(const QByteArray &bytes)
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf16LEBom("\xFF\xFE");
+const QByteArray Utf16BEBom("\xFE\xFF");
+constexpr qsizetype SniffBytes = 4096;
+
+// UTF-16 without a byte order mark, as detect() tells it from the file's start.
+bool looksUtf16(QByteArrayView start, bool littleEndian)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
+    // The byte of a unit that holds an ASCII character; the other one is NUL.
+    const int low = littleEndian ? 0 : 1;
+    bool asciiOnly = start.size() >= 2;
+    bool lineEnd = false;
+    bool lfAtHighByte = false;
+    for (qsizetype i = 0; i + 1 < start.size(); i += 2) {
+        const char lowByte = start[i + low];
+        const char highByte = start[i + 1 - low];
+        asciiOnly = asciiOnly && lowByte != 0 && highByte == 0;
+        lineEnd = lineEnd || (lowByte == '\n' && highByte == 0);
+        lfAtHighByte = lfAtHighByte || highByte == '\n';
+    }
+    return asciiOnly || (lineEnd && !lfAtHighByte);
+}
+
+// A lone surrogate is not text: Qt's UTF-16 decoder passes it on unchanged.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QString decodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding)
+{
+    // Stateless, so that a byte left over at the end counts as an error.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    return withoutLoneSurrogates(decoder.decode(bytes));
+}
+
+// The length of the GBK character at i, 0 when the byte there starts none.
+qsizetype gbkCharLength(QByteArrayView bytes, qsizetype i)
+{
+    const uchar lead = uchar(bytes[i]);
+    if (lead <= 0x80) // ASCII, and code page 936's euro sign
+        return 1;
+    if (lead == 0xFF || i + 1 >= bytes.size())
+        return 0;
+    const uchar trail = uchar(bytes[i + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 0;
+}
+
+} // namespace
+
+Encoding detect(const QByteArray &bytes)
+{
+    if (bytes.startsWith(Utf8Bom))
+        return Encoding::Utf8;
+    if (bytes.startsWith(Utf16LEBom))
+        return Encoding::Utf16LE;
+    if (bytes.startsWith(Utf16BEBom))
+        return Encoding::Utf16BE;
+    const QByteArrayView start = QByteArrayView(bytes).first(qMin(bytes.size(), SniffBytes));
+    if (looksUtf16(start, true))
+        return Encoding::Utf16LE;
+    if (looksUtf16(start, false))
+        return Encoding::Utf16BE;
     const bool nonAscii =
         std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
     if (!nonAscii)
-        return false;
+        return Encoding::Gbk;
     // Stateless, so that a sequence cut off at the end counts as invalid.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
+    return utf8.hasError() ? Encoding::Gbk : Encoding::Utf8;
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    return detect(bytes) == Encoding::Utf8;
 }
 
 QString decode(const QByteArray &bytes)
 {
-    if (!isUtf8(bytes))
-        return decodeMessage(bytes);
-    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    switch (detect(bytes)) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes);
+    case Encoding::Utf16LE:
+        return decodeUtf16(
+            QByteArrayView(bytes).sliced(bytes.startsWith(Utf16LEBom) ? Utf16LEBom.size() : 0),
+            QStringDecoder::Utf16LE);
+    case Encoding::Utf16BE:
+        return decodeUtf16(
+            QByteArrayView(bytes).sliced(bytes.startsWith(Utf16BEBom) ? Utf16BEBom.size() : 0),
+            QStringDecoder::Utf16BE);
+    case Encoding::Gbk:
+        break;
+    }
+    return decodeGbk(bytes);
+}
+
+QString decodeGbk(const QByteArray &bytes)
+{
+    // Qt's decoder maps some bytes outside GBK (0xFF) to private-use characters and
+    // drops a lead byte at the end: runs of whole characters go to it, anything
+    // else is one U+FFFD.
+    QStringDecoder decoder("GBK");
+    QString text;
+    qsizetype run = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = gbkCharLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        text += decoder.decode(QByteArrayView(bytes).sliced(run, i - run));
+        text += QChar::ReplacementCharacter;
+        run = ++i;
+    }
+    if (run == 0)
+        return decoder.decode(bytes);
+    text += decoder.decode(QByteArrayView(bytes).sliced(run));
+    return text;
+}
+
+bool isReadable(QStringView text)
+{
+    return !text.contains(QChar::ReplacementCharacter) && !text.contains(QChar(0));
 }
 
 QString decodeMessage(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder decoder("GBK");
-    return decoder.decode(bytes);
+    if (bytes.startsWith(Utf8Bom))
+        return QString::fromUtf8(bytes.mid(Utf8Bom.size()));
+    return decodeGbk(bytes);
 }
 
 bool readFile(const QString &path, QString *text)

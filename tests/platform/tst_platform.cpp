@@ -347,26 +347,86 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
 }
 
+namespace {
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+} // namespace
+
 void TestPlatform::outsideBytesDecodeByOneRule_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("encoding");
     QTest::addColumn<QString>("text");
+    using E = GbkText::Encoding;
     const QString chinese = QStringLiteral("客户,北京");
-    QTest::newRow("ASCII only") << QByteArray("a,b\r\n") << false << QStringLiteral("a,b\r\n");
-    QTest::newRow("GBK Chinese") << GbkText::encode(chinese) << false << chinese;
-    QTest::newRow("UTF-8 Chinese, no mark") << chinese.toUtf8() << true << chinese;
+    QTest::newRow("ASCII only") << QByteArray("a,b\r\n") << int(E::Gbk)
+                                << QStringLiteral("a,b\r\n");
+    QTest::newRow("GBK Chinese") << GbkText::encode(chinese) << int(E::Gbk) << chinese;
+    QTest::newRow("UTF-8 Chinese, no mark") << chinese.toUtf8() << int(E::Utf8) << chinese;
     QTest::newRow("UTF-8 with mark")
-        << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << true << chinese;
+        << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << int(E::Utf8) << chinese;
     QTest::newRow("mark before ASCII") << QByteArray("\xEF\xBB\xBF"
                                                      "ab")
-                                       << true << QStringLiteral("ab");
-    QTest::newRow("UTF-8 cut inside a character")
-        << chinese.toUtf8().chopped(1) << false << GbkText::decode(chinese.toUtf8().chopped(1));
+                                       << int(E::Utf8) << QStringLiteral("ab");
+    QTest::newRow("UTF-8 cut inside a character") << chinese.toUtf8().chopped(1) << int(E::Gbk)
+                                                  << GbkText::decode(chinese.toUtf8().chopped(1));
     QTest::newRow("GBK after valid UTF-8")
-        << chinese.toUtf8() + GbkText::encode(chinese) << false
+        << chinese.toUtf8() + GbkText::encode(chinese) << int(E::Gbk)
         << GbkText::decode(chinese.toUtf8() + GbkText::encode(chinese));
-    QTest::newRow("empty") << QByteArray() << false << QString();
+    QTest::newRow("empty") << QByteArray() << int(E::Gbk) << QString();
+
+    // UTF-16 as Windows' Notepad, Excel ("Unicode text") and address books write it.
+    const QString lines = QStringLiteral("名称\t电话\r\n第一公司\t010-1\r\n");
+    QTest::newRow("UTF-16LE with mark")
+        << QByteArray("\xFF\xFE") + utf16(lines, true) << int(E::Utf16LE) << lines;
+    QTest::newRow("UTF-16BE with mark")
+        << QByteArray("\xFE\xFF") + utf16(lines, false) << int(E::Utf16BE) << lines;
+    QTest::newRow("UTF-16LE ASCII, one line, no mark")
+        << utf16(QStringLiteral("Name,Phone"), true) << int(E::Utf16LE)
+        << QStringLiteral("Name,Phone");
+    QTest::newRow("UTF-16BE ASCII, no mark")
+        << utf16(QStringLiteral("BEGIN:VCARD\r\n"), false) << int(E::Utf16BE)
+        << QStringLiteral("BEGIN:VCARD\r\n");
+    const QString vcard = QStringLiteral("BEGIN:VCARD\r\nN:张;一;;;\r\nFN:张一\r\nEND:VCARD\r\n");
+    QTest::newRow("UTF-16BE Chinese, no mark, 一 puts NUL at an odd offset")
+        << utf16(vcard, false) << int(E::Utf16BE) << vcard;
+    QTest::newRow("UTF-16LE Chinese, no mark, 一 puts NUL at an even offset")
+        << utf16(vcard, true) << int(E::Utf16LE) << vcard;
+    QTest::newRow("UTF-16 line end beyond the first 4 KiB")
+        << utf16(QString(2100, u'客') + QStringLiteral("\r\n"), true) << int(E::Gbk)
+        << GbkText::decodeGbk(utf16(QString(2100, u'客') + QStringLiteral("\r\n"), true));
+    QTest::newRow("UTF-16LE byte left over")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("ab"), true) + 'c' << int(E::Utf16LE)
+        << QStringLiteral("ab\uFFFD");
+    QTest::newRow("UTF-16LE lone surrogate")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a"), true) + QByteArray("\x00\xD8", 2) +
+               utf16(QStringLiteral("b"), true)
+        << int(E::Utf16LE) << QStringLiteral("a\uFFFDb");
+
+    // NUL inside GBK text stays GBK; bytes outside GBK become U+FFFD.
+    QTest::newRow("GBK with a NUL byte")
+        << GbkText::encode(QStringLiteral("名称\r\n甲")) + QByteArray("\0", 1) +
+               GbkText::encode(QStringLiteral("乙\r\n"))
+        << int(E::Gbk) << QStringLiteral("名称\r\n甲") + QChar(0) + QStringLiteral("乙\r\n");
+    QTest::newRow("bytes outside GBK") << QByteArray("a\xFF"
+                                                     "b\x81 c\xA1\x7F"
+                                                     "d\xA1")
+                                       << int(E::Gbk)
+                                       << QStringLiteral("a\uFFFDb\uFFFD c\uFFFD\x7F"
+                                                         "d\uFFFD");
+    QTest::newRow("GBK user-defined areas and the euro sign")
+        << QByteArray("\xAA\xA1\xF8\xA1\xA1\x40\x80") << int(E::Gbk)
+        << QStringLiteral("\uE000\uE234\uE4C6\u20AC");
 }
 
 void TestPlatform::peerMessagesAreGbk()
@@ -381,9 +441,10 @@ void TestPlatform::peerMessagesAreGbk()
 void TestPlatform::outsideBytesDecodeByOneRule()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, utf8);
+    QFETCH(int, encoding);
     QFETCH(QString, text);
-    QCOMPARE(GbkText::isUtf8(bytes), utf8);
+    QCOMPARE(int(GbkText::detect(bytes)), encoding);
+    QCOMPARE(GbkText::isUtf8(bytes), encoding == int(GbkText::Encoding::Utf8));
     QCOMPARE(GbkText::decode(bytes), text);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.txt"));
