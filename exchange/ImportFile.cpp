@@ -33,6 +33,87 @@ bool isDelimiter(QChar c, const TImportOptions &options)
     return (options.delimiters & idOther) && !options.other.isNull() && c == options.other;
 }
 
+// The fields of text read by the double quote's state: a quote opens a value only
+// at a field's start; inside it "" is one quote, a quote before a delimiter or at
+// the end closes it, and any other quote is a character. open: the text starts
+// inside a value. Returns whether a value is still open at the end; fields, when
+// given, get the values (the one still open with the rest of the text).
+bool splitByQuoteState(QStringView text, bool open, const TImportOptions &options,
+                       QStringList *fields)
+{
+    QString field;
+    const auto addField = [&] {
+        if (fields)
+            fields->append(field.isEmpty() ? QStringLiteral(" ") : field);
+        field.clear();
+    };
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        if (!open) {
+            if (text[pos] == Quote) {
+                open = true;
+                ++pos;
+                continue;
+            }
+            qsizetype end = pos;
+            while (end < size && !isDelimiter(text[end], options))
+                ++end;
+            if (fields)
+                field = text.sliced(pos, end - pos).toString();
+            addField();
+            pos = end + 1;
+            continue;
+        }
+        if (text[pos] == Quote) {
+            if (pos + 1 < size && text[pos + 1] == Quote) {
+                ++pos; // a doubled quote is one
+            } else if (pos + 1 == size || isDelimiter(text[pos + 1], options)) {
+                open = false;
+                addField();
+                pos += 2; // the quote and the delimiter after it
+                continue;
+            }
+        }
+        if (fields)
+            field.append(text[pos]);
+        ++pos;
+    }
+    if (open)
+        addField();
+    return open;
+}
+
+// Whether a record goes on in the next line by the rule of ImportLineContinues,
+// kept as the lines come so that a long record is not read again for every line.
+class QuoteContinuation
+{
+public:
+    explicit QuoteContinuation(int delimiters)
+        : m_delimiters(delimiters)
+    {}
+    bool continuesAfter(QStringView line)
+    {
+        m_opensValue = m_opensValue || line.startsWith(Quote) ||
+                       ((m_delimiters & idTab) && line.contains(u"\t\"")) ||
+                       ((m_delimiters & idBlank) && line.contains(u" \""));
+        m_quotes += int(line.count(Quote));
+        if (!m_opensValue || m_quotes % 2 == 0)
+            return false;
+        // A value closes at the end of the line on an odd run of quotes; an even
+        // run is doubled quotes inside a value that goes on.
+        qsizetype run = 0;
+        while (run < line.size() && line[line.size() - 1 - run] == Quote)
+            ++run;
+        return run % 2 == 0;
+    }
+
+private:
+    int m_delimiters;
+    bool m_opensValue = false;
+    int m_quotes = 0;
+};
+
 } // namespace
 
 int CountQuotes(const QString &text)
@@ -42,22 +123,18 @@ int CountQuotes(const QString &text)
 
 bool ImportLineContinues(const QString &record, int delimiters)
 {
-    const bool opensValue = record.startsWith(Quote) ||
-                            ((delimiters & idTab) && record.contains(QLatin1String("\t\""))) ||
-                            ((delimiters & idBlank) && record.contains(QLatin1String(" \"")));
-    if (!opensValue || CountQuotes(record) % 2 == 0)
-        return false;
-    // A value closes at the end of the line on an odd run of quotes; an even run is
-    // doubled quotes inside a value that goes on.
-    qsizetype run = 0;
-    while (run < record.size() && record.at(record.size() - 1 - run) == Quote)
-        ++run;
-    return run % 2 == 0;
+    return QuoteContinuation(delimiters).continuesAfter(record);
 }
 
 QStringList SplitImportLine(const QString &record, const TImportOptions &options)
 {
     QStringList fields;
+    if (options.qualifier == Quote) {
+        splitByQuoteState(record, false, options, &fields);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            fields[i].prepend(QString::number(i + 1) + u'=');
+        return fields;
+    }
     const qsizetype size = record.size();
     qsizetype pos = 0;
     while (pos < size) {
@@ -112,14 +189,40 @@ Result TImportFile::open(const QString &path)
     return Result::success();
 }
 
-QString TImportFile::readRecord(int delimiters, int *firstLine, int *lastLine)
+QString TImportFile::readRecord(const TImportOptions &options, int *firstLine, int *lastLine,
+                                QString *damage)
 {
+    const int first = int(m_next) + 1;
+    QString record;
+    QString fault;
+    const bool byQuoteState = options.qualifier == Quote;
+    QuoteContinuation continuation(options.delimiters);
+    bool open = false;
+    while (!atEnd()) {
+        const QString &line = m_lines.at(m_next++);
+        if (!GbkText::isReadable(line)) {
+            fault = QStringLiteral("第 %1 行：含有无法识别的字符（不能按文件的编码解读的字节，"
+                                   "或空字符）。")
+                        .arg(m_next);
+            break;
+        }
+        if (int(m_next) > first)
+            record += QLatin1String("\r\n");
+        record += line;
+        open = byQuoteState ? splitByQuoteState(line, open, options, nullptr)
+                            : continuation.continuesAfter(line);
+        if (!open)
+            break;
+    }
+    if (open && fault.isEmpty())
+        fault = QStringLiteral("第 %1 行：引号没有闭合（这一行开始的带引号的值直到文件末尾"
+                               "都没有结束的引号）。")
+                    .arg(first);
     if (firstLine)
-        *firstLine = int(m_next) + 1;
-    QString record = atEnd() ? QString() : m_lines.at(m_next++);
-    while (!atEnd() && ImportLineContinues(record, delimiters))
-        record += QLatin1String("\r\n") + m_lines.at(m_next++);
+        *firstLine = first;
     if (lastLine)
         *lastLine = int(m_next);
+    if (damage)
+        *damage = fault;
     return record;
 }

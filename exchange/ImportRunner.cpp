@@ -102,7 +102,15 @@ TImportRunResult RunImport(TImportKind kind, TImportRun &run, TImportFile &file,
             onRecord(++position);
         int firstLine = 0;
         int lastLine = 0;
-        const QString record = file.readRecord(options.delimiters, &firstLine, &lastLine);
+        QString damage;
+        const QString record = file.readRecord(options, &firstLine, &lastLine, &damage);
+        if (!damage.isEmpty()) {
+            // Fails as a line does: nothing of it, the lines before it stay.
+            result.reason = damage;
+            if (!batch.commit())
+                result.reason += QStringLiteral("\r\n") + batch.error();
+            return result;
+        }
         QStringList fields = SplitImportLine(record, options);
         if (fields.size() > columnCount)
             fields.resize(qMax(columnCount, 0));

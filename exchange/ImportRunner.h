@@ -21,7 +21,8 @@ struct TImportRunResult
 // The lines are written in batches, one transaction each, every line a savepoint
 // inside it; the batch is committed before any prompt, so no lock is held while
 // the user decides. A failing line leaves nothing of itself; the lines before it
-// stay, and the reason names its physical line and the database's error.
+// stay, and the reason names its physical line and the database's error. A
+// damaged record (TImportFile::readRecord) fails in the same way.
 TImportRunResult RunImport(TImportKind kind, TImportRun &run, TImportFile &file,
                            const TImportOptions &options, int columnCount,
                            const std::function<void(int position)> &onRecord = {});

@@ -1,3 +1,4 @@
+#include "exchange/ExportFields.h"
 #include "exchange/ImportFile.h"
 
 #include "platform/GbkText.h"
@@ -14,6 +15,8 @@ private slots:
     void splitsFields();
     void recordsContinueOverLines_data();
     void recordsContinueOverLines();
+    void exportedValuesReadBack_data();
+    void exportedValuesReadBack();
     void gbkTextSplitsOnlyAtDelimiters();
 
 private:
@@ -56,8 +59,16 @@ void TestImportFile::splitsFields_data()
     const QString q = QStringLiteral("\"");
     QTest::newRow("export line") << "\"甲\"\t\" \"\t\"乙\"" << int(idTab) << q
                                  << QStringList{"甲", " ", "乙"};
-    QTest::newRow("the character after a closing qualifier is skipped")
-        << "\"a\"x\"b\",c" << int(idComma) << q << QStringList{"a", "b", "c"};
+    QTest::newRow("other qualifier: the character after a closing one is skipped")
+        << "'a'x'b',c" << int(idComma) << "'" << QStringList{"a", "b", "c"};
+    QTest::newRow("quote inside a value, not before a delimiter, is a character")
+        << "\"a\"x\"b\",c" << int(idComma) << q << QStringList{"a\"x\"b", "c"};
+    QTest::newRow("quote inside an unqualified field is a character")
+        << "ab\"c\t\"d\"" << int(idTab) << q << QStringList{"ab\"c", "d"};
+    QTest::newRow("delimiter after the last closing quote adds nothing")
+        << "\"a\"\t" << int(idTab) << q << QStringList{"a"};
+    QTest::newRow("empty unqualified field between quoted ones")
+        << "\"a\"\t\t\"b\"" << int(idTab) << q << QStringList{"a", " ", "b"};
     QTest::newRow("trailing delimiter adds nothing")
         << "a,b," << int(idComma) << QString() << QStringList{"a", "b"};
     QTest::newRow("empty field is one blank")
@@ -95,48 +106,153 @@ void TestImportFile::recordsContinueOverLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("delimiters");
+    QTest::addColumn<QString>("qualifier");
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QList<int>>("firstLines");
-    QTest::newRow("TAB quote") << QByteArray("a\t\"l1\r\nl2\"\tb\r\nc\r\n") << int(idTab)
-                               << QStringList{"a\t\"l1\r\nl2\"\tb", "c"} << QList<int>{1, 3};
-    QTest::newRow("first column") << QByteArray("\"l1\nl2\nl3\"\tb\nc") << int(idTab)
-                                  << QStringList{"\"l1\r\nl2\r\nl3\"\tb", "c"} << QList<int>{1, 4};
+    QTest::addColumn<QStringList>("damages"); // of each record, empty when sound
+    const QString q = QStringLiteral("\"");
+    const QString none;
+    const QString open = QStringLiteral("引号没有闭合（这一行开始的带引号的值直到文件末尾"
+                                        "都没有结束的引号）。");
+    const QString unreadable =
+        QStringLiteral("含有无法识别的字符（不能按文件的编码解读的字节，或空字符）。");
+
+    // Without the double quote as qualifier: the continuation rule.
+    QTest::newRow("TAB quote") << QByteArray("a\t\"l1\r\nl2\"\tb\r\nc\r\n") << int(idTab) << none
+                               << QStringList{"a\t\"l1\r\nl2\"\tb", "c"} << QList<int>{1, 3}
+                               << QStringList{"", ""};
+    QTest::newRow("first column") << QByteArray("\"l1\nl2\nl3\"\tb\nc") << int(idTab) << none
+                                  << QStringList{"\"l1\r\nl2\r\nl3\"\tb", "c"} << QList<int>{1, 4}
+                                  << QStringList{"", ""};
     QTest::newRow("balanced quotes stay one line")
-        << QByteArray("a\t\"b\"\nc\n") << int(idTab) << QStringList{"a\t\"b\"", "c"}
-        << QList<int>{1, 2};
+        << QByteArray("a\t\"b\"\nc\n") << int(idTab) << none << QStringList{"a\t\"b\"", "c"}
+        << QList<int>{1, 2} << QStringList{"", ""};
     QTest::newRow("doubled quote at a line end goes on")
-        << QByteArray("a\t\"x\"\"\ny\"\nc\n") << int(idTab) << QStringList{"a\t\"x\"\"\r\ny\"", "c"}
-        << QList<int>{1, 3};
+        << QByteArray("a\t\"x\"\"\ny\"\nc\n") << int(idTab) << none
+        << QStringList{"a\t\"x\"\"\r\ny\"", "c"} << QList<int>{1, 3} << QStringList{"", ""};
     QTest::newRow("blank quote only with blank chosen")
-        << QByteArray("a \"l1\nl2\"\n") << int(idTab) << QStringList{"a \"l1", "l2\""}
-        << QList<int>{1, 2};
-    QTest::newRow("stops at the end of the file")
-        << QByteArray("a\t\"open\nmore") << int(idTab) << QStringList{"a\t\"open\r\nmore"}
-        << QList<int>{1};
-    QTest::newRow("empty line is a record") << QByteArray("a\r\n\r\nb\r\n") << int(idTab)
-                                            << QStringList{"a", "", "b"} << QList<int>{1, 2, 3};
+        << QByteArray("a \"l1\nl2\"\n") << int(idTab) << none << QStringList{"a \"l1", "l2\""}
+        << QList<int>{1, 2} << QStringList{"", ""};
+    QTest::newRow("open at the end of the file")
+        << QByteArray("a\t\"open\nmore") << int(idTab) << "'" << QStringList{"a\t\"open\r\nmore"}
+        << QList<int>{1} << QStringList{"第 1 行：" + open};
+    QTest::newRow("empty line is a record")
+        << QByteArray("a\r\n\r\nb\r\n") << int(idTab) << none << QStringList{"a", "", "b"}
+        << QList<int>{1, 2, 3} << QStringList{"", "", ""};
+
+    // With the double quote: the quote's state.
+    QTest::newRow("quote-state: a quote at a line's end that opened there goes on")
+        << QByteArray("\"\r\nA\"\tx\r\nb\r\n") << int(idTab) << q
+        << QStringList{"\"\r\nA\"\tx", "b"} << QList<int>{1, 3} << QStringList{"", ""};
+    QTest::newRow("quote-state: an odd quote count inside a closed value")
+        << QByteArray("\"say \"hi\"\t1\r\nb\r\n") << int(idTab) << q
+        << QStringList{"\"say \"hi\"\t1", "b"} << QList<int>{1, 2} << QStringList{"", ""};
+    QTest::newRow("quote-state: the four lines, second one unclosed")
+        << GbkText::encode(QStringLiteral("名称\t电话\r\n\"未闭合引号客户\t010-1\r\n"
+                                          "正常客户乙\t010-2\r\n正常客户丙\t010-3\r\n"))
+        << int(idTab) << q
+        << QStringList{"名称\t电话", "\"未闭合引号客户\t010-1\r\n正常客户乙\t010-2\r\n"
+                                     "正常客户丙\t010-3"}
+        << QList<int>{1, 2} << QStringList{"", "第 2 行：" + open};
+
+    // Lines that did not decode, whatever the qualifier.
+    QTest::newRow("NUL byte") << QByteArray("a\tb\r\nc\0d\te\r\nf\r\n", 15) << int(idTab) << q
+                              << QStringList{"a\tb", "", "f"} << QList<int>{1, 2, 3}
+                              << QStringList{"", "第 2 行：" + unreadable, ""};
+    QTest::newRow("byte outside GBK inside an open value names its own line")
+        << QByteArray("\"a\r\nb\xFF\"\tc\r\n") << int(idTab) << q << QStringList{"\"a"}
+        << QList<int>{1} << QStringList{"第 2 行：" + unreadable};
+    QTest::newRow("GBK user-defined area is text")
+        << QByteArray("\xAA\xA1\t\xF8\xA1\r\n") << int(idTab) << none
+        << QStringList{QStringLiteral("\uE000\t\uE234")} << QList<int>{1} << QStringList{""};
 }
 
 void TestImportFile::recordsContinueOverLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, delimiters);
+    QFETCH(QString, qualifier);
     QFETCH(QStringList, records);
     QFETCH(QList<int>, firstLines);
+    QFETCH(QStringList, damages);
+    TImportOptions options;
+    options.delimiters = delimiters;
+    options.qualifier = qualifier.isEmpty() ? QChar() : qualifier.at(0);
     TImportFile file;
     QVERIFY(file.open(writeFile(bytes)));
     QCOMPARE(file.lineCount(), bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
     QStringList read;
     QList<int> lines;
+    QStringList damaged;
     int lastLine = 0;
     while (!file.atEnd()) {
         int first = 0;
-        read.append(file.readRecord(delimiters, &first, &lastLine));
+        QString damage;
+        read.append(file.readRecord(options, &first, &lastLine, &damage));
         lines.append(first);
+        damaged.append(damage);
     }
     QCOMPARE(read, records);
     QCOMPARE(lines, firstLines);
+    QCOMPARE(damaged, damages);
     QCOMPARE(lastLine, file.lineCount());
+}
+
+void TestImportFile::exportedValuesReadBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain Chinese") << "老客户";
+    QTest::newRow("empty") << "";
+    QTest::newRow("one blank") << " ";
+    QTest::newRow("line break first") << "\r\nA";
+    QTest::newRow("line break last") << "A\r\n";
+    QTest::newRow("line break inside") << "A\r\nB";
+    QTest::newRow("only a line break") << "\r\n";
+    QTest::newRow("two line breaks") << "\r\n\r\n";
+    QTest::newRow("quote first") << "\"A";
+    QTest::newRow("quote last") << "A\"";
+    QTest::newRow("only a quote") << "\"";
+    QTest::newRow("two quotes") << "\"\"";
+    QTest::newRow("quote before a TAB") << "A\"\tB";
+    QTest::newRow("TAB before a quote") << "A\t\"B";
+    QTest::newRow("quote before a line break") << "A\"\r\nB";
+    QTest::newRow("quotes around a line break") << "\"\r\n\"";
+    QTest::newRow("TAB inside") << "A\tB";
+    QTest::newRow("only a TAB") << "\t";
+    QTest::newRow("other delimiter inside") << "A|B";
+    QTest::newRow("GBK second byte is the other delimiter") << "億元|乙";
+}
+
+void TestImportFile::exportedValuesReadBack()
+{
+    QFETCH(QString, value);
+    // The value first, in the middle and last, then a record after them all.
+    const QList<QStringList> rows = {
+        {value, "x", "y"}, {"x", value, "y"}, {"x", "y", value}, {"后", "后", "后"}};
+    QString text;
+    for (const QStringList &row : rows)
+        text += ExportLine(row) + QStringLiteral("\r\n");
+    const QString path = writeFile(GbkText::encode(text));
+    const QString read = value.isEmpty() ? QStringLiteral(" ") : value;
+    const QList<QStringList> expected = {
+        {read, "x", "y"}, {"x", read, "y"}, {"x", "y", read}, {"后", "后", "后"}};
+    // The export's options, and the same with a further delimiter ticked.
+    for (const int delimiters : {int(idTab), idTab | idOther}) {
+        TImportOptions options;
+        options.delimiters = delimiters;
+        options.other = u'|';
+        options.qualifier = u'"';
+        TImportFile file;
+        QVERIFY(file.open(path));
+        QList<QStringList> records;
+        while (!file.atEnd()) {
+            QString damage;
+            records.append(valuesOf(
+                SplitImportLine(file.readRecord(options, nullptr, nullptr, &damage), options)));
+            QCOMPARE(damage, QString());
+        }
+        QCOMPARE(records, expected);
+    }
 }
 
 void TestImportFile::gbkTextSplitsOnlyAtDelimiters()
@@ -151,7 +267,7 @@ void TestImportFile::gbkTextSplitsOnlyAtDelimiters()
         TImportFile file;
         QVERIFY(file.open(writeFile(bytes)));
         QCOMPARE(file.lineCount(), 1);
-        QCOMPARE(valuesOf(SplitImportLine(file.readRecord(options.delimiters), options)),
+        QCOMPARE(valuesOf(SplitImportLine(file.readRecord(options), options)),
                  (QStringList{"億元", "乙"}));
     }
     TImportFile missing;

@@ -25,10 +25,13 @@ private slots:
     void exportFileReadsBack_data();
     void exportFileReadsBack();
     void failingLineLeavesNothingEarlierLinesStay();
+    void outsideFilesImportOrFailAtTheirLine_data();
+    void outsideFilesImportOrFailAtTheirLine();
     void noLockWhileTheUserDecides();
 
 private:
     QString writeFile(const QString &text);
+    QString writeBytes(const QByteArray &bytes);
     // A file in the export's form: its header, its lines, an empty value as one blank.
     QString writeExportFile(const QStringList &captions, const QList<QStringList> &rows);
     TImportRunResult run(TImportKind kind, const QString &path);
@@ -64,6 +67,15 @@ QString TestImportRun::writeFile(const QString &text)
     static int count = 0;
     const QString path = m_dir.filePath(QStringLiteral("in%1.txt").arg(++count));
     return GbkText::writeFile(path, text) ? path : QString();
+}
+
+QString TestImportRun::writeBytes(const QByteArray &bytes)
+{
+    static int count = 0;
+    QFile file(m_dir.filePath(QStringLiteral("bytes%1.txt").arg(++count)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
 }
 
 QString TestImportRun::writeExportFile(const QStringList &captions, const QList<QStringList> &rows)
@@ -179,6 +191,70 @@ void TestImportRun::failingLineLeavesNothingEarlierLinesStay()
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
     QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+}
+
+namespace {
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+} // namespace
+
+void TestImportRun::outsideFilesImportOrFailAtTheirLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: the run succeeds
+    QTest::addColumn<QString>("stored"); // names and telephones in order
+    const QString header = QStringLiteral("名称\t电话\r\n");
+    const QString unclosed = QStringLiteral("\"未闭合引号客户\t010-1\r\n");
+    const QString good = QStringLiteral("正常客户乙\t010-2\r\n正常客户丙\t010-3\r\n");
+    const QString open = QStringLiteral("引号没有闭合（这一行开始的带引号的值直到文件末尾"
+                                        "都没有结束的引号）。");
+    const QString unreadable =
+        QStringLiteral("含有无法识别的字符（不能按文件的编码解读的字节，或空字符）。");
+    QTest::newRow("unclosed quote in the first record")
+        << GbkText::encode(header + unclosed + good) << "第 2 行：" + open << "";
+    QTest::newRow("unclosed quote after a sound record")
+        << GbkText::encode(header + QStringLiteral("甲\t1\r\n") + unclosed + good)
+        << "第 3 行：" + open << "甲:1";
+    QTest::newRow("NUL byte") << GbkText::encode(header + QStringLiteral("甲\t1\r\n乙")) +
+                                     QByteArray("\0", 1) +
+                                     GbkText::encode(QStringLiteral("\t2\r\n"))
+                              << "第 3 行：" + unreadable << "甲:1";
+    QTest::newRow("byte outside GBK")
+        << GbkText::encode(header) + QByteArray("\xFF\xFE\x80\t3\r\n") +
+               GbkText::encode(QStringLiteral("甲\t1\r\n"))
+        << "第 2 行：" + unreadable << "";
+    QTest::newRow("UTF-16LE with byte order mark")
+        << QByteArray("\xFF\xFE") + utf16(header + good, true) << ""
+        << "正常客户乙:010-2,正常客户丙:010-3";
+    QTest::newRow("UTF-16BE without byte order mark")
+        << utf16(header + QStringLiteral("一号客户\t1\r\n"), false) << ""
+        << "一号客户:1";
+    QTest::newRow("GBK user-defined character")
+        << GbkText::encode(header) + QByteArray("\xAA\xA1\t1\r\n") << ""
+        << "\uE000:1";
+}
+
+void TestImportRun::outsideFilesImportOrFailAtTheirLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFETCH(QString, stored);
+    const TImportRunResult result = run(ikCustomer, writeBytes(bytes));
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.ok, reason.isEmpty());
+    QCOMPARE(value("SELECT ifnull(group_concat(Name || ':' || Telephone, ','), '') FROM "
+                   "(SELECT * FROM Customer ORDER BY ID)"),
+             stored);
 }
 
 void TestImportRun::noLockWhileTheUserDecides()
