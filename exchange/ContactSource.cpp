@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -20,7 +21,7 @@ QByteArray withoutBom(const QByteArray &bytes)
 // The file's text where no CHARSET says otherwise, by the one rule for outside files.
 QString fileText(const QByteArray &bytes, bool utf8)
 {
-    return utf8 ? QString::fromUtf8(bytes) : GbkText::decodeMessage(bytes);
+    return utf8 ? QString::fromUtf8(bytes) : GbkText::decodeGbk(bytes);
 }
 
 // ---- vCard ----
@@ -216,6 +217,7 @@ QString component(const QStringList &parts, int index)
 struct Card
 {
     TContactItem item;
+    QString formattedName; // FN
     bool version21 = false;
     bool group = false;
     bool haveBirthday = false;
@@ -237,7 +239,8 @@ void takeProperty(Card &card, const Property &property, bool fileUtf8)
         card.group = true; // only a group card has members
         return;
     }
-    if (name != "N" && name != "ORG" && name != "TITLE" && name != "BDAY" && name != "EMAIL")
+    if (name != "N" && name != "FN" && name != "ORG" && name != "TITLE" && name != "BDAY" &&
+        name != "EMAIL")
         return;
     const QStringList parts = components(propertyText(property, fileUtf8), card.version21);
     TContactItem &item = card.item;
@@ -245,6 +248,8 @@ void takeProperty(Card &card, const Property &property, bool fileUtf8)
         item.lastName = component(parts, 0);
         item.firstName = component(parts, 1);
         item.title = component(parts, 3);
+    } else if (name == "FN") {
+        card.formattedName = parts.join(QLatin1Char(';'));
     } else if (name == "ORG") {
         item.companyName = component(parts, 0);
         item.department = component(parts, 1);
@@ -256,6 +261,30 @@ void takeProperty(Card &card, const Property &property, bool fileUtf8)
     } else if (name == "EMAIL" && item.email1Address.isEmpty()) {
         item.email1Address = parts.join(QLatin1Char(';'));
     }
+}
+
+// Writers of vCard 4.0 may leave N empty and give the name only as FN. A name in
+// Latin letters splits at its last blank into given and family name, as N would
+// give them; any other, such as a Chinese name, is the family name whole.
+TContactItem cardItem(const Card &card)
+{
+    TContactItem item = card.item;
+    const QString &name = card.formattedName;
+    if (!item.lastName.isEmpty() || !item.firstName.isEmpty() || name.isEmpty())
+        return item;
+    const bool latin = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isSurrogate() || (c.isLetter() && c.unicode() >= 0x250);
+    });
+    qsizetype blank = name.size() - 1;
+    while (blank > 0 && !name.at(blank).isSpace())
+        --blank;
+    if (latin && blank > 0) {
+        item.firstName = name.left(blank).trimmed();
+        item.lastName = name.mid(blank + 1);
+    } else {
+        item.lastName = name;
+    }
+    return item;
 }
 
 // ---- CSV ----
@@ -360,9 +389,14 @@ QDate ContactBirthday(const QString &text)
 
 QList<TContactItem> ReadVCardContacts(const QByteArray &bytes)
 {
-    const QList<QByteArray> lines = logicalLines(withoutBom(bytes));
+    // UTF-16 is read in its UTF-8 form, where the properties are lines of bytes.
+    const GbkText::Encoding encoding = GbkText::detect(bytes);
+    const bool utf16 =
+        encoding == GbkText::Encoding::Utf16LE || encoding == GbkText::Encoding::Utf16BE;
+    const QList<QByteArray> lines =
+        logicalLines(utf16 ? GbkText::decode(bytes).toUtf8() : withoutBom(bytes));
     // Decided on the unfolded text: a fold may cut a UTF-8 character in two.
-    const bool fileUtf8 = bytes.startsWith(Utf8Bom) || GbkText::isUtf8(lines.join('\n'));
+    const bool fileUtf8 = utf16 || bytes.startsWith(Utf8Bom) || GbkText::isUtf8(lines.join('\n'));
     QList<TContactItem> items;
     Card card;
     int depth = 0; // 2.1 may nest a card (AGENT); only the outer one counts
@@ -378,14 +412,14 @@ QList<TContactItem> ReadVCardContacts(const QByteArray &bytes)
         }
         if (property.name == "END" && vcard) {
             if (depth > 0 && --depth == 0 && !card.group)
-                items.append(card.item);
+                items.append(cardItem(card));
             continue;
         }
         if (depth == 1)
             takeProperty(card, property, fileUtf8);
     }
     if (depth > 0 && !card.group) // a file cut off inside its last card
-        items.append(card.item);
+        items.append(cardItem(card));
     return items;
 }
 
@@ -443,7 +477,7 @@ Result ReadContactFile(const QString &path, QList<TContactItem> *items)
     if (file.error() != QFileDevice::NoError)
         return Result::failure(
             QStringLiteral("无法读取联系人文件“%1”：%2").arg(path, file.errorString()));
-    if (withoutBom(bytes).trimmed().left(11).toUpper() == "BEGIN:VCARD") {
+    if (GbkText::decode(bytes).trimmed().left(11).toUpper() == QLatin1String("BEGIN:VCARD")) {
         *items = ReadVCardContacts(bytes);
         return Result::success();
     }

@@ -6,7 +6,11 @@
 #include "data/SaveFunctions.h"
 
 #include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
 #include "platform/SqlTransaction.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -66,6 +70,17 @@ Result ImportOutlookContact(const TContactItem &item)
         return Result::failure(
             withError(QStringLiteral("无法导入联系人“%1”（%2）").arg(name, what)));
     };
+    const QString texts[] = {
+        item.companyName, item.lastName,      item.firstName,     item.title,
+        item.department,  item.email1Address, item.assistantName, item.assistantTelephoneNumber,
+        item.jobTitle};
+    if (!std::all_of(std::cbegin(texts), std::cend(texts), GbkText::isReadable)) {
+        // A NUL would end the name in the message: it shows as the other such character.
+        return Result::failure(
+            QStringLiteral("无法导入联系人“%1”（含有无法识别的字符：不能按文件的编码解读的字节，"
+                           "或空字符）")
+                .arg(QString(name).replace(QChar(0), QChar::ReplacementCharacter)));
+    }
     SqlTransaction transaction(DataAccess::database());
     if (!transaction.isActive())
         return Result::failure(QStringLiteral("无法开始写入数据库：") + transaction.error());

@@ -12,7 +12,8 @@
 
 // One contact with its customer and lookup rows, in one transaction: all of it or
 // nothing. A contact without a company has the customer -1; an empty title,
-// department or rank takes the empty lookup row, as every save writes it.
+// department or rank takes the empty lookup row, as every save writes it. A
+// contact holding characters that did not decode, or NUL, is not saved.
 Result ImportOutlookContact(const TContactItem &item);
 
 // The contacts in order; advanced gets the number done after each. Stops at the

@@ -164,7 +164,9 @@ QString decodeGbk(const QByteArray &bytes)
 
 bool isReadable(QStringView text)
 {
-    return !text.contains(QChar::ReplacementCharacter) && !text.contains(QChar(0));
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || c.unicode() == 0;
+    });
 }
 
 QString decodeMessage(const QByteArray &bytes)

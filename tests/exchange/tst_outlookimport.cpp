@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "platform/GbkText.h"
 
 #include "support/TestInstallation.h"
 
@@ -30,23 +31,29 @@ private slots:
     void cleanup();
     void readsContactFiles_data();
     void readsContactFiles();
+    void namesOfOutsideFiles_data();
+    void namesOfOutsideFiles();
     void birthdayForms_data();
     void birthdayForms();
     void twoOfOneCompanyOnceThenNothingMore();
     void noCompanyAndEmptyLookups();
     void failingContactLeavesNothing();
+    void undecodableCardStopsTheImport_data();
+    void undecodableCardStopsTheImport();
     void windowRunsAndClosesItself();
     void unreadableFileIsNamed_data();
     void unreadableFileIsNamed();
 
 private:
     static QString fixture(const QString &name);
+    QString writeContactFile(const QByteArray &bytes);
     static QStringList fieldsOf(const TContactItem &item);
     static TfrmLoadDataFromOutLook *openWindow();
     QString value(const QString &sql);
     int count(const QString &table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
 
     std::unique_ptr<TestInstallation> m_installation;
+    QTemporaryDir m_dir;
 };
 
 void TestOutlookImport::init()
@@ -166,6 +173,83 @@ void TestOutlookImport::readsContactFiles()
     QCOMPARE(fieldsOf(items.at(index)), fields);
 }
 
+QString TestOutlookImport::writeContactFile(const QByteArray &bytes)
+{
+    static int count = 0;
+    QFile file(m_dir.filePath(QStringLiteral("contacts%1.vcf").arg(++count)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
+}
+
+namespace {
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+QByteArray card40(const QString &n, const QString &fn)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nN:%1\r\nFN:%2\r\nEND:VCARD\r\n")
+        .arg(n, fn)
+        .toUtf8();
+}
+
+} // namespace
+
+void TestOutlookImport::namesOfOutsideFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("names"); // family name|given name of each contact
+    const QString cards = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;一;;;\r\nFN:张一\r\n"
+                                         "ORG:北京星海贸易有限公司\r\nEND:VCARD\r\n"
+                                         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n"
+                                         "FN:Ann Lee\r\nEND:VCARD\r\n");
+    const QStringList both{"张|一", "Lee|Ann"};
+    // An address book on the Mac writes UTF-16BE without a byte order mark.
+    QTest::newRow("vCard UTF-16BE without mark") << utf16(cards, false) << both;
+    QTest::newRow("vCard UTF-16LE with mark")
+        << QByteArray("\xFF\xFE") + utf16(cards, true) << both;
+    QTest::newRow("Outlook CSV UTF-16LE with mark")
+        << QByteArray("\xFF\xFE") +
+               utf16(QStringLiteral("First Name,Last Name,Company\r\n一,张,星海\r\n"), true)
+        << QStringList{"张|一"};
+
+    // FN when N gives no name.
+    QTest::newRow("FN of Latin letters splits at its last blank")
+        << card40(";;;;", "Frank Dawson") + card40("", "Jean Paul Sartre")
+        << QStringList{"Dawson|Frank", "Sartre|Jean Paul"};
+    QTest::newRow("FN of Latin-1 and Latin Extended letters")
+        << card40(";;;Dr.;", "Ñoño Ǆemal") << QStringList{"Ǆemal|Ñoño"};
+    QTest::newRow("FN of one word") << card40(";;;;", "Madonna") << QStringList{"Madonna|"};
+    QTest::newRow("FN in other scripts stays whole")
+        << card40(";;;;", "张 三") + card40(";;;;", "Иван Петров") + card40(";;;;", "ɐbc def")
+        << QStringList{"张 三|", "Иван Петров|", "ɐbc def|"};
+    QTest::newRow("N before FN") << card40("Smith;John;;;", "Johnny S")
+                                 << QStringList{"Smith|John"};
+    QTest::newRow("N and FN both empty") << card40(";;;;", "") << QStringList{"|"};
+}
+
+void TestOutlookImport::namesOfOutsideFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    QList<TContactItem> items;
+    const Result result = ReadContactFile(writeContactFile(bytes), &items);
+    QVERIFY2(result, qPrintable(result.error()));
+    QStringList read;
+    for (const TContactItem &item : items)
+        read.append(item.lastName + u'|' + item.firstName);
+    QCOMPARE(read, names);
+}
+
 void TestOutlookImport::birthdayForms_data()
 {
     QTest::addColumn<QString>("text");
@@ -265,6 +349,45 @@ void TestOutlookImport::failingContactLeavesNothing()
              qPrintable(result.error()));
     QCOMPARE(count("Customer"), customers);
     QCOMPARE(count("Rank"), ranks);
+}
+
+void TestOutlookImport::undecodableCardStopsTheImport_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    const auto card = [](const QByteArray &n, const QByteArray &org) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + n + "\r\nORG:" + org + "\r\nEND:VCARD\r\n";
+    };
+    const QByteArray good = card(GbkText::encode(QStringLiteral("钱;一;;;")),
+                                 GbkText::encode(QStringLiteral("好公司")));
+    const QByteArray after = card(GbkText::encode(QStringLiteral("孙;三;;;")), "");
+    QTest::newRow("byte outside GBK in the company")
+        << good + card(GbkText::encode(QStringLiteral("李;二;;;")), "\xFF\xFE\x80") + after
+        << QStringLiteral("李二");
+    QTest::newRow("NUL in the name")
+        << good + card(GbkText::encode(QStringLiteral("李;")) + QByteArray("\0", 1), "") + after
+        << QStringLiteral("李\uFFFD");
+}
+
+void TestOutlookImport::undecodableCardStopsTheImport()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    QList<TContactItem> items;
+    QVERIFY(ReadContactFile(writeContactFile(bytes), &items));
+    QCOMPARE(items.size(), 3);
+    const int contacts = count("CorrMan");
+    const int customers = count("Customer");
+    const Result result = ImportOutlookContacts(items);
+    QVERIFY(!result);
+    QCOMPARE(result.error(), QStringLiteral("无法导入联系人“") + named +
+                                 QStringLiteral("”（含有无法识别的字符：不能按文件的编码解读的"
+                                                "字节，或空字符）"));
+    QCOMPARE(value("SELECT group_concat(Name, ',') FROM CorrMan WHERE ID>0 AND Name IN "
+                   "('钱一', '李二', '孙三')"),
+             QStringLiteral("钱一"));
+    QCOMPARE(count("CorrMan"), contacts + 1);
+    QCOMPARE(count("Customer"), customers + 1);
 }
 
 void TestOutlookImport::windowRunsAndClosesItself()
