@@ -18,6 +18,6 @@ bool IsMobileNumber(const QString &text);
 // Six or more characters, all digits.
 bool IsPhoneNumber(const QString &text);
 
-// The trimmed non-empty lines of an address file (GBK or UTF-8, told apart by
-// GbkText::isUtf8), in file order, duplicates kept.
+// The trimmed non-empty lines of an address file (GBK, UTF-8 or UTF-16, told
+// apart by GbkText::detect), in file order, duplicates kept.
 Result ReadAddressFile(const QString &path, QStringList *lines);

@@ -20,6 +20,6 @@ FaxDocumentKind faxDocumentKindOf(const QString &path);
 // The reason a document of that kind cannot be faxed, empty when it can.
 QString faxDocumentRefusal(FaxDocumentKind kind, const QString &path);
 
-// Lays a text file (GBK or UTF-8, by GbkText::isUtf8) out in 宋体 on A4 pages
+// Lays a text file (GBK, UTF-8 or UTF-16, by GbkText::detect) out in 宋体 on A4 pages
 // within the fax page margins and writes them as a PDF.
 Result WriteTextAsPdf(const QString &textPath, const QString &pdfPath);

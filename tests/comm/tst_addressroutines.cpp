@@ -4,6 +4,8 @@
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 
+#include "support/Utf16Text.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,6 +120,9 @@ void TestAddressRoutines::readAddressFile_data()
     QTest::newRow("GBK") << GbkText::encode(text);
     QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     QTest::newRow("UTF-8 without a mark") << text.toUtf8();
+    QTest::newRow("UTF-16LE with a byte order mark")
+        << utf16(text, QStringConverter::Utf16LE, true);
+    QTest::newRow("UTF-16BE without a mark") << utf16(text, QStringConverter::Utf16BE);
 }
 
 void TestAddressRoutines::readAddressFile()

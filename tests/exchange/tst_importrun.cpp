@@ -9,6 +9,7 @@
 #include "platform/GbkText.h"
 
 #include "support/TestInstallation.h"
+#include "support/Utf16Text.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -193,21 +194,6 @@ void TestImportRun::failingLineLeavesNothingEarlierLinesStay()
     QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
 }
 
-namespace {
-
-QByteArray utf16(const QString &text, bool littleEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char low = char(c.unicode() & 0xFF);
-        const char high = char(c.unicode() >> 8);
-        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return bytes;
-}
-
-} // namespace
-
 void TestImportRun::outsideFilesImportOrFailAtTheirLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -234,10 +220,10 @@ void TestImportRun::outsideFilesImportOrFailAtTheirLine_data()
                GbkText::encode(QStringLiteral("甲\t1\r\n"))
         << "第 2 行：" + unreadable << "";
     QTest::newRow("UTF-16LE with byte order mark")
-        << QByteArray("\xFF\xFE") + utf16(header + good, true) << ""
+        << utf16(header + good, QStringConverter::Utf16LE, true) << ""
         << "正常客户乙:010-2,正常客户丙:010-3";
     QTest::newRow("UTF-16BE without byte order mark")
-        << utf16(header + QStringLiteral("一号客户\t1\r\n"), false) << ""
+        << utf16(header + QStringLiteral("一号客户\t1\r\n"), QStringConverter::Utf16BE) << ""
         << "一号客户:1";
     QTest::newRow("GBK user-defined character")
         << GbkText::encode(header) + QByteArray("\xAA\xA1\t1\r\n") << ""

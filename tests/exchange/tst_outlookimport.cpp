@@ -11,6 +11,7 @@
 #include "platform/GbkText.h"
 
 #include "support/TestInstallation.h"
+#include "support/Utf16Text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -184,17 +185,6 @@ QString TestOutlookImport::writeContactFile(const QByteArray &bytes)
 
 namespace {
 
-QByteArray utf16(const QString &text, bool littleEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char low = char(c.unicode() & 0xFF);
-        const char high = char(c.unicode() >> 8);
-        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return bytes;
-}
-
 QByteArray card40(const QString &n, const QString &fn)
 {
     return QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nN:%1\r\nFN:%2\r\nEND:VCARD\r\n")
@@ -214,12 +204,12 @@ void TestOutlookImport::namesOfOutsideFiles_data()
                                          "FN:Ann Lee\r\nEND:VCARD\r\n");
     const QStringList both{"张|一", "Lee|Ann"};
     // An address book on the Mac writes UTF-16BE without a byte order mark.
-    QTest::newRow("vCard UTF-16BE without mark") << utf16(cards, false) << both;
+    QTest::newRow("vCard UTF-16BE without mark") << utf16(cards, QStringConverter::Utf16BE) << both;
     QTest::newRow("vCard UTF-16LE with mark")
-        << QByteArray("\xFF\xFE") + utf16(cards, true) << both;
+        << utf16(cards, QStringConverter::Utf16LE, true) << both;
     QTest::newRow("Outlook CSV UTF-16LE with mark")
-        << QByteArray("\xFF\xFE") +
-               utf16(QStringLiteral("First Name,Last Name,Company\r\n一,张,星海\r\n"), true)
+        << utf16(QStringLiteral("First Name,Last Name,Company\r\n一,张,星海\r\n"),
+                 QStringConverter::Utf16LE, true)
         << QStringList{"张|一"};
 
     // FN when N gives no name.

@@ -9,6 +9,7 @@
 #include "platform/SqlTransaction.h"
 
 #include "support/TestInstallation.h"
+#include "support/Utf16Text.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -347,21 +348,6 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
 }
 
-namespace {
-
-QByteArray utf16(const QString &text, bool littleEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char low = char(c.unicode() & 0xFF);
-        const char high = char(c.unicode() >> 8);
-        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return bytes;
-}
-
-} // namespace
-
 void TestPlatform::outsideBytesDecodeByOneRule_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -388,29 +374,31 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     // UTF-16 as Windows' Notepad, Excel ("Unicode text") and address books write it.
     const QString lines = QStringLiteral("名称\t电话\r\n第一公司\t010-1\r\n");
     QTest::newRow("UTF-16LE with mark")
-        << QByteArray("\xFF\xFE") + utf16(lines, true) << int(E::Utf16LE) << lines;
+        << utf16(lines, QStringConverter::Utf16LE, true) << int(E::Utf16LE) << lines;
     QTest::newRow("UTF-16BE with mark")
-        << QByteArray("\xFE\xFF") + utf16(lines, false) << int(E::Utf16BE) << lines;
+        << utf16(lines, QStringConverter::Utf16BE, true) << int(E::Utf16BE) << lines;
     QTest::newRow("UTF-16LE ASCII, one line, no mark")
-        << utf16(QStringLiteral("Name,Phone"), true) << int(E::Utf16LE)
+        << utf16(QStringLiteral("Name,Phone"), QStringConverter::Utf16LE) << int(E::Utf16LE)
         << QStringLiteral("Name,Phone");
     QTest::newRow("UTF-16BE ASCII, no mark")
-        << utf16(QStringLiteral("BEGIN:VCARD\r\n"), false) << int(E::Utf16BE)
+        << utf16(QStringLiteral("BEGIN:VCARD\r\n"), QStringConverter::Utf16BE) << int(E::Utf16BE)
         << QStringLiteral("BEGIN:VCARD\r\n");
     const QString vcard = QStringLiteral("BEGIN:VCARD\r\nN:张;一;;;\r\nFN:张一\r\nEND:VCARD\r\n");
     QTest::newRow("UTF-16BE Chinese, no mark, 一 puts NUL at an odd offset")
-        << utf16(vcard, false) << int(E::Utf16BE) << vcard;
+        << utf16(vcard, QStringConverter::Utf16BE) << int(E::Utf16BE) << vcard;
     QTest::newRow("UTF-16LE Chinese, no mark, 一 puts NUL at an even offset")
-        << utf16(vcard, true) << int(E::Utf16LE) << vcard;
+        << utf16(vcard, QStringConverter::Utf16LE) << int(E::Utf16LE) << vcard;
     QTest::newRow("UTF-16 line end beyond the first 4 KiB")
-        << utf16(QString(2100, u'客') + QStringLiteral("\r\n"), true) << int(E::Gbk)
-        << GbkText::decodeGbk(utf16(QString(2100, u'客') + QStringLiteral("\r\n"), true));
+        << utf16(QString(2100, u'客') + QStringLiteral("\r\n"), QStringConverter::Utf16LE)
+        << int(E::Gbk)
+        << GbkText::decodeGbk(
+               utf16(QString(2100, u'客') + QStringLiteral("\r\n"), QStringConverter::Utf16LE));
     QTest::newRow("UTF-16LE byte left over")
-        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("ab"), true) + 'c' << int(E::Utf16LE)
+        << utf16(QStringLiteral("ab"), QStringConverter::Utf16LE, true) + 'c' << int(E::Utf16LE)
         << QStringLiteral("ab\uFFFD");
     QTest::newRow("UTF-16LE lone surrogate")
-        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a"), true) + QByteArray("\x00\xD8", 2) +
-               utf16(QStringLiteral("b"), true)
+        << utf16(QStringLiteral("a"), QStringConverter::Utf16LE, true) + QByteArray("\x00\xD8", 2) +
+               utf16(QStringLiteral("b"), QStringConverter::Utf16LE)
         << int(E::Utf16LE) << QStringLiteral("a\uFFFDb");
 
     // NUL inside GBK text stays GBK; bytes outside GBK become U+FFFD.
