@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxLine = 76;
@@ -173,18 +175,36 @@ QByteArray mailbox(const QString &name, const QString &address)
     return shown + (fits ? " " : "\r\n ") + angleAddress;
 }
 
+Result checkMailAddress(const QString &label, const QString &address)
+{
+    const auto breaksTheLine = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u <= 0x20 || u == 0x7f || u == '<' || u == '>' || u == '"';
+    };
+    if (address.isEmpty() || std::any_of(address.begin(), address.end(), breaksTheLine))
+        return Result::failure(label + address);
+    // Headers and the envelope are 7-bit: a raw UTF-8 byte there is no address.
+    if (std::any_of(address.begin(), address.end(), [](QChar c) { return c.unicode() > 0x7f; }))
+        return Result::failure(label + address +
+                               QStringLiteral("（地址只能由英文字母、数字和符号组成）"));
+    if (address.size() > MaxMailAddressLength)
+        return Result::failure(label + address.left(40) + QStringLiteral("……（地址长度超过 ") +
+                               QString::number(MaxMailAddressLength) + QStringLiteral(" 个字符）"));
+    return Result::success();
+}
+
 } // namespace
 
 bool isWritableMailAddress(const QString &address)
 {
-    if (address.isEmpty())
-        return false;
-    for (QChar c : address) {
-        const char16_t u = c.unicode();
-        if (u <= 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == '<' || u == '>' || u == '"')
-            return false;
-    }
-    return true;
+    return checkMailAddress(QString(), address).ok();
+}
+
+Result checkMailAddresses(const QString &sender, const QString &recipient)
+{
+    if (Result checked = checkMailAddress(QStringLiteral("发件邮箱地址无效："), sender); !checked)
+        return checked;
+    return checkMailAddress(QStringLiteral("收件人地址无效："), recipient);
 }
 
 QByteArray encodeHeaderText(const QString &text, int usedOnFirstLine)
@@ -195,10 +215,8 @@ QByteArray encodeHeaderText(const QString &text, int usedOnFirstLine)
 Result writeMailMessage(const MailMessage &message, QByteArray &out)
 {
     out.clear();
-    if (!isWritableMailAddress(message.senderAddress))
-        return Result::failure(QStringLiteral("发件邮箱地址无效：") + message.senderAddress);
-    if (!isWritableMailAddress(message.recipient))
-        return Result::failure(QStringLiteral("收件人地址无效：") + message.recipient);
+    if (Result checked = checkMailAddresses(message.senderAddress, message.recipient); !checked)
+        return checked;
 
     struct Attachment
     {

@@ -34,5 +34,10 @@ Result writeMailMessage(const MailMessage &message, QByteArray &out);
 QByteArray encodeHeaderText(const QString &text, int usedOnFirstLine);
 
 // Whether an address can be written into the headers and the SMTP envelope:
-// not empty, without blanks, control characters, angle brackets or quotes.
+// not empty, ASCII only, at most MaxMailAddressLength characters, without
+// blanks, control characters, angle brackets or quotes.
+inline constexpr int MaxMailAddressLength = 254; // SMTP's path of 256 less "<>"
 bool isWritableMailAddress(const QString &address);
+// The sender's and the recipient's address checked as above; the failure names
+// the address, and the reason when it is not ASCII or too long.
+Result checkMailAddresses(const QString &sender, const QString &recipient);

@@ -57,6 +57,9 @@ SendOutcome TRasSendEmailThread::sendJob()
         return {false, EmailSenderTexts::NoServer};
     if (m_job.address.isEmpty())
         return {false, EmailSenderTexts::NoAddress};
+    // A malformed address is refused before any connection is made.
+    if (const Result checked = checkMailAddresses(m_job.senderAddress, m_job.address); !checked)
+        return {false, checked.error()};
     return SendOneMail();
 }
 

@@ -18,6 +18,17 @@ bool hasControlCharacter(const QString &text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// The list file and the share path keep the text in GBK: it must carry the text,
+// and the bytes must be the text's own, not invalid ones the decoder replaced
+// or skipped.
+bool isCarriedByGbk(const QByteArray &message, const QString &text)
+{
+    const QByteArray gbk = GbkText::encode(text);
+    if (GbkText::decodeMessage(gbk) != text)
+        return false;
+    return message == gbk || message == QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 // The peer's host name by reverse lookup; empty when the lookup fails.
 QString hostNameOf(const QHostInfo &info)
 {
@@ -57,6 +68,8 @@ bool ParseRegistration(const QByteArray &message, QString *caption, QString *pat
     if (message.size() > MaxRegistrationBytes)
         return false;
     const QString text = GbkText::decodeMessage(message);
+    if (!isCarriedByGbk(message, text))
+        return false;
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab < 0)
         return false;
@@ -81,14 +94,18 @@ struct RegistrationServer::Peer : QObject
     explicit Peer(QTcpSocket *socket)
         : QObject(socket)
         , pause(new QTimer(this))
+        , idle(new QTimer(this))
     {
         pause->setSingleShot(true);
+        idle->setSingleShot(true);
+        idle->start(idleMilliseconds);
     }
     QByteArray pending;
     bool overlong = false;
     bool checking = false; // a message waits for its host's lookup
     QString hostName;
     QTimer *pause;
+    QTimer *idle; // runs out when the peer has sent nothing for a while
 };
 
 RegistrationServer::RegistrationServer(QObject *parent)
@@ -128,6 +145,14 @@ QString RegistrationServer::errorString() const
 void RegistrationServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // A flood of connections must not use up the process's file handles.
+        if (m_connections >= MaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
         auto *peer = new Peer(socket);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::disconnected, this, [this, peer] {
@@ -139,7 +164,15 @@ void RegistrationServer::accept()
                     if (error != QAbstractSocket::RemoteHostClosedError)
                         emit statusText(socket->errorString());
                 });
+        connect(peer->idle, &QTimer::timeout, socket, [peer, socket] {
+            // A peer waiting for its host's lookup gets its answer first.
+            if (peer->checking)
+                return;
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QTcpSocket::readyRead, peer, [peer, socket] {
+            peer->idle->start(idleMilliseconds);
             const QByteArray piece = socket->readAll();
             if (peer->checking)
                 return;
@@ -190,6 +223,7 @@ void RegistrationServer::handleMessage(QTcpSocket *socket, Peer *peer, const QBy
     QHostInfo::lookupHost(
         host, peer, [this, guarded, peer, from, caption, path](const QHostInfo &info) {
             peer->checking = false;
+            peer->idle->start(idleMilliseconds);
             if (!guarded)
                 return;
             const QList<QHostAddress> addresses = info.addresses();

@@ -19,7 +19,9 @@ QString RegistrationReply();
 
 // A registration message as the server takes it: the caption before the first
 // TAB, the trimmed path after it. Refused (false): no TAB, more than
-// MaxRegistrationBytes, control characters in the caption or the path.
+// MaxRegistrationBytes, control characters in the caption or the path, bytes
+// that are no valid GBK (or UTF-8 after a byte order mark) or a text GBK cannot
+// carry.
 inline constexpr int MaxRegistrationBytes = 1024;
 bool ParseRegistration(const QByteArray &message, QString *caption, QString *path);
 // The host named by a share path "\\host\share"; empty when there is none.
@@ -43,6 +45,11 @@ public:
 
     // How long the sender must pause before the pieces count as one message.
     static inline int pauseMilliseconds = 300;
+    // A connection that has sent nothing for so long is closed, unless its
+    // message waits for the lookup of its host.
+    static inline int idleMilliseconds = 10000;
+    // Connections held at once; one more is closed at once, without a reply.
+    static constexpr int MaxConnections = 32;
 
 signals:
     // The three texts of the status panel and the sockets layer's error texts.
@@ -56,4 +63,5 @@ private:
     void handleMessage(QTcpSocket *socket, Peer *peer, const QByteArray &message);
 
     QTcpServer *m_server;
+    int m_connections = 0;
 };

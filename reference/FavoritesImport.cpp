@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -48,11 +49,132 @@ struct PlacesRow
 {
     qint64 id = 0;
     int type = 0;
-    qint64 parent = 0;
-    QString guid;
     QString title;
     QString url;
 };
+
+constexpr int PlacesBookmark = 1;
+constexpr int PlacesFolder = 2;
+
+// The rows of moz_bookmarks by parent, in the browser's order, and the folders
+// the walk starts from. Parent 0 stands for the top, above the root folder.
+struct PlacesTree
+{
+    QHash<qint64, QList<PlacesRow>> children;
+    QList<qint64> starts;
+    qint64 tags = -1; // the folder of the tags, never read as bookmarks
+};
+
+QString runQuery(QSqlQuery &query, const QString &statement)
+{
+    return query.exec(statement) ? QString() : query.lastError().text();
+}
+
+// Firefox names its roots in two ways. Since about version 34 the roots have
+// fixed guids and moz_bookmarks_roots is gone; older files (before version 4
+// without any guid column) name them there, and their guids are random.
+QString readPlacesRoots(const QSqlDatabase &db, PlacesTree *tree)
+{
+    QSqlQuery query(db);
+    if (const QString error = runQuery(
+            query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                  "name = 'moz_bookmarks_roots'"));
+        !error.isEmpty())
+        return error;
+    if (!query.next() || query.value(0).toInt() == 0) {
+        tree->starts = {0};
+        if (const QString error = runQuery(query, QStringLiteral("SELECT id FROM moz_bookmarks "
+                                                                 "WHERE guid = 'tags________'"));
+            !error.isEmpty())
+            return error;
+        if (query.next())
+            tree->tags = query.value(0).toLongLong();
+        return {};
+    }
+    if (const QString error =
+            runQuery(query, QStringLiteral("SELECT root_name, folder_id FROM moz_bookmarks_roots"));
+        !error.isEmpty())
+        return error;
+    QHash<QString, qint64> roots;
+    while (query.next())
+        roots.insert(query.value(0).toString(), query.value(1).toLongLong());
+    // The menu, the toolbar and the unsorted bookmarks, in the order the browser shows them.
+    for (const char *root : {"menu", "toolbar", "unfiled"}) {
+        const auto found = roots.constFind(QLatin1String(root));
+        if (found != roots.cend())
+            tree->starts.append(found.value());
+    }
+    tree->tags = roots.value(QStringLiteral("tags"), -1);
+    return {};
+}
+
+QString readPlaces(const QSqlDatabase &db, PlacesTree *tree)
+{
+    if (const QString error = readPlacesRoots(db, tree); !error.isEmpty())
+        return error;
+    QSqlQuery query(db);
+    if (const QString error = runQuery(
+            query, QStringLiteral("SELECT b.id, b.type, b.parent, b.title, p.title, p.url "
+                                  "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
+                                  "ORDER BY b.parent, b.position, b.id"));
+        !error.isEmpty())
+        return error;
+    while (query.next()) {
+        PlacesRow row;
+        row.id = query.value(0).toLongLong();
+        row.type = query.value(1).toInt();
+        row.title = query.value(3).toString();
+        if (row.title.isEmpty())
+            row.title = query.value(4).toString();
+        row.url = query.value(5).toString();
+        tree->children[query.value(2).toLongLong()].append(row);
+    }
+    // A damaged page stops the rows half way.
+    return query.lastError().type() == QSqlError::NoError ? QString() : query.lastError().text();
+}
+
+// Depth first from the starts, in the browser's order, each folder once: a
+// folder met again means its parent links form a cycle, and the file is damaged.
+// Nothing is taken from a damaged file. Without recursion, so that folders
+// nested however deep cannot exhaust the stack.
+QString walkPlaces(const PlacesTree &tree, QList<Favorite> *favorites)
+{
+    static const QList<PlacesRow> none;
+    QList<Favorite> found;
+    QSet<qint64> visited;
+    struct Level
+    {
+        const QList<PlacesRow> *rows;
+        qsizetype next;
+    };
+    for (const qint64 start : tree.starts) {
+        if (start == tree.tags || visited.contains(start))
+            continue;
+        visited.insert(start);
+        const auto children = tree.children.constFind(start);
+        QList<Level> stack = {{children == tree.children.cend() ? &none : &children.value(), 0}};
+        while (!stack.isEmpty()) {
+            Level &level = stack.last();
+            if (level.next == level.rows->size()) {
+                stack.removeLast();
+                continue;
+            }
+            const PlacesRow &row = level.rows->at(level.next++);
+            if (row.type == PlacesBookmark) {
+                append(&found, row.title, row.url);
+            } else if (row.type == PlacesFolder && row.id != tree.tags) {
+                if (visited.contains(row.id))
+                    return QStringLiteral("文件中书签文件夹的上下级关系有循环，文件已损坏。");
+                visited.insert(row.id);
+                const auto inner = tree.children.constFind(row.id);
+                if (inner != tree.children.cend())
+                    stack.append({&inner.value(), 0});
+            }
+        }
+    }
+    favorites->append(found);
+    return {};
+}
 
 } // namespace
 
@@ -142,52 +264,22 @@ Result ReadFirefoxPlaces(const QString &placesFile, QList<Favorite> *favorites)
 
     static QAtomicInt serial;
     const QString name = QStringLiteral("FirefoxPlaces%1").arg(serial.fetchAndAddRelaxed(1));
-    QList<PlacesRow> rows;
+    PlacesTree tree;
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(copy);
         if (!db.open())
             error = db.lastError().text();
-        QSqlQuery query(db);
-        if (error.isEmpty() && !query.exec(QStringLiteral(
-                                   "SELECT b.id, b.type, b.parent, b.guid, b.title, p.title, p.url "
-                                   "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
-                                   "ORDER BY b.parent, b.position, b.id")))
-            error = query.lastError().text();
-        while (error.isEmpty() && query.next()) {
-            PlacesRow row;
-            row.id = query.value(0).toLongLong();
-            row.type = query.value(1).toInt();
-            row.parent = query.value(2).toLongLong();
-            row.guid = query.value(3).toString();
-            row.title = query.value(4).toString();
-            if (row.title.isEmpty())
-                row.title = query.value(5).toString();
-            row.url = query.value(6).toString();
-            rows.append(row);
-        }
-        query.finish();
+        else
+            error = readPlaces(db, &tree);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (error.isEmpty())
+        error = walkPlaces(tree, favorites);
     if (!error.isEmpty())
         return Result::failure(readError(placesFile) + QLatin1Char('\n') + error);
-
-    // Depth first from the root, in the browser's order; the tags folder holds
-    // tag entries, not bookmarks.
-    QHash<qint64, QList<const PlacesRow *>> children;
-    for (const PlacesRow &row : std::as_const(rows))
-        children[row.parent].append(&row);
-    const std::function<void(qint64)> visit = [&](qint64 parent) {
-        for (const PlacesRow *row : children.value(parent)) {
-            if (row->type == 1)
-                append(favorites, row->title, row->url);
-            else if (row->type == 2 && row->guid != QLatin1String("tags________"))
-                visit(row->id);
-        }
-    };
-    visit(0);
     return Result::success();
 }
 

@@ -170,6 +170,27 @@ void TestMailMessage::addressesThatWouldBreakTheMessage_data()
         << QStringLiteral("收件人地址无效：b@x.test> NOTIFY=NEVER");
     QTest::newRow("sender with a blank")
         << QStringLiteral("a @x.test") << good << QStringLiteral("发件邮箱地址无效：a @x.test");
+    // Raw UTF-8 would reach To:, Message-ID and Disposition-Notification-To.
+    const QString notAscii = QStringLiteral("（地址只能由英文字母、数字和符号组成）");
+    QTest::newRow("recipient with an accented letter")
+        << good << QStringLiteral("zé@b.c") << QStringLiteral("收件人地址无效：zé@b.c") + notAscii;
+    QTest::newRow("sender with a Chinese domain")
+        << QStringLiteral("a@例子.test") << good
+        << QStringLiteral("发件邮箱地址无效：a@例子.test") + notAscii;
+    QTest::newRow("recipient with a no-break space")
+        << good << QStringLiteral("b@x.test\u00a0")
+        << QStringLiteral("收件人地址无效：b@x.test\u00a0") + notAscii;
+    // SMTP's path holds 256 octets with the angle brackets.
+    const QString longest = QString(254 - 7, QLatin1Char('a')) + QStringLiteral("@x.test");
+    QTest::newRow("recipient of 254 characters") << good << longest << QString();
+    QTest::newRow("recipient of 255 characters")
+        << good << QLatin1Char('a') + longest
+        << QStringLiteral("收件人地址无效：") + QString(40, QLatin1Char('a')) +
+               QStringLiteral("……（地址长度超过 254 个字符）");
+    QTest::newRow("recipient of 1,346 characters")
+        << good << QString(1339, QLatin1Char('a')) + QStringLiteral("@x.test")
+        << QStringLiteral("收件人地址无效：") + QString(40, QLatin1Char('a')) +
+               QStringLiteral("……（地址长度超过 254 个字符）");
 }
 
 void TestMailMessage::addressesThatWouldBreakTheMessage()
@@ -182,6 +203,11 @@ void TestMailMessage::addressesThatWouldBreakTheMessage()
     message.recipient = recipient;
     QByteArray bytes;
     const Result result = writeMailMessage(message, bytes);
+    if (error.isEmpty()) {
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QVERIFY(bytes.contains("\r\nTo: " + recipient.toLatin1() + "\r\n"));
+        return;
+    }
     QVERIFY(!result);
     QCOMPARE(result.error(), error);
 }

@@ -356,6 +356,16 @@ void TestRasSendEmail::jobsThatCannotGoOut_data()
     QTest::newRow("empty address: that job fails")
         << "127.0.0.1" << QStringList({"", " ", "c@example.test"})
         << QStringList({"失败", "失败", "成功"}) << QStringList({noAddress, noAddress, ""}) << 1;
+    const QString tooLong = QString(300, QLatin1Char('x')) + QStringLiteral("@example.test");
+    QTest::newRow("malformed address: that job fails, the others go")
+        << "127.0.0.1" << QStringList({"zé@b.c", tooLong, "c@example.test"})
+        << QStringList({"失败", "失败", "成功"})
+        << QStringList(
+               {QStringLiteral("收件人地址无效：zé@b.c（地址只能由英文字母、数字和符号组成）"),
+                QStringLiteral("收件人地址无效：") + tooLong.left(40) +
+                    QStringLiteral("……（地址长度超过 254 个字符）"),
+                ""})
+        << 1;
 }
 
 void TestRasSendEmail::jobsThatCannotGoOut()

@@ -14,11 +14,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,7 @@ private slots:
     void messagesTheServerDrops_data();
     void messagesTheServerDrops();
     void splitMessageIsJoined();
+    void idleAndSurplusConnectionsAreClosed();
     void failedConnectionShowsTheConnectError();
     void failedShareDoesNotStopTheRegistration();
     void deleteAsksAndOnlyNoKeeps_data();
@@ -199,6 +204,18 @@ void TestRegistration::messagesTheServerDrops_data()
         << QByteArray(QByteArray(1100, 'w') + "\t\\\\localhost\\1$") << false;
     QTest::newRow("line break in the caption: ignored")
         << QByteArray("wang\r\n[Client9]\t\\\\localhost\\1$") << false;
+    // The list file keeps captions and paths in GBK: what it cannot carry would
+    // come back as "?", a wrong name and a path that reaches no share.
+    QTest::newRow("invalid GBK pair in the caption: ignored")
+        << QByteArray("wang\x81\x20\t\\\\localhost\\1$") << false;
+    QTest::newRow("GBK lead byte cut off at the end: ignored")
+        << QByteArray("wang\t\\\\localhost\\1$\xB0") << false;
+    QTest::newRow("emoji after a UTF-8 byte order mark: ignored")
+        << QByteArray("\xEF\xBB\xBFwang\xF0\x9F\x98\x80\t\\\\localhost\\1$") << false;
+    QTest::newRow("emoji in the path: ignored")
+        << QByteArray("\xEF\xBB\xBFwang\t\\\\localhost\\\xF0\x9F\x98\x80$") << false;
+    QTest::newRow("invalid UTF-8 after a byte order mark: ignored")
+        << QByteArray("\xEF\xBB\xBFwang\xC3\t\\\\localhost\\1$") << false;
 }
 
 void TestRegistration::messagesTheServerDrops()
@@ -223,6 +240,49 @@ void TestRegistration::splitMessageIsJoined()
     QCOMPARE(sendRaw({message.left(3), message.mid(3, 5), message.mid(8)}, &closed),
              GbkText::encode(QStringLiteral("成功注册，谢谢！")));
     QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
+}
+
+// Silent connections are closed after a while, and no more than the limit are
+// held: the one past it is closed at once, without a reply, while the server
+// goes on answering the others.
+void TestRegistration::idleAndSurplusConnectionsAreClosed()
+{
+    const int idleBefore = RegistrationServer::idleMilliseconds;
+    RegistrationServer::idleMilliseconds = 5000;
+    const auto restore =
+        qScopeGuard([idleBefore] { RegistrationServer::idleMilliseconds = idleBefore; });
+    TfrmRegisteredClientList manager;
+    manager.show();
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i <= RegistrationServer::MaxConnections; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, RegistrationPort());
+        QVERIFY(held.back()->waitForConnected(5000));
+    }
+    const auto connected = [&held] {
+        return std::count_if(held.begin(), held.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    QTcpSocket *surplus = held.back().get();
+    QTRY_VERIFY(surplus->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(surplus->readAll(), QByteArray());
+    QCOMPARE(connected(), RegistrationServer::MaxConnections);
+
+    QTcpSocket *client = held.front().get();
+    client->write(
+        RegistrationMessage(QStringLiteral("小王"), QStringLiteral("\\\\localhost\\45292.5$")));
+    QByteArray reply;
+    QTRY_COMPARE(reply += client->readAll(), GbkText::encode(QStringLiteral("成功注册，谢谢！")));
+    QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
+
+    // The silent ones go after the idle time, and room is made for new peers.
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, RegistrationServer::idleMilliseconds + 5000);
+    bool closed = false;
+    QCOMPARE(sendRaw({RegistrationMessage(QStringLiteral("老李"),
+                                          QStringLiteral("\\\\localhost\\45292.5$"))},
+                     &closed),
+             GbkText::encode(QStringLiteral("成功注册，谢谢！")));
 }
 
 void TestRegistration::failedConnectionShowsTheConnectError()

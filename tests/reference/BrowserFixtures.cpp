@@ -43,7 +43,139 @@ QString FirefoxProfileFolder(const QString &home)
     return QDir(home).filePath(QStringLiteral(".mozilla/firefox/k3x9a2.default-esr"));
 }
 
-bool MakeFirefoxProfile(const QString &home)
+namespace {
+
+// Firefox's tables (the columns the import reads and their neighbours) as the
+// schema stood at each version, and the same favourites in each: menu, toolbar
+// with a sub-folder, a tag folder holding an entry, unfiled.
+QStringList firefoxStatements(FirefoxSchema schema)
+{
+    const bool guids = schema != FirefoxSchema::Firefox35;
+    QStringList statements;
+    if (schema == FirefoxSchema::Current) {
+        statements << QStringLiteral(
+                          "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, "
+                          "title LONGVARCHAR, rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, "
+                          "hidden INTEGER DEFAULT 0 NOT NULL, typed INTEGER DEFAULT 0 NOT NULL, "
+                          "frecency INTEGER DEFAULT -1 NOT NULL, last_visit_date INTEGER, guid "
+                          "TEXT, foreign_count INTEGER DEFAULT 0 NOT NULL, url_hash INTEGER "
+                          "DEFAULT 0 NOT NULL, description TEXT, preview_image_url TEXT, "
+                          "origin_id INTEGER)")
+                   << QStringLiteral(
+                          "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk "
+                          "INTEGER DEFAULT NULL, parent INTEGER, position INTEGER, title "
+                          "LONGVARCHAR, keyword_id INTEGER, folder_type TEXT, dateAdded INTEGER, "
+                          "lastModified INTEGER, guid TEXT, syncStatus INTEGER NOT NULL DEFAULT 0, "
+                          "syncChangeCounter INTEGER NOT NULL DEFAULT 1)");
+    } else {
+        // Firefox 3.5 and 3.6; Firefox 4 added the guids, random ones for the roots too.
+        statements << QStringLiteral("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url "
+                                     "LONGVARCHAR, title LONGVARCHAR, rev_host LONGVARCHAR, "
+                                     "visit_count INTEGER DEFAULT 0, hidden INTEGER DEFAULT 0 NOT "
+                                     "NULL, typed INTEGER DEFAULT 0 NOT NULL, favicon_id INTEGER, "
+                                     "frecency INTEGER DEFAULT -1 NOT NULL, last_visit_date "
+                                     "INTEGER%1)")
+                          .arg(guids ? QStringLiteral(", guid TEXT") : QString())
+                   << QStringLiteral("CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type "
+                                     "INTEGER, fk INTEGER DEFAULT NULL, parent INTEGER, position "
+                                     "INTEGER, title LONGVARCHAR, keyword_id INTEGER, folder_type "
+                                     "TEXT, dateAdded INTEGER, lastModified INTEGER%1)")
+                          .arg(guids ? QStringLiteral(", guid TEXT") : QString())
+                   << QStringLiteral("CREATE TABLE moz_bookmarks_roots (root_name VARCHAR(16) "
+                                     "UNIQUE, folder_id INTEGER)")
+                   // The roots' ids differ from the current layout's on purpose.
+                   << QStringLiteral("INSERT INTO moz_bookmarks_roots VALUES ('places', 1), "
+                                     "('menu', 2), ('tags', 3), ('unfiled', 4), ('toolbar', 5)");
+    }
+    const QString guid = guids ? QStringLiteral(", guid") : QString();
+    // Values and the guid that follows them when the schema has one.
+    const auto row = [guids](const QString &values, const QString &guid) {
+        return QLatin1Char('(') + values +
+               (guids ? QStringLiteral(", '") + guid + QStringLiteral("')") : QStringLiteral(")"));
+    };
+    statements << QStringLiteral("INSERT INTO moz_places (id, url, title%1) VALUES ").arg(guid) +
+                      QStringList{
+                          row(QStringLiteral("1, 'https://www.sina.com.cn/', '新浪首页'"), "p1"),
+                          row(QStringLiteral("2, 'https://www.baidu.com/', '百度一下'"), "p2"),
+                          row(QStringLiteral("3, 'javascript:void(window.open(location))', NULL"),
+                              "p3"),
+                          row(QStringLiteral("4, 'https://example.org/', 'Example Domain'"), "p4"),
+                          row(QStringLiteral("5, 'http://intranet.example/oa?a=1&b=2', '内网'"),
+                              "p5"),
+                          row(QStringLiteral("6, 'place:sort=8&maxResults=10', NULL"), "p6"),
+                          row(QStringLiteral("7, 'mailto:sales@example.com', NULL"), "p7"),
+                      }
+                          .join(QStringLiteral(", "));
+    // Roots, then the entries; positions deliberately not in id order.
+    QStringList roots;
+    QString menu = QStringLiteral("2");
+    QString toolbar = QStringLiteral("3");
+    QString tags = QStringLiteral("4");
+    QString unfiled = QStringLiteral("5");
+    if (schema == FirefoxSchema::Current) {
+        roots = {row(QStringLiteral("1, 2, NULL, 0, 0, ''"), "root________"),
+                 row(QStringLiteral("2, 2, NULL, 1, 0, 'menu'"), "menu________"),
+                 row(QStringLiteral("3, 2, NULL, 1, 1, 'toolbar'"), "toolbar_____"),
+                 row(QStringLiteral("4, 2, NULL, 1, 2, 'tags'"), "tags________"),
+                 row(QStringLiteral("5, 2, NULL, 1, 3, 'unfiled'"), "unfiled_____"),
+                 row(QStringLiteral("6, 2, NULL, 1, 4, 'mobile'"), "mobile______")};
+    } else {
+        toolbar = QStringLiteral("5");
+        tags = QStringLiteral("3");
+        unfiled = QStringLiteral("4");
+        roots = {row(QStringLiteral("1, 2, NULL, 0, 0, ''"), "Xq3UTn7Pl1aB"),
+                 row(QStringLiteral("2, 2, NULL, 1, 0, '书签菜单'"), "c9Hk2Lm0Qw4E"),
+                 row(QStringLiteral("3, 2, NULL, 1, 1, '标签'"), "r5Tz8Yv1Ns6D"),
+                 row(QStringLiteral("4, 2, NULL, 1, 2, '未分类书签'"), "a2Gf7Jp3Ke9W"),
+                 row(QStringLiteral("5, 2, NULL, 1, 3, '书签工具栏'"), "m1Bx4Cu8Rd0S")};
+    }
+    const QStringList entries = {
+        row(QStringLiteral("10, 1, 4, %1, 2, NULL").arg(menu), "b10"),
+        row(QStringLiteral("11, 1, 2, %1, 0, '百度'").arg(menu), "b11"),
+        row(QStringLiteral("12, 1, 3, %1, 1, '翻译'").arg(menu), "b12"),
+        row(QStringLiteral("13, 1, 1, %1, 0, '新浪'").arg(toolbar), "b13"),
+        row(QStringLiteral("14, 2, NULL, %1, 1, '工作'").arg(toolbar), "b14"),
+        row(QStringLiteral("15, 1, 5, 14, 0, '公司内网'"), "b15"),
+        row(QStringLiteral("16, 3, NULL, 14, 1, NULL"), "b16"),
+        row(QStringLiteral("17, 1, 6, %1, 2, '最近访问'").arg(toolbar), "b17"),
+        row(QStringLiteral("18, 2, NULL, %1, 0, '新闻'").arg(tags), "b18"),
+        row(QStringLiteral("19, 1, 1, 18, 0, NULL"), "b19"),
+    };
+    const QString insert =
+        QStringLiteral("INSERT INTO moz_bookmarks (id, type, fk, parent, position, title%1) "
+                       "VALUES ")
+            .arg(guid);
+    statements << insert + (roots + entries).join(QStringLiteral(", "));
+    // The newest bookmark comes last: in the current layout a running browser
+    // keeps it only in the write-ahead log.
+    if (schema == FirefoxSchema::Current)
+        statements << QStringLiteral("PRAGMA locking_mode = EXCLUSIVE");
+    statements << insert + row(QStringLiteral("20, 1, 7, %1, 0, '销售邮箱'").arg(unfiled), "b20");
+    return statements;
+}
+
+} // namespace
+
+bool RunOnPlaces(const QString &placesFile, const QStringList &statements)
+{
+    const QString connection = QStringLiteral("FirefoxPlacesFixture");
+    bool made = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(placesFile);
+        made = db.open() && run(db, statements);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return made;
+}
+
+bool MakeFirefoxPlaces(const QString &placesFile, FirefoxSchema schema)
+{
+    return RunOnPlaces(placesFile, firefoxStatements(schema));
+}
+
+bool MakeFirefoxProfile(const QString &home, FirefoxSchema schema)
 {
     const QByteArray profiles = "[Install3B6073811A6ABF12]\r\n"
                                 "Default=k3x9a2.default-esr\r\n"
@@ -68,67 +200,18 @@ bool MakeFirefoxProfile(const QString &home)
                    profiles) ||
         !QDir().mkpath(folder))
         return false;
+    const QString places = QDir(folder).filePath(QStringLiteral("places.sqlite"));
+    if (schema != FirefoxSchema::Current)
+        return MakeFirefoxPlaces(places, schema);
 
     ReleaseFirefox();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FirefoxConnection);
-    db.setDatabaseName(QDir(folder).filePath(QStringLiteral("places.sqlite")));
+    db.setDatabaseName(places);
     if (!db.open())
         return false;
-    // Firefox's tables (the columns the import reads and their neighbours).
-    const bool made = run(
-        db,
-        {
-            QStringLiteral("PRAGMA journal_mode = WAL"),
-            QStringLiteral("PRAGMA wal_autocheckpoint = 0"),
-            QStringLiteral(
-                "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title "
-                "LONGVARCHAR, "
-                "rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, hidden INTEGER DEFAULT 0 NOT "
-                "NULL, typed INTEGER DEFAULT 0 NOT NULL, frecency INTEGER DEFAULT -1 NOT NULL, "
-                "last_visit_date INTEGER, guid TEXT, foreign_count INTEGER DEFAULT 0 NOT NULL, "
-                "url_hash INTEGER DEFAULT 0 NOT NULL, description TEXT, preview_image_url TEXT, "
-                "origin_id INTEGER)"),
-            QStringLiteral(
-                "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER "
-                "DEFAULT NULL, parent INTEGER, position INTEGER, title LONGVARCHAR, keyword_id "
-                "INTEGER, folder_type TEXT, dateAdded INTEGER, lastModified INTEGER, guid TEXT, "
-                "syncStatus INTEGER NOT NULL DEFAULT 0, syncChangeCounter INTEGER NOT NULL DEFAULT "
-                "1)"),
-            QStringLiteral("INSERT INTO moz_places (id, url, title, guid) VALUES "
-                           "(1, 'https://www.sina.com.cn/', '新浪首页', 'p1'), "
-                           "(2, 'https://www.baidu.com/', '百度一下', 'p2'), "
-                           "(3, 'javascript:void(window.open(location))', NULL, 'p3'), "
-                           "(4, 'https://example.org/', 'Example Domain', 'p4'), "
-                           "(5, 'http://intranet.example/oa?a=1&b=2', '内网', 'p5'), "
-                           "(6, 'place:sort=8&maxResults=10', NULL, 'p6'), "
-                           "(7, 'mailto:sales@example.com', NULL, 'p7')"),
-            // Roots, then the entries; positions deliberately not in id order.
-            QStringLiteral(
-                "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid) "
-                "VALUES "
-                "(1, 2, NULL, 0, 0, '', 'root________'), "
-                "(2, 2, NULL, 1, 0, 'menu', 'menu________'), "
-                "(3, 2, NULL, 1, 1, 'toolbar', 'toolbar_____'), "
-                "(4, 2, NULL, 1, 2, 'tags', 'tags________'), "
-                "(5, 2, NULL, 1, 3, 'unfiled', 'unfiled_____'), "
-                "(6, 2, NULL, 1, 4, 'mobile', 'mobile______'), "
-                "(10, 1, 4, 2, 2, NULL, 'b10'), "
-                "(11, 1, 2, 2, 0, '百度', 'b11'), "
-                "(12, 1, 3, 2, 1, '翻译', 'b12'), "
-                "(13, 1, 1, 3, 0, '新浪', 'b13'), "
-                "(14, 2, NULL, 3, 1, '工作', 'b14'), "
-                "(15, 1, 5, 14, 0, '公司内网', 'b15'), "
-                "(16, 3, NULL, 14, 1, NULL, 'b16'), "
-                "(17, 1, 6, 3, 2, '最近访问', 'b17'), "
-                "(18, 2, NULL, 4, 0, '新闻', 'b18'), "
-                "(19, 1, 1, 18, 0, NULL, 'b19')"),
-            // A running browser keeps the file locked and its newest writes in the log.
-            QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
-            QStringLiteral(
-                "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid) "
-                "VALUES (20, 1, 7, 5, 0, '销售邮箱', 'b20')"),
-        });
-    return made;
+    return run(db, QStringList{QStringLiteral("PRAGMA journal_mode = WAL"),
+                               QStringLiteral("PRAGMA wal_autocheckpoint = 0")} +
+                       firefoxStatements(schema));
 }
 
 void ReleaseFirefox()

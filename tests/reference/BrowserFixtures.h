@@ -1,17 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Browser profiles as the browsers leave them, made under a home folder for the
 // favourites import.
 namespace BrowserFixtures {
 
+// Firefox's places database as each schema has it: Current names its roots by
+// fixed guids; Firefox4 has random guids and the table moz_bookmarks_roots;
+// Firefox35 has no guid column, only that table. The same favourites in each:
+// menu, toolbar (with a sub-folder), tags, unfiled; place: and javascript:
+// entries among them.
+enum class FirefoxSchema { Current, Firefox4, Firefox35 };
+bool MakeFirefoxPlaces(const QString &placesFile, FirefoxSchema schema);
+// A damaged file: a folder with ID 0 at the top, its own parent.
+inline const QString FolderCycleStatement =
+    QStringLiteral("INSERT INTO moz_bookmarks (id, type, parent, position, title) "
+                   "VALUES (0, 2, 0, 9, '循环')");
+// Runs the statements on the file (for damaging it).
+bool RunOnPlaces(const QString &placesFile, const QStringList &statements);
+
 // ~/.mozilla/firefox with profiles.ini naming the default profile and its
-// places.sqlite in Firefox's layout: menu, toolbar (with a sub-folder), tags,
-// unfiled; place: and javascript: entries among them. Firefox holds the file
-// open with an exclusive lock and its last bookmark only in the write-ahead
-// log, as a running browser does, until ReleaseFirefox().
-bool MakeFirefoxProfile(const QString &home);
+// places.sqlite. In the current schema Firefox holds the file open with an
+// exclusive lock and its last bookmark only in the write-ahead log, as a
+// running browser does, until ReleaseFirefox().
+bool MakeFirefoxProfile(const QString &home, FirefoxSchema schema = FirefoxSchema::Current);
 void ReleaseFirefox();
 QString FirefoxProfileFolder(const QString &home);
 

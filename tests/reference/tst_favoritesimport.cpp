@@ -14,8 +14,19 @@ using namespace FavoritesImport;
 
 using Pairs = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Pairs)
+Q_DECLARE_METATYPE(BrowserFixtures::FirefoxSchema)
 
 namespace {
+
+// The favourites of every Firefox fixture, in the browser's order: no tag
+// entries, no place: or javascript: addresses.
+const Pairs FirefoxFavorites = {
+    {QStringLiteral("百度"), QStringLiteral("https://www.baidu.com/")},
+    {QStringLiteral("Example Domain"), QStringLiteral("https://example.org/")},
+    {QStringLiteral("新浪"), QStringLiteral("https://www.sina.com.cn/")},
+    {QStringLiteral("公司内网"), QStringLiteral("http://intranet.example/oa?a=1&b=2")},
+    {QStringLiteral("销售邮箱"), QStringLiteral("mailto:sales@example.com")},
+};
 
 Pairs pairsOf(const QList<Favorite> &favorites)
 {
@@ -36,6 +47,10 @@ private slots:
     void firefoxDefaultProfile_data();
     void firefoxDefaultProfile();
     void firefoxPlacesOfARunningBrowser();
+    void firefoxSchemas_data();
+    void firefoxSchemas();
+    void damagedFirefoxPlaces_data();
+    void damagedFirefoxPlaces();
     void chromiumBookmarks();
     void bookmarksHtml_data();
     void bookmarksHtml();
@@ -128,14 +143,7 @@ void TestFavoritesImport::firefoxPlacesOfARunningBrowser()
     QList<Favorite> favorites;
     const Result read = ReadFirefoxPlaces(places, &favorites);
     QVERIFY2(read.ok(), qPrintable(read.error()));
-    const Pairs expected = {
-        {QStringLiteral("百度"), QStringLiteral("https://www.baidu.com/")},
-        {QStringLiteral("Example Domain"), QStringLiteral("https://example.org/")},
-        {QStringLiteral("新浪"), QStringLiteral("https://www.sina.com.cn/")},
-        {QStringLiteral("公司内网"), QStringLiteral("http://intranet.example/oa?a=1&b=2")},
-        {QStringLiteral("销售邮箱"), QStringLiteral("mailto:sales@example.com")},
-    };
-    QCOMPARE(pairsOf(favorites), expected);
+    QCOMPARE(pairsOf(favorites), FirefoxFavorites);
     // The browser's file was only read.
     QFile file(places);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -143,6 +151,86 @@ void TestFavoritesImport::firefoxPlacesOfARunningBrowser()
     BrowserFixtures::ReleaseFirefox();
 
     QVERIFY(!ReadFirefoxPlaces(home.filePath(QStringLiteral("nothing.sqlite")), &favorites));
+}
+
+void TestFavoritesImport::firefoxSchemas_data()
+{
+    QTest::addColumn<BrowserFixtures::FirefoxSchema>("schema");
+    QTest::newRow("current: roots by guid") << BrowserFixtures::FirefoxSchema::Current;
+    QTest::newRow("Firefox 4: random guids, roots table")
+        << BrowserFixtures::FirefoxSchema::Firefox4;
+    QTest::newRow("Firefox 3.5: no guid, roots table") << BrowserFixtures::FirefoxSchema::Firefox35;
+}
+
+void TestFavoritesImport::firefoxSchemas()
+{
+    QFETCH(BrowserFixtures::FirefoxSchema, schema);
+    QTemporaryDir folder;
+    const QString places = folder.filePath(QStringLiteral("places.sqlite"));
+    QVERIFY(BrowserFixtures::MakeFirefoxPlaces(places, schema));
+    QList<Favorite> favorites;
+    const Result read = ReadFirefoxPlaces(places, &favorites);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(pairsOf(favorites), FirefoxFavorites);
+}
+
+// Files the reader refuses whole, with our message and the reason after it.
+void TestFavoritesImport::damagedFirefoxPlaces_data()
+{
+    QTest::addColumn<BrowserFixtures::FirefoxSchema>("schema");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QByteArray>("bytes"); // in place of the file when not empty
+    QTest::addColumn<QString>("reason");
+    const QString cycle = QStringLiteral("文件中书签文件夹的上下级关系有循环，文件已损坏。");
+    using BrowserFixtures::FirefoxSchema;
+    QTest::newRow("folder 0 at the top, its own parent")
+        << FirefoxSchema::Current << BrowserFixtures::FolderCycleStatement << QByteArray() << cycle;
+    QTest::newRow("folder 0 inside the menu")
+        << FirefoxSchema::Current
+        << QStringLiteral(
+               "INSERT INTO moz_bookmarks (id, type, parent, position) VALUES (0, 2, 2, 5)")
+        << QByteArray() << cycle;
+    QTest::newRow("old file: the menu inside its own sub-folder")
+        << FirefoxSchema::Firefox35
+        << QStringLiteral("UPDATE moz_bookmarks SET parent = 14 WHERE id = 2; "
+                          "UPDATE moz_bookmarks SET parent = 2 WHERE id = 14")
+        << QByteArray() << cycle;
+    QTest::newRow("old file without its roots table")
+        << FirefoxSchema::Firefox35 << QStringLiteral("DROP TABLE moz_bookmarks_roots")
+        << QByteArray() << QStringLiteral("no such column: guid");
+    QTest::newRow("no bookmarks table")
+        << FirefoxSchema::Current << QStringLiteral("DROP TABLE moz_bookmarks") << QByteArray()
+        << QStringLiteral("no such table: moz_bookmarks");
+    QTest::newRow("not a database") << FirefoxSchema::Current << QString() << QByteArray(4096, 'x')
+                                    << QStringLiteral("file is not a database");
+}
+
+void TestFavoritesImport::damagedFirefoxPlaces()
+{
+    QFETCH(BrowserFixtures::FirefoxSchema, schema);
+    QFETCH(QString, damage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString places = folder.filePath(QStringLiteral("places.sqlite"));
+    QVERIFY(BrowserFixtures::MakeFirefoxPlaces(places, schema));
+    if (!damage.isEmpty())
+        QVERIFY(BrowserFixtures::RunOnPlaces(places, damage.split(QStringLiteral("; "))));
+    if (!bytes.isEmpty()) {
+        QFile file(places);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // What came from other files before stays; nothing is added from this one.
+    const Favorite earlier{QStringLiteral("知乎"), QStringLiteral("https://www.zhihu.com/")};
+    QList<Favorite> favorites = {earlier};
+    const Result read = ReadFirefoxPlaces(places, &favorites);
+    QVERIFY(!read);
+    const QString message = QStringLiteral("无法读取收藏夹文件“%1”。\n").arg(places);
+    QVERIFY2(read.error().startsWith(message), qPrintable(read.error()));
+    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
+    QCOMPARE(pairsOf(favorites), pairsOf({earlier}));
 }
 
 void TestFavoritesImport::chromiumBookmarks()

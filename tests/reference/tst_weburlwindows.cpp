@@ -66,6 +66,8 @@ private slots:
     void entryDialogKeys();
     void addressesOpenThroughTheDesktop();
     void importFromARunningFirefox();
+    void importFromAnOldOrDamagedFirefox_data();
+    void importFromAnOldOrDamagedFirefox();
     void importWithoutBrowsers_data();
     void importWithoutBrowsers();
     void personalListsStayOnTheOwnFile();
@@ -572,6 +574,47 @@ void TestWebURLWindows::importFromARunningFirefox()
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(top->objectName() != QLatin1String("frmWaitForFavoritesWebURL") ||
                 !top->isVisible());
+}
+
+void TestWebURLWindows::importFromAnOldOrDamagedFirefox_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("added");
+    QTest::newRow("Firefox 3.5 profile: imported") << false << QStringList() << 5;
+    QTest::newRow("folder cycle: refused, nothing stored")
+        << true
+        << QStringList{QStringLiteral("无法读取收藏夹文件“%1”。\n"
+                                      "文件中书签文件夹的上下级关系有循环，文件已损坏。")}
+        << 0;
+}
+
+void TestWebURLWindows::importFromAnOldOrDamagedFirefox()
+{
+    QFETCH(bool, damaged);
+    QFETCH(QStringList, shown);
+    QFETCH(int, added);
+    QTemporaryDir home;
+    QVERIFY(BrowserFixtures::MakeFirefoxProfile(
+        home.path(), damaged ? BrowserFixtures::FirefoxSchema::Current
+                             : BrowserFixtures::FirefoxSchema::Firefox35));
+    BrowserFixtures::ReleaseFirefox();
+    const QString places =
+        BrowserFixtures::FirefoxProfileFolder(home.path()) + QStringLiteral("/places.sqlite");
+    if (damaged)
+        QVERIFY(BrowserFixtures::RunOnPlaces(places, {BrowserFixtures::FolderCycleStatement}));
+    TfrmInfoWebURL *window = openWindow();
+    window->setFavoritesHome(home.path());
+    whenModal([](QWidget *dialog) {
+        chooseType(dialog, QStringLiteral("工具"));
+        child<QPushButton>(dialog, "btnOK")->click();
+    });
+    window->ToolButton1Click();
+    for (QString &text : shown)
+        text = text.arg(places);
+    QCOMPARE(messages(), shown);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
+             QStringList{QString::number(added)});
 }
 
 void TestWebURLWindows::importWithoutBrowsers_data()
