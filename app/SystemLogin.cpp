@@ -82,17 +82,44 @@ TfrmSystemLogin::TfrmSystemLogin(QWidget *parent)
     DialogKeys::install(this, bbnLogin, DialogKeys::EscapeIgnored);
 }
 
+namespace {
+constexpr int AutologinMilliseconds = 500;
+}
+
 void TfrmSystemLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_shown.start();
     edtPassword->clear();
     edtPassword->setFocus();
     edtPassword->selectAll();
+    if (m_dataPending) {
+        tmrAutologin->stop();
+        setControlsEnabled(false);
+        bbnCancel->setEnabled(true);
+        return;
+    }
+    applyLoginSettings(AutologinMilliseconds);
+}
+
+void TfrmSystemLogin::setDataPending(bool pending)
+{
+    const bool arrived = m_dataPending && !pending;
+    m_dataPending = pending;
+    if (!arrived || !isVisible())
+        return;
+    setControlsEnabled(true);
+    edtPassword->setFocus();
+    applyLoginSettings(qMax(0, AutologinMilliseconds - int(m_shown.elapsed())));
+}
+
+void TfrmSystemLogin::applyLoginSettings(int autologinDelay)
+{
     cbxAutologin->setChecked(Settings.AHAutologin);
     if (Settings.AHAutologin) {
         setControlsEnabled(false);
         edtPassword->setText(Settings.AHAutologinPassword);
-        tmrAutologin->start();
+        tmrAutologin->start(autologinDelay);
     } else {
         tmrAutologin->stop();
     }
