@@ -108,7 +108,8 @@ void OutsideProgram::processFinished(int exitCode, bool crashed)
     outcome.exitCode = exitCode;
     outcome.crashed = crashed;
     outcome.output = m_process->readAllStandardOutput();
-    outcome.errors = m_process->readAllStandardError();
+    if (!m_merged)
+        outcome.errors = m_process->readAllStandardError();
     release();
     emit finished(outcome);
 }
