@@ -119,6 +119,8 @@ void TfrmSystemLogin::applyLoginSettings(int autologinDelay)
     if (Settings.AHAutologin) {
         setControlsEnabled(false);
         edtPassword->setText(Settings.AHAutologinPassword);
+        // The hashing takes the better part of the wait: it runs meanwhile.
+        m_aheadCheck.start(Settings.AHAutologinPassword);
         tmrAutologin->start(autologinDelay);
     } else {
         tmrAutologin->stop();
@@ -141,7 +143,7 @@ void TfrmSystemLogin::bbnLoginClick()
     m_loggingIn = true;
     setControlsEnabled(false);
     bool right = false;
-    const Result checked = SystemPassword::check(edtPassword->text(), &right);
+    const Result checked = SystemPassword::check(edtPassword->text(), &right, &m_aheadCheck);
     bool loggedIn = false;
     if (!checked) {
         ShowErrorMessage(checked.error());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemPassword.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -40,6 +42,7 @@ private:
     QTimer *tmrAutologin;
     bool m_loggingIn = false;
     bool m_dataPending = false;
+    SystemPassword::AheadCheck m_aheadCheck;
     QElapsedTimer m_shown;
 };
 
