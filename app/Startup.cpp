@@ -169,6 +169,15 @@ void registerCommands()
     RegisterImportCommand();
 }
 
+void createDataModules()
+{
+    dmeDatabase = new TdmeDatabase;
+    if (const Result created = dmeDatabase->DataModuleCreate(screenMetrics()); !created)
+        ShowErrorMessage(created.error());
+    DataModuleResourceData = new TDataModuleResourceData;
+    DataModuleResourceData->DataModuleCreate();
+}
+
 // Frees what the start-up made, the windows before the data modules.
 void tearDown()
 {
@@ -245,16 +254,20 @@ int RunTelmar()
         return 0;
     }
 
-    // A shared Database folder is opened with the rollback journal from the first connection.
-    ApplyOwnShareJournalMode();
-    dmeDatabase = new TdmeDatabase;
-    if (const Result created = dmeDatabase->DataModuleCreate(screenMetrics()); !created)
-        ShowErrorMessage(created.error());
-    DataModuleResourceData = new TDataModuleResourceData;
-    DataModuleResourceData->DataModuleCreate();
-
+    // A shared Database folder is opened with the rollback journal from the first
+    // connection: the data modules wait for the share check, which runs while the
+    // login shows.
     frmSystemLogin = new TfrmSystemLogin;
-    if (frmSystemLogin->exec() != QDialog::Accepted) {
+    frmSystemLogin->setDataPending(true);
+    OwnShareCheck shareCheck;
+    QObject::connect(&shareCheck, &OwnShareCheck::decided, frmSystemLogin, [] {
+        createDataModules();
+        frmSystemLogin->setDataPending(false);
+    });
+    shareCheck.start();
+    const bool loggedIn = frmSystemLogin->exec() == QDialog::Accepted;
+    shareCheck.cancel();
+    if (!loggedIn) {
         tearDown();
         return 0;
     }

@@ -82,17 +82,46 @@ TfrmSystemLogin::TfrmSystemLogin(QWidget *parent)
     DialogKeys::install(this, bbnLogin, DialogKeys::EscapeIgnored);
 }
 
+namespace {
+constexpr int AutologinMilliseconds = 500;
+}
+
 void TfrmSystemLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_shown.start();
     edtPassword->clear();
     edtPassword->setFocus();
     edtPassword->selectAll();
+    if (m_dataPending) {
+        tmrAutologin->stop();
+        setControlsEnabled(false);
+        bbnCancel->setEnabled(true);
+        return;
+    }
+    applyLoginSettings(AutologinMilliseconds);
+}
+
+void TfrmSystemLogin::setDataPending(bool pending)
+{
+    const bool arrived = m_dataPending && !pending;
+    m_dataPending = pending;
+    if (!arrived || !isVisible())
+        return;
+    setControlsEnabled(true);
+    edtPassword->setFocus();
+    applyLoginSettings(qMax(0, AutologinMilliseconds - int(m_shown.elapsed())));
+}
+
+void TfrmSystemLogin::applyLoginSettings(int autologinDelay)
+{
     cbxAutologin->setChecked(Settings.AHAutologin);
     if (Settings.AHAutologin) {
         setControlsEnabled(false);
         edtPassword->setText(Settings.AHAutologinPassword);
-        tmrAutologin->start();
+        // The hashing takes the better part of the wait: it runs meanwhile.
+        m_aheadCheck.start(Settings.AHAutologinPassword);
+        tmrAutologin->start(autologinDelay);
     } else {
         tmrAutologin->stop();
     }
@@ -114,7 +143,7 @@ void TfrmSystemLogin::bbnLoginClick()
     m_loggingIn = true;
     setControlsEnabled(false);
     bool right = false;
-    const Result checked = SystemPassword::check(edtPassword->text(), &right);
+    const Result checked = SystemPassword::check(edtPassword->text(), &right, &m_aheadCheck);
     bool loggedIn = false;
     if (!checked) {
         ShowErrorMessage(checked.error());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SystemPassword.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QCheckBox;
 class QLineEdit;
@@ -18,11 +21,18 @@ public:
     void bbnLoginClick();
     void bbnChangePasswordClick();
 
+    // At start-up the dialog shows before the data are open (the share check
+    // decides how they are opened): until they are, only 取消 answers, and the
+    // settings' part of the showing waits. The automatic login still comes 500 ms
+    // after the showing, or at once when the data came later than that.
+    void setDataPending(bool pending);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void setControlsEnabled(bool enabled);
+    void applyLoginSettings(int autologinDelay);
 
     QLineEdit *edtPassword;
     QPushButton *bbnLogin;
@@ -31,6 +41,9 @@ private:
     QCheckBox *cbxAutologin;
     QTimer *tmrAutologin;
     bool m_loggingIn = false;
+    bool m_dataPending = false;
+    SystemPassword::AheadCheck m_aheadCheck;
+    QElapsedTimer m_shown;
 };
 
 inline TfrmSystemLogin *frmSystemLogin = nullptr;

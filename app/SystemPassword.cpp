@@ -26,7 +26,28 @@ bool matches(const std::optional<QString> &stored, const QString &typed)
     return SecretStore::passwordMatches(stored, typed);
 }
 
-Result check(const QString &typed, bool *right)
+void AheadCheck::start(const QString &typed)
+{
+    m_right = {};
+    std::optional<QString> stored;
+    if (!dmeDatabase || !read(dmeDatabase->ADOConnection1(), &stored))
+        return;
+    m_stored = stored;
+    m_typed = typed;
+    m_right = std::async(std::launch::async, [stored, typed] { return matches(stored, typed); });
+}
+
+std::optional<bool> AheadCheck::take(const std::optional<QString> &stored, const QString &typed)
+{
+    if (!m_right.valid())
+        return std::nullopt;
+    const bool right = m_right.get();
+    if (stored != m_stored || typed != m_typed)
+        return std::nullopt;
+    return right;
+}
+
+Result check(const QString &typed, bool *right, AheadCheck *ahead)
 {
     *right = false;
     if (!dmeDatabase)
@@ -36,7 +57,8 @@ Result check(const QString &typed, bool *right)
     std::optional<QString> stored;
     if (const Result readResult = read(dmeDatabase->ADOConnection1(), &stored); !readResult)
         return readResult;
-    *right = matches(stored, typed);
+    const std::optional<bool> answered = ahead ? ahead->take(stored, typed) : std::nullopt;
+    *right = answered ? *answered : matches(stored, typed);
     return Result::success();
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <future>
 #include <optional>
 
 // The system password: row 1 of SystemPassword, a salted hash of the trimmed
@@ -23,8 +24,24 @@ Result read(const QSqlDatabase &db, std::optional<QString> *stored);
 // A missing row is the empty password; a hash is checked with its salt; a plain
 // value is compared trimmed on both sides, letter case counting.
 bool matches(const std::optional<QString> &stored, const QString &typed);
-// Reads row 1 on the main connection and checks the typed password against it.
-Result check(const QString &typed, bool *right);
+// The hashing of a password known before its login (the automatic login's), begun
+// on a worker thread against the value stored at that moment, so that the login's
+// check finds it done. Its answer serves only that same stored value and text.
+class AheadCheck
+{
+public:
+    void start(const QString &typed); // nothing when the stored value cannot be read
+    std::optional<bool> take(const std::optional<QString> &stored, const QString &typed);
+
+private:
+    std::optional<QString> m_stored;
+    QString m_typed;
+    std::future<bool> m_right;
+};
+
+// Reads row 1 on the main connection and checks the typed password against it,
+// taking the answer of a check begun ahead when it fits.
+Result check(const QString &typed, bool *right, AheadCheck *ahead = nullptr);
 // Stores the hash of the trimmed password in row 1, made when missing, and
 // proves the write by reading it back.
 Result store(const QString &password);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmRasCall::TfrmRasCall(QWidget *parent)
@@ -26,6 +27,7 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
     , btnDial(new QPushButton(QStringLiteral("拨号(&N)"), this))
     , btnCancel(new QPushButton(QStringLiteral("取消(&C)"), this))
     , btnProperty(new QPushButton(QStringLiteral("属性(&P)"), this))
+    , lblQuery(new QLabel(QStringLiteral("正在向 NetworkManager 查询拨号连接，请稍候......"), this))
     , m_dialer(new RasDialer(this))
 {
     setObjectName(QStringLiteral("frmRasCall"));
@@ -56,6 +58,8 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
     btnDial->setDefault(true);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnProperty->setObjectName(QStringLiteral("btnProperty"));
+    lblQuery->setObjectName(QStringLiteral("lblQuery"));
+    lblQuery->setVisible(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("使用连接："), cmbConnection);
@@ -69,6 +73,7 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
     auto *body = new QVBoxLayout;
     body->setContentsMargins(18, 14, 18, 14);
     body->addLayout(form);
+    body->addWidget(lblQuery);
     body->addSpacing(8);
     body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
@@ -99,8 +104,41 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
         m_status->ShowState(text);
         updateCommands();
     });
+    connect(m_dialer, &RasDialer::Busy, this, &TfrmRasCall::showQuerying);
+    updateCommands();
+}
 
-    loadEntries();
+void TfrmRasCall::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loadStarted)
+        return;
+    m_loadStarted = true;
+    // After the showing: the dialog is on screen while nmcli is asked.
+    QTimer::singleShot(0, this, &TfrmRasCall::loadEntries);
+}
+
+void TfrmRasCall::reject()
+{
+    m_dialer->CancelQuery();
+    QDialog::reject();
+}
+
+void TfrmRasCall::showQuerying(bool querying)
+{
+    lblQuery->setVisible(querying);
+    for (QWidget *control :
+         {static_cast<QWidget *>(cmbConnection), static_cast<QWidget *>(edtUserName),
+          static_cast<QWidget *>(edtPassword)})
+        control->setEnabled(!querying);
+    if (querying) {
+        btnDial->setEnabled(false);
+        btnProperty->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else {
+        updateCommands();
+        unsetCursor();
+    }
 }
 
 // The dialer goes with the dialog and hangs up what it dialled.
@@ -111,6 +149,8 @@ void TfrmRasCall::loadEntries()
     cmbConnection->clear();
     QStringList names;
     const Result listed = m_dialer->ListEntries(names);
+    if (!isVisible())
+        return; // cancelled: the dialog has gone
     if (!listed)
         ShowInfo(listed.error());
     cmbConnection->addItems(names);
@@ -118,6 +158,7 @@ void TfrmRasCall::loadEntries()
         cmbConnection->setCurrentIndex(0);
         refreshEdits();
     }
+    m_entriesRead = true;
     updateCommands();
 }
 
@@ -146,15 +187,16 @@ void TfrmRasCall::btnDialClick()
 {
     const Result dialled = m_dialer->Dial(cmbConnection->currentText().trimmed(),
                                           edtUserName->text(), edtPassword->text());
-    if (!dialled)
+    if (!dialled && isVisible())
         ShowInfo(dialled.error());
     updateCommands();
 }
 
 void TfrmRasCall::updateCommands()
 {
-    btnDial->setEnabled(cmbConnection->count() > 0 && !m_dialer->IsDialling());
-    btnProperty->setEnabled(cmbConnection->count() > 0);
+    const bool idle = !m_dialer->IsQuerying();
+    btnDial->setEnabled(idle && cmbConnection->count() > 0 && !m_dialer->IsDialling());
+    btnProperty->setEnabled(idle && cmbConnection->count() > 0);
 }
 
 void OpenRasCall(QWidget *parent)

@@ -11,7 +11,8 @@ class TRasDialStatus;
 
 // The dial-up dialog: picks a NetworkManager dial-up entry and dials it with the
 // user name and password of the two edits. A connection dialled from here is
-// hung up when the dialog goes.
+// hung up when the dialog goes. The entries are read once it shows; while nmcli
+// is asked, lblQuery says so and only 取消 answers, which stops the query.
 class TfrmRasCall : public QDialog
 {
     Q_OBJECT
@@ -25,9 +26,16 @@ public:
     QPushButton *btnDial;
     QPushButton *btnCancel;
     QPushButton *btnProperty;
+    QLabel *lblQuery;
 
     RasDialer *dialer() const { return m_dialer; }
     TRasDialStatus *statusWindow() const { return m_status; }
+    bool entriesRead() const { return m_entriesRead; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void loadEntries();
@@ -36,9 +44,12 @@ private:
     void btnPropertyClick();
     void btnDialClick();
     void updateCommands();
+    void showQuerying(bool querying);
 
     RasDialer *m_dialer;
     TRasDialStatus *m_status = nullptr;
+    bool m_entriesRead = false;
+    bool m_loadStarted = false;
 };
 
 // Opens the dial-up dialog modally and frees it afterwards.

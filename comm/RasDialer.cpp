@@ -1,5 +1,7 @@
 #include "RasDialer.h"
 
+#include "platform/OutsideProgram.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,50 +11,19 @@ namespace {
 
 // nmcli's exit code when NetworkManager is not running.
 constexpr int NotRunningExitCode = 8;
-constexpr int QueryTimeoutMilliseconds = 15000;
-constexpr int HangUpTimeoutMilliseconds = 15000;
 
 const QStringList DialUpTypes{QStringLiteral("gsm"), QStringLiteral("cdma"),
                               QStringLiteral("pppoe")};
-
-struct NmcliRun
-{
-    bool found = false;
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-    QString error;
-
-    bool ok() const { return finished && exitCode == 0; }
-};
 
 QString nmcliProgram()
 {
     return QStandardPaths::findExecutable(QStringLiteral("nmcli"));
 }
 
-NmcliRun runNmcli(const QStringList &arguments, int timeout = QueryTimeoutMilliseconds)
-{
-    NmcliRun run;
-    const QString program = nmcliProgram();
-    if (program.isEmpty())
-        return run;
-    run.found = true;
-    QProcess process;
-    process.start(program, arguments);
-    run.finished = process.waitForFinished(timeout) && process.exitStatus() == QProcess::NormalExit;
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
-}
-
 QString failureText(const QString &what, const NmcliRun &run)
 {
+    if (run.cancelled)
+        return QStringLiteral("已取消。");
     if (!run.found || (run.finished && run.exitCode == NotRunningExitCode))
         return RasDialer::NoNetworkManagerText;
     if (!run.finished)
@@ -67,6 +38,53 @@ QStringList connectionArguments(const RasEntry &entry)
 }
 
 } // namespace
+
+NmcliRun RasDialer::runNmcli(const QStringList &arguments)
+{
+    NmcliRun run;
+    const QString program = nmcliProgram();
+    if (program.isEmpty())
+        return run;
+    run.found = true;
+    if (m_queriesCancelled) {
+        run.cancelled = true;
+        return run;
+    }
+    emit Busy(true);
+    const ProgramOutcome outcome = m_query->run(program, arguments);
+    emit Busy(false);
+    run.cancelled = outcome.status == ProgramOutcome::Status::Cancelled;
+    run.finished = outcome.status == ProgramOutcome::Status::Finished && !outcome.crashed;
+    run.exitCode = outcome.exitCode;
+    run.output = QString::fromUtf8(outcome.output);
+    run.error = QString::fromUtf8(outcome.errors).trimmed();
+    return run;
+}
+
+// While the dialer goes no event loop may turn: these calls are left to run on their own.
+void RasDialer::runNmcliDetached(const QStringList &arguments)
+{
+    const QString program = nmcliProgram();
+    if (program.isEmpty())
+        return;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.startDetached();
+}
+
+void RasDialer::CancelQuery()
+{
+    m_queriesCancelled = true;
+    m_query->cancel();
+}
+
+bool RasDialer::IsQuerying() const
+{
+    return m_query->isRunning();
+}
 
 const QString RasDialer::NoNetworkManagerText =
     QStringLiteral("没有找到 NetworkManager，无法拨号上网。");
@@ -92,10 +110,14 @@ QStringList SplitTerseLine(const QString &line)
 
 RasDialer::RasDialer(QObject *parent)
     : QObject(parent)
-{}
+    , m_query(new OutsideProgram(this))
+{
+    m_query->setTimeout(QueryTimeoutMilliseconds);
+}
 
 RasDialer::~RasDialer()
 {
+    m_query->cancel();
     HangUp();
     if (m_editor) {
         m_editor->disconnect(this);
@@ -132,7 +154,7 @@ const RasEntry *RasDialer::findEntry(const QString &name) const
     return nullptr;
 }
 
-QString RasDialer::readSetting(const RasEntry &entry, const QString &setting, bool secret) const
+QString RasDialer::readSetting(const RasEntry &entry, const QString &setting, bool secret)
 {
     QStringList arguments{QStringLiteral("-e"), QStringLiteral("yes")};
     if (secret)
@@ -258,7 +280,7 @@ Result RasDialer::Dial(const QString &entryName, const QString &userName, const 
     if (!m_dial->waitForStarted()) {
         m_dial->deleteLater();
         m_dial = nullptr;
-        cleanUpDial();
+        cleanUpDial(false);
         m_dialled = {};
         return Result::failure(NoNetworkManagerText);
     }
@@ -276,7 +298,7 @@ void RasDialer::dialFinished()
     const QString error = QString::fromUtf8(m_dial->readAllStandardError()).trimmed();
     m_dial->deleteLater();
     m_dial = nullptr;
-    cleanUpDial();
+    cleanUpDial(false);
     const QString name = m_dialled.name;
     if (!connected)
         m_dialled = {};
@@ -287,14 +309,22 @@ void RasDialer::dialFinished()
 }
 
 // The secret file goes and the stored user name comes back as soon as the dial has ended.
-void RasDialer::cleanUpDial()
+void RasDialer::cleanUpDial(bool detached)
 {
     m_secretFolder.reset();
     if (m_userNameSwapped) {
         m_userNameSwapped = false;
-        runNmcli({QStringLiteral("connection"), QStringLiteral("modify"),
-                  QStringLiteral("--temporary"), QStringLiteral("uuid"), m_dialled.uuid,
-                  m_dialled.type + QStringLiteral(".username"), m_restoreUserName});
+        const QStringList restore{QStringLiteral("connection"),
+                                  QStringLiteral("modify"),
+                                  QStringLiteral("--temporary"),
+                                  QStringLiteral("uuid"),
+                                  m_dialled.uuid,
+                                  m_dialled.type + QStringLiteral(".username"),
+                                  m_restoreUserName};
+        if (detached)
+            runNmcliDetached(restore);
+        else
+            runNmcli(restore);
     }
 }
 
@@ -303,15 +333,14 @@ void RasDialer::HangUp()
     if (m_dial) {
         m_dial->disconnect(this);
         m_dial->kill();
-        m_dial->waitForFinished();
+        m_dial->waitForFinished(); // killed: it ends at once
         delete m_dial;
         m_dial = nullptr;
-        cleanUpDial();
+        cleanUpDial(true);
     }
     if (m_dialled.uuid.isEmpty())
         return;
-    runNmcli({QStringLiteral("connection"), QStringLiteral("down"), QStringLiteral("uuid"),
-              m_dialled.uuid},
-             HangUpTimeoutMilliseconds);
+    runNmcliDetached({QStringLiteral("connection"), QStringLiteral("down"), QStringLiteral("uuid"),
+                      m_dialled.uuid});
     m_dialled = {};
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class OutsideProgram;
 class QProcess;
 class QTemporaryDir;
 
@@ -18,6 +19,19 @@ struct RasEntry
     QString name;
     QString uuid;
     QString type; // "gsm", "cdma" or "pppoe": also the stem of its secret settings
+};
+
+// One finished (or not) call of nmcli.
+struct NmcliRun
+{
+    bool found = false;
+    bool finished = false;
+    bool cancelled = false;
+    int exitCode = -1;
+    QString output;
+    QString error;
+
+    bool ok() const { return finished && exitCode == 0; }
 };
 
 // The fields of one line of nmcli's terse output ("\:" and "\\" unescaped).
@@ -30,7 +44,8 @@ QStringList SplitTerseLine(const QString &line);
 // private folder that is removed as soon as the dial has ended. A user name
 // typed for one dial is set with a temporary modification and set back after,
 // so the stored entry is never written. Whatever this dialer connected is hung
-// up when it is destroyed.
+// up when it is destroyed. Each nmcli call is bounded and waited for with the
+// event loop turning (Busy brackets it); CancelQuery ends the one under way.
 class RasDialer : public QObject
 {
     Q_OBJECT
@@ -39,6 +54,7 @@ public:
     ~RasDialer() override;
 
     static const QString NoNetworkManagerText;
+    static constexpr int QueryTimeoutMilliseconds = 15000;
 
     // Reads the dial-up entries; their names in NetworkManager's order.
     Result ListEntries(QStringList &names);
@@ -56,23 +72,31 @@ public:
     bool IsDialling() const;
     // Ends a dial under way and hangs up what this dialer connected.
     void HangUp();
+    // Ends the query under way and refuses those after it: the dialog is closing.
+    void CancelQuery();
+    bool IsQuerying() const;
 
 signals:
+    void Busy(bool querying);
     void StateChanged(const QString &text);
     void DialEnded(bool connected, const QString &text);
     void EntryEdited(const Result &result);
 
 private:
     const RasEntry *findEntry(const QString &name) const;
-    QString readSetting(const RasEntry &entry, const QString &setting, bool secret) const;
+    QString readSetting(const RasEntry &entry, const QString &setting, bool secret);
+    NmcliRun runNmcli(const QStringList &arguments);
+    void runNmcliDetached(const QStringList &arguments);
     void dialFinished();
-    void cleanUpDial();
+    void cleanUpDial(bool detached);
 
     QList<RasEntry> m_entries;
     RasEntry m_entry;
     QString m_userName;
     QString m_password;
 
+    OutsideProgram *m_query;
+    bool m_queriesCancelled = false;
     QProcess *m_dial = nullptr;
     QProcess *m_editor = nullptr;
     std::unique_ptr<QTemporaryDir> m_secretFolder;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -23,6 +25,7 @@ QIcon nodeIcon(int image)
 
 TfrmNethoodListView::TfrmNethoodListView(QWidget *parent)
     : QDialog(parent)
+    , m_browse(new NetworkBrowse(this))
 {
     setObjectName(QStringLiteral("frmNethoodListView"));
     setWindowTitle(QStringLiteral("网上邻居"));
@@ -32,6 +35,16 @@ TfrmNethoodListView::TfrmNethoodListView(QWidget *parent)
     TreeView1->setHeaderHidden(true);
     auto *top = new QTreeWidgetItem(TreeView1, {QStringLiteral("网上邻居")});
     top->setIcon(0, nodeIcon(0));
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    pbrSearching = new QProgressBar(this);
+    pbrSearching->setObjectName(QStringLiteral("pbrSearching"));
+    pbrSearching->setRange(0, 0); // busy: smbtree tells nothing of its progress
+    pbrSearching->setTextVisible(false);
+    pbrSearching->setVisible(false);
+    connect(m_browse, &NetworkBrowse::finished, this, &TfrmNethoodListView::browseFinished);
 
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
@@ -45,6 +58,8 @@ TfrmNethoodListView::TfrmNethoodListView(QWidget *parent)
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TreeView1);
+    layout->addWidget(lblStatus);
+    layout->addWidget(pbrSearching);
     layout->addLayout(buttons);
     DialogKeys::install(this, ok);
 }
@@ -70,14 +85,31 @@ void TfrmNethoodListView::showEvent(QShowEvent *event)
 void TfrmNethoodListView::FormShow()
 {
     qDeleteAll(root()->takeChildren());
-    QStringList groups;
-    ListNetworkGroups(&groups);
-    for (const QString &group : std::as_const(groups)) {
+    lblStatus->setText(QStringLiteral("正在搜索网上邻居，请稍候......"));
+    pbrSearching->setVisible(true);
+    setCursor(Qt::BusyCursor);
+    m_browse->start();
+}
+
+void TfrmNethoodListView::done(int result)
+{
+    // Closing in any way stops a search still under way.
+    m_browse->cancel();
+    pbrSearching->setVisible(false);
+    unsetCursor();
+    QDialog::done(result);
+}
+
+void TfrmNethoodListView::browseFinished(const Result &result, const NetworkTree &tree)
+{
+    pbrSearching->setVisible(false);
+    unsetCursor();
+    lblStatus->setText(result ? QString()
+                              : QStringLiteral("无法读取网上邻居的计算机列表：") + result.error());
+    for (const auto &[group, computers] : tree) {
         auto *groupNode = new QTreeWidgetItem(root(), {group});
         groupNode->setIcon(0, nodeIcon(1));
-        QStringList computers;
-        ListGroupComputers(group, &computers);
-        for (const QString &computer : std::as_const(computers))
+        for (const QString &computer : computers)
             new QTreeWidgetItem(groupNode, {computer});
         for (int i = 0; i < groupNode->childCount(); ++i)
             groupNode->child(i)->setIcon(0, nodeIcon(2));

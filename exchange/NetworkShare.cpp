@@ -3,13 +3,14 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 #include "platform/InstallSettings.h"
+#include "platform/OutsideProgram.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SharedDatabases.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -21,26 +22,29 @@ ToolRunner &toolRunner()
 
 constexpr int ToolTimeoutMilliseconds = 20000;
 
-Result runProcess(const QString &program, const QStringList &arguments, QString *output)
+QString programName(const QString &program)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
+    return QFileInfo(program).fileName();
+}
+
+// The program's own text when it has one, else ours.
+Result toolResult(const QString &program, const ProgramOutcome &outcome, QString *text)
+{
+    *text = QString::fromLocal8Bit(outcome.output);
+    switch (outcome.status) {
+    case ProgramOutcome::Status::NotStarted:
         return Result::failure(QStringLiteral("无法运行程序“%1”").arg(program));
-    process.closeWriteChannel();
-    if (!process.waitForFinished(ToolTimeoutMilliseconds)) {
-        process.kill();
-        process.waitForFinished();
+    case ProgramOutcome::Status::TimedOut:
         return Result::failure(QStringLiteral("程序“%1”没有及时结束").arg(program));
+    case ProgramOutcome::Status::Cancelled:
+        return Result::failure(QStringLiteral("程序“%1”已被取消").arg(program));
+    case ProgramOutcome::Status::Finished:
+        break;
     }
-    const QString text = QString::fromLocal8Bit(process.readAll());
-    if (output)
-        *output = text;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return Result::failure(text.trimmed().isEmpty()
+    if (!outcome.succeeded())
+        return Result::failure(text->trimmed().isEmpty()
                                    ? QStringLiteral("程序“%1”出错").arg(program)
-                                   : text.trimmed());
+                                   : text->trimmed());
     return Result::success();
 }
 
@@ -81,7 +85,59 @@ Result RunTool(const QString &program, const QStringList &arguments, QString *ou
 {
     if (toolRunner())
         return toolRunner()(program, arguments, output);
-    return runProcess(program, arguments, output);
+    OutsideProgram run;
+    run.setTimeout(ToolTimeoutMilliseconds);
+    run.setMergedChannels(true);
+    QString text;
+    const Result result = toolResult(programName(program), run.run(program, arguments), &text);
+    if (output)
+        *output = text;
+    return result;
+}
+
+ToolRun::ToolRun(int timeoutMilliseconds, QObject *parent)
+    : QObject(parent)
+    , m_program(new OutsideProgram(this))
+{
+    m_program->setTimeout(timeoutMilliseconds);
+    m_program->setMergedChannels(true);
+    connect(m_program, &OutsideProgram::finished, this, [this](const ProgramOutcome &outcome) {
+        if (outcome.status == ProgramOutcome::Status::Cancelled)
+            return;
+        m_running = false;
+        m_timedOut = outcome.status == ProgramOutcome::Status::TimedOut;
+        QString output;
+        const Result result = toolResult(m_name, outcome, &output);
+        emit finished(result, output);
+    });
+}
+
+void ToolRun::start(const QString &program, const QStringList &arguments)
+{
+    cancel();
+    m_name = programName(program);
+    m_running = true;
+    m_timedOut = false;
+    if (!toolRunner()) {
+        m_program->start(program, arguments);
+        return;
+    }
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, program, arguments] {
+        if (generation != m_generation || !toolRunner())
+            return;
+        QString output;
+        const Result result = toolRunner()(program, arguments, &output);
+        m_running = false;
+        emit finished(result, output);
+    });
+}
+
+void ToolRun::cancel()
+{
+    ++m_generation;
+    m_running = false;
+    m_program->cancel();
 }
 
 Result ShareDatabaseFolder(const QString &shareName, const QString &folder, const QString &hostName)
@@ -106,14 +162,10 @@ QStringList ParseUsershareInfo(const QString &text)
     return folders;
 }
 
-bool IsFolderShared(const QString &folder)
+bool IsFolderListed(const QString &folder, const QString &usershareInfo)
 {
-    QString output;
-    if (!RunTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info")},
-                 &output))
-        return false;
     const QString wanted = cleanFolder(folder);
-    const QStringList shared = ParseUsershareInfo(output);
+    const QStringList shared = ParseUsershareInfo(usershareInfo);
     return std::any_of(shared.begin(), shared.end(),
                        [&](const QString &path) { return cleanFolder(path) == wanted; });
 }
@@ -141,50 +193,63 @@ NetworkTree ParseSmbTree(const QString &text)
     return tree;
 }
 
-namespace {
-
-bool readNetworkTree(NetworkTree *tree)
+NetworkBrowse::NetworkBrowse(QObject *parent)
+    : QObject(parent)
+    , m_run(new ToolRun(TimeoutMilliseconds, this))
 {
-    QString output;
+    connect(m_run, &ToolRun::finished, this, [this](const Result &result, const QString &output) {
+        emit finished(result, result ? ParseSmbTree(output) : NetworkTree());
+    });
+}
+
+void NetworkBrowse::start()
+{
     // -N: no password; -S: groups and computers, not their shares.
-    if (!RunTool(QStringLiteral("smbtree"), {QStringLiteral("-N"), QStringLiteral("-S")}, &output))
-        return false;
-    *tree = ParseSmbTree(output);
-    return true;
+    m_run->start(QStringLiteral("smbtree"), {QStringLiteral("-N"), QStringLiteral("-S")});
 }
 
-} // namespace
-
-bool ListNetworkGroups(QStringList *list)
+void NetworkBrowse::cancel()
 {
-    list->clear();
-    NetworkTree tree;
-    if (!readNetworkTree(&tree))
-        return false;
-    for (const auto &group : std::as_const(tree))
-        list->append(group.first);
-    return true;
+    m_run->cancel();
 }
 
-bool ListGroupComputers(const QString &group, QStringList *list)
+bool NetworkBrowse::isRunning() const
 {
-    list->clear();
-    NetworkTree tree;
-    if (!readNetworkTree(&tree))
-        return false;
-    for (const auto &entry : std::as_const(tree)) {
-        if (entry.first.compare(group, Qt::CaseInsensitive) == 0)
-            list->append(entry.second);
+    return m_run->isRunning();
+}
+
+OwnShareCheck::OwnShareCheck(int timeoutMilliseconds, QObject *parent)
+    : QObject(parent)
+    , m_run(new ToolRun(timeoutMilliseconds, this))
+{
+    connect(m_run, &ToolRun::finished, this, [this](const Result &result, const QString &output) {
+        // No net, or usershares switched off: nothing is shared that way.
+        decide(m_run->timedOut() || (result && IsFolderListed(DatabaseFolderToShare(), output)));
+    });
+}
+
+void OwnShareCheck::start()
+{
+    m_active = true;
+    if (InstallSettings::value(QStringLiteral("Database"), QStringLiteral("Shared")).trimmed() ==
+        QLatin1String("1")) {
+        QTimer::singleShot(0, this, [this] { decide(true); });
+        return;
     }
-    return true;
+    m_run->start(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info")});
 }
 
-void ApplyOwnShareJournalMode()
+void OwnShareCheck::cancel()
 {
-    const QString folder = DatabaseFolderToShare();
-    const bool shared =
-        InstallSettings::value(QStringLiteral("Database"), QStringLiteral("Shared")).trimmed() ==
-            QLatin1String("1") ||
-        IsFolderShared(folder);
-    SharedDatabases::setOwnSharedFolder(shared ? folder : QString());
+    m_active = false;
+    m_run->cancel();
+}
+
+void OwnShareCheck::decide(bool shared)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    SharedDatabases::setOwnSharedFolder(shared ? DatabaseFolderToShare() : QString());
+    emit decided(shared);
 }

@@ -1,7 +1,8 @@
 #include "OldDataReader.h"
 
+#include "platform/OutsideProgram.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 
 int TOldTable::columnIndex(const QString &name) const
@@ -108,32 +109,53 @@ Result ParseMdbExport(const QByteArray &output, const QString &tableName, TOldTa
 TMdbToolsReader::TMdbToolsReader(const QString &file)
     // An absolute path never reads as an option.
     : m_file(QFileInfo(file).absoluteFilePath())
-{}
-
-Result TMdbToolsReader::run(const QString &program, const QStringList &arguments,
-                            QByteArray *output) const
+    , m_program(std::make_unique<OutsideProgram>())
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Jet 3 files carry no code page: the earlier generation wrote Chinese Windows'
     // 936. Jet 4 files are Unicode and ignore it. The output is UTF-8.
     environment.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("CP936"));
     environment.insert(QStringLiteral("MDBICONV"), QStringLiteral("UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted())
-        return Result::failure(QStringLiteral("不能运行 %1（请安装 mdbtools）：%2")
-                                   .arg(program, process.errorString()));
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    m_program->setEnvironment(environment);
+    m_program->setTimeout(TimeoutMilliseconds);
+}
+
+TMdbToolsReader::~TMdbToolsReader() = default;
+
+void TMdbToolsReader::cancel()
+{
+    m_cancelled = true;
+    m_program->cancel();
+}
+
+Result TMdbToolsReader::run(const QString &program, const QStringList &arguments,
+                            QByteArray *output)
+{
+    const QString cancelled = QStringLiteral("已取消读取旧版本数据文件“%1”。").arg(m_file);
+    if (m_cancelled)
+        return Result::failure(cancelled);
+    const ProgramOutcome outcome = m_program->run(program, arguments);
+    switch (outcome.status) {
+    case ProgramOutcome::Status::NotStarted:
+        return Result::failure(
+            QStringLiteral("不能运行 %1（请安装 mdbtools）：%2").arg(program, outcome.startError));
+    case ProgramOutcome::Status::Cancelled:
+        return Result::failure(cancelled);
+    case ProgramOutcome::Status::TimedOut:
+        return Result::failure(QStringLiteral("读取旧版本数据文件“%1”时 %2 超过 %3 分钟没有结束。")
+                                   .arg(m_file, program)
+                                   .arg(TimeoutMilliseconds / 60000));
+    case ProgramOutcome::Status::Finished:
+        break;
+    }
+    const QString errors = QString::fromUtf8(outcome.errors).trimmed();
+    if (!outcome.succeeded())
         return Result::failure(
             QStringLiteral("不能读取旧版本数据文件“%1”%2")
                 .arg(m_file, errors.isEmpty() ? QStringLiteral("。")
                                               : QStringLiteral("（mdbtools：%1）").arg(errors)));
-    *output = process.readAllStandardOutput();
+    *output = outcome.output;
     return Result::success();
 }
 

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class OutsideProgram;
+
 // One table of the earlier generation's file: its column names and its rows, each
 // value a text in the stored form; a null value is a null QString (isNull()).
 struct TOldTable
@@ -26,6 +30,8 @@ public:
     virtual Result tableNames(QStringList *names) = 0;
     // The rows of one table, named as tableNames gave it.
     virtual Result readTable(const QString &name, TOldTable *table) = 0;
+    // Stops a read under way from another event; it and those after it fail.
+    virtual void cancel() {}
 };
 
 // The CSV form that mdb-export writes with its default options: a header line of
@@ -38,17 +44,23 @@ Result ParseMdbExport(const QByteArray &output, const QString &tableName, TOldTa
 // Reads a Jet file through Debian's mdbtools: mdb-tables -1 for the names, then
 // mdb-export per table, both run with argument lists. Date-times come in the
 // stored form, booleans as 0/1, binary columns stripped; a Jet 3 file's texts are
-// read as code page 936.
+// read as code page 936. The event loop turns while mdbtools runs; each run is
+// bounded, and cancel() ends the one under way.
 class TMdbToolsReader final : public TOldDataReader
 {
 public:
+    static constexpr int TimeoutMilliseconds = 10 * 60 * 1000;
     explicit TMdbToolsReader(const QString &file);
+    ~TMdbToolsReader() override;
 
     Result tableNames(QStringList *names) override;
     Result readTable(const QString &name, TOldTable *table) override;
+    void cancel() override;
 
 private:
-    Result run(const QString &program, const QStringList &arguments, QByteArray *output) const;
+    Result run(const QString &program, const QStringList &arguments, QByteArray *output);
 
     QString m_file;
+    std::unique_ptr<OutsideProgram> m_program;
+    bool m_cancelled = false;
 };

@@ -462,6 +462,8 @@ Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progre
     OldData data;
     if (const Result read = readOldData(reader, &data); !read)
         return read;
+    if (progress.oldDataRead)
+        progress.oldDataRead();
 
     caption(QStringLiteral("正在创建清空2002.xx版本的数据，这可能需要几秒钟，请稍候......"));
     const QString backup =

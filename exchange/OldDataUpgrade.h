@@ -16,6 +16,8 @@ struct TUpgradeProgress
     std::function<void(const QString &text)> subCaption; // the record being copied
     // A row that could not be copied, with the reason; the copy goes on.
     std::function<void(const QString &error)> rowFailed;
+    // The old file is read and checked: from here on nothing stops the upgrade.
+    std::function<void()> oldDataRead;
 };
 
 // Replaces the data of the own main database (Database/Telmar.mdb) with the

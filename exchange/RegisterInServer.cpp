@@ -120,8 +120,10 @@ void TfrmRegisterInServer::btnRegisterClick()
                                  "可以被共享的人查看和修改，而且这种共享是不可以撤消的，请确认这样"
                                  "的操作。\r\n\r\n要给指定对象共享您的商务数据吗？")))
         return;
+    // The share is made with the event loop turning: no second registration meanwhile.
     btnClose->setEnabled(false);
     btnPreview->setEnabled(false);
+    btnRegister->setEnabled(false);
 
     const QString host = localHostName();
     const QString shareName = ShareNameAt(Clock::now());
@@ -142,6 +144,7 @@ void TfrmRegisterInServer::btnRegisterClick()
 
     btnClose->setEnabled(true);
     btnPreview->setEnabled(true);
+    btnRegister->setEnabled(true);
 }
 
 void TfrmRegisterInServer::ClientSocket1Connect()

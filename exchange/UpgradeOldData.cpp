@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -101,10 +102,29 @@ void UpgradeOldData(QWidget *parent)
     prompt->lblCaption->setText(
         QStringLiteral("正在升级1.x版本用户数据，这可能需要几分钟，请稍候......"));
     prompt->lblSubCaption->clear();
+
+    // The old file is read with the event loop turning: only the wait window
+    // answers, and its 取消 (or Esc, or its close box) stops the reading, before
+    // anything is touched.
+    prompt->setWindowModality(Qt::ApplicationModal);
+    prompt->setCancellable(true);
     prompt->show();
     repaintNow(prompt);
 
+    const std::unique_ptr<TOldDataReader> reader =
+        readerFactory() ? readerFactory()(file) : std::make_unique<TMdbToolsReader>(file);
+    bool cancelled = false;
+    const auto cancel = [&] {
+        cancelled = true;
+        reader->cancel();
+    };
+    const QMetaObject::Connection cancelClicked =
+        QObject::connect(prompt->btnCancel, &QPushButton::clicked, prompt, cancel);
+    const QMetaObject::Connection closed =
+        QObject::connect(prompt, &QDialog::rejected, prompt, cancel);
+
     TUpgradeProgress progress;
+    progress.oldDataRead = [prompt] { prompt->setCancellable(false); };
     progress.caption = [prompt](const QString &text) {
         prompt->lblCaption->setText(text);
         repaintNow(prompt);
@@ -115,11 +135,15 @@ void UpgradeOldData(QWidget *parent)
     };
     progress.rowFailed = [](const QString &error) { ShowPlainMessage(error); };
 
-    const std::unique_ptr<TOldDataReader> reader =
-        readerFactory() ? readerFactory()(file) : std::make_unique<TMdbToolsReader>(file);
     const Result upgraded = ReplaceWithOldData(*reader, progress);
+    QObject::disconnect(cancelClicked);
+    QObject::disconnect(closed);
+    prompt->setCancellable(false);
     // Hidden before the outcome: the wait window stays on top and would cover it.
     prompt->hide();
+    prompt->setWindowModality(Qt::NonModal);
+    if (cancelled && !upgraded)
+        return; // stopped while reading: nothing was touched, nothing to say
     if (upgraded) {
         SetNeedNotprompt(QStringLiteral("1"));
         ShowInfo(SuccessText);

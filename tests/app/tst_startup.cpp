@@ -15,8 +15,10 @@
 #include "common/PromptWindow.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "platform/SharedDatabases.h"
 #include "platform/SqlConnection.h"
 
+#include "support/FakePrograms.h"
 #include "support/TestInstallation.h"
 
 #include <QImageReader>
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +50,7 @@ private slots:
     void cancelledLoginEndsTheRun_data();
     void cancelledLoginEndsTheRun();
     void startsIntoTheMainWindow();
+    void stalledShareCheckLeavesTheLoginResponsive();
     void refusedDatabaseNamedOnce_data();
     void refusedDatabaseNamedOnce();
 
@@ -274,6 +278,44 @@ void TestStartup::startsIntoTheMainWindow()
     QVERIFY(!frmMain && !frmSplash && !frmAbout && !dmeDatabase);
 }
 
+void TestStartup::stalledShareCheckLeavesTheLoginResponsive()
+{
+    // net never answers: the login shows and the event loop turns meanwhile, with
+    // no connection open; after the bound the folder counts as shared and the
+    // automatic login goes on into the main window.
+    TestInstallation installation;
+    FakePrograms programs;
+    programs.addStalled(QStringLiteral("net"));
+    const auto reset = qScopeGuard([] { SharedDatabases::setOwnSharedFolder({}); });
+    int waitingTicks = 0;
+    bool onlyCancelAnswered = true;
+    bool connectionWhileWaiting = false;
+    bool rollbackJournal = false;
+    poll([&] {
+        if (frmSystemLogin && frmSystemLogin->isVisible() && !dmeDatabase) {
+            ++waitingTicks;
+            connectionWhileWaiting =
+                connectionWhileWaiting || !QSqlDatabase::connectionNames().isEmpty();
+            onlyCancelAnswered =
+                onlyCancelAnswered &&
+                !frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnLogin"))
+                     ->isEnabled() &&
+                frmSystemLogin->findChild<QPushButton *>(QStringLiteral("bbnCancel"))->isEnabled();
+            return false;
+        }
+        if (!frmMain || !frmMain->isVisible())
+            return false;
+        rollbackJournal = SharedDatabases::usesRollbackJournal(installation.databasePath());
+        QApplication::quit();
+        return true;
+    });
+    QCOMPARE(RunTelmar(), 0);
+    QVERIFY(waitingTicks > 10); // the poll's timer kept firing while net stalled
+    QVERIFY(onlyCancelAnswered);
+    QVERIFY(!connectionWhileWaiting);
+    QVERIFY(rollbackJournal);
+}
+
 void TestStartup::refusedDatabaseNamedOnce_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<foreign>": another program's SQLite file
@@ -308,7 +350,7 @@ void TestStartup::refusedDatabaseNamedOnce()
     MessageBox::clearShown();
     bool loginShown = false;
     poll([&] {
-        if (!frmSystemLogin || !frmSystemLogin->isVisible())
+        if (!frmSystemLogin || !frmSystemLogin->isVisible() || !dmeDatabase)
             return false;
         loginShown = true;
         // Logging in names the cause again.

@@ -36,6 +36,8 @@ private slots:
     void escapeDoesNothing();
     void automaticLogin_data();
     void automaticLogin();
+    void automaticLoginChecksTheStoredPasswordOfItsMoment_data();
+    void automaticLoginChecksTheStoredPasswordOfItsMoment();
     void databaseErrorKeepsTheDialog_data();
     void databaseErrorKeepsTheDialog();
     void changePassword_data();
@@ -276,6 +278,36 @@ void TestSystemLogin::automaticLogin()
     QCOMPARE(password->text(), remembered);
     QVERIFY(!password->isEnabled());
     QTRY_COMPARE(MessageBox::shown().size(), 1);
+}
+
+void TestSystemLogin::automaticLoginChecksTheStoredPasswordOfItsMoment_data()
+{
+    QTest::addColumn<QString>("changedTo"); // the system password set after the showing
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("changed away from the remembered one") << "new" << false;
+    QTest::newRow("changed to the remembered one") << "remembered" << true;
+}
+
+void TestSystemLogin::automaticLoginChecksTheStoredPasswordOfItsMoment()
+{
+    // The remembered password is hashed while the timer runs; a system password
+    // changed meanwhile is still the one it is checked against.
+    QFETCH(QString, changedTo);
+    QFETCH(bool, accepted);
+    QVERIFY(SystemPassword::store(changedTo == QLatin1String("new") ? QStringLiteral("remembered")
+                                                                    : QStringLiteral("old")));
+    QVERIFY(StoreAutoLogin(QStringLiteral("remembered")));
+    QVERIFY(LoadSystemSettings());
+    TfrmSystemLogin dialog;
+    dialog.show();
+    QVERIFY(SystemPassword::store(changedTo));
+    if (accepted) {
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    } else {
+        QTRY_COMPARE(boxTexts(), QStringList{SystemPassword::WrongPasswordMessage});
+        QVERIFY(dialog.isVisible());
+    }
 }
 
 void TestSystemLogin::databaseErrorKeepsTheDialog_data()

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <signal.h>
 
 namespace {
 
@@ -22,6 +25,7 @@ const char *const StubScript = R"SH(#!/bin/sh
 PATH=/usr/bin:/bin
 dir=$(dirname "$0")
 { for a in "$@"; do printf '%s\037' "$a"; done; printf '\n'; } >> "$dir/calls.log"
+if [ -f "$dir/stall" ]; then echo $$ > "$dir/pid"; exec /bin/sleep 600; fi
 if [ -f "$dir/notrunning" ]; then echo "Error: NetworkManager is not running." >&2; exit 8; fi
 case "$*" in
   *"-g "*".username connection show"*) cat "$dir/username" 2>/dev/null; exit 0;;
@@ -67,8 +71,11 @@ private slots:
     void emptyPasswordUsesTheStoredSecret();
     void failedDialIsShownAndNotHungUp();
     void choosingAnotherEntryRefreshesTheEdits();
+    void stalledNetworkManagerCanBeCancelled();
 
 private:
+    // Shows the dialog and waits until it has read the entries.
+    static bool open(TfrmRasCall &dialog);
     void writeFile(const QString &name, const QByteArray &text);
     QList<QStringList> calls() const;
     QStringList callTexts() const;
@@ -99,6 +106,12 @@ void TestRasCall::cleanup()
     qputenv("PATH", m_path);
     MessageBox::setHeadless(false);
     m_stub.reset();
+}
+
+bool TestRasCall::open(TfrmRasCall &dialog)
+{
+    dialog.show();
+    return QTest::qWaitFor([&] { return dialog.entriesRead(); }, 20000);
 }
 
 void TestRasCall::writeFile(const QString &name, const QByteArray &text)
@@ -150,6 +163,7 @@ void TestRasCall::splitTerseLine()
 void TestRasCall::listsDialUpEntriesWithTheirUserNames()
 {
     TfrmRasCall dialog;
+    QVERIFY(open(dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("拨号上网"));
     auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("cmbConnection"));
     QVERIFY(combo);
@@ -185,6 +199,7 @@ void TestRasCall::noNetworkManagerSaysSo()
     else
         QFile::remove(m_stub->filePath(QStringLiteral("nmcli")));
     TfrmRasCall dialog;
+    QVERIFY(open(dialog));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().text,
              QStringLiteral("没有找到 NetworkManager，无法拨号上网。"));
@@ -199,6 +214,7 @@ void TestRasCall::dialPassesThePasswordOnlyThroughAPrivateFile()
     const QString typedPassword = QStringLiteral("typed:秘密 word");
     {
         TfrmRasCall dialog;
+        QVERIFY(open(dialog));
         dialog.edtUserName->setText(QStringLiteral("other-user"));
         dialog.edtPassword->setText(typedPassword);
         QSignalSpy ended(dialog.dialer(), &RasDialer::DialEnded);
@@ -227,6 +243,8 @@ void TestRasCall::dialPassesThePasswordOnlyThroughAPrivateFile()
         // Still connected while the dialog is open.
         QVERIFY(!callTexts().join(u'\n').contains(QStringLiteral("connection down")));
     }
+    // Closing the dialog hangs up what it dialled, without waiting for nmcli.
+    QTRY_VERIFY(callTexts().contains(QStringLiteral("connection down uuid uuid-pppoe")));
     const QStringList texts = callTexts();
     for (const QStringList &call : calls()) {
         for (const QString &argument : call)
@@ -249,13 +267,13 @@ void TestRasCall::dialPassesThePasswordOnlyThroughAPrivateFile()
     QVERIFY(swapped >= 0);
     QVERIFY(up > swapped);
     QVERIFY(restored > up);
-    // Closing the dialog hung up what it dialled.
     QVERIFY(down > restored);
 }
 
 void TestRasCall::emptyPasswordUsesTheStoredSecret()
 {
     TfrmRasCall dialog;
+    QVERIFY(open(dialog));
     dialog.edtPassword->clear();
     QSignalSpy ended(dialog.dialer(), &RasDialer::DialEnded);
     QTest::mouseClick(dialog.btnDial, Qt::LeftButton);
@@ -272,6 +290,7 @@ void TestRasCall::failedDialIsShownAndNotHungUp()
     writeFile(QStringLiteral("upfail"), "");
     {
         TfrmRasCall dialog;
+        QVERIFY(open(dialog));
         dialog.edtUserName->setText(QStringLiteral("other-user"));
         QSignalSpy ended(dialog.dialer(), &RasDialer::DialEnded);
         QTest::mouseClick(dialog.btnDial, Qt::LeftButton);
@@ -290,6 +309,7 @@ void TestRasCall::failedDialIsShownAndNotHungUp()
 void TestRasCall::choosingAnotherEntryRefreshesTheEdits()
 {
     TfrmRasCall dialog;
+    QVERIFY(open(dialog));
     writeFile(QStringLiteral("username"), "mobile\n");
     writeFile(QStringLiteral("password"), "");
     dialog.cmbConnection->setCurrentIndex(1);
@@ -298,6 +318,30 @@ void TestRasCall::choosingAnotherEntryRefreshesTheEdits()
     QVERIFY(dialog.edtPassword->text().isEmpty());
     QVERIFY(callTexts().contains(
         QStringLiteral("-e yes -g gsm.username connection show uuid uuid-gsm")));
+}
+
+void TestRasCall::stalledNetworkManagerCanBeCancelled()
+{
+    // nmcli never answers: the dialog is up and says it is asking, the event loop
+    // keeps turning, and 取消 ends the query and the dialog without a word.
+    writeFile(QStringLiteral("stall"), "");
+    TfrmRasCall dialog;
+    bool asking = false;
+    QTimer::singleShot(300, &dialog, [&] {
+        QTRY_VERIFY(QFileInfo(m_stub->filePath(QStringLiteral("pid"))).size() > 0);
+        asking = dialog.isVisible() && dialog.lblQuery->isVisible() &&
+                 !dialog.btnDial->isEnabled() && !dialog.cmbConnection->isEnabled() &&
+                 dialog.btnCancel->isEnabled();
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(asking);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QFile pidFile(m_stub->filePath(QStringLiteral("pid")));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pidFile.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(::kill(pid, 0) != 0);
 }
 
 QTEST_MAIN(TestRasCall)

@@ -6,8 +6,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SharedDatabases.h"
 
+#include "support/FakePrograms.h"
+
 #include <QDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -128,32 +131,49 @@ void TestNetworkShare::smbtreeOutputGivesGroupsAndComputers()
                                             "\t\\\\FRONTDESK      \t\tfront desk\r\n"
                                             "\t\t\\\\FRONTDESK\\IPC$    \tIPC Service\r\n"
                                             "EMPTYGROUP\n");
+    const NetworkTree tree = ParseSmbTree(recorded);
+    QVERIFY(tree == NetworkTree({{"WORKGROUP", {"VM", "XIAOWANG-PC"}},
+                                 {"SALES", {"FRONTDESK"}},
+                                 {"EMPTYGROUP", {}}}));
+
+    // The browse runs smbtree once, in the background.
+    QStringList calls;
     setToolRunner([&](const QString &program, const QStringList &arguments, QString *output) {
-        if (program != QLatin1String("smbtree") || !arguments.contains(QStringLiteral("-N")))
-            return Result::failure(QStringLiteral("unexpected"));
+        calls << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
         *output = recorded;
         return Result::success();
     });
-    const NetworkTree tree = ParseSmbTree(recorded);
-    QCOMPARE(tree.size(), 3);
-    QStringList groups;
-    QVERIFY(ListNetworkGroups(&groups));
-    QCOMPARE(groups, QStringList({"WORKGROUP", "SALES", "EMPTYGROUP"}));
-    QStringList computers;
-    QVERIFY(ListGroupComputers(QStringLiteral("workgroup"), &computers));
-    QCOMPARE(computers, QStringList({"VM", "XIAOWANG-PC"}));
-    QVERIFY(ListGroupComputers(QStringLiteral("SALES"), &computers));
-    QCOMPARE(computers, QStringList({"FRONTDESK"}));
-    QVERIFY(ListGroupComputers(QStringLiteral("EMPTYGROUP"), &computers));
-    QVERIFY(computers.isEmpty());
+    NetworkBrowse browse;
+    int answers = 0;
+    Result result = Result::failure(QStringLiteral("none"));
+    NetworkTree found;
+    connect(&browse, &NetworkBrowse::finished, this,
+            [&](const Result &browsed, const NetworkTree &browsedTree) {
+                ++answers;
+                result = browsed;
+                found = browsedTree;
+            });
+    browse.start();
+    QVERIFY(browse.isRunning());
+    QTRY_COMPARE(answers, 1);
+    QCOMPARE(calls, QStringList{"smbtree -N -S"});
+    QVERIFY(result);
+    QVERIFY(found == tree);
 
-    // No browse list: the lists are empty and the call says so.
+    // No browse list: the tree is empty and the result says why.
     setToolRunner([](const QString &, const QStringList &, QString *) {
         return Result::failure(QStringLiteral("Unable to connect"));
     });
-    groups = QStringList{QStringLiteral("old")};
-    QVERIFY(!ListNetworkGroups(&groups));
-    QVERIFY(groups.isEmpty());
+    browse.start();
+    QTRY_COMPARE(answers, 2);
+    QCOMPARE(result.error(), QStringLiteral("Unable to connect"));
+    QVERIFY(found.isEmpty());
+
+    // A cancelled browse reports nothing.
+    browse.start();
+    browse.cancel();
+    QTest::qWait(200);
+    QCOMPARE(answers, 2);
 }
 
 void TestNetworkShare::usershareInfoGivesTheSharedFolders()
@@ -171,12 +191,8 @@ void TestNetworkShare::usershareInfoGivesTheSharedFolders()
                                             "guest_ok=y\n");
     QCOMPARE(ParseUsershareInfo(recorded),
              QStringList({"/home/wang/Telmar/Database", "/srv/music files"}));
-    setToolRunner([&](const QString &, const QStringList &, QString *output) {
-        *output = recorded;
-        return Result::success();
-    });
-    QVERIFY(IsFolderShared(QStringLiteral("/home/wang/Telmar/Database/")));
-    QVERIFY(!IsFolderShared(QStringLiteral("/home/wang/Telmar")));
+    QVERIFY(IsFolderListed(QStringLiteral("/home/wang/Telmar/Database/"), recorded));
+    QVERIFY(!IsFolderListed(QStringLiteral("/home/wang/Telmar"), recorded));
 }
 
 void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal_data()
@@ -192,6 +208,8 @@ void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal_data()
                                                                 << "1" << true;
     QTest::newRow("no net, setting 0") << "<no net>"
                                        << "0" << false;
+    QTest::newRow("net stalls: counted as shared") << "<stalled>"
+                                                   << "" << true;
 }
 
 void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal()
@@ -209,17 +227,29 @@ void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal()
                                QStringLiteral("[Database]\r\nShared=") + setting +
                                    QStringLiteral("\r\n")));
     const QString folder = dir.filePath(QStringLiteral("Database"));
-    setToolRunner([&](const QString &, const QStringList &, QString *output) {
-        if (shares == QLatin1String("<no net>"))
-            return Result::failure(QStringLiteral("无法运行程序“net”"));
-        QString text;
-        const QString listed = QString(shares).replace(QStringLiteral("%1"), folder);
-        for (const QString &path : listed.split(QLatin1Char('\n')))
-            text += QStringLiteral("[s]\npath=") + path + QStringLiteral("\n\n");
-        *output = text;
-        return Result::success();
-    });
-    ApplyOwnShareJournalMode();
+    FakePrograms programs;
+    programs.addStalled(QStringLiteral("net"));
+    if (shares != QLatin1String("<stalled>"))
+        setToolRunner([&](const QString &, const QStringList &, QString *output) {
+            if (shares == QLatin1String("<no net>"))
+                return Result::failure(QStringLiteral("无法运行程序“net”"));
+            QString text;
+            const QString listed = QString(shares).replace(QStringLiteral("%1"), folder);
+            for (const QString &path : listed.split(QLatin1Char('\n')))
+                text += QStringLiteral("[s]\npath=") + path + QStringLiteral("\n\n");
+            *output = text;
+            return Result::success();
+        });
+    OwnShareCheck check(1500);
+    QSignalSpy decided(&check, &OwnShareCheck::decided);
+    // The check never holds up the event loop: a timer fires while it waits.
+    bool timerFired = false;
+    QTimer::singleShot(shares == QLatin1String("<stalled>") ? 300 : 0, this,
+                       [&] { timerFired = decided.isEmpty(); });
+    check.start();
+    QVERIFY(decided.wait(10000));
+    QVERIFY(timerFired);
+    QCOMPARE(decided.first().at(0).toBool(), shared);
     QCOMPARE(SharedDatabases::usesRollbackJournal(folder + QStringLiteral("/Telmar.mdb")), shared);
     QVERIFY(!SharedDatabases::isClientFile(folder + QStringLiteral("/Telmar.mdb")));
 }
@@ -248,7 +278,9 @@ void TestNetworkShare::realUserShare()
     QVERIFY(info.contains(QStringLiteral("usershare_acl=S-1-1-0:F")));
     QVERIFY(info.contains(QStringLiteral("guest_ok=n")));
     // Deleted again: the folder is no longer shared.
-    QVERIFY(!IsFolderShared(folder));
+    QVERIFY(RunTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info")},
+                    &info));
+    QVERIFY(!IsFolderListed(folder, info));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkShare)

@@ -11,8 +11,13 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SharedDatabases.h"
 
+#include "support/FakePrograms.h"
+
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -23,6 +28,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -65,6 +72,8 @@ private slots:
     void closingWritesTheListAndStopsListening();
     void dataSourcesOfTheCombo();
     void networkBrowserPicksAServer();
+    void stalledBrowseCanBeCancelled();
+    void failedBrowseSaysSo();
 
 private:
     // Registers through a real client window; the reply text, empty when none came.
@@ -405,8 +414,10 @@ void TestRegistration::networkBrowserPicksAServer()
         QCOMPARE(browser->windowTitle(), QStringLiteral("网上邻居"));
         QTreeWidgetItem *root = browser->root();
         QCOMPARE(root->text(0), QStringLiteral("网上邻居"));
+        // The list arrives in the background.
+        QTRY_COMPARE(root->childCount(), 1);
         QVERIFY(root->isExpanded());
-        QCOMPARE(root->childCount(), 1);
+        QVERIFY(!browser->pbrSearching->isVisible());
         QCOMPARE(root->child(0)->text(0), QStringLiteral("WORKGROUP"));
         QCOMPARE(root->child(0)->childCount(), 2);
         root->child(0)->child(1)->setSelected(true);
@@ -415,6 +426,54 @@ void TestRegistration::networkBrowserPicksAServer()
     });
     QTest::mouseClick(client.btnPreview, Qt::LeftButton);
     QCOMPARE(client.edtComputer->text(), QStringLiteral("XIAOWANG-PC"));
+}
+
+void TestRegistration::stalledBrowseCanBeCancelled()
+{
+    // smbtree waits on a network that never answers: the browser shows that it is
+    // searching, the event loop keeps turning, and 取消 ends the search.
+    setToolRunner({});
+    FakePrograms programs;
+    programs.add(QStringLiteral("smbtree"), "echo $$ > \"$(dirname \"$0\")/pid\"; "
+                                            "exec /bin/sleep 600");
+    TfrmRegisterInServer client;
+    client.show();
+    client.edtComputer->setText(QStringLiteral("server"));
+    const QString pidPath = programs.folder() + QStringLiteral("/pid");
+    bool searching = false;
+    bool ticked = false;
+    QTimer::singleShot(300, &client, [&] {
+        auto *browser = client.findChild<TfrmNethoodListView *>();
+        QVERIFY(browser);
+        QTRY_VERIFY(QFileInfo(pidPath).size() > 0); // smbtree is under way
+        ticked = true;
+        searching = browser->pbrSearching->isVisible() &&
+                    browser->lblStatus->text() == QStringLiteral("正在搜索网上邻居，请稍候......");
+        QTest::mouseClick(browser->findChild<QPushButton *>(QStringLiteral("btnCancel")),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(client.btnPreview, Qt::LeftButton);
+    QVERIFY(ticked);
+    QVERIFY(searching);
+    QCOMPARE(client.edtComputer->text(), QStringLiteral("server"));
+    QFile pidFile(pidPath);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pidFile.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(::kill(pid, 0) != 0);
+}
+
+void TestRegistration::failedBrowseSaysSo()
+{
+    setToolRunner([](const QString &, const QStringList &, QString *) {
+        return Result::failure(QStringLiteral("Unable to connect"));
+    });
+    TfrmNethoodListView browser;
+    browser.show();
+    QTRY_VERIFY(!browser.pbrSearching->isVisible());
+    QCOMPARE(browser.lblStatus->text(),
+             QStringLiteral("无法读取网上邻居的计算机列表：Unable to connect"));
+    QCOMPARE(browser.root()->childCount(), 0);
 }
 
 QTEST_MAIN(TestRegistration)

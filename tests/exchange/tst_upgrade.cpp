@@ -9,15 +9,19 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/FakePrograms.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <signal.h>
 
 namespace {
 
@@ -81,6 +85,7 @@ private slots:
     void backupNameFromTheClock();
     void mdbToolsRefusesAFileItCannotRead();
     void menuCommandRunsTheUpgrade();
+    void stalledReadingCanBeCancelled();
     void noOrCancelChangesNothing_data();
     void noOrCancelChangesNothing();
     void hintAsksUntilDeclined_data();
@@ -457,6 +462,44 @@ void TestUpgrade::menuCommandRunsTheUpgrade()
     QCOMPARE(NeedNotprompt(), QStringLiteral("1"));
     QCOMPARE(column(QStringLiteral("SELECT ID FROM Customer ORDER BY ID")),
              (QStringList{"3", "5", "8"}));
+}
+
+void TestUpgrade::stalledReadingCanBeCancelled()
+{
+    // mdb-export hangs on the old file: the wait window keeps answering, and its
+    // 取消 stops the reading; nothing is said and nothing has changed.
+    FakePrograms programs;
+    programs.add(QStringLiteral("mdb-tables"),
+                 "cd '" + FixtureDir.toUtf8() + "' && for f in *.csv; do echo \"${f%.csv}\"; done");
+    programs.add(QStringLiteral("mdb-export"),
+                 "echo $$ > \"$(dirname \"$0\")/pid\"; exec /bin/sleep 600");
+    const QString pidPath = programs.folder() + QStringLiteral("/pid");
+    TfrmPrompt prompt;
+    frmPrompt = &prompt;
+    SetUpgradeFileChooser(
+        [&](QWidget *) { return m_installation->path() + QStringLiteral("Ulvex.mdb"); });
+    bool waitShown = false;
+    QTimer::singleShot(300, &prompt, [&] {
+        QTRY_VERIFY(QFileInfo(pidPath).size() > 0); // mdb-export is under way
+        waitShown = prompt.isVisible() && prompt.isModal() && prompt.btnCancel->isVisible();
+        QTest::mouseClick(prompt.btnCancel, Qt::LeftButton);
+    });
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    UpgradeOldData(nullptr);
+    frmPrompt = nullptr;
+
+    QVERIFY(waitShown);
+    QVERIFY(!prompt.isVisible());
+    QVERIFY(!prompt.btnCancel->isVisible());
+    QCOMPARE(MessageBox::shown().size(), 1); // the question alone
+    QCOMPARE(backups(), QStringList());
+    QCOMPARE(column(QStringLiteral("SELECT Name FROM Customer")), QStringList{"升级前的客户"});
+    QCOMPARE(NeedNotprompt(), QString());
+    QFile pidFile(pidPath);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pidFile.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(::kill(pid, 0) != 0);
 }
 
 void TestUpgrade::noOrCancelChangesNothing_data()
