@@ -84,9 +84,11 @@ void run(TfrmContract *window, const char *name, int mode, int rounds)
         listed = window->listView()->itemCount();
     }
     std::printf("%-8s %7d rows (medians of %d): bare select %6.1f ms | list fill alone %6.1f ms | "
-                "window filled and shown %6.1f ms | shown / bare %4.2f | peak RSS %ld MiB\n",
-                name, listed, rounds, median(bare), median(fill), median(shown), median(ratio),
-                peakMegabytes());
+                "window filled and shown %6.1f ms (min %6.1f) | shown / bare %4.2f (min %4.2f) | "
+                "peak RSS %ld MiB\n",
+                name, listed, rounds, median(bare), median(fill), median(shown),
+                *std::min_element(shown.begin(), shown.end()), median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()), peakMegabytes());
     std::fflush(stdout);
 }
 

@@ -1,9 +1,10 @@
 // 1,000 mails through the e-mail sender (window, worker, placeholder filling,
 // every progress step on the window's thread, one recorded activity per mail)
 // to the local aiosmtpd server, next to the same mails sent by SmtpClient in a
-// plain loop (bench_smtp compares that loop with bare libcurl). Prints both
-// times, their ratio and the resident memory along the batch.
-// Run on demand: bench_emailsender [mails]
+// plain loop (bench_smtp compares that loop with bare libcurl); each round runs
+// both. Prints the min and median of the rounds, their ratio and the resident
+// memory along the last batch.
+// Run on demand: bench_emailsender [--rounds=N] [mails]
 
 #include "comm/MailMessage.h"
 #include "comm/RasSendEmail.h"
@@ -11,6 +12,8 @@
 
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
+
+#include "BenchSupport.h"
 
 #include "support/SmtpTestServer.h"
 #include "support/TestInstallation.h"
@@ -25,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,7 +52,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int mails = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    int mails = 1000;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = qMax(1, atoi(argv[i] + 9));
+        else
+            mails = atoi(argv[i]);
+    }
 
     TestInstallation installation;
     if (!installation.isValid() || !installation.openDataModule())
@@ -89,58 +100,68 @@ int main(int argc, char **argv)
                               QStringLiteral("secret")};
     QString filledBody = Body;
     filledBody.replace(QStringLiteral("<%客户名称%>"), QStringLiteral("甲公司"));
-    QElapsedTimer timer;
-    timer.start();
+    QList<double> clientTimes, senderTimes, ratios;
     int clientFailed = 0;
-    for (int i = 0; i < mails; ++i) {
-        MailMessage message;
-        message.senderName = QStringLiteral("泰码科技销售部");
-        message.senderAddress = QStringLiteral("sales@telmar.test");
-        message.recipient = QStringLiteral("customer@example.test");
-        message.subject = QStringLiteral("甲公司：报价单");
-        message.body = filledBody;
-        message.attachments = {attachment};
-        SmtpClient client(account);
-        client.setProgressHandler([](const SmtpProgress &) {});
-        clientFailed += client.send(message) ? 0 : 1;
-    }
-    const qint64 clientMs = timer.elapsed();
-
-    auto *window = new TfrmRasSendEmail;
-    for (int i = 0; i < mails; ++i) {
-        TEmailItem item;
-        item.ID = 1;
-        item.Kind = rcCustomer;
-        item.Address = QStringLiteral("customer@example.test");
-        item.Subject = QStringLiteral("<%客户名称%>：报价单");
-        item.Body = Body;
-        item.Attachments = {attachment};
-        window->JobList << item;
-    }
-    const long before = residentKiB();
-    long atTenth = 0;
-    timer.restart();
-    window->show();
-    while (window->btnCancel->text() != QStringLiteral("关闭(&C)")) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!atTenth && window->lvwStatus->topLevelItem(mails / 10)->text(1).size() > 0)
-            atTenth = residentKiB();
-    }
-    const qint64 senderMs = timer.elapsed();
-    const long after = residentKiB();
     int senderFailed = 0;
-    for (int row = 0; row < mails; ++row)
-        senderFailed += window->JobList[row].Sent ? 0 : 1;
-    delete window;
+    long before = 0;
+    long atTenth = 0;
+    long after = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < mails; ++i) {
+            MailMessage message;
+            message.senderName = QStringLiteral("泰码科技销售部");
+            message.senderAddress = QStringLiteral("sales@telmar.test");
+            message.recipient = QStringLiteral("customer@example.test");
+            message.subject = QStringLiteral("甲公司：报价单");
+            message.body = filledBody;
+            message.attachments = {attachment};
+            SmtpClient client(account);
+            client.setProgressHandler([](const SmtpProgress &) {});
+            clientFailed += client.send(message) ? 0 : 1;
+        }
+        clientTimes << timer.nsecsElapsed() / 1e6;
+
+        auto *window = new TfrmRasSendEmail;
+        for (int i = 0; i < mails; ++i) {
+            TEmailItem item;
+            item.ID = 1;
+            item.Kind = rcCustomer;
+            item.Address = QStringLiteral("customer@example.test");
+            item.Subject = QStringLiteral("<%客户名称%>：报价单");
+            item.Body = Body;
+            item.Attachments = {attachment};
+            window->JobList << item;
+        }
+        before = residentKiB();
+        atTenth = 0;
+        timer.restart();
+        window->show();
+        while (window->btnCancel->text() != QStringLiteral("关闭(&C)")) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!atTenth && window->lvwStatus->topLevelItem(mails / 10)->text(1).size() > 0)
+                atTenth = residentKiB();
+        }
+        senderTimes << timer.nsecsElapsed() / 1e6;
+        ratios << senderTimes.last() / clientTimes.last();
+        after = residentKiB();
+        for (int row = 0; row < mails; ++row)
+            senderFailed += window->JobList[row].Sent ? 0 : 1;
+        delete window;
+    }
     DataModuleResourceData = nullptr;
 
-    std::printf("%d mails (16 KiB attachment), one connection each, AUTH LOGIN\n", mails);
-    std::printf("SmtpClient loop:  %6lld ms  (%d failed)\n", static_cast<long long>(clientMs),
+    std::printf("%d mails (16 KiB attachment), one connection each, AUTH LOGIN, %d rounds\n", mails,
+                rounds);
+    std::printf("SmtpClient loop: min %6.0f / median %6.0f ms  (%d failed)\n",
+                *std::min_element(clientTimes.begin(), clientTimes.end()), median(clientTimes),
                 clientFailed);
-    std::printf("sender window:    %6lld ms  (%d failed)\n", static_cast<long long>(senderMs),
+    std::printf("sender window:   min %6.0f / median %6.0f ms  (%d failed)\n",
+                *std::min_element(senderTimes.begin(), senderTimes.end()), median(senderTimes),
                 senderFailed);
-    std::printf("ratio sender/loop: %.2f\n",
-                clientMs > 0 ? double(senderMs) / double(clientMs) : 0.0);
+    std::printf("ratio sender/loop: min %.2f / median %.2f\n",
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios));
     std::printf("resident memory: %ld KiB before the batch, %ld KiB after %d mails, %ld KiB "
                 "at its end\n",
                 before, atTenth, mails / 10, after);

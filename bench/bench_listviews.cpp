@@ -8,14 +8,19 @@
 #include "BenchSupport.h"
 
 #include "common/ListHelpers.h"
+#include "common/MainCommands.h"
 
 #include "platform/SqlTransaction.h"
+#include "records/Customer.h"
 #include "records/CustomerQueries.h"
 
 #include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -122,6 +127,42 @@ Round runRound(const QString &sql)
     return round;
 }
 
+// Notes the first paint of the customer list's rows.
+class ListPaintSpy : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->parent() &&
+            watched->parent()->objectName() == QLatin1String("lvwCustomer"))
+            painted = true;
+        return false;
+    }
+};
+
+// The command as the main window runs it, up to the end of the event loop's pass
+// that painted the rows; the list window is closed again afterwards.
+double commandToPaintedList()
+{
+    constexpr int AllCustomersTab = 4;
+    ListPaintSpy spy;
+    qApp->installEventFilter(&spy);
+    QElapsedTimer timer;
+    timer.start();
+    MainCommands::run(MainCommand::CustomerList, AllCustomersTab);
+    while (!spy.painted)
+        QApplication::processEvents();
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    qApp->removeEventFilter(&spy);
+    if (frmCustomer)
+        delete frmCustomer->parentWidget();
+    QApplication::processEvents();
+    return elapsed;
+}
+
 void run(int rows, int rounds)
 {
     if (!fillCustomers(rows)) {
@@ -129,9 +170,13 @@ void run(int rows, int rounds)
         return;
     }
     const QString sql = CustomerDisplaySQL();
-    QList<double> bare, fill, shown, ratio, sortName, sortAddress;
+    QList<double> bare, fill, shown, ratio, sortName, sortAddress, command, commandBare,
+        commandRatio;
     int listed = 0;
     for (int i = 0; i < rounds; ++i) {
+        commandBare << bareSelect(sql);
+        command << commandToPaintedList();
+        commandRatio << command.last() / commandBare.last();
         const Round round = runRound(sql);
         bare << round.bare;
         fill << round.fill;
@@ -146,6 +191,11 @@ void run(int rows, int rounds)
                 "peak RSS %ld MiB\n",
                 rows, rounds, median(bare), median(fill), median(shown), median(ratio),
                 median(sortName), median(sortAddress), listed, peakMegabytes());
+    std::printf("%7d rows (medians of %d): bare select %6.1f ms | 客户 → 所有客户 to the painted "
+                "list %6.1f ms (min %6.1f) | painted / bare %4.2f (min %4.2f)\n",
+                rows, rounds, median(commandBare), median(command),
+                *std::min_element(command.begin(), command.end()), median(commandRatio),
+                *std::min_element(commandRatio.begin(), commandRatio.end()));
     std::fflush(stdout);
 }
 
@@ -161,6 +211,13 @@ int main(int argc, char **argv)
         std::printf("no installation to work on\n");
         return 1;
     }
+    // The main window of the command: an MDI area that the list window joins.
+    QMainWindow main;
+    main.setCentralWidget(new QMdiArea);
+    main.resize(1200, 800);
+    main.show();
+    RegisterCustomerCommands();
+    QApplication::processEvents();
     std::printf("peak RSS before: %ld MiB\n", peakMegabytes());
     int rounds = 5;
     QList<int> sizes;

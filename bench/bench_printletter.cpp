@@ -1,13 +1,16 @@
 // 1,000 envelopes on 1 × 1 pages: the preview window's time to its first page
 // drawn, the print to PDF through the status window and its thread, and, next to
-// it, the bare drawing of the same texts at one fixed size into a PDF. Prints the
-// times, their ratio and the peak resident memory.
-// Run on demand: bench_printletter [envelopes]
+// it, the bare drawing of the same texts at one fixed size into a PDF, a page per
+// envelope; each round runs both. Prints the min and median of the rounds, their
+// ratio and the peak resident memory.
+// Run on demand: bench_printletter [--rounds=N] [envelopes]
 
 #include "print/EnvelopePrinter.h"
 #include "print/PreviewPages.h"
 #include "print/PrintLetterStatus.h"
 #include "print/PrintPreview.h"
+
+#include "BenchSupport.h"
 
 #include "support/TestInstallation.h"
 
@@ -20,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -59,7 +63,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int envelopes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    int envelopes = 1000;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = qMax(1, atoi(argv[i] + 9));
+        else
+            envelopes = atoi(argv[i]);
+    }
 
     TestInstallation installation;
     if (!installation.isValid() || !installation.openDataModule())
@@ -85,34 +96,42 @@ int main(int argc, char **argv)
     QPrinter *printer = EnvelopePrinter();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(output.filePath(QStringLiteral("print.pdf")));
-    timer.restart();
-    TfrmPrintLetterStatus *window = ShowPrintLetterStatus(job);
-    QSignalSpy ended(window, &TfrmPrintLetterStatus::PrintEnded);
-    ended.wait(600000);
-    const qint64 printed = timer.elapsed();
-    delete window;
+    QList<double> printed, bare, ratio;
+    for (int round = 0; round < rounds; ++round) {
+        timer.restart();
+        TfrmPrintLetterStatus *window = ShowPrintLetterStatus(job);
+        QSignalSpy ended(window, &TfrmPrintLetterStatus::PrintEnded);
+        ended.wait(600000);
+        printed << timer.nsecsElapsed() / 1e6;
+        delete window;
 
-    // The same texts at one size, without fitting, notifications or a thread.
-    timer.restart();
-    {
-        QPrinter bare(QPrinter::HighResolution);
-        bare.setOutputFormat(QPrinter::PdfFormat);
-        bare.setOutputFileName(output.filePath(QStringLiteral("bare.pdf")));
-        bare.setFullPage(true);
-        bare.setPageSize(QPageSize(QSizeF(220, 110), QPageSize::Millimeter));
-        QPainter painter(&bare);
-        painter.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
-        for (int i = 0; i < job.size(); ++i) {
-            if (i > 0)
-                bare.newPage();
-            int y = 400;
-            for (int field = 0; field < PrintLetterReceiverCount; ++field, y += 300)
-                painter.drawText(400, y, job.at(i).Texts[size_t(field)]);
+        // The same texts at one size, without fitting, notifications or a thread.
+        timer.restart();
+        {
+            QPrinter page(QPrinter::HighResolution);
+            page.setOutputFormat(QPrinter::PdfFormat);
+            page.setOutputFileName(output.filePath(QStringLiteral("bare.pdf")));
+            page.setFullPage(true);
+            page.setPageSize(QPageSize(QSizeF(220, 110), QPageSize::Millimeter));
+            QPainter painter(&page);
+            painter.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
+            for (int i = 0; i < job.size(); ++i) {
+                if (i > 0)
+                    page.newPage();
+                int y = 400;
+                for (int field = 0; field < PrintLetterReceiverCount; ++field, y += 300)
+                    painter.drawText(400, y, job.at(i).Texts[size_t(field)]);
+            }
         }
+        bare << timer.nsecsElapsed() / 1e6;
+        ratio << printed.last() / bare.last();
     }
-    const qint64 bareTime = timer.elapsed();
-    std::printf("print to PDF: %d envelopes in %lld ms; bare drawing %lld ms (ratio %.2f)\n",
-                envelopes, printed, bareTime, bareTime > 0 ? double(printed) / bareTime : 0.0);
+    std::printf("print to PDF, %d envelopes (%d rounds): bare drawing min %.0f / median %.0f ms | "
+                "status window and thread min %.0f / median %.0f ms | ratio min %.2f / median "
+                "%.2f\n",
+                envelopes, rounds, *std::min_element(bare.begin(), bare.end()), median(bare),
+                *std::min_element(printed.begin(), printed.end()), median(printed),
+                *std::min_element(ratio.begin(), ratio.end()), median(ratio));
     std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/CallAndWait.h"
 
+#include <QPointer>
+
 SenderThread::SenderThread(QObject *window, QObject *parent)
     : QThread(parent)
     , m_window(window)
@@ -24,6 +26,7 @@ bool SenderThread::isStopRequested() const
 
 void SenderThread::stop()
 {
+    m_stopped = true;
     requestStop();
     requestInterruption();
     interruptJob();
@@ -33,4 +36,13 @@ void SenderThread::stop()
 bool SenderThread::callWindow(std::function<void()> work)
 {
     return CallAndWait(m_window, std::move(work));
+}
+
+void SenderThread::notifyWindow(std::function<void()> work)
+{
+    // Runs on the window's thread, as stop() does: a stopped worker's notice is dropped.
+    PostedCall(m_window, [self = QPointer<SenderThread>(this), work = std::move(work)] {
+        if (self && !self->m_stopped)
+            work();
+    });
 }

@@ -31,8 +31,12 @@ protected:
     virtual void interruptJob() {}
     // Runs work on the window's thread and waits; false when it was abandoned by stop().
     bool callWindow(std::function<void()> work);
+    // Hands work to the window's thread without waiting: for what only shows, such
+    // as progress. Work still queued when stop() ends the worker is dropped.
+    void notifyWindow(std::function<void()> work);
 
 private:
     QObject *m_window;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_stopped{false};
 };

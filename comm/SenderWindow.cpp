@@ -55,6 +55,8 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
     lvwStatus = new QTreeWidget(this);
     lvwStatus->setObjectName(QStringLiteral("lvwStatus"));
     lvwStatus->setRootIsDecorated(false);
+    // One line per row: no row is measured when its state changes.
+    lvwStatus->setUniformRowHeights(true);
     lvwStatus->setHeaderLabels(
         {QStringLiteral("任务"), QStringLiteral("状态"), QStringLiteral("结果描述")});
     lvwStatus->header()->resizeSection(TaskColumn, 260);
@@ -132,7 +134,7 @@ void SenderWindow::showJobUnderWay(int job)
     m_progressPending = false;
     m_progressTimer->stop();
     lblStatus->clear();
-    pbrSend->setValue(0);
+    setProgressValue(0);
 }
 
 int SenderWindow::takeNextJob()
@@ -161,9 +163,18 @@ void SenderWindow::applyProgress()
     if (!m_progressPending)
         return;
     m_progressPending = false;
-    pbrSend->setValue(m_pendingPosition);
+    setProgressValue(m_pendingPosition);
     lblStatus->setText(m_pendingText);
     m_progressShown.start();
+}
+
+void SenderWindow::setProgressValue(int value)
+{
+    if (value == pbrSend->value())
+        return;
+    pbrSend->setUpdatesEnabled(false);
+    pbrSend->setValue(value);
+    pbrSend->setUpdatesEnabled(true);
 }
 
 void SenderWindow::showResult(bool failed, const QString &text)

@@ -66,6 +66,9 @@ protected:
     // The outcome of the job handed out last: its row, then the next job's prompt
     // or, after the last job, "关闭(&C)".
     void showResult(bool failed, const QString &text);
+    // Sets the progress bar, painted with the rest of the window by the event loop:
+    // QProgressBar::setValue() alone repaints at once at either end of its range.
+    void setProgressValue(int value);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

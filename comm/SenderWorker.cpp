@@ -16,7 +16,9 @@ void SenderWorker::progress(int position, const QString &text)
         return;
     m_shownPosition = position;
     m_shownText = text;
-    callWindow([this, position, text] {
+    // Progress only shows: the worker does not wait for it. It reaches the window
+    // before the job's result, which is posted after it.
+    notifyWindow([this, position, text] {
         if (OnProgress)
             OnProgress(position, text);
     });

@@ -14,11 +14,12 @@ struct SendOutcome
 };
 
 // The batch worker of a sender window: it takes one job after the other from the
-// window, sends it and reports the outcome. Its events (next job, progress,
-// result) run on the window's thread through the stop-aware blocking call, the
-// worker waiting for each; the window's controls, jobs and database are touched
-// only there. A stop requested by the window's cancel is read between jobs: the
-// job under way runs to its end and is still reported.
+// window, sends it and reports the outcome. Its events run on the window's
+// thread: the next job and the result through the stop-aware blocking call, the
+// worker waiting for each; progress steps posted without waiting, in order before
+// the result. The window's controls, jobs and database are touched only there. A stop requested by
+// the window's cancel is read between jobs: the job under way runs to its end and is still
+// reported.
 class SenderWorker : public SenderThread
 {
     Q_OBJECT

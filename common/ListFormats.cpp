@@ -1,11 +1,14 @@
 #include "ListFormats.h"
 
+#include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/Money.h"
 
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -264,7 +267,49 @@ const CurrencyFormat &currencyFormat()
     return *format;
 }
 
+// The amount of a value's renderNumber() text ("%.6f" without trailing zeros),
+// read from its six decimals as Money::fromText() reads that text; empty when the
+// amount is too large to be worth the shortcut.
+std::optional<Money> moneyOfNumber(double value)
+{
+    constexpr int MaxWholeDigits = 14; // well inside Money's range
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    if (error != std::errc())
+        return std::nullopt;
+    const char *at = text;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    const char *point = end - 7;
+    if (point < at || *point != '.' || point - at > MaxWholeDigits)
+        return std::nullopt;
+    qint64 count = 0;
+    for (; at < point; ++at)
+        count = count * 10 + (*at - '0');
+    for (const char *digit = point + 1; digit < point + 5; ++digit)
+        count = count * 10 + (*digit - '0');
+    // The last two decimals round the fourth half away from zero.
+    if ((point[5] - '0') * 10 + (point[6] - '0') >= 50)
+        ++count;
+    return Money::fromTenThousandths(negative ? -count : count);
+}
+
 } // namespace
+
+bool AppendFormattedNumber(QByteArray &out, double value, TDataType format)
+{
+    if (format == dtMoney && std::isfinite(value)) {
+        const CurrencyFormat &currency = currencyFormat();
+        if (currency.isUsable()) {
+            if (const std::optional<Money> amount = moneyOfNumber(value);
+                amount && currency.append(out, *amount))
+                return true;
+        }
+    }
+    return AppendFormatted(out, ColumnValues::renderNumber(value).toUtf8(), format);
+}
 
 QByteArrayView TrimmedUtf8(QByteArrayView text)
 {

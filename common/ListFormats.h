@@ -27,5 +27,9 @@ QString FormatByDataType(const QString &text, TDataType format, bool *ok = nullp
 // The same for a UTF-8 text, appended to out; false where FormatByDataType gives
 // *ok false.
 bool AppendFormatted(QByteArray &out, QByteArrayView text, TDataType format);
+// The same for a floating-point value as the fills read it, that is for the text
+// ColumnValues::renderNumber() gives; a money column's amount is written without
+// that text.
+bool AppendFormattedNumber(QByteArray &out, double value, TDataType format);
 // The UTF-8 text without the white space that QString::trimmed() removes.
 QByteArrayView TrimmedUtf8(QByteArrayView text);

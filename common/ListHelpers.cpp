@@ -305,8 +305,20 @@ std::optional<Result> fillDirect(sqlite3 *handle, const QString &sql, TListView 
         model->beginRow();
         bool read = true;
         for (int line = 0; line < readLines && read; ++line) {
+            const int field = columns.lineFields.at(line);
+            // An amount kept as a floating-point number is formatted from the number,
+            // not from its text read back.
+            if (!isActivityList && lineFormats.at(line) == dtMoney &&
+                (line == 0 || line < layout.firstHidden) && !textField.at(field) &&
+                !columns.booleanField.at(field) &&
+                sqlite3_column_type(statement, field) == SQLITE_FLOAT) {
+                AppendFormattedNumber(model->newRowText(), sqlite3_column_double(statement, field),
+                                      dtMoney);
+                model->endColumn();
+                continue;
+            }
             QByteArrayView value;
-            read = readField(columns.lineFields.at(line), &value);
+            read = readField(field, &value);
             value = TrimmedUtf8(value);
             if (line == 0 || line < layout.firstHidden) {
                 // Shown: formatted straight into the list's texts.

@@ -4,11 +4,13 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include <memory>
-
 namespace {
 
-struct CallState
+constexpr int StopCheckMilliseconds = 20;
+
+} // namespace
+
+struct PostedCall::State
 {
     QMutex mutex;
     QWaitCondition finished;
@@ -16,25 +18,21 @@ struct CallState
     bool abandoned = false;
 };
 
-constexpr int StopCheckMilliseconds = 20;
-
-} // namespace
-
-bool CallAndWait(QObject *context, std::function<void()> work)
+PostedCall::PostedCall(QObject *context, std::function<void()> work)
 {
     // Without its context the work has no thread to run on: never on the caller's,
     // which is a worker that must not touch windows.
     if (!context)
-        return false;
-    QThread *caller = QThread::currentThread();
-    if (context->thread() == caller) {
+        return;
+    m_state = std::make_shared<State>();
+    if (context->thread() == QThread::currentThread()) {
         work();
-        return true;
+        m_state->done = true;
+        return;
     }
-    auto state = std::make_shared<CallState>();
     QMetaObject::invokeMethod(
         context,
-        [state, work = std::move(work)] {
+        [state = m_state, work = std::move(work)] {
             {
                 QMutexLocker lock(&state->mutex);
                 if (state->abandoned)
@@ -46,14 +44,25 @@ bool CallAndWait(QObject *context, std::function<void()> work)
             state->finished.wakeAll();
         },
         Qt::QueuedConnection);
+}
 
-    QMutexLocker lock(&state->mutex);
-    while (!state->done) {
+bool PostedCall::wait()
+{
+    if (!m_state)
+        return false;
+    QThread *caller = QThread::currentThread();
+    QMutexLocker lock(&m_state->mutex);
+    while (!m_state->done) {
         if (caller->isInterruptionRequested()) {
-            state->abandoned = true;
+            m_state->abandoned = true;
             return false;
         }
-        state->finished.wait(&state->mutex, StopCheckMilliseconds);
+        m_state->finished.wait(&m_state->mutex, StopCheckMilliseconds);
     }
     return true;
+}
+
+bool CallAndWait(QObject *context, std::function<void()> work)
+{
+    return PostedCall(context, std::move(work)).wait();
 }

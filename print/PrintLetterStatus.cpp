@@ -88,7 +88,7 @@ void TfrmPrintLetterStatus::setRowState(int row, const QString &state, const QSt
 void TfrmPrintLetterStatus::envelopePrinted()
 {
     const int total = int(m_job.size());
-    pbrSend->setValue(pbrSend->value() + 1);
+    setProgressValue(pbrSend->value() + 1);
     setRowState(m_printed, QStringLiteral("完成"));
     ++m_printed;
     if (m_printed < total) {
@@ -103,7 +103,7 @@ void TfrmPrintLetterStatus::jobDone()
     const int total = int(m_job.size());
     lblPrompt->setText(QStringLiteral("完成打印第 %1/%2 个信封！").arg(total).arg(total));
     setRowState(total - 1, QStringLiteral("完成"));
-    pbrSend->setValue(pbrSend->maximum());
+    setProgressValue(pbrSend->maximum());
     btnCancel->setText(QStringLiteral("关闭(&C)"));
 }
 

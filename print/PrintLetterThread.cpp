@@ -91,13 +91,11 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         }
         const int start = page * perPage;
         const int end = qMin(start + perPage, int(m_job.size()));
-        for (int envelope = start; envelope < end; ++envelope) {
-            if (!callWindow([this] {
-                    if (OnEnvelopePrinted)
-                        OnEnvelopePrinted();
-                }))
-                break;
-        }
+        // The page's envelopes in one call to the window, not one call each.
+        callWindow([this, count = end - start] {
+            for (int envelope = 0; envelope < count && OnEnvelopePrinted; ++envelope)
+                OnEnvelopePrinted();
+        });
         if (OnPageDrawing)
             OnPageDrawing(page);
         DrawEnvelopePage(&painter, layout, m_job, start,

@@ -3,6 +3,7 @@
 #include "activities/ActionRecord.h"
 #include "data/SharedTypes.h"
 #include "platform/Clock.h"
+#include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 
 #include "support/TestInstallation.h"
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <cmath>
 
 class TestListViews : public QObject
 {
@@ -24,6 +27,8 @@ private slots:
     void formatByDataType();
     void moneyInEachLocale_data();
     void moneyInEachLocale();
+    void moneyFromANumber_data();
+    void moneyFromANumber();
     void listCompare_data();
     void listCompare();
     void columnClickSequence();
@@ -184,6 +189,40 @@ void TestListViews::moneyInEachLocale()
         QCOMPARE(FormatByDataType(QString::fromLatin1(amount), dtMoney),
                  current.toCurrencyString(QByteArray(amount).toDouble()));
     }
+}
+
+// A stored floating-point amount is formatted from the number: as its text would
+// be, rounding included (ties at the seventh decimal, half cents, large amounts).
+void TestListViews::moneyFromANumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative zero") << -0.0;
+    QTest::newRow("tiny negative") << -0.0000001;
+    QTest::newRow("cents") << 1234.56;
+    QTest::newRow("half cent") << 0.005;
+    QTest::newRow("negative half cent") << -2.345;
+    QTest::newRow("just under half a cent") << 0.0049999;
+    QTest::newRow("seventh decimal tie") << 0.0078125;
+    QTest::newRow("sixth decimal rounds") << 12.3456789;
+    QTest::newRow("fourteen digits") << 98765432109876.5;
+    QTest::newRow("beyond the shortcut") << 1.5e17;
+    QTest::newRow("not a number") << std::nan("");
+}
+
+void TestListViews::moneyFromANumber()
+{
+    QFETCH(double, value);
+    for (const QLocale &locale :
+         {QLocale(QLocale::Chinese, QLocale::China), QLocale(QStringLiteral("de_DE"))}) {
+        QLocale::setDefault(locale);
+        QByteArray fromNumber;
+        QByteArray fromText;
+        QCOMPARE(AppendFormattedNumber(fromNumber, value, dtMoney),
+                 AppendFormatted(fromText, ColumnValues::renderNumber(value).toUtf8(), dtMoney));
+        QCOMPARE(fromNumber, fromText);
+    }
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 void TestListViews::listCompare_data()

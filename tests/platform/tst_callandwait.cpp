@@ -12,6 +12,8 @@ class TestCallAndWait : public QObject
 private slots:
     void runsOnTheContextThread();
     void stopEndsTheWait();
+    void postedCallRunsWhileTheWorkerGoesOn();
+    void stopDropsAPostedCallNotYetRun();
 };
 
 void TestCallAndWait::runsOnTheContextThread()
@@ -49,6 +51,49 @@ void TestCallAndWait::stopEndsTheWait()
     }));
     worker->start();
     while (!waiting)
+        QThread::yieldCurrentThread();
+    worker->requestInterruption();
+    QVERIFY(worker->wait());
+    QCOMPARE(result.load(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+}
+
+// The worker goes on after posting; its wait returns once the work has run, in
+// the order posted, on the context's thread.
+void TestCallAndWait::postedCallRunsWhileTheWorkerGoesOn()
+{
+    QStringList order;
+    std::atomic<bool> posted{false};
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        PostedCall first(this, [&] { order << QStringLiteral("first"); });
+        PostedCall second(this, [&] { order << QStringLiteral("second"); });
+        posted = true;
+        result = first.wait() && second.wait() ? 1 : 0;
+    }));
+    worker->start();
+    // The worker does not wait for this thread to run the work before it goes on.
+    QTRY_VERIFY(posted);
+    QTRY_VERIFY(worker->isFinished());
+    QCOMPARE(result.load(), 1);
+    QCOMPARE(order, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+void TestCallAndWait::stopDropsAPostedCallNotYetRun()
+{
+    bool ran = false;
+    std::atomic<bool> posted{false};
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        PostedCall call(this, [&] { ran = true; });
+        posted = true;
+        while (!QThread::currentThread()->isInterruptionRequested())
+            QThread::yieldCurrentThread();
+        result = call.wait() ? 1 : 0;
+    }));
+    worker->start();
+    while (!posted)
         QThread::yieldCurrentThread();
     worker->requestInterruption();
     QVERIFY(worker->wait());
