@@ -134,7 +134,8 @@ QString readPlaces(const QSqlDatabase &db, PlacesTree *tree)
 }
 
 // Depth first from the starts, in the browser's order, each folder once: a
-// folder met again means its parent links form a cycle, and the file is damaged.
+// folder met again (parent links in a cycle, one root inside another) means the
+// file is damaged.
 // Nothing is taken from a damaged file. Without recursion, so that folders
 // nested however deep cannot exhaust the stack.
 QString walkPlaces(const PlacesTree &tree, QList<Favorite> *favorites)
@@ -164,7 +165,7 @@ QString walkPlaces(const PlacesTree &tree, QList<Favorite> *favorites)
                 append(&found, row.title, row.url);
             } else if (row.type == PlacesFolder && row.id != tree.tags) {
                 if (visited.contains(row.id))
-                    return QStringLiteral("文件中书签文件夹的上下级关系有循环，文件已损坏。");
+                    return QStringLiteral("文件中书签文件夹的上下级关系已损坏。");
                 visited.insert(row.id);
                 const auto inner = tree.children.constFind(row.id);
                 if (inner != tree.children.cend())

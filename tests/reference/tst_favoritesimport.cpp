@@ -181,7 +181,7 @@ void TestFavoritesImport::damagedFirefoxPlaces_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QByteArray>("bytes"); // in place of the file when not empty
     QTest::addColumn<QString>("reason");
-    const QString cycle = QStringLiteral("文件中书签文件夹的上下级关系有循环，文件已损坏。");
+    const QString cycle = QStringLiteral("文件中书签文件夹的上下级关系已损坏。");
     using BrowserFixtures::FirefoxSchema;
     QTest::newRow("folder 0 at the top, its own parent")
         << FirefoxSchema::Current << BrowserFixtures::FolderCycleStatement << QByteArray() << cycle;

@@ -585,7 +585,7 @@ void TestWebURLWindows::importFromAnOldOrDamagedFirefox_data()
     QTest::newRow("folder cycle: refused, nothing stored")
         << true
         << QStringList{QStringLiteral("无法读取收藏夹文件“%1”。\n"
-                                      "文件中书签文件夹的上下级关系有循环，文件已损坏。")}
+                                      "文件中书签文件夹的上下级关系已损坏。")}
         << 0;
 }
 
