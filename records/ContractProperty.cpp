@@ -382,8 +382,10 @@ void TfrmContractProperty::fillProducts()
     QStringList ids;
     LoadIDValues(ids, QStringLiteral("SELECT Product AS ID FROM ContractProduct WHERE Contract=?"),
                  {m_currentID});
-    FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID), ContractProductFormats(),
-                      false);
+    const Result filled = FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID),
+                                            ContractProductFormats(), false);
+    if (!filled)
+        ShowErrorMessage(filled.error());
     ResortList(lvwProduct);
 }
 
