@@ -11,6 +11,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
+#include "common/PrintCheck.h"
 #include "common/ProductInfo.h"
 #include "common/RecordWindow.h"
 #include "common/Shell.h"
@@ -832,10 +833,11 @@ void TfrmMain::miFilePrintClick()
     QPrintDialog dialog(printer(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (auto *window = dynamic_cast<TRecordWindow *>(child))
-        window->printRecord(printer());
-    else
-        PrintWindowImage(child, printer());
+    auto *window = dynamic_cast<TRecordWindow *>(child);
+    const bool printed =
+        window ? window->printRecord(printer()) : PrintWindowImage(child, printer());
+    if (!printed)
+        ShowInfo(PrintNotStartedText(*printer()));
 }
 
 void TfrmMain::miFilePrintSetupClick()

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QRadioButton>
+#include <QThread>
 
 namespace {
 
@@ -61,20 +63,12 @@ QSqlDatabase mainConnection()
     return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
 }
 
-SmtpLoginTester defaultSmtpLoginTester()
-{
-    return [](const QString &host, int port, const QString &login, const QString &password) {
-        return testSmtpLogin(SmtpAccount{host, port, login, password}).ok();
-    };
-}
-
 } // namespace
 
 TfrmSystemOption::TfrmSystemOption(QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TfrmSystemOption>())
     , m_internetCheck(IsInternetConnected)
-    , m_smtpLoginTester(defaultSmtpLoginTester())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmSystemOption"));
@@ -114,7 +108,15 @@ TfrmSystemOption::TfrmSystemOption(QWidget *parent)
     loadSettings();
 }
 
-TfrmSystemOption::~TfrmSystemOption() = default;
+TfrmSystemOption::~TfrmSystemOption()
+{
+    // The connection closes at once; its thread ends with it.
+    cancelSmtpTest();
+    if (m_smtpTestThread) {
+        m_smtpTestThread->wait();
+        delete m_smtpTestThread;
+    }
+}
 
 void TfrmSystemOption::insertPage(QWidget *page, const QString &title, int index)
 {
@@ -303,6 +305,14 @@ void TfrmSystemOption::bbnOkClick()
 
 void TfrmSystemOption::btnTestSmtpClick()
 {
+    if (m_smtpTestThread)
+        cancelSmtpTest();
+    else
+        startSmtpTest();
+}
+
+void TfrmSystemOption::startSmtpTest()
+{
     if (!m_internetCheck || !m_internetCheck()) {
         ShowPlainMessage(QStringLiteral("您没有链接到 Internet！"));
         return;
@@ -311,10 +321,55 @@ void TfrmSystemOption::btnTestSmtpClick()
     const int port = m_ui->edtPort->text().toInt(&isNumber, 10);
     if (isNumber)
         m_smtpTestPort = port;
-    const bool accepted =
-        m_smtpLoginTester &&
-        m_smtpLoginTester(m_ui->edtSMTPServerName->text(), m_smtpTestPort,
-                          m_ui->edtSMTPServerUser->text(), m_ui->edtSMTPServerPassword->text());
+    const SmtpAccount account{m_ui->edtSMTPServerName->text(), m_smtpTestPort,
+                              m_ui->edtSMTPServerUser->text(), m_ui->edtSMTPServerPassword->text()};
+    // The worker owns copies only: the dialog may close while it waits on the server.
+    auto client = std::make_shared<SmtpClient>(account);
+    const SmtpLoginTester tester = m_smtpLoginTester;
+    QPointer<TfrmSystemOption> dialog(this);
+    m_smtpTestClient = client;
+    m_smtpTestCancelled = false;
+    m_smtpTestThread = QThread::create([dialog, client, tester, account] {
+        const bool accepted =
+            tester ? tester(account.host, account.port, account.login, account.password)
+                   : client->testLogin().ok();
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, accepted] {
+                if (dialog)
+                    dialog->smtpTestFinished(accepted);
+            },
+            Qt::QueuedConnection);
+    });
+    m_smtpTestCaption = m_ui->btnTestSmtp->text();
+    m_ui->btnTestSmtp->setText(QStringLiteral("取消测试"));
+    setCursor(Qt::BusyCursor);
+    m_smtpTestThread->start();
+}
+
+void TfrmSystemOption::cancelSmtpTest()
+{
+    if (!m_smtpTestThread || m_smtpTestCancelled)
+        return;
+    m_smtpTestCancelled = true;
+    m_smtpTestClient->abort();
+    m_ui->btnTestSmtp->setText(m_smtpTestCaption);
+    // Until the worker has let go of the connection, a moment at most.
+    m_ui->btnTestSmtp->setEnabled(false);
+    unsetCursor();
+}
+
+void TfrmSystemOption::smtpTestFinished(bool accepted)
+{
+    m_smtpTestThread->wait();
+    delete m_smtpTestThread;
+    m_smtpTestThread = nullptr;
+    m_smtpTestClient.reset();
+    m_ui->btnTestSmtp->setEnabled(true);
+    if (std::exchange(m_smtpTestCancelled, false))
+        return;
+    m_ui->btnTestSmtp->setText(m_smtpTestCaption);
+    unsetCursor();
     ShowPlainMessage(accepted ? QStringLiteral("测试链接成功！")
                               : QStringLiteral("测试链接失败！"));
 }

@@ -9,6 +9,8 @@
 #include <memory>
 
 class QGroupBox;
+class QThread;
+class SmtpClient;
 class TLetterPrintPage;
 class TLetterSenderPage;
 
@@ -17,6 +19,7 @@ class TfrmSystemOption;
 }
 
 // Tries the login on the SMTP server: true only when the server accepted it.
+// Runs on a worker thread.
 using SmtpLoginTester = std::function<bool(const QString &host, int port, const QString &login,
                                            const QString &password)>;
 
@@ -35,9 +38,13 @@ public:
     int currentPage() const;
 
     void bbnOkClick();
+    // "链接测试": starts the test on a worker thread; while it runs the button
+    // cancels it, which closes the connection and shows nothing.
     void btnTestSmtpClick();
+    bool isTestingSmtp() const { return m_smtpTestThread != nullptr; }
 
-    // Test seams: the connection state and the login test of "链接测试".
+    // Test seams: the connection state and the login test of "链接测试" (none:
+    // the real test against the server).
     void setInternetCheck(std::function<bool()> check);
     void setSmtpLoginTester(SmtpLoginTester tester);
 
@@ -48,6 +55,9 @@ private:
     void loadSettings();
     Result saveSettings();
     void applySuspendEnabling();
+    void startSmtpTest();
+    void cancelSmtpTest();
+    void smtpTestFinished(bool accepted);
     // Puts a page among the tabs by its TOptionsPage index.
     void insertPage(QWidget *page, const QString &title, int index);
 
@@ -57,6 +67,10 @@ private:
     std::function<bool()> m_internetCheck;
     SmtpLoginTester m_smtpLoginTester;
     int m_smtpTestPort = 25; // the test keeps its last port while the field holds no number
+    QThread *m_smtpTestThread = nullptr;
+    std::shared_ptr<SmtpClient> m_smtpTestClient; // the running test's, for cancel
+    bool m_smtpTestCancelled = false;
+    QString m_smtpTestCaption;
 };
 
 inline TfrmSystemOption *frmSystemOption = nullptr;

@@ -73,7 +73,8 @@ void run(TfrmContract *window, const char *name, int mode, int rounds)
             TListView list;
             list.setColumns({"编号", "主题", "总金额", "已收款", "未收款", "签单日期", "描述"});
             timer.start();
-            FillListViewFromSQL(sql, &list, formats, false);
+            if (const Result filled = FillListViewFromSQL(sql, &list, formats, false); !filled)
+                qFatal("%s", qPrintable(filled.error())); // the timings would mean nothing
             fill << timer.nsecsElapsed() / 1e6;
         }
         timer.restart();

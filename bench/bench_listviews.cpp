@@ -107,7 +107,8 @@ Round runRound(const QString &sql)
 
     QElapsedTimer timer;
     timer.start();
-    FillListViewFromSQL(sql, &list, CustomerFormats, false);
+    if (const Result filled = FillListViewFromSQL(sql, &list, CustomerFormats, false); !filled)
+        qFatal("%s", qPrintable(filled.error())); // the timings would mean nothing
     round.fill = timer.nsecsElapsed() / 1e6;
     list.repaint(); // formatted rows on screen
     round.shown = timer.nsecsElapsed() / 1e6;

@@ -192,8 +192,11 @@ void runList(const Case &search, int rounds)
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        FillListViewFiltered(search.filter.sql, &list, search.displaySQL, search.formats, false,
-                             search.filter.boundValues);
+        const Result filled =
+            FillListViewFiltered(search.filter.sql, &list, search.displaySQL, search.formats, false,
+                                 search.filter.boundValues);
+        if (!filled)
+            qFatal("%s", qPrintable(filled.error())); // the timings would mean nothing
         ResortList(&list);
         fill << timer.nsecsElapsed() / 1e6;
         list.repaint();

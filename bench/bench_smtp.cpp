@@ -191,7 +191,8 @@ int main(int argc, char **argv)
     // Warm both paths (and the server) up.
     for (int i = 0; i < 10; ++i) {
         bareSend(url, sample);
-        SmtpClient(account).send(benchMessage(attachment, i));
+        // Warming up only: the timed sends below count their failures.
+        (void)SmtpClient(account).send(benchMessage(attachment, i));
     }
 
     QElapsedTimer timer;

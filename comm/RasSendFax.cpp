@@ -193,9 +193,9 @@ void TfrmRasSendFax::RecordSentAction()
         return;
     const TFaxItem &item = JobList[job];
     // A fax that went out stays sent when it cannot be recorded.
-    ::RecordSentAction(mainConnection(),
-                       {item.Kind, item.ID, QStringLiteral("自动发送的传真给 ") + item.FaxNumber,
-                        coverTextOf(item), pamFax, FaxSenderTexts::Sent});
+    (void)::RecordSentAction(
+        mainConnection(), {item.Kind, item.ID, QStringLiteral("自动发送的传真给 ") + item.FaxNumber,
+                           coverTextOf(item), pamFax, FaxSenderTexts::Sent});
 }
 
 void TfrmRasSendFax::clearGlobalReference()

@@ -86,10 +86,11 @@ void TfrmRasSendShortMessage::RecordSentAction()
         return;
     const TShortMessageItem &item = JobList[job];
     // A message that went out stays sent when it cannot be recorded.
-    ::RecordSentAction(mainConnection(),
-                       {item.Kind, item.ID, QStringLiteral("自动发送的手机短消息给 ") + item.Mobile,
-                        item.Content + QStringLiteral("\r\n") + item.Signature, pamShortMessage,
-                        ShortMessageSenderTexts::Sent});
+    (void)::RecordSentAction(mainConnection(),
+                             {item.Kind, item.ID,
+                              QStringLiteral("自动发送的手机短消息给 ") + item.Mobile,
+                              item.Content + QStringLiteral("\r\n") + item.Signature,
+                              pamShortMessage, ShortMessageSenderTexts::Sent});
 }
 
 void TfrmRasSendShortMessage::clearGlobalReference()

@@ -185,8 +185,11 @@ void SenderWindow::showResult(bool failed, const QString &text)
     if (!row)
         return;
     row->setText(StateColumn, failed ? QStringLiteral("失败") : QStringLiteral("成功"));
-    if (failed)
+    if (failed) {
         row->setText(ResultColumn, text);
+        // The column is narrow; the server's words must stay readable.
+        row->setToolTip(ResultColumn, text);
+    }
     if (job + 1 >= jobCount())
         btnCancel->setText(CloseText);
     else if (!m_worker->isStopRequested())

@@ -7,6 +7,9 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <mutex>
 
 namespace {
@@ -16,6 +19,8 @@ constexpr long ResponseTimeoutSeconds = 60;
 
 QMutex trustedAuthoritiesMutex;
 QByteArray trustedAuthoritiesFile;
+std::atomic<long> testConnectTimeoutSeconds{0};
+std::atomic<long> testResponseTimeoutSeconds{0};
 
 void initialiseCurl()
 {
@@ -23,13 +28,16 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The command word of a line the client sent; empty for anything else (such as
-// the base64 lines of AUTH LOGIN, which must not be kept).
+// The command word of a line the client sent ("DATA\r\n" and "MAIL FROM:<a>" alike);
+// empty for anything else (such as the base64 lines of AUTH LOGIN, which must not
+// be kept).
 QByteArray commandOf(const QByteArray &line)
 {
     static const QList<QByteArray> commands = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL",
                                                "RCPT", "DATA", "QUIT",     "RSET", "NOOP"};
-    const QByteArray word = line.left(line.indexOf(' ')).trimmed().toUpper();
+    const QByteArray trimmed = line.trimmed();
+    const qsizetype blank = trimmed.indexOf(' ');
+    const QByteArray word = (blank < 0 ? trimmed : trimmed.left(blank)).toUpper();
     return commands.contains(word) ? word : QByteArray();
 }
 
@@ -90,6 +98,26 @@ struct SmtpClient::Session
 
     bool aborted() const { return client->m_abort; }
 
+    curl_socket_t openSocket(int family, int type, int protocol)
+    {
+        QMutexLocker lock(&client->m_socketsMutex);
+        if (aborted())
+            return CURL_SOCKET_BAD;
+        const int socket = ::socket(family, type | SOCK_CLOEXEC, protocol);
+        if (socket >= 0)
+            client->m_sockets.append(socket);
+        return socket;
+    }
+
+    void closeSocket(curl_socket_t socket)
+    {
+        {
+            QMutexLocker lock(&client->m_socketsMutex);
+            client->m_sockets.removeOne(socket);
+        }
+        ::close(socket);
+    }
+
     void report(SmtpEvent event, qint64 bytes = 0)
     {
         if (client->m_progress)
@@ -113,13 +141,23 @@ struct SmtpClient::Session
         replyLines += (replyLines.isEmpty() ? "" : " ") + line.trimmed();
         if (!last)
             return;
-        if (replyLines.startsWith('4') || replyLines.startsWith('5')) {
-            errorReply = replyLines;
+        const QByteArray reply = std::exchange(replyLines, QByteArray());
+        // The goodbye that follows a failure says nothing about it.
+        if (lastCommand == "QUIT")
+            return;
+        if (reply.startsWith('4') || reply.startsWith('5')) {
+            errorReply = reply;
             errorCommand = lastCommand;
-        } else if (lastCommand == "AUTH" && replyLines.startsWith("235")) {
-            authAccepted = true;
+            // libcurl would go on in the clear, login and message included.
+            if (lastCommand == "STARTTLS")
+                client->shutdownSockets();
+            return;
         }
-        replyLines.clear();
+        // Accepted: an earlier refusal (EHLO answered by HELO) did not end the conversation.
+        errorReply.clear();
+        errorCommand.clear();
+        if (lastCommand == "AUTH" && reply.startsWith("235"))
+            authAccepted = true;
     }
 
     void sentCommandLine(const QByteArray &line)
@@ -176,7 +214,41 @@ static int smtpProgress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_
     return static_cast<SmtpClient::Session *>(context)->aborted() ? 1 : 0;
 }
 
+static curl_socket_t smtpOpenSocket(void *context, curlsocktype, curl_sockaddr *address)
+{
+    return static_cast<SmtpClient::Session *>(context)->openSocket(
+        address->family, address->socktype, address->protocol);
+}
+
+static int smtpCloseSocket(void *context, curl_socket_t socket)
+{
+    static_cast<SmtpClient::Session *>(context)->closeSocket(socket);
+    return 0;
+}
+
 } // extern "C"
+
+// What the server refused, by the command its refusal answered.
+static QString refusalText(const SmtpClient::Session &session, const QString &server)
+{
+    const QByteArray &command = session.errorCommand;
+    if (command.isEmpty() || command == "EHLO" || command == "HELO") // the greeting or the client
+        return QStringLiteral("发件服务器 %1 拒绝了连接").arg(server);
+    if (command == "STARTTLS")
+        return QStringLiteral("发件服务器 %1 拒绝了加密连接（STARTTLS）").arg(server);
+    if (command == "AUTH") {
+        return session.authLoginOffered || !session.authOffered
+                   ? QStringLiteral("发件服务器拒绝了登录帐号或密码")
+                   : QStringLiteral("发件服务器不接受 AUTH LOGIN 登录");
+    }
+    if (command == "MAIL")
+        return QStringLiteral("发件服务器拒绝了发件人地址 ") + QString::fromUtf8(session.sender);
+    if (command == "RCPT")
+        return QStringLiteral("发件服务器拒绝了收件人地址 ") + QString::fromUtf8(session.recipient);
+    if (command == "DATA") // the command itself, or the message after it
+        return QStringLiteral("发件服务器拒绝了这封邮件");
+    return QStringLiteral("与发件服务器 %1 通信失败").arg(server);
+}
 
 SmtpClient::SmtpClient(const SmtpAccount &account)
     : m_account(account)
@@ -188,6 +260,26 @@ void SmtpClient::setTrustedAuthoritiesForTests(const QString &pemFile)
 {
     QMutexLocker lock(&trustedAuthoritiesMutex);
     trustedAuthoritiesFile = pemFile.toLocal8Bit();
+}
+
+void SmtpClient::setTimeoutsForTests(std::chrono::seconds connect, std::chrono::seconds reply)
+{
+    testConnectTimeoutSeconds = long(connect.count());
+    testResponseTimeoutSeconds = long(reply.count());
+}
+
+void SmtpClient::abort()
+{
+    m_abort = true;
+    shutdownSockets();
+}
+
+void SmtpClient::shutdownSockets()
+{
+    // Wakes libcurl's wait at once; the socket itself stays libcurl's to close.
+    QMutexLocker lock(&m_socketsMutex);
+    for (const int socket : std::as_const(m_sockets))
+        ::shutdown(socket, SHUT_RDWR);
 }
 
 Result SmtpClient::send(const MailMessage &message)
@@ -213,11 +305,15 @@ Result SmtpClient::send(const QString &sender, const QString &recipient, const Q
 
 Result testSmtpLogin(const SmtpAccount &account)
 {
-    SmtpClient client(account);
-    SmtpClient::Session session;
+    return SmtpClient(account).testLogin();
+}
+
+Result SmtpClient::testLogin()
+{
+    Session session;
     session.connectOnly = true;
-    Result result = client.run(session);
-    if (result && !account.login.isEmpty() && !session.authAccepted) {
+    Result result = run(session);
+    if (result && !m_account.login.isEmpty() && !session.authAccepted) {
         return Result::failure(session.authOffered
                                    ? QStringLiteral("发件服务器不接受 AUTH LOGIN 登录")
                                    : QStringLiteral("发件服务器不提供登录验证（AUTH）"));
@@ -274,8 +370,12 @@ Result SmtpClient::run(Session &session)
         curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseTimeoutSeconds);
+    const long connectTimeout = testConnectTimeoutSeconds;
+    const long responseTimeout = testResponseTimeoutSeconds;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     connectTimeout > 0 ? connectTimeout : ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     responseTimeout > 0 ? responseTimeout : ResponseTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     if (!login.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, login.constData());
@@ -289,6 +389,10 @@ Result SmtpClient::run(Session &session)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, smtpProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &session);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, smtpOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &session);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, smtpCloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &session);
 
     curl_slist *recipients = nullptr;
     if (session.connectOnly) {
@@ -304,7 +408,11 @@ Result SmtpClient::run(Session &session)
     }
 
     const CURLcode code = curl_easy_perform(curl);
-    m_abort = false;
+    const bool aborted = m_abort.exchange(false);
+    // Set once the server took the connection, whether or not it ever answered.
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+    const bool reached = session.connected || connectTime > 0;
     if (code == CURLE_OK && session.transferBegun)
         session.report(SmtpEvent::TransferEnds);
     curl_easy_cleanup(curl); // closes a connect-only connection (QUIT)
@@ -314,11 +422,17 @@ Result SmtpClient::run(Session &session)
         session.report(SmtpEvent::Disconnected);
     if (code == CURLE_OK)
         return Result::success();
+    if (aborted)
+        return Result::failure(QStringLiteral("发送已取消"));
 
+    // A refusal ended the conversation: it names what was refused, whatever
+    // libcurl made of it.
+    if (!session.errorReply.isEmpty()) {
+        return Result::failure(refusalText(session, server) + QStringLiteral("：") +
+                               QString::fromUtf8(session.errorReply));
+    }
     QString text;
     switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        return Result::failure(QStringLiteral("发送已取消"));
     case CURLE_URL_MALFORMAT:
         text = QStringLiteral("发件服务器地址无效：") + host;
         break;
@@ -341,26 +455,15 @@ Result SmtpClient::run(Session &session)
                    : QStringLiteral("发件服务器不接受 AUTH LOGIN 登录");
         break;
     case CURLE_OPERATION_TIMEDOUT:
-        text = session.connected ? QStringLiteral("发件服务器 %1 没有应答").arg(server)
-                                 : QStringLiteral("无法连接到发件服务器 ") + server;
+        text = reached ? QStringLiteral("发件服务器 %1 没有应答").arg(server)
+                       : QStringLiteral("无法连接到发件服务器 ") + server;
         break;
     default:
-        if (session.errorCommand == "MAIL")
-            text =
-                QStringLiteral("发件服务器拒绝了发件人地址 ") + QString::fromUtf8(session.sender);
-        else if (session.errorCommand == "RCPT")
-            text = QStringLiteral("发件服务器拒绝了收件人地址 ") +
-                   QString::fromUtf8(session.recipient);
-        else if (session.errorCommand == "DATA")
-            text = QStringLiteral("发件服务器拒绝了这封邮件");
-        else
-            text = QStringLiteral("与发件服务器 %1 通信失败").arg(server);
+        text = QStringLiteral("与发件服务器 %1 通信失败").arg(server);
         break;
     }
-    // The server's own words, else libcurl's (which never hold the password).
-    if (!session.errorReply.isEmpty())
-        text += QStringLiteral("：") + QString::fromUtf8(session.errorReply);
-    else if (errorBuffer[0])
+    // libcurl's own words, which never hold the password.
+    if (errorBuffer[0])
         text += QStringLiteral("（%1）").arg(QString::fromUtf8(errorBuffer).trimmed());
     return Result::failure(text);
 }

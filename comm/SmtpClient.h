@@ -3,9 +3,12 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 struct MailMessage;
@@ -34,9 +37,11 @@ struct SmtpProgress
 // Sends messages over SMTP through libcurl, one blocking connection per message:
 // "smtps://" on port 465, else "smtp://" upgraded by STARTTLS whenever the
 // server offers it; the server's certificate is checked against the system's
-// trusted authorities; AUTH LOGIN when a login is set. Error texts are Chinese,
-// followed by the server's own reply when there was one. The password is never
-// written anywhere.
+// trusted authorities; AUTH LOGIN when a login is set. A server that offers
+// STARTTLS and then refuses it gets nothing more, the login least of all. Error
+// texts are Chinese and name what the server refused (the connection, the
+// login, the sender, the recipient, the message), followed by the server's own
+// reply. The password is never written anywhere.
 class SmtpClient
 {
 public:
@@ -52,23 +57,31 @@ public:
     // Writes the message and sends it.
     Result send(const MailMessage &message);
 
-    // Ends the send under way, or the next one when none runs, as soon as
-    // libcurl lets it (any thread); that send fails with "发送已取消".
-    void abort() { m_abort = true; }
+    // Connects (STARTTLS when offered), authenticates when a login is set, and
+    // disconnects; see testSmtpLogin.
+    Result testLogin();
 
-    // Test seam: trust only the authorities in this PEM file instead of the
-    // system's (empty: the system's again).
+    // Ends the send or test under way at once by closing its connection, or the
+    // next one when none runs (any thread); that one fails with "发送已取消".
+    void abort();
+
+    // Test seams: trust only the authorities in this PEM file instead of the
+    // system's (empty: the system's again); wait this long for the connection
+    // and for each reply (zero: the usual 30 and 60 seconds again).
     static void setTrustedAuthoritiesForTests(const QString &pemFile);
+    static void setTimeoutsForTests(std::chrono::seconds connect, std::chrono::seconds reply);
 
     struct Session; // one connection's state, seen by libcurl's callbacks
 
 private:
-    friend Result testSmtpLogin(const SmtpAccount &account);
     Result run(Session &session);
+    void shutdownSockets();
 
     SmtpAccount m_account;
     ProgressHandler m_progress;
     std::atomic<bool> m_abort{false};
+    QMutex m_socketsMutex;
+    QList<int> m_sockets; // open sockets of the connection under way, for abort
 };
 
 // The options dialog's connection test: connects (STARTTLS when offered),

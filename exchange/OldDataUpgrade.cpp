@@ -441,9 +441,13 @@ Result copyOldData(const OldData &data, const QDateTime &now, const TUpgradeProg
     return Result::success();
 }
 
-void reconnectOwnData()
+// The program's own connection again after a failed upgrade; a failure is told
+// after the upgrade's own error.
+QString reconnectOwnData()
 {
-    dmeDatabase->Connect(MainDatabaseConnectionString());
+    const Result connected = dmeDatabase->Connect(MainDatabaseConnectionString());
+    return connected ? QString()
+                     : QStringLiteral("\r\n\r\n重新连接数据库失败：") + connected.error();
 }
 
 } // namespace
@@ -476,8 +480,9 @@ Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progre
         return Result::failure(QStringLiteral("没有空数据库文件“%1”。").arg(empty));
     CloseProcessConnections();
     if (const Result reset = RestoreDatabase(empty); !reset) {
-        reconnectOwnData();
-        return Result::failure(QStringLiteral("不能清空数据库：%1").arg(reset.error()));
+        const QString reconnected = reconnectOwnData();
+        return Result::failure(QStringLiteral("不能清空数据库：%1").arg(reset.error()) +
+                               reconnected);
     }
 
     // The data lies only in the backup now: a failure brings it back.
@@ -486,12 +491,13 @@ Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progre
         return copied;
     CloseProcessConnections();
     const Result restored = RestoreDatabase(backup);
-    reconnectOwnData();
+    const QString reconnected = reconnectOwnData();
     return Result::failure(
         copied.error() + QStringLiteral("\r\n\r\n") +
         (restored
              ? QStringLiteral("原有数据已经从备份文件“%1”恢复。").arg(backup)
-             : QStringLiteral("从备份文件“%1”恢复原有数据失败：%2").arg(backup, restored.error())));
+             : QStringLiteral("从备份文件“%1”恢复原有数据失败：%2").arg(backup, restored.error())) +
+        reconnected);
 }
 
 QString UpgradeBackupFileName(const QDateTime &moment)

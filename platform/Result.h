@@ -3,7 +3,9 @@
 #include <QString>
 
 // The outcome of an operation that can fail, with the error text for the user.
-class Result
+// Never dropped unread: a caller shows the error where the user acted, or says
+// in a comment why it may be ignored.
+class [[nodiscard]] Result
 {
 public:
     static Result success() { return Result(); }

@@ -382,8 +382,10 @@ void TfrmContractProperty::fillProducts()
     QStringList ids;
     LoadIDValues(ids, QStringLiteral("SELECT Product AS ID FROM ContractProduct WHERE Contract=?"),
                  {m_currentID});
-    FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID), ContractProductFormats(),
-                      false);
+    const Result filled = FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID),
+                                            ContractProductFormats(), false);
+    if (!filled)
+        ShowErrorMessage(filled.error());
     ResortList(lvwProduct);
 }
 
@@ -436,10 +438,10 @@ bool TfrmContractProperty::CheckContractData()
            Money::fromText(edtNewPaying->text().trimmed()).has_value();
 }
 
-bool TfrmContractProperty::SaveContractData()
+TRecordEditor::SaveOutcome TfrmContractProperty::saveRecordData()
 {
     if (!CheckContractData())
-        return false;
+        return SaveOutcome::Refused;
     QStringList list;
     const auto put = [&list](const char *column, const QString &value) {
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
@@ -458,19 +460,12 @@ bool TfrmContractProperty::SaveContractData()
     const Money newPayment = *Money::fromText(edtNewPaying->text().trimmed());
     int savedID = m_currentID;
     if (!SaveContractWithPayment(savedID, list, newPayment, m_addedPayment))
-        return false;
+        return SaveOutcome::Failed;
     // Shown paid amount and new payment stay until the next load; a second save
     // adds nothing more.
     m_addedPayment = newPayment;
     recordSaved(savedID, ExistingCaption);
-    return true;
-}
-
-bool TfrmContractProperty::SaveContractAndLocate()
-{
-    const bool ok = SaveContractData();
-    updatePrevNext();
-    return ok;
+    return SaveOutcome::Saved;
 }
 
 void TfrmContractProperty::ReloadContract()

@@ -30,9 +30,9 @@ public:
     void SetContractProject(int projectID);
     // Validates and saves; true on success.
     bool CheckContractData();
-    bool SaveContractData();
-    // The main window's Save: validation messages only.
-    bool SaveContractAndLocate();
+    bool SaveContractData() { return saveRecordData() == SaveOutcome::Saved; }
+    // The main window's Save.
+    bool SaveContractAndLocate() { return saveAndLocate(); }
     // The main window's Refresh, and the notice of the windows the tabs open.
     void ReloadContract();
     bool saveRecord() override { return SaveContractAndLocate(); }
@@ -48,7 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadContract(id); }
-    bool saveRecordData() override { return SaveContractData(); }
+    SaveOutcome saveRecordData() override;
     QString recordName() const override { return subject(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;

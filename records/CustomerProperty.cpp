@@ -228,16 +228,16 @@ int TfrmCustomerProperty::lookupValue(const QComboBox *combo) const
     return combo->currentData().toInt();
 }
 
-bool TfrmCustomerProperty::SaveCustomerData()
+TRecordEditor::SaveOutcome TfrmCustomerProperty::saveRecordData()
 {
     const QString name = m_ui->edtName->text().trimmed();
     if (name.isEmpty()) {
         ShowInfo(QStringLiteral("客户名称不允许为空，请输入客户名称并重试......"));
-        return false;
+        return SaveOutcome::Refused;
     }
     QList<int> others;
     if (!FindSameNameCustomers(name, m_currentID, &others))
-        return false;
+        return SaveOutcome::Failed;
     if (!others.isEmpty()) {
         ShowInfo((m_currentID < 0
                       ? QStringLiteral("正在新建的客户“%1”的同名客户已经存在，可能存在数据"
@@ -245,7 +245,7 @@ bool TfrmCustomerProperty::SaveCustomerData()
                       : QStringLiteral("正在保存的客户“%1”的同名客户已经存在，可能存在数据"
                                        "重复，请检查后重试......"))
                      .arg(name));
-        return false;
+        return SaveOutcome::Refused;
     }
 
     QStringList list;
@@ -272,9 +272,9 @@ bool TfrmCustomerProperty::SaveCustomerData()
 
     int id = m_currentID;
     if (!SaveCustomer(id, list))
-        return false;
+        return SaveOutcome::Failed;
     recordSaved(id, QStringLiteral("客户  属性"));
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool TfrmCustomerProperty::SaveCustomerAndLocate()

@@ -25,7 +25,7 @@ public:
     // about unsaved changes stopped the load.
     bool LoadCustomer(int id);
     // Validates and saves; true on success.
-    bool SaveCustomerData();
+    bool SaveCustomerData() { return saveRecordData() == SaveOutcome::Saved; }
     // The main window's Save: a failed save is shown and changes nothing.
     bool SaveCustomerAndLocate();
     // The main window's Refresh.
@@ -40,7 +40,7 @@ protected:
     void reloadOnActivation() override;
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadCustomer(id); }
-    bool saveRecordData() override { return SaveCustomerData(); }
+    SaveOutcome saveRecordData() override;
     QString recordName() const override { return customerName(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;

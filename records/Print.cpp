@@ -3,6 +3,9 @@
 #include "CardFont.h"
 #include "RecordCards.h"
 
+#include "common/MessageBox.h"
+#include "common/PrintCheck.h"
+
 #include <QApplication>
 #include <QPrinter>
 #include <QScreen>
@@ -48,6 +51,10 @@ TfrmPrint::TfrmPrint(QWidget *parent)
 
     connect(tbnPrint, &QToolButton::clicked, this, [this] {
         QPrinter printer;
+        if (const Result ready = CheckPrinter(printer); !ready) {
+            ShowInfo(ready.error());
+            return;
+        }
         printTo(&printer);
     });
     connect(tbnClose, &QToolButton::clicked, this, &QWidget::close);

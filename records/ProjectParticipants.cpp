@@ -205,45 +205,59 @@ TProjectParticipants::Tab &TProjectParticipants::tabOf(TParticipantTab kind)
 void TProjectParticipants::fill(int projectID)
 {
     m_projectID = projectID;
-    FillImportantCustomers(projectID);
-    FillImportantCorrMen(projectID);
-    FillRivals(projectID);
-    FillProducts(projectID);
+    // A read error is told once, not once for every tab it leaves incomplete.
+    Result firstFailure = Result::success();
+    for (const TParticipantTab tab :
+         {TParticipantTab::ImportantCustomer, TParticipantTab::ImportantCorrMan,
+          TParticipantTab::Rival, TParticipantTab::Product}) {
+        const Result filled = fillTab(tab, projectID);
+        if (!filled && firstFailure)
+            firstFailure = filled;
+    }
+    showFillError(firstFailure);
 }
 
 void TProjectParticipants::FillImportantCustomers(int projectID)
 {
-    fillTab(TParticipantTab::ImportantCustomer, projectID);
+    showFillError(fillTab(TParticipantTab::ImportantCustomer, projectID));
 }
 
 void TProjectParticipants::FillImportantCorrMen(int projectID)
 {
-    fillTab(TParticipantTab::ImportantCorrMan, projectID);
+    showFillError(fillTab(TParticipantTab::ImportantCorrMan, projectID));
 }
 
 void TProjectParticipants::FillRivals(int projectID)
 {
-    fillTab(TParticipantTab::Rival, projectID);
+    showFillError(fillTab(TParticipantTab::Rival, projectID));
 }
 
 void TProjectParticipants::FillProducts(int projectID)
 {
-    fillTab(TParticipantTab::Product, projectID);
+    showFillError(fillTab(TParticipantTab::Product, projectID));
 }
 
-void TProjectParticipants::fillTab(TParticipantTab kind, int projectID)
+void TProjectParticipants::showFillError(const Result &filled)
+{
+    if (!filled)
+        ShowErrorMessage(filled.error());
+}
+
+Result TProjectParticipants::fillTab(TParticipantTab kind, int projectID)
 {
     TListView *list = tabOf(kind).list;
     list->clear();
     if (projectID <= 0)
-        return;
+        return Result::success();
     const BoundQuery ids = ParticipantIDQuery(kind, projectID);
     QStringList found;
     if (!LoadColumnValues(found, ids.sql, ids.boundValues))
-        return;
+        return Result::success(); // the data function's own convention: nothing to list
     const TDataTypes formats(list->columnCount(), dtString);
-    FillListViewByIDs(list, found, ParticipantRowSQL(kind, projectID), formats, false);
+    const Result filled =
+        FillListViewByIDs(list, found, ParticipantRowSQL(kind, projectID), formats, false);
     ResortList(list);
+    return filled;
 }
 
 void TProjectParticipants::setLocked(bool locked)

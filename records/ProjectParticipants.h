@@ -2,6 +2,8 @@
 
 #include "ProjectParticipantQueries.h"
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QObject>
 
@@ -72,7 +74,9 @@ private:
 
     void addTab(TParticipantTab kind, int index);
     Tab &tabOf(TParticipantTab kind);
-    void fillTab(TParticipantTab kind, int projectID);
+    // Refills the tab's list; a read error comes back, the rows before it listed.
+    Result fillTab(TParticipantTab kind, int projectID);
+    static void showFillError(const Result &filled);
     void setButtons(const Tab &tab);
     int selectedID(const Tab &tab) const;
     void addParticipant(TParticipantTab kind);

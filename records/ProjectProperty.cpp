@@ -361,10 +361,10 @@ bool TfrmProjectProperty::CheckProjectData()
                                  &amount);
 }
 
-bool TfrmProjectProperty::SaveProjectData()
+TRecordEditor::SaveOutcome TfrmProjectProperty::saveRecordData()
 {
     if (!CheckProjectData())
-        return false;
+        return SaveOutcome::Refused;
     QStringList list;
     const auto put = [&list](const char *column, const QString &value) {
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
@@ -384,16 +384,9 @@ bool TfrmProjectProperty::SaveProjectData()
 
     int savedID = m_currentID;
     if (!SaveProject(savedID, list))
-        return false;
+        return SaveOutcome::Failed;
     recordSaved(savedID, QStringLiteral("项目  属性"));
-    return true;
-}
-
-bool TfrmProjectProperty::SaveProjectAndLocate()
-{
-    const bool ok = SaveProjectData();
-    updatePrevNext();
-    return ok;
+    return SaveOutcome::Saved;
 }
 
 void TfrmProjectProperty::ReloadProject()

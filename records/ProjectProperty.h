@@ -29,9 +29,9 @@ public:
     void SetProjectCorrMan(int corrManID);
     // Validates and saves; true on success.
     bool CheckProjectData();
-    bool SaveProjectData();
-    // The main window's Save: validation messages only.
-    bool SaveProjectAndLocate();
+    bool SaveProjectData() { return saveRecordData() == SaveOutcome::Saved; }
+    // The main window's Save.
+    bool SaveProjectAndLocate() { return saveAndLocate(); }
     // The main window's Refresh, and the notice of the windows the pages open.
     void ReloadProject();
     bool saveRecord() override { return SaveProjectAndLocate(); }
@@ -44,7 +44,7 @@ protected:
     // The project list's rows; none while it is closed.
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadProject(id); }
-    bool saveRecordData() override { return SaveProjectData(); }
+    SaveOutcome saveRecordData() override;
     QString recordName() const override { return subject(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;

@@ -124,7 +124,7 @@ bool TRecordEditor::saveChangesBeforeLoad(const QString &question, const QString
     if (!isModified())
         return true;
     const QString name = recordName();
-    if (AskYesNo(question.arg(name)) && !saveRecordData()) {
+    if (AskYesNo(question.arg(name)) && saveRecordData() != SaveOutcome::Saved) {
         ShowInfo(saveError.arg(name));
         return false;
     }
@@ -134,11 +134,11 @@ bool TRecordEditor::saveChangesBeforeLoad(const QString &question, const QString
 bool TRecordEditor::saveAndLocate()
 {
     const QString name = recordName();
-    const bool ok = saveRecordData();
-    if (!ok)
+    const SaveOutcome outcome = saveRecordData();
+    if (outcome == SaveOutcome::Failed)
         showSaveError(name);
     updatePrevNext();
-    return ok;
+    return outcome == SaveOutcome::Saved;
 }
 
 void TRecordEditor::recordSaved(int id, const QString &caption)
@@ -153,7 +153,7 @@ void TRecordEditor::closeEvent(QCloseEvent *event)
 {
     if (isModified()) {
         const QString name = recordName();
-        if (AskYesNo(closeQuestion(name)) && !saveRecordData()) {
+        if (AskYesNo(closeQuestion(name)) && saveRecordData() != SaveOutcome::Saved) {
             showSaveError(name);
             event->ignore();
             return;

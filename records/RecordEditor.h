@@ -57,10 +57,17 @@ protected:
     // the current editor (previous, next, a reload) reloads at the next return.
     void recordLoaded();
 
+    enum class SaveOutcome {
+        Saved,
+        Refused, // by the editor's checks, which have said why (or refuse silently by design)
+        Failed,  // the record could not be stored; nothing has been shown yet
+    };
+
     // What previous and next and the close question need of each editor.
     virtual TListView *navigationList() const { return nullptr; }
     virtual void loadRecord(int id) = 0;
-    virtual bool saveRecordData() = 0;
+    // Checks and saves the record.
+    virtual SaveOutcome saveRecordData() = 0;
     virtual QString recordName() const = 0;
     virtual QString closeQuestion(const QString &name) const = 0;
     virtual QString saveErrorText(const QString &name) const = 0;
@@ -73,7 +80,9 @@ protected:
     // while changes are unsaved and saves on Yes; false when that save failed, after
     // the error (its %1 the name) was shown.
     bool saveChangesBeforeLoad(const QString &question, const QString &saveError);
-    // Saves, shows the error of a failed save, and updates previous and next.
+    // The main window's Save: saves, shows the save error once when the store
+    // failed (a refusal by the checks has shown its own message), and updates
+    // previous and next.
     bool saveAndLocate();
     // After a successful save: the record's ID, the stored caption, unmodified,
     // and the opener told.

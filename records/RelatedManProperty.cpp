@@ -293,16 +293,16 @@ int TfrmRelatedManProperty::lookupValue(const QComboBox *combo) const
     return combo->currentData().toInt();
 }
 
-bool TfrmRelatedManProperty::SaveCorrManData()
+TRecordEditor::SaveOutcome TfrmRelatedManProperty::saveRecordData()
 {
     const QString name = m_ui->edtName->text().trimmed();
     if (name.isEmpty()) {
         ShowInfo(QStringLiteral("联系人姓名不允许为空，请输入联系人姓名并重试......"));
-        return false;
+        return SaveOutcome::Refused;
     }
     QList<int> others;
     if (!FindSameCustomerCorrMen(name, m_ui->cbxCustomer->currentText(), m_currentID, &others))
-        return false;
+        return SaveOutcome::Failed;
     if (!others.isEmpty()) {
         ShowInfo((m_currentID < 0
                       ? QStringLiteral("正在新建的联系人“%1”的相同客户的同名联系人已经存在，可能"
@@ -310,7 +310,7 @@ bool TfrmRelatedManProperty::SaveCorrManData()
                       : QStringLiteral("正在保存的联系人“%1”的相同客户的同名联系人已经存在，可能"
                                        "存在数据重复，请检查后重试......"))
                      .arg(name));
-        return false;
+        return SaveOutcome::Refused;
     }
 
     QStringList list;
@@ -342,9 +342,9 @@ bool TfrmRelatedManProperty::SaveCorrManData()
 
     int id = m_currentID;
     if (!SaveCorrMan(id, list))
-        return false;
+        return SaveOutcome::Failed;
     recordSaved(id, QStringLiteral("联系人  属性"));
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool TfrmRelatedManProperty::SaveCorrManAndLocate()

@@ -29,7 +29,7 @@ public:
     // after LoadCorrMan(-1). Leaves the editor unmodified.
     void SetCorrManCustomer(int customerID);
     // Validates and saves; true on success.
-    bool SaveCorrManData();
+    bool SaveCorrManData() { return saveRecordData() == SaveOutcome::Saved; }
     // The main window's Save: a failed save is shown and changes nothing.
     bool SaveCorrManAndLocate();
     // The main window's Refresh.
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     TListView *navigationList() const override;
     void loadRecord(int id) override { LoadCorrMan(id); }
-    bool saveRecordData() override { return SaveCorrManData(); }
+    SaveOutcome saveRecordData() override;
     QString recordName() const override { return corrManName(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;

@@ -276,13 +276,19 @@ void TRelatedRecordPages::fill(int ownerID)
 {
     m_ownerID = ownerID;
     const TRelatedOwner owner{m_ownerKind, ownerID};
+    // A read error is told once, not once for every page it leaves incomplete.
+    Result firstFailure = Result::success();
+    const auto note = [&firstFailure](const Result &filled) {
+        if (!filled && firstFailure)
+            firstFailure = filled;
+    };
     for (const Page &page : std::as_const(m_pages)) {
         page.list->clear();
         if (ownerID <= 0)
             continue;
         if (const BoundQuery rows = RelatedPageRows(page.kind, owner); !rows.isEmpty()) {
-            FillListViewFromSQL(rows.sql, page.list, formatsOf(page.kind, m_ownerKind), false,
-                                rows.boundValues);
+            note(FillListViewFromSQL(rows.sql, page.list, formatsOf(page.kind, m_ownerKind), false,
+                                     rows.boundValues));
             ResortList(page.list);
             continue;
         }
@@ -290,10 +296,12 @@ void TRelatedRecordPages::fill(int ownerID)
         QStringList found;
         if (ids.isEmpty() || !LoadColumnValues(found, ids.sql, ids.boundValues))
             continue;
-        FillListViewByIDs(page.list, found, RelatedPageRowSQL(page.kind, m_ownerKind),
-                          formatsOf(page.kind, m_ownerKind), isActionPage(page.kind));
+        note(FillListViewByIDs(page.list, found, RelatedPageRowSQL(page.kind, m_ownerKind),
+                               formatsOf(page.kind, m_ownerKind), isActionPage(page.kind)));
         ResortList(page.list);
     }
+    if (!firstFailure)
+        ShowErrorMessage(firstFailure.error());
 }
 
 void TRelatedRecordPages::resetButtons()

@@ -178,8 +178,10 @@ void TfrmRelationDef::appendObjectTwo(const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
-    FillListViewByIDs(m_objectTwo, ids, objectRowSQL(RelationKind), objectFormats(RelationKind),
-                      false);
+    const Result filled = FillListViewByIDs(m_objectTwo, ids, objectRowSQL(RelationKind),
+                                            objectFormats(RelationKind), false);
+    if (!filled)
+        ShowErrorMessage(filled.error());
 }
 
 QList<int> TfrmRelationDef::objectTwoIDs() const

@@ -120,16 +120,17 @@ TPersonalListWindow::TPersonalListWindow(const PersonalListWindowSpec &spec,
     // A restore or a data-source switch closes every connection: the rows let go
     // of theirs first. After a switch the list, still on this machine's own file,
     // shows again.
-    m_connectionUser = ConnectionUsers::add({[this] {
-                                                 m_reopenAfterSwitch = m_rows->isOpen();
-                                                 m_rows->clear();
-                                                 updateButtons();
-                                             },
-                                             [this](const QString &) {
-                                                 if (m_reopenAfterSwitch)
-                                                     openList(m_conditions);
-                                                 m_reopenAfterSwitch = false;
-                                             }});
+    m_connectionUser =
+        ConnectionUsers::add({[this] {
+                                  m_reopenAfterSwitch = m_rows->isOpen();
+                                  m_rows->clear();
+                                  updateButtons();
+                              },
+                              [this](const QString &) {
+                                  if (m_reopenAfterSwitch)
+                                      (void)openList(m_conditions); // it has shown its error
+                                  m_reopenAfterSwitch = false;
+                              }});
 }
 
 TPersonalListWindow::~TPersonalListWindow()
@@ -205,7 +206,7 @@ Result TPersonalListWindow::openList(const QList<BoundQuery> &conditions)
 void TPersonalListWindow::rerunStatement(const BoundQuery &alsoShow)
 {
     if (alsoShow.isEmpty()) {
-        openList(m_conditions);
+        (void)openList(m_conditions); // it has shown its error
         return;
     }
     // The rows found, and the new ones as well, as if appended to the list.
@@ -238,7 +239,7 @@ void TPersonalListWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_rows->isOpen())
-        openList({});
+        (void)openList({}); // it has shown its error
     updateButtons();
 }
 
@@ -307,7 +308,7 @@ void TPersonalListWindow::NewClick()
     }
     if (!wasOpen) {
         // The filter is removed: all rows.
-        openList({});
+        (void)openList({}); // it has shown its error
         return;
     }
     if (!added.isEmpty())

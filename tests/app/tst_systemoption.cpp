@@ -27,6 +27,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -60,6 +62,7 @@ private slots:
     void connectionTest();
     void connectionTestPort_data();
     void connectionTestPort();
+    void connectionTestKeepsTheDialogResponsive();
     void openerSelectsItsPage_data();
     void openerSelectsItsPage();
 
@@ -585,6 +588,7 @@ void TestSystemOption::connectionTest()
     dialog.setInternetCheck([online] { return online; });
     const QStringList before = dump("EmailAddress");
     find<QPushButton>(&dialog, "btnTestSmtp")->click();
+    QTRY_VERIFY(!dialog.isTestingSmtp());
 
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().constFirst().icon, MessageBox::Icon::None);
@@ -623,10 +627,47 @@ void TestSystemOption::connectionTestPort()
     for (const QString &port : ports) {
         retype(find<QLineEdit>(&dialog, "edtPort"), port);
         find<QPushButton>(&dialog, "btnTestSmtp")->click();
+        QTRY_VERIFY(!dialog.isTestingSmtp());
     }
     QTEST(tried, "tried");
     for (const MessageBox::Shown &box : MessageBox::shown())
         QCOMPARE(box.text, QStringLiteral("测试链接成功！"));
+}
+
+// A server that takes the connection and never answers: the dialog goes on
+// working, and cancel closes the connection without a word.
+void TestSystemOption::connectionTestKeepsTheDialogResponsive()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TfrmSystemOption dialog;
+    dialog.show();
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
+    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
+    retype(find<QLineEdit>(&dialog, "edtPort"), QString::number(silent.serverPort()));
+    dialog.setInternetCheck([] { return true; });
+    auto *button = find<QPushButton>(&dialog, "btnTestSmtp");
+    button->click();
+
+    QTRY_VERIFY(silent.hasPendingConnections());
+    QTcpSocket *peer = silent.nextPendingConnection();
+    bool fired = false;
+    QTimer::singleShot(50, this, [&fired] { fired = true; });
+    QTRY_VERIFY(fired);
+    QVERIFY(dialog.isTestingSmtp());
+    QCOMPARE(dialog.cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(button->text(), QStringLiteral("取消测试"));
+    retype(find<QLineEdit>(&dialog, "edtUserName"), "typed meanwhile");
+    QCOMPARE(find<QLineEdit>(&dialog, "edtUserName")->text(), QStringLiteral("typed meanwhile"));
+
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("链接测试"));
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY(!dialog.isTestingSmtp());
+    QVERIFY(button->isEnabled());
+    QVERIFY(MessageBox::shown().isEmpty());
 }
 
 void TestSystemOption::openerSelectsItsPage_data()

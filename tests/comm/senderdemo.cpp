@@ -128,6 +128,10 @@ int main(int argc, char **argv)
         if (!window || window->btnCancel->text() != QStringLiteral("关闭(&C)"))
             return;
         poll.stop();
+        QTextStream out(stdout);
+        out << "Jobs:\n";
+        for (const TEmailItem &job : std::as_const(window->JobList))
+            out << "  " << job.Address << (job.Sent ? " sent " : " failed ") << job.Result << "\n";
         printRecorded();
         if (!shotFile.isEmpty()) {
             window->grab().save(shotFile);

@@ -23,6 +23,18 @@ import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
+# --refuse STAGE: the refusal a server gives at that stage of the conversation.
+REFUSALS = {
+    "greeting": "554 5.3.2 telmar-test Service currently unavailable",
+    "ehlo": "550 5.7.1 Client host rejected: Access denied",  # EHLO and HELO alike
+    "starttls": "454 4.7.0 TLS not available due to local problem",
+    "auth": "535 5.7.8 Authentication credentials invalid",
+    "mail": "553 5.7.1 Sender address rejected: not owned by user",
+    "rcpt": "550 5.1.1 Recipient address rejected: User unknown in local recipient table",
+    "data": "554 5.5.1 Error: no valid recipients",
+    "message": "554 5.6.0 Message content rejected",
+}
+
 
 def decode_2047(value):
     if value is None:
@@ -79,25 +91,72 @@ def parameter(part, header, name, rfc2231=False):
     return None
 
 
+class RefusingSMTP(SMTP):
+    """Refuses the greeting, STARTTLS or the DATA command when told to."""
+
+    def __init__(self, handler, refuse, **options):
+        super().__init__(handler, **options)
+        self.refuse = refuse
+        self.greeted = False
+
+    async def push(self, status):
+        if not self.greeted:
+            self.greeted = True
+            if self.refuse == "greeting":
+                status = REFUSALS["greeting"]
+        await super().push(status)
+
+    async def smtp_STARTTLS(self, arg):
+        if self.refuse == "starttls":
+            await self.push(REFUSALS["starttls"])
+            return
+        await super().smtp_STARTTLS(arg)
+
+    async def smtp_DATA(self, arg):
+        if self.refuse == "data":
+            await self.push(REFUSALS["data"])
+            return
+        await super().smtp_DATA(arg)
+
+
 class Handler:
     def __init__(self, args):
         self.args = args
         self.count = 0
 
+    async def handle_HELO(self, server, session, envelope, hostname):
+        if self.args.refuse == "ehlo":
+            return REFUSALS["ehlo"]
+        session.host_name = hostname
+        return "250 %s" % server.hostname
+
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        if self.args.refuse == "ehlo":
+            return [REFUSALS["ehlo"]]
         session.host_name = hostname
         if self.args.no_auth:  # aiosmtpd always knows AUTH: leave it out of the reply
             responses = [line for line in responses if not line[4:].startswith("AUTH")]
             responses[-1] = "250 " + responses[-1][4:]
         return responses
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if self.args.refuse == "mail":
+            return REFUSALS["mail"]
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.args.refuse == "rcpt":
+            return REFUSALS["rcpt"]
         if address in self.args.refuse_rcpt:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.args.refuse == "message":
+            return REFUSALS["message"]
         self.count += 1
         if self.args.store:
             base = os.path.join(self.args.store, str(self.count))
@@ -121,11 +180,14 @@ class Handler:
 
 
 class Authenticator:
-    def __init__(self, login, password):
+    def __init__(self, login, password, refuse):
         self.login = login
         self.password = password
+        self.refuse = refuse
 
     def __call__(self, server, session, envelope, mechanism, auth_data):
+        if self.refuse:
+            return AuthResult(success=False, handled=False, message=REFUSALS["auth"])
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
         login = auth_data.login.decode("utf-8", "replace")
@@ -150,6 +212,9 @@ def main():
     parser.add_argument("--key", help="the certificate's private key (PEM)")
     parser.add_argument("--refuse-rcpt", action="append", default=[],
                         help="refuse this recipient address")
+    parser.add_argument("--refuse", choices=sorted(REFUSALS),
+                        help="refuse at this stage: the greeting, EHLO (and HELO), "
+                        "STARTTLS, AUTH, MAIL, RCPT, the DATA command, or the message after it")
     args = parser.parse_args()
 
     if args.store:
@@ -162,12 +227,14 @@ def main():
     handler = Handler(args)
     options = {"hostname": "telmar-test", "tls_context": tls_context, "auth_require_tls": False}
     if not args.no_auth:
-        options["authenticator"] = Authenticator(args.login, args.password)
+        options["authenticator"] = Authenticator(args.login, args.password,
+                                                 args.refuse == "auth")
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     server = loop.run_until_complete(
-        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=args.port))
+        loop.create_server(lambda: RefusingSMTP(handler, args.refuse, **options),
+                           host="127.0.0.1", port=args.port))
     print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
     try:
         loop.run_forever()

@@ -48,8 +48,12 @@ int main(int argc, char **argv)
         QStringList row{QStringLiteral("Name=客户问候"), QStringLiteral("Type=0")};
         SaveTemplateClass(folder, row);
         TVastrel made;
-        TemplateStore::createTemplate(QStringLiteral("新年问候"), folder, Clock::now(), &made);
-        TemplateStore::createTemplate(QStringLiteral("生日祝福"), folder, Clock::now(), &made);
+        for (const QString &name : {QStringLiteral("新年问候"), QStringLiteral("生日祝福")}) {
+            if (const Result created =
+                    TemplateStore::createTemplate(name, folder, Clock::now(), &made);
+                !created)
+                QTextStream(stderr) << created.error() << "\n";
+        }
         TfrmTemplateOpen dialog;
         dialog.SaveMode = true;
         dialog.SetTemplateTypes(7);

@@ -367,7 +367,7 @@ void TestListViews::mergeFilter()
                        "(3, '南京', 2)"));
     TListView list;
     list.setColumns({QStringLiteral("名称")});
-    FillListViewFiltered(filter, &list, base, {dtString}, false);
+    QVERIFY(FillListViewFiltered(filter, &list, base, {dtString}, false));
     QList<int> shown = ids(list);
     std::sort(shown.begin(), shown.end());
     QCOMPARE(shown, listed);
@@ -514,10 +514,11 @@ void TestListViews::fillByIDs()
         "(10, '有客户', 1, 100000000, 4, 100000000), "
         "(11, '客户已删', 2, 100000000, 100000000, 100000000)"));
     TListView list;
-    FillListViewByIDs(&list, {QStringLiteral("11"), QStringLiteral("99"), QStringLiteral("10")},
-                      QStringLiteral("SELECT ID, Subject, Customer, CorrMan, Project, Contract "
-                                     "FROM Action_1 WHERE ID=:ID"),
-                      {dtString, dtString, dtString, dtString, dtString}, false);
+    QVERIFY(
+        FillListViewByIDs(&list, {QStringLiteral("11"), QStringLiteral("99"), QStringLiteral("10")},
+                          QStringLiteral("SELECT ID, Subject, Customer, CorrMan, Project, Contract "
+                                         "FROM Action_1 WHERE ID=:ID"),
+                          {dtString, dtString, dtString, dtString, dtString}, false));
     QCOMPARE(ids(list), QList<int>({11, 99, 10}));
     QCOMPARE(list.item(0).caption, QStringLiteral("客户已删"));
     QCOMPARE(list.item(0).subItems, QStringList({"", "没有", "没有", "没有"}));

@@ -275,6 +275,12 @@ void TestContractWindows::checkContractData()
     child<QLineEdit>(editor, "edtMoney")->setText(amount);
     child<QLineEdit>(editor, "edtNewPaying")->setText(newPayment);
     const bool saves = message.isEmpty() && amount != "1.2.3" && newPayment != "1.2.3";
+    if (!saves) {
+        // The main window's 保存: the check's own box, or none, and nothing more.
+        QVERIFY(!editor->SaveContractAndLocate());
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        MessageBox::clearShown();
+    }
     QCOMPARE(editor->SaveContractData(), saves);
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(value("SELECT COUNT(*) FROM Contract"), QString(saves ? "2" : "1"));

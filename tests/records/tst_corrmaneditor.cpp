@@ -308,6 +308,11 @@ void TestCorrManEditor::duplicateTest()
     QCOMPARE(editor->SaveCorrManData(), message.isEmpty());
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(count("SELECT COUNT(*) FROM CorrMan"), before + (message.isEmpty() && id < 0));
+
+    // The main window's 保存: the refusal's own box and nothing more.
+    MessageBox::clearShown();
+    QCOMPARE(dynamic_cast<TRecordWindow *>(editor)->saveRecord(), message.isEmpty());
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestCorrManEditor::presetCustomer_data()

@@ -32,6 +32,7 @@ private slots:
     void buttons();
     void newOnANewCustomer();
     void relationStoredTheOtherWay();
+    void unreadablePagesToldOnce();
 
 private:
     void exec(const QString &sql);
@@ -102,6 +103,20 @@ QString TestCustomerPages::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toString() : QString("<none>");
+}
+
+// Two pages whose rows cannot be read: one box says the lists are incomplete.
+void TestCustomerPages::unreadablePagesToldOnce()
+{
+    exec("ALTER TABLE CustomerRelationDef RENAME TO CustomerRelationDefGone");
+    exec("ALTER TABLE Department RENAME TO DepartmentGone");
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::shown().constFirst().text.startsWith("读取列表数据时出错，列表不完整。"),
+             qPrintable(MessageBox::shown().constFirst().text));
+    auto *pages = editor->findChild<TRelatedRecordPages *>("pclRelated");
+    QCOMPARE(pages->list(TRelatedPage::Attachment)->itemCount(), 2); // the others are listed
 }
 
 void TestCustomerPages::sevenPagesInOrder()

@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,6 +91,7 @@ private slots:
     void refreshOnlyOnRealActivationChange();
 
     void printJobTitle();
+    void printWithoutAPrinterSaysSo();
     void promptToggleAndKindChange();
     void promptLockAndFade();
     void promptPlacementClamp();
@@ -312,6 +314,11 @@ void TestCustomerWindows::duplicateName()
     QCOMPARE(editor->SaveCustomerData(), message.isEmpty());
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(count("SELECT COUNT(*) FROM Customer"), message.isEmpty() && id < 0 ? 4 : 3);
+
+    // The main window's 保存: the refusal's own box and nothing more.
+    MessageBox::clearShown();
+    QCOMPARE(recordWindow(editor)->saveRecord(), message.isEmpty());
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestCustomerWindows::newLookupValue_data()
@@ -777,6 +784,19 @@ void TestCustomerWindows::printJobTitle()
     print->Show();
     QVERIFY(
         print->findChild<QTextEdit *>("RichEdit1")->toPlainText().startsWith("客户    ：甲公司\n"));
+}
+
+void TestCustomerWindows::printWithoutAPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here: 打印 would print");
+    TfrmPrint *print = PrintWindow();
+    print->RecordKind = TRecordKind::Customer;
+    print->RecordID = 1;
+    print->Show();
+    print->findChild<QToolButton *>("tbnPrint")->click();
+    QCOMPARE(messages(),
+             QStringList{"系统中没有安装打印机，无法打印。请先安装打印机，然后重试......"});
 }
 
 void TestCustomerWindows::promptToggleAndKindChange()

@@ -53,6 +53,7 @@ private slots:
     void tabMovesThroughTheHeader();
     void checkProjectData_data();
     void checkProjectData();
+    void failedStoreFromTheMainWindow();
     void pausingAWonProjectBlanksTheResult();
     void invalidLockRestoresSelectionButtons();
     void tabNewOnUnsavedProject();
@@ -316,6 +317,12 @@ void TestProjectProperty::checkProjectData()
     child<QLineEdit>(editor, "edtPremoney")->setText(premoney);
 
     const bool saves = message.isEmpty() && premoney != "1.2.3";
+    if (!saves) {
+        // The main window's 保存: the check's own box, or none, and nothing more.
+        QVERIFY(!editor->SaveProjectAndLocate());
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        MessageBox::clearShown();
+    }
     QCOMPARE(editor->SaveProjectData(), saves);
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!focus.isEmpty())
@@ -327,6 +334,21 @@ void TestProjectProperty::checkProjectData()
                        "',' || CorrMan FROM Project WHERE ID=2"),
                  QString("0,1,有效,1,1"));
     }
+}
+
+// The checks pass but the database refuses the row: the main window's 保存 shows
+// the save error, once.
+void TestProjectProperty::failedStoreFromTheMainWindow()
+{
+    exec("CREATE TRIGGER RefuseProject BEFORE INSERT ON Project "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TfrmProjectProperty *editor = ProjectPropertyWindow();
+    QVERIFY(editor->LoadProject(-1));
+    editor->SetProjectCustomer(1);
+    child<QLineEdit>(editor, "edtSubject")->setText("新项目");
+    QVERIFY(!editor->SaveProjectAndLocate());
+    QCOMPARE(messages(), QStringList{"保存项目 “ 新项目 ” 的数据时发生错误，请重试......"});
+    QCOMPARE(count("SELECT COUNT(*) FROM Project"), 1);
 }
 
 void TestProjectProperty::pausingAWonProjectBlanksTheResult()

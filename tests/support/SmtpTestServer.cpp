@@ -91,6 +91,8 @@ bool SmtpTestServer::start()
     }
     for (const QString &address : std::as_const(m_options.refusedRecipients))
         arguments << QStringLiteral("--refuse-rcpt") << address;
+    if (!m_options.refuseAt.isEmpty())
+        arguments << QStringLiteral("--refuse") << m_options.refuseAt;
 
     const QString interpreter = python3();
     if (interpreter.isEmpty()) {

@@ -20,6 +20,9 @@ public:
         bool offerAuth = true;
         bool startTls = false; // a certificate of a test authority (see authorityFile)
         QStringList refusedRecipients;
+        // Refuses at this stage: "greeting", "ehlo", "starttls", "auth", "mail",
+        // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
+        QString refuseAt;
         bool store = true;
     };
 
