@@ -581,6 +581,15 @@ private slots:
         selectInTree(FindTemplateNode(1, tree()));
         onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
             QCOMPARE(dialog->windowTitle(), QString("电子邮件模板 属性"));
+            // A caption with a mnemonic shows its "&" unless it has a buddy.
+            int mnemonics = 0;
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (!QString(label->text()).remove("&&").contains('&'))
+                    continue;
+                ++mnemonics;
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+            }
+            QCOMPARE(mnemonics, 5);
             QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("广告"));
             QCOMPARE(dialog->findChild<QPlainTextEdit *>("memRemark")->toPlainText(),
                      QString("备注"));
