@@ -17,15 +17,19 @@
 #include "records/CustomerProperty.h"
 #include "records/RecordWindowHost.h"
 
+#include "support/HelpPages.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -92,6 +96,7 @@ private slots:
     void printsTheWindowScaledToThePage();
     void helpCommand_data();
     void helpCommand();
+    void helpPagesNameCommandsThatExist();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
     void closingAsksTheChildrenFirst_data();
@@ -500,6 +505,52 @@ void TestMainWindow::switchDataSource()
     window.tmrAutocheckTimer();
     QCOMPARE(window.lurendThread() != nullptr, !onClient);
     window.StopBackgroundWork();
+}
+
+void TestMainWindow::helpPagesNameCommandsThatExist()
+{
+    // Every command the guide names is one of the main window's menus, its icon
+    // menu or its navigation bar; Vastrel's page names Vastrel's own menus, which
+    // its tests look up.
+    TfrmMain window;
+    const QList<QAction *> menuBar = window.findChild<QMenuBar *>("mnuMain")->actions();
+    const QList<QAction *> iconMenu = window.findChild<QMenu *>("pmuIconInTaskBar")->actions();
+    auto *outlook = window.findChild<OutlookBar *>("fcOutlookBar1");
+    const auto outlookStep = [outlook](const QStringList &path) -> QString {
+        for (int page = 0; page < outlook->count(); ++page) {
+            if (path.size() != 2 || outlook->itemText(page) != path.at(0))
+                continue;
+            for (const auto *item : outlook->widget(page)->findChildren<QToolButton *>()) {
+                if (item->text() == path.at(1))
+                    return QString();
+            }
+            return path.at(1);
+        }
+        return path.value(0);
+    };
+    const QStringList vastrelMenus = {"文件", "编辑", "查看", "插入", "帮助"};
+    const QString folder = TestInstallation::stageDir() + QStringLiteral("Help");
+    int checked = 0;
+    for (const HelpPages::NamedCommand &command : HelpPages::namedCommands(folder)) {
+        if (command.page == QLatin1String("vastrel.html") &&
+            vastrelMenus.contains(command.path.first()))
+            continue;
+        const QString root = command.path.first();
+        const QStringList rest = command.path.mid(1);
+        const QString missing =
+            root == QStringLiteral("图标菜单") ? HelpPages::missingStep(iconMenu, rest)
+            : root == QStringLiteral("导航栏") ? outlookStep(rest)
+                                               : HelpPages::missingStep(menuBar, command.path);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(command.page + ": " + command.path.join(QStringLiteral(" → ")) +
+                            QStringLiteral(" (") + missing + QLatin1Char(')')));
+        ++checked;
+    }
+    QVERIFY(checked >= 40);
+    // The guide describes the working program: nothing in it is still to come.
+    for (const QString &page : QDir(folder).entryList({QStringLiteral("*.html")}))
+        QVERIFY2(!HelpPages::pageText(folder + QLatin1Char('/') + page).contains("正在开发"),
+                 qPrintable(page));
 }
 
 void TestMainWindow::restoreThroughTheWindow_data()

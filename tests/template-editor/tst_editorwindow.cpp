@@ -1,3 +1,4 @@
+#include "support/HelpPages.h"
 #include "support/TestInstallation.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,6 +246,28 @@ private slots:
         editor()->setTextCursor(cursor);
         frmMain->findChild<QMenu *>("pmnCustomer")->actions().at(1)->trigger();
         QCOMPARE(editor()->toPlainText(), QString("ab<%客户电话%>c"));
+    }
+
+    void helpPageNamesItsMenus()
+    {
+        // The guide's page on Vastrel names Vastrel's own commands; the help command
+        // opens the same guide.
+        const QString folder = TestInstallation::stageDir() + "Help";
+        const QList<QAction *> menus = frmMain->menuBar()->actions();
+        QStringList roots;
+        for (const QAction *menu : menus)
+            roots << HelpPages::plainCaption(menu->text());
+        int checked = 0;
+        for (const HelpPages::NamedCommand &command : HelpPages::namedCommands(folder)) {
+            if (command.page != "vastrel.html" || !roots.contains(command.path.first()))
+                continue;
+            const QString missing = HelpPages::missingStep(menus, command.path);
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(command.path.join(" → ") + " (" + missing + ")"));
+            ++checked;
+        }
+        QVERIFY(checked >= 15);
+        QVERIFY(HelpPages::pageText(folder + "/index.html").contains("href=\"vastrel.html\""));
     }
 
     void saveLoadRoundTrip()
