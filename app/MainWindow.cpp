@@ -138,7 +138,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     if (QFileInfo::exists(icon))
         setWindowIcon(QIcon(icon));
 
-    SetStatusTextWriter([this](const QString &text) { setStatusPanelText(0, text); });
+    SetStatusTextWriter([this](const QString &text) { writeStatusText(text); });
+    // Connected before any child window's own handler, so a window activated in
+    // place of a closed one writes its text after the closed one's is cleared.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::childActivated);
 
     tmrAutorefresh = new QTimer(this);
     tmrAutorefresh->setObjectName(QStringLiteral("tmrAutorefresh"));
@@ -911,6 +914,24 @@ void TfrmMain::miFileUpgradeClick()
     MainCommands::run(MainCommand::Upgrade);
     // The upgrade replaced the data under every window: the run ends whatever its outcome.
     QCoreApplication::quit();
+}
+
+void TfrmMain::writeStatusText(const QString &text)
+{
+    m_statusOwner = m_mdiArea->currentSubWindow();
+    m_statusOwned = !m_statusOwner.isNull();
+    setStatusPanelText(0, text);
+}
+
+void TfrmMain::childActivated(QMdiSubWindow *active)
+{
+    // A closing child has left the area's list by the time the next one is activated.
+    const bool ownerOpen = m_statusOwner && m_statusOwner->isVisible() &&
+                           m_mdiArea->subWindowList().contains(m_statusOwner.data());
+    if (!m_statusOwned || m_statusOwner == active || ownerOpen)
+        return;
+    m_statusOwned = false;
+    setStatusPanelText(0, QString());
 }
 
 void TfrmMain::closeChildren()

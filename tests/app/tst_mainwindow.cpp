@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "common/CommonHelpers.h"
 #include "common/HelpViewer.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -85,6 +86,7 @@ private slots:
     void clockTexts();
     void hintsGoToTheFirstPanel_data();
     void hintsGoToTheFirstPanel();
+    void statusTextGoesWithItsWindow();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
     void viewToggles_data();
@@ -270,6 +272,54 @@ void TestMainWindow::hintsGoToTheFirstPanel()
     QStatusTipEvent twoPart(QStringLiteral("短|长的提示"));
     QCoreApplication::sendEvent(&window, &twoPart);
     QCOMPARE(window.statusPanelText(0), QStringLiteral("长的提示"));
+}
+
+void TestMainWindow::statusTextGoesWithItsWindow()
+{
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMdiArea *area = window.mdiArea();
+    const auto open = [area](const QString &text) {
+        QMdiSubWindow *sub = area->addSubWindow(new QWidget);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        // A list window writes its status whenever it becomes the active one.
+        if (!text.isEmpty())
+            QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub, text](auto *active) {
+                if (active == sub)
+                    ShowStatusText(text);
+            });
+        return QPointer<QMdiSubWindow>(sub);
+    };
+    const QPointer<QMdiSubWindow> lookup = open(QString());
+    const QPointer<QMdiSubWindow> plain = open(QString());
+    area->setActiveSubWindow(lookup);
+    ShowStatusText(QStringLiteral("找到1条符合条件的数据"));
+    // Another window used: the text stays with its window until that one closes.
+    area->setActiveSubWindow(plain);
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("找到1条符合条件的数据"));
+    area->setActiveSubWindow(lookup);
+    lookup->close();
+    QTRY_VERIFY(!lookup);
+    QCOMPARE(area->activeSubWindow(), plain.data());
+    QCOMPARE(window.statusPanelText(0), QString());
+
+    // The window that takes the closed one's place shows its own text.
+    const QPointer<QMdiSubWindow> list =
+        open(QStringLiteral("选择了 0 个产品对象（共 0 个产品对象）"));
+    area->setActiveSubWindow(plain);
+    ShowStatusText(QStringLiteral("旧的文字"));
+    plain->close();
+    QCOMPARE(area->activeSubWindow(), list.data());
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("选择了 0 个产品对象（共 0 个产品对象）"));
+    // The last window closed leaves the panel empty; a text written with no
+    // window open stays.
+    list->close();
+    QCOMPARE(window.statusPanelText(0), QString());
+    ShowStatusText(QStringLiteral("主窗口的文字"));
+    open(QString())->close();
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("主窗口的文字"));
 }
 
 void TestMainWindow::commandsReachTheirHandlers_data()
