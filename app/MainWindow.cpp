@@ -918,8 +918,18 @@ void TfrmMain::miFileUpgradeClick()
 
 void TfrmMain::writeStatusText(const QString &text)
 {
-    m_statusOwner = m_mdiArea->currentSubWindow();
-    m_statusOwned = !m_statusOwner.isNull();
+    QMdiSubWindow *owner = m_mdiArea->currentSubWindow();
+    if (owner && owner != m_statusOwner) {
+        // The last child may close without another being activated after it.
+        connect(owner, &QObject::destroyed, this, [this, owner] {
+            if (m_statusOwned && (!m_statusOwner || m_statusOwner.data() == owner)) {
+                m_statusOwned = false;
+                setStatusPanelText(0, QString());
+            }
+        });
+    }
+    m_statusOwner = owner;
+    m_statusOwned = owner != nullptr;
     setStatusPanelText(0, text);
 }
 

@@ -316,6 +316,7 @@ void TestMainWindow::statusTextGoesWithItsWindow()
     // The last window closed leaves the panel empty; a text written with no
     // window open stays.
     list->close();
+    QTRY_VERIFY(!list);
     QCOMPARE(window.statusPanelText(0), QString());
     ShowStatusText(QStringLiteral("主窗口的文字"));
     open(QString())->close();
