@@ -139,7 +139,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     if (QFileInfo::exists(icon))
         setWindowIcon(QIcon(icon));
 
-    SetStatusTextWriter([this](const QString &text) { setStatusPanelText(0, text); });
+    SetStatusTextWriter([this](const QString &text) { writeStatusText(text); });
+    // Connected before any child window's own handler, so a window activated in
+    // place of a closed one writes its text after the closed one's is cleared.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::childActivated);
 
     tmrAutorefresh = new QTimer(this);
     tmrAutorefresh->setObjectName(QStringLiteral("tmrAutorefresh"));
@@ -913,6 +916,34 @@ void TfrmMain::miFileUpgradeClick()
     MainCommands::run(MainCommand::Upgrade);
     // The upgrade replaced the data under every window: the run ends whatever its outcome.
     QCoreApplication::quit();
+}
+
+void TfrmMain::writeStatusText(const QString &text)
+{
+    QMdiSubWindow *owner = m_mdiArea->currentSubWindow();
+    if (owner && owner != m_statusOwner) {
+        // The last child may close without another being activated after it.
+        connect(owner, &QObject::destroyed, this, [this, owner] {
+            if (m_statusOwned && (!m_statusOwner || m_statusOwner.data() == owner)) {
+                m_statusOwned = false;
+                setStatusPanelText(0, QString());
+            }
+        });
+    }
+    m_statusOwner = owner;
+    m_statusOwned = owner != nullptr;
+    setStatusPanelText(0, text);
+}
+
+void TfrmMain::childActivated(QMdiSubWindow *active)
+{
+    // A closing child has left the area's list by the time the next one is activated.
+    const bool ownerOpen = m_statusOwner && m_statusOwner->isVisible() &&
+                           m_mdiArea->subWindowList().contains(m_statusOwner.data());
+    if (!m_statusOwned || m_statusOwner == active || ownerOpen)
+        return;
+    m_statusOwned = false;
+    setStatusPanelText(0, QString());
 }
 
 void TfrmMain::closeChildren()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@ class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class QStatusBar;
@@ -152,8 +154,13 @@ private:
     void quickActivity(int kind);
     void stopLurendThread();
     void resumeChecks();
+    void writeStatusText(const QString &text);
+    void childActivated(QMdiSubWindow *active);
 
     QMdiArea *m_mdiArea = nullptr;
+    // The child window whose status text panel 0 shows; the text goes with it.
+    QPointer<QMdiSubWindow> m_statusOwner;
+    bool m_statusOwned = false;
     QToolBar *m_menuBand = nullptr;
     QToolBar *tbrMain = nullptr;
     QToolBar *tbrClientList = nullptr;

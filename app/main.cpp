@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"
 
 #include "platform/ProgramFolder.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     LoadQtTranslations();
+    SetInterfaceFont();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return RunTelmar();
 }

@@ -10,6 +10,8 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -56,6 +58,24 @@ QString faxDocumentRefusal(FaxDocumentKind kind, const QString &path)
     }
 }
 
+void KeepIndentOfWrappedLines(QTextDocument *document)
+{
+    const QFontMetricsF metrics(document->defaultFont(), document->documentLayout()->paintDevice());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        qsizetype blanks = 0;
+        while (blanks < text.size() && text.at(blanks).isSpace())
+            ++blanks;
+        if (blanks == 0 || blanks == text.size())
+            continue;
+        const qreal indent = metrics.horizontalAdvance(text.left(blanks));
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(indent);
+        format.setTextIndent(-indent);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 Result WriteTextAsPdf(const QString &textPath, const QString &pdfPath)
 {
     QString text;
@@ -84,6 +104,7 @@ Result WriteTextAsPdf(const QString &textPath, const QString &pdfPath)
     document.documentLayout()->setPaintDevice(&writer);
     document.setPageSize(area.size());
     document.setPlainText(text);
+    KeepIndentOfWrappedLines(&document);
 
     QPainter painter;
     if (!painter.begin(&writer))

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 // What a document to be faxed is, and so which way it takes to fax pages.
 enum class FaxDocumentKind {
     Unreadable,
@@ -23,3 +25,8 @@ QString faxDocumentRefusal(FaxDocumentKind kind, const QString &path);
 // Lays a text file (GBK, UTF-8 or UTF-16, by GbkText::detect) out in 宋体 on A4 pages
 // within the fax page margins and writes them as a PDF.
 Result WriteTextAsPdf(const QString &textPath, const QString &pdfPath);
+
+// Gives each line of a plain-text document that starts with blanks a hanging
+// indent of their width, so that its wrapped part lines up under its text (the
+// fax cover indents every line by eight blanks), as it does in the text file.
+void KeepIndentOfWrappedLines(QTextDocument *document);

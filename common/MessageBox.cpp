@@ -4,6 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
 
 #include <optional>
 
@@ -46,6 +50,23 @@ QMessageBox::StandardButton defaultAnswer(QMessageBox::StandardButtons buttons,
 
 namespace MessageBox {
 
+void widenToCaption(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // Room beside the caption for the window icon and the title bar's buttons.
+    constexpr int TitleBarExtras = 140;
+    const QMargins margins = grid->contentsMargins();
+    int width = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) +
+                TitleBarExtras - margins.left() - margins.right();
+    if (const QScreen *screen = box->screen())
+        width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+    // The box sizes itself from its layout's minimum, so the width goes in as a spacer.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QMessageBox::StandardButton show(Icon icon, const QString &caption, const QString &text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton, QWidget *parent)
@@ -64,6 +85,7 @@ QMessageBox::StandardButton show(Icon icon, const QString &caption, const QStrin
                     parent ? parent : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    widenToCaption(&box);
     // The button captions of the Chinese system boxes.
     const struct
     {

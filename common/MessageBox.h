@@ -25,6 +25,10 @@ QMessageBox::StandardButton show(Icon icon, const QString &caption, const QStrin
                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                  QWidget *parent = nullptr);
 
+// Makes the box at least as wide as its caption and the title bar's buttons, so
+// that a short message does not cut its caption (within the screen's width).
+void widenToCaption(QMessageBox *box);
+
 // Test seam. The next box returns this answer without being shown.
 void setNextAnswer(QMessageBox::StandardButton answer);
 // Test seam. No box is ever shown: each returns the next answer if one is set,

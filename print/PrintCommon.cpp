@@ -411,8 +411,21 @@ QSize PreviewPageSize(const EnvelopeLayout &layout, double dotsPerInch, int zoom
 void SetupEnvelopePrinter(QPrinter *printer, const EnvelopeLayout &layout)
 {
     const QSizeF millimetres(layout.PageWidth * 10, layout.PageHeight * 10);
+    QPageLayout current = printer->pageLayout();
+    current.setUnits(QPageLayout::Millimeter);
+    QPageLayout page(
+        QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter, current.minimumMargins());
+    page.setMode(QPageLayout::FullPageMode);
     printer->setFullPage(true);
-    printer->setPageLayout(
-        QPageLayout(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF()));
+    printer->setPageLayout(page);
+}
+
+QRect PrintablePageTarget(const QPrinter &printer)
+{
+    QPageLayout page = printer.pageLayout();
+    page.setUnits(QPageLayout::Millimeter);
+    const double pixelsPerMm = printer.resolution() / 25.4;
+    const QMarginsF unprintable = page.minimumMargins() * pixelsPerMm;
+    return printer.paperRect(QPrinter::DevicePixel).marginsRemoved(unprintable).toRect();
 }

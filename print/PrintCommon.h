@@ -120,5 +120,10 @@ inline int PreviewPageTop(int pageHeight, int page)
     return (pageHeight + PreviewPageSpacing) * page;
 }
 
-// Sets the printer to the settings' page, full-page, without margins.
+// Sets the printer to the settings' page, full-page, without margins; the
+// printer's unprintable margins stay known.
 void SetupEnvelopePrinter(QPrinter *printer, const EnvelopeLayout &layout);
+// Where a page of envelopes or labels goes on the printer, in device pixels: the
+// paper within the margins the printer cannot print, so that they cut nothing
+// off the labels at the sheet's edges.
+QRect PrintablePageTarget(const QPrinter &printer);

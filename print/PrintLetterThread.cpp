@@ -98,8 +98,7 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         });
         if (OnPageDrawing)
             OnPageDrawing(page);
-        DrawEnvelopePage(&painter, layout, m_job, start,
-                         m_printer->paperRect(QPrinter::DevicePixel).toRect());
+        DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer));
     }
     if (!painter.end())
         return Result::failure(QStringLiteral("打印机无法完成打印。"));

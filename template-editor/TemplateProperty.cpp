@@ -29,7 +29,8 @@ QLabel *namedLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A buddy of its caption's mnemonic, so the path can be reached and copied.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }
 
@@ -69,9 +70,9 @@ TfrmTemplateProperty::TfrmTemplateProperty(QWidget *parent)
     };
     form->addRow(buddy(QStringLiteral("名称(&N)： "), m_name), m_name);
     form->addRow(buddy(QStringLiteral("分类(&C)："), m_class), m_class);
-    form->addRow(new QLabel(QStringLiteral("路径(&P)："), general), m_path);
-    form->addRow(new QLabel(QStringLiteral("创建时间(&R)："), general), m_createdTime);
-    form->addRow(new QLabel(QStringLiteral("最后修改时间(&U)："), general), m_updatedTime);
+    form->addRow(buddy(QStringLiteral("路径(&P)："), m_path), m_path);
+    form->addRow(buddy(QStringLiteral("创建时间(&R)："), m_createdTime), m_createdTime);
+    form->addRow(buddy(QStringLiteral("最后修改时间(&U)："), m_updatedTime), m_updatedTime);
     auto *generalLayout = new QVBoxLayout(general);
     generalLayout->addLayout(head);
     generalLayout->addLayout(form);

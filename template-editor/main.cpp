@@ -1,5 +1,6 @@
 #include "EditorStartup.h"
 
+#include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"
 #include "platform/ProgramFolder.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     LoadQtTranslations();
+    SetInterfaceFont();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return Vastrel::RunVastrel();
 }

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "common/CommonHelpers.h"
 #include "common/HelpViewer.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -17,15 +18,19 @@
 #include "records/CustomerProperty.h"
 #include "records/RecordWindowHost.h"
 
+#include "support/HelpPages.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -81,6 +86,7 @@ private slots:
     void clockTexts();
     void hintsGoToTheFirstPanel_data();
     void hintsGoToTheFirstPanel();
+    void statusTextGoesWithItsWindow();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
     void viewToggles_data();
@@ -92,6 +98,7 @@ private slots:
     void printsTheWindowScaledToThePage();
     void helpCommand_data();
     void helpCommand();
+    void helpPagesNameCommandsThatExist();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
     void closingAsksTheChildrenFirst_data();
@@ -265,6 +272,55 @@ void TestMainWindow::hintsGoToTheFirstPanel()
     QStatusTipEvent twoPart(QStringLiteral("短|长的提示"));
     QCoreApplication::sendEvent(&window, &twoPart);
     QCOMPARE(window.statusPanelText(0), QStringLiteral("长的提示"));
+}
+
+void TestMainWindow::statusTextGoesWithItsWindow()
+{
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMdiArea *area = window.mdiArea();
+    const auto open = [area](const QString &text) {
+        QMdiSubWindow *sub = area->addSubWindow(new QWidget);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        // A list window writes its status whenever it becomes the active one.
+        if (!text.isEmpty())
+            QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub, text](auto *active) {
+                if (active == sub)
+                    ShowStatusText(text);
+            });
+        return QPointer<QMdiSubWindow>(sub);
+    };
+    const QPointer<QMdiSubWindow> lookup = open(QString());
+    const QPointer<QMdiSubWindow> plain = open(QString());
+    area->setActiveSubWindow(lookup);
+    ShowStatusText(QStringLiteral("找到1条符合条件的数据"));
+    // Another window used: the text stays with its window until that one closes.
+    area->setActiveSubWindow(plain);
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("找到1条符合条件的数据"));
+    area->setActiveSubWindow(lookup);
+    lookup->close();
+    QTRY_VERIFY(!lookup);
+    QCOMPARE(area->activeSubWindow(), plain.data());
+    QCOMPARE(window.statusPanelText(0), QString());
+
+    // The window that takes the closed one's place shows its own text.
+    const QPointer<QMdiSubWindow> list =
+        open(QStringLiteral("选择了 0 个产品对象（共 0 个产品对象）"));
+    area->setActiveSubWindow(plain);
+    ShowStatusText(QStringLiteral("旧的文字"));
+    plain->close();
+    QCOMPARE(area->activeSubWindow(), list.data());
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("选择了 0 个产品对象（共 0 个产品对象）"));
+    // The last window closed leaves the panel empty; a text written with no
+    // window open stays.
+    list->close();
+    QTRY_VERIFY(!list);
+    QCOMPARE(window.statusPanelText(0), QString());
+    ShowStatusText(QStringLiteral("主窗口的文字"));
+    open(QString())->close();
+    QCOMPARE(window.statusPanelText(0), QStringLiteral("主窗口的文字"));
 }
 
 void TestMainWindow::commandsReachTheirHandlers_data()
@@ -500,6 +556,52 @@ void TestMainWindow::switchDataSource()
     window.tmrAutocheckTimer();
     QCOMPARE(window.lurendThread() != nullptr, !onClient);
     window.StopBackgroundWork();
+}
+
+void TestMainWindow::helpPagesNameCommandsThatExist()
+{
+    // Every command the guide names is one of the main window's menus, its icon
+    // menu or its navigation bar; Vastrel's page names Vastrel's own menus, which
+    // its tests look up.
+    TfrmMain window;
+    const QList<QAction *> menuBar = window.findChild<QMenuBar *>("mnuMain")->actions();
+    const QList<QAction *> iconMenu = window.findChild<QMenu *>("pmuIconInTaskBar")->actions();
+    auto *outlook = window.findChild<OutlookBar *>("fcOutlookBar1");
+    const auto outlookStep = [outlook](const QStringList &path) -> QString {
+        for (int page = 0; page < outlook->count(); ++page) {
+            if (path.size() != 2 || outlook->itemText(page) != path.at(0))
+                continue;
+            for (const auto *item : outlook->widget(page)->findChildren<QToolButton *>()) {
+                if (item->text() == path.at(1))
+                    return QString();
+            }
+            return path.at(1);
+        }
+        return path.value(0);
+    };
+    const QStringList vastrelMenus = {"文件", "编辑", "查看", "插入", "帮助"};
+    const QString folder = TestInstallation::stageDir() + QStringLiteral("Help");
+    int checked = 0;
+    for (const HelpPages::NamedCommand &command : HelpPages::namedCommands(folder)) {
+        if (command.page == QLatin1String("vastrel.html") &&
+            vastrelMenus.contains(command.path.first()))
+            continue;
+        const QString root = command.path.first();
+        const QStringList rest = command.path.mid(1);
+        const QString missing =
+            root == QStringLiteral("图标菜单") ? HelpPages::missingStep(iconMenu, rest)
+            : root == QStringLiteral("导航栏") ? outlookStep(rest)
+                                               : HelpPages::missingStep(menuBar, command.path);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(command.page + ": " + command.path.join(QStringLiteral(" → ")) +
+                            QStringLiteral(" (") + missing + QLatin1Char(')')));
+        ++checked;
+    }
+    QVERIFY(checked >= 40);
+    // The guide describes the working program: nothing in it is still to come.
+    for (const QString &page : QDir(folder).entryList({QStringLiteral("*.html")}))
+        QVERIFY2(!HelpPages::pageText(folder + QLatin1Char('/') + page).contains("正在开发"),
+                 qPrintable(page));
 }
 
 void TestMainWindow::restoreThroughTheWindow_data()

@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,6 +45,7 @@ private slots:
     void cleanup();
     void portFollowsCheckBox_data();
     void portFollowsCheckBox();
+    void everyTabShownWhole();
     void digitsOnly_data();
     void digitsOnly();
     void backspaceKeepsTheService();
@@ -234,6 +236,26 @@ void TestSystemOption::portFollowsCheckBox()
         retype(port, typed);
     QTEST(port->text(), "port");
     QTEST(box->isChecked(), "checked");
+}
+
+void TestSystemOption::everyTabShownWhole()
+{
+    // At 1024×768 the dialog still fits the screen and shows its eight tabs uncut.
+    TfrmSystemOption dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tabs = find<QTabWidget>(&dialog, "pgcOptions");
+    QCOMPARE(tabs->count(), 8);
+    const QTabBar *bar = tabs->tabBar();
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        QVERIFY2(bar->rect().contains(bar->tabRect(tab)), qPrintable(bar->tabText(tab)));
+        QCOMPARE(bar->fontMetrics().elidedText(bar->tabText(tab), Qt::ElideRight,
+                                               bar->tabRect(tab).width()),
+                 bar->tabText(tab));
+    }
+    QVERIFY2(dialog.frameGeometry().width() <= 1024, qPrintable(QString::number(dialog.width())));
+    QVERIFY2(dialog.frameGeometry().height() <= 768 - 40,
+             qPrintable(QString::number(dialog.height())));
 }
 
 void TestSystemOption::digitsOnly_data()

@@ -1,10 +1,13 @@
 #include "FaxFixtures.h"
 #include "comm/FaxConversion.h"
+#include "comm/FaxCover.h"
 #include "comm/FaxDocument.h"
 #include "comm/FaxPages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,7 @@ private slots:
     void failures();
     void faxFilePassesUnchanged();
     void headerLineOnEveryPage();
+    void wrappedCoverLineKeepsItsIndent();
 };
 
 void TestFaxConversion::documents_data()
@@ -202,6 +206,36 @@ void TestFaxConversion::headerLineOnEveryPage()
         QCOMPARE(page.yResolution, 196.0f);
     }
     QCOMPARE(folderState(folder.path()).filter(QStringLiteral("scan.tif")), before);
+}
+
+void TestFaxConversion::wrappedCoverLineKeepsItsIndent()
+{
+    // The cover indents each line by eight blanks; a line too long for the page
+    // goes on under its own text, not at the margin.
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("cover.txt"));
+    const QString pdf = dir.filePath(QStringLiteral("cover.pdf"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(FaxCoverFileText(QStringLiteral("报价"), QString(60, QChar(0x6C34))).toUtf8());
+    file.close();
+    QVERIFY(WriteTextAsPdf(text, pdf));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">([^<]{10,})</word>)re"));
+    QList<double> lefts;
+    for (const auto &match : word.globalMatch(html))
+        lefts << match.captured(1).toDouble();
+    QVERIFY2(lefts.size() >= 2, qPrintable(html));
+    const double margin = 15 / 25.4 * 72;
+    QVERIFY2(lefts.at(0) > margin + 20, qPrintable(QString::number(lefts.at(0))));
+    // pdftotext reads 水 back as the radical ⽔: the long words are the two parts of the line.
+    QVERIFY2(qAbs(lefts.at(1) - lefts.at(0)) < 1, qPrintable(html));
 }
 
 QTEST_MAIN(TestFaxConversion)

@@ -3,6 +3,7 @@
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"
 #include "common/InputBox.h"
+#include "common/InterfaceFont.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/QtTranslations.h"
@@ -40,6 +41,10 @@ private slots:
     void actionResult();
     void aboutBox();
     void qtDialogsInChinese();
+    void boxAsWideAsItsCaption();
+    void interfaceFontFamily_data();
+    void interfaceFontFamily();
+    void interfaceDrawnInACjkSans();
 };
 
 namespace {
@@ -374,6 +379,57 @@ void TestMessageHelpers::qtDialogsInChinese()
                     QMessageBox::Yes | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+}
+
+void TestMessageHelpers::boxAsWideAsItsCaption()
+{
+    MessageBox::setHeadless(false);
+    const QString caption = ApplicationTitleText();
+    int width = 0;
+    whenShown([&width] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBox::show(MessageBox::Icon::Information, caption, QStringLiteral("已保存。"));
+    QVERIFY2(width >= QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(width)));
+}
+
+void TestMessageHelpers::interfaceFontFamily_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Noto Sans CJK SC before the brush script")
+        << QStringList{"AR PL UKai CN", "Noto Serif CJK SC", "Noto Sans CJK SC"}
+        << "Noto Sans CJK SC";
+    QTest::newRow("another CJK sans")
+        << QStringList{"AR PL UKai CN", "WenQuanYi Zen Hei"} << "WenQuanYi Zen Hei";
+    QTest::newRow("proportional before monospaced")
+        << QStringList{"Noto Sans Mono CJK SC", "Source Han Sans SC"} << "Source Han Sans SC";
+    QTest::newRow("monospaced sans when alone")
+        << QStringList{"Noto Sans Mono CJK SC"} << "Noto Sans Mono CJK SC";
+    QTest::newRow("no sans at all")
+        << QStringList{"AR PL UKai CN", "Noto Serif CJK SC"} << QString();
+}
+
+void TestMessageHelpers::interfaceFontFamily()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, chosen);
+    QCOMPARE(InterfaceFontFamily(installed), chosen);
+}
+
+void TestMessageHelpers::interfaceDrawnInACjkSans()
+{
+    // The installation's fonts hold Noto Sans CJK SC: labels draw their Chinese in it,
+    // whatever the locale says.
+    const QFont before = QApplication::font();
+    QVERIFY(SetInterfaceFont());
+    QLabel label(QStringLiteral("选择数据"));
+    QCOMPARE(QFontInfo(label.font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TestMessageHelpers)

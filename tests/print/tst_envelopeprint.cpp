@@ -1,6 +1,7 @@
 #include "print/PrintCommon.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -150,6 +151,7 @@ class TestEnvelopePrint : public QObject
 private slots:
     void printedLikeThePreview_data();
     void printedLikeThePreview();
+    void labelsInsideThePrintableArea();
 };
 
 void TestEnvelopePrint::printedLikeThePreview_data()
@@ -229,6 +231,49 @@ void TestEnvelopePrint::printedLikeThePreview()
             QVERIFY2(qAbs(shown.y() - paper.y()) < 1.5, qPrintable(places));
         }
     }
+}
+
+void TestEnvelopePrint::labelsInsideThePrintableArea()
+{
+    // A printer that cannot print the outer 5 mm of the sheet: the labels at its
+    // edges, whose text starts at the very corner of their cells, lose nothing.
+    constexpr double Unprintable = 5;
+    EnvelopeLayout layout = layoutOf(2, 3, 21.0, 29.7);
+    layout.Rects[plfReceiverPostalCode] = {0, 0, 160, 30};
+    layout.Rects[plfReceiverNameTitle] = {240, 180, 440, 220};
+    const PrintLetterJob job = jobOf(6);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const QMarginsF margins(Unprintable, Unprintable, Unprintable, Unprintable);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins,
+                                      QPageLayout::Millimeter, margins));
+    SetupEnvelopePrinter(&printer, layout);
+    const QRect target = PrintablePageTarget(printer);
+    const double pixelsPerMm = printer.resolution() / 25.4;
+    QVERIFY(qAbs(target.left() / pixelsPerMm - Unprintable) < 0.1);
+    QVERIFY(qAbs((printer.paperRect(QPrinter::DevicePixel).right() - target.right()) / pixelsPerMm -
+                 Unprintable) < 0.1);
+    {
+        QPainter painter(&printer);
+        DrawEnvelopePage(&painter, layout, job, 0, target);
+    }
+    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(margins);
+    const QList<Word> words = wordsOf(pdf, 1);
+    QVERIFY(words.size() >= job.size() * PrintLetterReceiverCount);
+    QRectF inked;
+    for (const Word &word : words) {
+        // Within a tenth of a millimetre: the page is placed in whole device pixels.
+        QVERIFY2(printable.adjusted(-0.1, -0.1, 0.1, 0.1).contains(word.box),
+                 qPrintable(word.text + QDebug::toString(word.box)));
+        inked |= word.box;
+    }
+    // The labels still fill the printable area: the edge texts reach its edges.
+    QVERIFY2(inked.left() - printable.left() < 1 && inked.top() - printable.top() < 6,
+             qPrintable(QDebug::toString(inked)));
+    QVERIFY2(printable.bottom() - inked.bottom() < 6, qPrintable(QDebug::toString(inked)));
 }
 
 QTEST_MAIN(TestEnvelopePrint)

@@ -1,3 +1,4 @@
+#include "support/HelpPages.h"
 #include "support/TestInstallation.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,6 +246,28 @@ private slots:
         editor()->setTextCursor(cursor);
         frmMain->findChild<QMenu *>("pmnCustomer")->actions().at(1)->trigger();
         QCOMPARE(editor()->toPlainText(), QString("ab<%客户电话%>c"));
+    }
+
+    void helpPageNamesItsMenus()
+    {
+        // The guide's page on Vastrel names Vastrel's own commands; the help command
+        // opens the same guide.
+        const QString folder = TestInstallation::stageDir() + "Help";
+        const QList<QAction *> menus = frmMain->menuBar()->actions();
+        QStringList roots;
+        for (const QAction *menu : menus)
+            roots << HelpPages::plainCaption(menu->text());
+        int checked = 0;
+        for (const HelpPages::NamedCommand &command : HelpPages::namedCommands(folder)) {
+            if (command.page != "vastrel.html" || !roots.contains(command.path.first()))
+                continue;
+            const QString missing = HelpPages::missingStep(menus, command.path);
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(command.path.join(" → ") + " (" + missing + ")"));
+            ++checked;
+        }
+        QVERIFY(checked >= 15);
+        QVERIFY(HelpPages::pageText(folder + "/index.html").contains("href=\"vastrel.html\""));
     }
 
     void saveLoadRoundTrip()
@@ -581,6 +605,15 @@ private slots:
         selectInTree(FindTemplateNode(1, tree()));
         onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
             QCOMPARE(dialog->windowTitle(), QString("电子邮件模板 属性"));
+            // A caption with a mnemonic shows its "&" unless it has a buddy.
+            int mnemonics = 0;
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (!QString(label->text()).remove("&&").contains('&'))
+                    continue;
+                ++mnemonics;
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+            }
+            QCOMPARE(mnemonics, 5);
             QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("广告"));
             QCOMPARE(dialog->findChild<QPlainTextEdit *>("memRemark")->toPlainText(),
                      QString("备注"));
