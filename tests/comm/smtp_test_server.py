@@ -94,6 +94,8 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.args.refuse_rcpt:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+        if address in self.args.defer_rcpt:
+            return "450 4.2.1 <%s>: Mailbox busy, try again later" % address
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -150,6 +152,8 @@ def main():
     parser.add_argument("--key", help="the certificate's private key (PEM)")
     parser.add_argument("--refuse-rcpt", action="append", default=[],
                         help="refuse this recipient address")
+    parser.add_argument("--defer-rcpt", action="append", default=[],
+                        help="refuse this recipient address for now (a 4xx reply)")
     args = parser.parse_args()
 
     if args.store:

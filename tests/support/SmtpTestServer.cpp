@@ -91,6 +91,8 @@ bool SmtpTestServer::start()
     }
     for (const QString &address : std::as_const(m_options.refusedRecipients))
         arguments << QStringLiteral("--refuse-rcpt") << address;
+    for (const QString &address : std::as_const(m_options.deferredRecipients))
+        arguments << QStringLiteral("--defer-rcpt") << address;
 
     const QString interpreter = python3();
     if (interpreter.isEmpty()) {

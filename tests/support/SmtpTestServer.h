@@ -20,6 +20,7 @@ public:
         bool offerAuth = true;
         bool startTls = false; // a certificate of a test authority (see authorityFile)
         QStringList refusedRecipients;
+        QStringList deferredRecipients; // refused for now: a 4xx reply
         bool store = true;
     };
 
