@@ -120,11 +120,11 @@ private slots:
         id = -1;
         QVERIFY(!SaveTemplateClass(id, {"Name) SELECT 99, 0, 0, 'injected' --"}));
         QCOMPARE(id, -1);
-        QVERIFY(ExecuteSQL("INSERT INTO Vastrel(ID, Name) VALUES(7, 'kept')"));
-        int existing = 7;
-        QVERIFY(!SaveTableRecord(existing, {"Remark=x"}, "Vastrel SET Name='injected' --"));
-        QCOMPARE(row("SELECT Name FROM Vastrel WHERE ID=7"), QStringList{"kept"});
-        QVERIFY(ExecuteSQL("DELETE FROM Vastrel"));
+        // Names that SQL takes, though not as written in the code: refused all the same.
+        QVERIFY(!SaveTableRecord(id, {"Name=x"}, "main.Vastrel"));
+        QVERIFY(!SaveTemplateRow(id, {"Name =x"}));
+        QCOMPARE(id, -1);
+        QCOMPARE(row("SELECT COUNT(*) FROM Vastrel"), QStringList{"0"});
         QVERIFY(!row("SELECT COUNT(*) FROM Vastrel").isEmpty());
         QCOMPARE(row("SELECT COUNT(*) FROM ActionTClass"), QStringList{"0"});
         QVERIFY(ExecuteSQL("INSERT INTO ActionTClass(ID, Name, Type) VALUES(5, 'a', 0)"));
