@@ -1,7 +1,8 @@
 #pragma once
 
 // The official Chinese calendar's lunar years 1900 to 2100, which hold every day from
-// 1901-01-01 to 2100-12-31, as computed by scripts/chinese-calendar/generate.
+// 1901-01-01 to 2100-12-31, as computed by scripts/chinese-calendar/generate (1912-1928
+// at Beijing's local mean time, as the calendars of those years had them).
 namespace ChineseCalendarTable {
 
 struct YearRow

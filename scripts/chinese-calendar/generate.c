@@ -6,13 +6,15 @@
  * Rules (GB/T 33661-2017, "Calculation and promulgation of the Chinese calendar"):
  * - positions are the apparent geocentric ecliptic longitudes of the Sun and the Moon;
  * - a month begins on the day, in Beijing time (UTC+8), that holds its new moon;
+ *   for 1912-1928 the day is reckoned at Beijing's local mean time (116°25' E,
+ *   UTC+7:45:40), as in the calendars published in those years;
  * - the month that holds the winter solstice (the Sun at 270 degrees) is the 11th;
  * - when 13 months lie from one 11th month to the next, the first of them without a
  *   major solar term (the Sun at a multiple of 30 degrees) is a leap month and takes
  *   the number of the month before it.
  *
  * Standard error lists the new moons and major solar terms that fall closest to a
- * Beijing midnight, where the day of a month's start or of a term could turn on a
+ * Beijing midnight (of the time reckoning their year follows), where the day of a month's start or of a term could turn on a
  * few seconds of the ephemeris or of Delta T.
  */
 #include <math.h>
@@ -23,6 +25,7 @@
 #define SYNODIC_MONTH 29.530588861
 #define TROPICAL_YEAR 365.24219
 #define BEIJING_OFFSET (8.0 / 24.0)
+#define BEIJING_MEAN_OFFSET ((7.0 + 45.0 / 60.0 + 40.0 / 3600.0) / 24.0)
 
 #define FIRST_YEAR 1900
 #define LAST_YEAR 2100
@@ -87,12 +90,20 @@ static double sunAt(double target, double ut)
     exit(1);
 }
 
-static long beijingDay(double ut) { return (long)floor(ut + BEIJING_OFFSET + 0.5); }
+/* The calendars of 1912-1928 counted days at Beijing's local mean time. */
+static double meanTimeFrom, meanTimeTo;
+
+static double zoneOffset(double ut)
+{
+    return ut >= meanTimeFrom && ut < meanTimeTo ? BEIJING_MEAN_OFFSET : BEIJING_OFFSET;
+}
+
+static long beijingDay(double ut) { return (long)floor(ut + zoneOffset(ut) + 0.5); }
 
 /* Seconds from the nearest Beijing midnight; negative before it. */
 static double secondsFromMidnight(double ut)
 {
-    double f = ut + BEIJING_OFFSET + 0.5;
+    double f = ut + zoneOffset(ut) + 0.5;
     double frac = f - floor(f);
     return (frac < 0.5 ? frac : frac - 1.0) * 86400.0;
 }
@@ -105,12 +116,13 @@ static void gregorian(long jdn, int *y, int *m, int *d)
 
 static void beijingTime(double ut, char *out)
 {
-    double f = ut + BEIJING_OFFSET + 0.5;
+    double f = ut + zoneOffset(ut) + 0.5;
     int y, m, d;
     gregorian((long)floor(f), &y, &m, &d);
     int tenths = (int)floor((f - floor(f)) * 864000.0);
-    sprintf(out, "%04d-%02d-%02d %02d:%02d:%02d.%d", y, m, d, tenths / 36000, tenths / 600 % 60,
-            tenths / 10 % 60, tenths % 10);
+    sprintf(out, "%04d-%02d-%02d %02d:%02d:%02d.%d %s", y, m, d, tenths / 36000,
+            tenths / 600 % 60, tenths / 10 % 60, tenths % 10,
+            zoneOffset(ut) == BEIJING_OFFSET ? "UTC+8" : "LMT  ");
 }
 
 static int byUt(const void *a, const void *b)
@@ -301,6 +313,8 @@ static void writeTable(void)
 int main(void)
 {
     swe_set_ephe_path("/usr/share/libswe/ephe");
+    meanTimeFrom = swe_julday(1912, 1, 1, 0.0, SE_GREG_CAL) - BEIJING_MEAN_OFFSET;
+    meanTimeTo = swe_julday(1929, 1, 1, 0.0, SE_GREG_CAL) - BEIJING_OFFSET;
     findEvents();
     numberMonths();
     reportNearMidnight();

@@ -14,6 +14,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Records what a pass did outside the database; stops at the given call.
@@ -46,6 +49,31 @@ private:
 
 const TWarningFlags AllFlags{true, true, true, true};
 
+// Runs another pass, on a connection of its own, the first time this pass is about to
+// claim an activity: both passes have read the activity as open.
+class OverlappingEffects : public RecordingEffects
+{
+public:
+    std::function<void()> otherPass;
+
+    bool reminderFired(int id) override
+    {
+        return runOtherPass() && RecordingEffects::reminderFired(id);
+    }
+    bool autoexecuteStarted(int id) override
+    {
+        return runOtherPass() && RecordingEffects::autoexecuteStarted(id);
+    }
+
+private:
+    bool runOtherPass()
+    {
+        if (otherPass)
+            std::exchange(otherPass, nullptr)();
+        return true;
+    }
+};
+
 QDateTime at(const char *text)
 {
     return DateTimeText::parse(QString::fromLatin1(text));
@@ -66,6 +94,8 @@ private slots:
     void automaticExecution_data();
     void automaticExecution();
     void executionAfterAnEarlierReminder();
+    void overlappingPassesQueueOnce_data();
+    void overlappingPassesQueueOnce();
     void closedConnection();
     void bodyTexts_data();
     void bodyTexts();
@@ -231,6 +261,45 @@ void TestLurendPass::executionAfterAnEarlierReminder()
     QVERIFY(RunLurendPass(db(), at("2026-12-14 10:02:00"), effects));
     QCOMPARE(effects.calls, QStringList({"panel 4", "executing 4"}));
     QCOMPARE(queue(), QStringList({"1:4:10:0", "2:4:0:0"}));
+}
+
+void TestLurendPass::overlappingPassesQueueOnce_data()
+{
+    QTest::addColumn<qint32>("warningSpace");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QStringList>("queued");
+    QTest::newRow("reminder") << EncodeWarningSpace({false, false, true, true}, 15) << QString()
+                              << "2026-12-14 09:50:00" << QStringList({"1:5:10:0", "2:5:11:0"});
+    QTest::newRow("execution") << 0 << QStringLiteral("Autoexecute=1, Method=5")
+                               << "2026-12-14 10:01:00" << QStringList({"1:5:0:0"});
+}
+
+// Two passes (two machines sharing the data) that both read an activity as open before
+// either claims it: only the pass that claims it first queues its messages.
+void TestLurendPass::overlappingPassesQueueOnce()
+{
+    QFETCH(qint32, warningSpace);
+    QFETCH(QString, extra);
+    QFETCH(QString, at);
+    QFETCH(QStringList, queued);
+    addActivity(5, warningSpace, extra);
+    const QDateTime now = DateTimeText::parse(at);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other pass"));
+        QVERIFY(other.open());
+        RecordingEffects otherEffects;
+        OverlappingEffects effects;
+        Result otherResult = Result::failure(QStringLiteral("not run"));
+        effects.otherPass = [&] { otherResult = RunLurendPass(other, now, otherEffects); };
+        const Result result = RunLurendPass(db(), now, effects);
+        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(otherResult, qPrintable(otherResult.error()));
+        QCOMPARE(otherEffects.calls.size(), 1);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other pass"));
+    QCOMPARE(queue(), queued);
 }
 
 void TestLurendPass::closedConnection()

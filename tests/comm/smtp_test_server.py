@@ -151,6 +151,8 @@ class Handler:
             return REFUSALS["rcpt"]
         if address in self.args.refuse_rcpt:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+        if address in self.args.defer_rcpt:
+            return "450 4.2.1 <%s>: Mailbox busy, try again later" % address
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -215,6 +217,8 @@ def main():
     parser.add_argument("--refuse", choices=sorted(REFUSALS),
                         help="refuse at this stage: the greeting, EHLO (and HELO), "
                         "STARTTLS, AUTH, MAIL, RCPT, the DATA command, or the message after it")
+    parser.add_argument("--defer-rcpt", action="append", default=[],
+                        help="refuse this recipient address for now (a 4xx reply)")
     args = parser.parse_args()
 
     if args.store:

@@ -12,6 +12,8 @@ private slots:
     void headerWords_data();
     void headerWords();
     void messageHeadersAndBody();
+    void dateOffsets_data();
+    void dateOffsets();
     void unreadableAttachmentFailsNamingTheFile();
     void addressesThatWouldBreakTheMessage_data();
     void addressesThatWouldBreakTheMessage();
@@ -76,6 +78,10 @@ void TestMailMessage::headerWords_data()
         << QStringList{QStringLiteral("x").repeated(39), QStringLiteral("x").repeated(31)};
     QTest::newRow("line breaks never stay raw")
         << QStringLiteral("a\r\nBcc: x@y") << 9 << QStringList{QStringLiteral("a\r\nBcc: x@y")};
+    QTest::newRow("a whole line holds one word of 75 characters")
+        << han.repeated(20) << 0 << QStringList{han.repeated(15), han.repeated(5)};
+    const QString withDel = QStringLiteral("a") + QChar(0x7f) + QStringLiteral("b");
+    QTest::newRow("DEL never stays raw") << withDel << 9 << QStringList{withDel};
     QTest::newRow("text that looks like a word is encoded")
         << QStringLiteral("=?x?=") << 9 << QStringList{QStringLiteral("=?x?=")};
 }
@@ -132,6 +138,34 @@ void TestMailMessage::messageHeadersAndBody()
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     for (const QByteArray &line : bytes.split('\n'))
         QVERIFY2(line.size() <= 77, line);
+}
+
+void TestMailMessage::dateOffsets_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QByteArray>("text");
+    const QDate day(2026, 12, 14);
+    const QTime time(20, 30, 58);
+    // "-0000" would say the local zone is unknown (RFC 5322): UTC is "+0000".
+    QTest::newRow("UTC") << QDateTime(day, time, QTimeZone::utc())
+                         << QByteArray("Mon, 14 Dec 2026 20:30:58 +0000");
+    QTest::newRow("west of UTC") << QDateTime(day, time, QTimeZone(-(3 * 3600 + 1800)))
+                                 << QByteArray("Mon, 14 Dec 2026 20:30:58 -0330");
+    QTest::newRow("east of UTC") << QDateTime(day, time, QTimeZone(5 * 3600 + 2700))
+                                 << QByteArray("Mon, 14 Dec 2026 20:30:58 +0545");
+}
+
+void TestMailMessage::dateOffsets()
+{
+    QFETCH(QDateTime, date);
+    QFETCH(QByteArray, text);
+    MailMessage message;
+    message.senderAddress = QStringLiteral("sales@telmar.test");
+    message.recipient = QStringLiteral("customer@example.test");
+    message.date = date;
+    QByteArray bytes;
+    QVERIFY(writeMailMessage(message, bytes));
+    QCOMPARE(header(bytes, "Date"), text);
 }
 
 void TestMailMessage::unreadableAttachmentFailsNamingTheFile()

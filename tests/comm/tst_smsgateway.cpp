@@ -28,6 +28,8 @@ private slots:
 
     void segments_data();
     void segments();
+    void emptyMessageIsNotSent_data();
+    void emptyMessageIsNotSent();
     void requestBytes_data();
     void requestBytes();
     void neteaseSequence();
@@ -116,6 +118,26 @@ void TestSmsGateway::segments()
     for (const GatewayServer::Request &request : m_server.requests())
         received.append(request.value("msg"));
     QCOMPARE(received, segments);
+}
+
+void TestSmsGateway::emptyMessageIsNotSent_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::newRow("sina") << int(ssSina);
+    QTest::newRow("sohu") << int(ssSohu);
+    QTest::newRow("163") << int(ss163);
+}
+
+// Nothing would go out: the message is refused before any request, never reported sent.
+void TestSmsGateway::emptyMessageIsNotSent()
+{
+    QFETCH(int, service);
+    const ShortMessageOutcome outcome =
+        send({QStringLiteral("13912345678"), QString(), QStringLiteral("老王"),
+              QStringLiteral("13800000000"), QStringLiteral("pw"), TSmsService(service)});
+    QVERIFY(!outcome.sent);
+    QCOMPARE(outcome.result, SmsGatewayTexts::EmptyContent);
+    QVERIFY(m_server.requests().isEmpty());
 }
 
 void TestSmsGateway::requestBytes_data()

@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 class TestSmtpClient : public QObject
 {
     Q_OBJECT
@@ -14,6 +22,8 @@ private slots:
     void messageArrivesAsWritten();
     void startTlsWithCheckedCertificate();
     void refusedRecipientKeepsTheServersReply();
+    void deferredRecipientKeepsTheServersReply();
+    void port465BeginsWithTls();
     void wrongPasswordSendsNothing();
     void unreadableAttachmentNeverConnects();
     void abortEndsTheTransfer();
@@ -179,6 +189,65 @@ void TestSmtpClient::refusedRecipientKeepsTheServersReply()
     message.recipient = QStringLiteral("customer@example.test");
     QVERIFY(SmtpClient(accountFor(server)).send(message));
     QCOMPARE(server.receivedCount(), 1);
+}
+
+// A 4xx reply (refused for now) is a refusal as much as a 5xx one, and keeps its words.
+void TestSmtpClient::deferredRecipientKeepsTheServersReply()
+{
+    SmtpTestServer::Options options;
+    options.deferredRecipients = {QStringLiteral("busy@example.test")};
+    SmtpTestServer server(options);
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    MailMessage message = chineseMessage();
+    message.recipient = QStringLiteral("busy@example.test");
+    const Result result = SmtpClient(accountFor(server)).send(message);
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QStringLiteral("发件服务器拒绝了收件人地址")),
+             qPrintable(result.error()));
+    QVERIFY2(result.error().endsWith(
+                 QStringLiteral("：450 4.2.1 <busy@example.test>: Mailbox busy, try again later")),
+             qPrintable(result.error()));
+    QCOMPARE(server.receivedCount(), 0);
+}
+
+// On port 465 the client speaks TLS from the first byte (no greeting awaited, no
+// STARTTLS): a listener there sees a TLS handshake record first.
+void TestSmtpClient::port465BeginsWithTls()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    const int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(465);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(listener, 1) != 0) {
+        ::close(listener);
+        QSKIP("the loopback port 465 is taken, or not open to this user");
+    }
+    QByteArray firstBytes;
+    std::thread server([listener, &firstBytes] {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) <= 0)
+            return;
+        const int connection = ::accept(listener, nullptr, nullptr);
+        pollfd reading{connection, POLLIN, 0};
+        char bytes[16];
+        if (::poll(&reading, 1, 3000) > 0) {
+            const ssize_t read = ::recv(connection, bytes, sizeof bytes, 0);
+            if (read > 0)
+                firstBytes = QByteArray(bytes, int(read));
+        }
+        ::close(connection);
+    });
+    const Result result =
+        SmtpClient(SmtpAccount{QStringLiteral("127.0.0.1"), 465, {}, {}}).send(chineseMessage());
+    server.join();
+    ::close(listener);
+    QVERIFY(!result);
+    QVERIFY2(firstBytes.startsWith('\x16'), firstBytes.toHex().constData());
 }
 
 void TestSmtpClient::wrongPasswordSendsNothing()

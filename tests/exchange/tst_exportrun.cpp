@@ -124,6 +124,12 @@ void TestExportRun::refusals_data()
                                 << QStringLiteral("没有选择任何导出数据");
     QTest::newRow("no fields") << QStringList{"1"} << QList<int>{} << QString()
                                << QStringLiteral("没有正确设置导出字段");
+    const int offered = int(ExportFields(TRecordKind::Customer).size());
+    QTest::newRow("field index one past the list")
+        << QStringList{"1"} << QList<int>{0, offered} << QString()
+        << QStringLiteral("没有正确设置导出字段");
+    QTest::newRow("negative field index") << QStringList{"1"} << QList<int>{-1} << QString()
+                                          << QStringLiteral("没有正确设置导出字段");
     QTest::newRow("folder missing")
         << QStringList{"1"} << QList<int>{0} << QStringLiteral("missing/")
         << QStringLiteral("无法写入文件“");

@@ -26,6 +26,7 @@ private slots:
     void yesToAllOnContractsInsertsWithoutAsking();
     void newNameTwiceAsksTheSecondTime();
     void contactsCustomerAnsweredOnceForAll();
+    void noTakesTheFirstOfTheSameName();
     void provinceAndCityPerLine();
     void contactWithoutCustomerOrLookups();
     void failingLineLeavesNothing_data();
@@ -252,6 +253,32 @@ void TestImportBuilders::contactsCustomerAnsweredOnceForAll()
     QVERIFY(ImportCorrManLine(m_run, fields({"钱七", "丁公司"})));
     QCOMPARE(m_asked.size(), 2);
     QCOMPARE(value("SELECT COUNT(*) FROM Customer WHERE Name='丁公司'"), QStringLiteral("3"));
+}
+
+// Two stored records of the name: 否 and 全否 take the first of them, not the newest.
+void TestImportBuilders::noTakesTheFirstOfTheSameName()
+{
+    exec("INSERT INTO Customer(ID, Name) VALUES(3, '丁公司')");
+    exec("INSERT INTO Customer(ID, Name) VALUES(8, '丁公司')");
+    exec("INSERT INTO Project(ID, Subject) VALUES(4, '一期')");
+    exec("INSERT INTO Project(ID, Subject) VALUES(9, '一期')");
+    m_run.targets = {QStringLiteral("姓名"), QStringLiteral("客户")};
+    answer({iaNo});
+    QVERIFY(ImportCorrManLine(m_run, fields({"张三", "丁公司"})));
+    answer({iaNoToAll});
+    QVERIFY(ImportCorrManLine(m_run, fields({"李四", "丁公司"})));
+    QVERIFY(ImportCorrManLine(m_run, fields({"王五", "丁公司"})));
+    QCOMPARE(m_asked.size(), 2);
+    QCOMPARE(value("SELECT group_concat(Customer, ',') FROM CorrMan"), QStringLiteral("3,3,3"));
+
+    m_run.clearAnswers();
+    m_run.targets = {QStringLiteral("主题"), QStringLiteral("客户"), QStringLiteral("项目")};
+    answer({iaNo, iaNo});
+    QVERIFY(ImportContractLine(m_run, fields({"年度合同", "丁公司", "一期"})));
+    QCOMPARE(m_asked.size(), 4);
+    QCOMPARE(value("SELECT Customer || ',' || Project FROM Contract"), QStringLiteral("3,4"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Customer"), QStringLiteral("2"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Project"), QStringLiteral("2"));
 }
 
 void TestImportBuilders::provinceAndCityPerLine()

@@ -18,6 +18,8 @@ private slots:
     void exportedValuesReadBack_data();
     void exportedValuesReadBack();
     void gbkTextSplitsOnlyAtDelimiters();
+    void otherCharacterSplitsOnlyWhenChosen_data();
+    void otherCharacterSplitsOnlyWhenChosen();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -274,6 +276,27 @@ void TestImportFile::gbkTextSplitsOnlyAtDelimiters()
     const Result opened = missing.open(m_dir.filePath(QStringLiteral("none.txt")));
     QVERIFY(!opened);
     QVERIFY(opened.error().startsWith(QStringLiteral("无法打开文件“")));
+}
+
+void TestImportFile::otherCharacterSplitsOnlyWhenChosen_data()
+{
+    QTest::addColumn<int>("delimiters");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("其他 not chosen") << int(idTab) << QStringList{"a|b", "c"};
+    QTest::newRow("其他 chosen") << int(idTab | idOther) << QStringList{"a", "b", "c"};
+    QTest::newRow("其他 alone") << int(idOther) << QStringList{"a", "b\tc"};
+}
+
+// The character typed beside 其他 stays in the wizard when the box is cleared: it
+// splits only while the box is checked.
+void TestImportFile::otherCharacterSplitsOnlyWhenChosen()
+{
+    QFETCH(int, delimiters);
+    QFETCH(QStringList, values);
+    TImportOptions options;
+    options.delimiters = delimiters;
+    options.other = u'|';
+    QCOMPARE(valuesOf(SplitImportLine(QStringLiteral("a|b\tc"), options)), values);
 }
 
 QTEST_GUILESS_MAIN(TestImportFile)

@@ -151,6 +151,9 @@ void TestOutlookImport::readsContactFiles_data()
     QTest::newRow("4.0 date-time birthday, group and members-only cards skipped")
         << "vcard-40.vcf" << 2 << 1
         << QStringList{"", "Smith", "John", "Mr.", "", "Sales, Asia", "1953-10-15", "", "", ""};
+    QTest::newRow("the first of two birthdays and two e-mail addresses")
+        << "two-birthdays.vcf" << 1 << 0
+        << QStringList{"", "周", "七", "", "", "", "1975-06-01", "zhou@example.com", "", ""};
     QTest::newRow("CSV in GBK, line break and doubled quotes in fields")
         << "outlook.csv" << 2 << 0
         << QStringList{

@@ -52,6 +52,19 @@ void TestChineseDate::labels_data()
     QTest::newRow("2033 leap eleventh month") << QDate(2033, 12, 22) << "冬月" << true;
     QTest::newRow("2034 twelfth month") << QDate(2034, 1, 20) << "腊月" << false;
 
+    // 1912-1928 follow the calendars of the time, reckoned at Beijing's local mean time;
+    // 1906 keeps UTC+8.
+    QTest::newRow("1914 ninth month's last day") << QDate(1914, 11, 16) << "廿九" << false;
+    QTest::newRow("1914 tenth month, mean time") << QDate(1914, 11, 17) << "十月" << false;
+    QTest::newRow("1916 new year's eve") << QDate(1916, 2, 2) << "廿九" << false;
+    QTest::newRow("1916 new year, mean time") << QDate(1916, 2, 3) << "正月" << false;
+    QTest::newRow("1920 ninth month's last day") << QDate(1920, 11, 9) << "廿九" << false;
+    QTest::newRow("1920 tenth month, mean time") << QDate(1920, 11, 10) << "十月" << false;
+    QTest::newRow("1906 third month's last day") << QDate(1906, 4, 23) << "卅" << false;
+    QTest::newRow("1906 fourth month, UTC+8") << QDate(1906, 4, 24) << "四月" << false;
+    QTest::newRow("1917 leap second month's last day") << QDate(1917, 4, 20) << "廿九" << true;
+    QTest::newRow("1917 third month") << QDate(1917, 4, 21) << "三月" << false;
+
     // New moons within 90 s of a Beijing midnight: the day the computation gives.
     QTest::newRow("2057 new moon 00:00:36") << QDate(2057, 9, 29) << "九月" << false;
     QTest::newRow("2057 day before") << QDate(2057, 9, 28) << "卅" << false;

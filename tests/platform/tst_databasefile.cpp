@@ -92,6 +92,8 @@ QString copyOf(const QString &source, const QTemporaryDir &dir, const QString &n
 
 } // namespace
 
+Q_DECLARE_METATYPE(DatabaseFile::State)
+
 class TestDatabaseFile : public QObject
 {
     Q_OBJECT
@@ -104,6 +106,9 @@ private slots:
     void failedUpgradeLeavesTheFile_data();
     void failedUpgradeLeavesTheFile();
     void inspectionKeepsTheLocksOfOpenConnections();
+    void inspection_data();
+    void inspection();
+    void newerStateInTheLogIsRead();
 };
 
 void TestDatabaseFile::cleanup()
@@ -190,6 +195,73 @@ void TestDatabaseFile::refusedFileStaysAsItWas()
              kind == QLatin1String("newer") || kind == QLatin1String("first"));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(companions(path), QStringList());
+}
+
+void TestDatabaseFile::inspection_data()
+{
+    using DatabaseFile::State;
+    QTest::addColumn<QString>("change");   // statements on a copy of the main database
+    QTest::addColumn<QByteArray>("bytes"); // written at offset 16 after them
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("oldForm");
+    QTest::newRow("current") << "" << QByteArray() << State::System << 2 << false;
+    QTest::newRow("first version's mark") << "PRAGMA application_id = 0; PRAGMA user_version = "
+                                             "1413827661"
+                                          << QByteArray() << State::System << 1 << true;
+    QTest::newRow("first version's mark under another program's")
+        << "PRAGMA application_id = 7; PRAGMA user_version = 1413827661" << QByteArray()
+        << State::NotSystem << 0 << false;
+    QTest::newRow("version 0") << "PRAGMA user_version = 0" << QByteArray() << State::Damaged << 0
+                               << false;
+    // A valid beginning ("SQLite format 3") with a page size no SQLite file has.
+    QTest::newRow("damaged header fields")
+        << "" << QByteArray("\x00\x03", 2) << State::Damaged << 0 << false;
+}
+
+// What a file is, read from its header and its table list.
+void TestDatabaseFile::inspection()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArray, bytes);
+    QFETCH(DatabaseFile::State, state);
+    QFETCH(int, version);
+    QFETCH(bool, oldForm);
+    QTemporaryDir dir;
+    const QString path = copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, "Telmar.mdb");
+    if (!change.isEmpty())
+        QVERIFY(execOn(path, change));
+    if (!bytes.isEmpty()) {
+        QByteArray content = bytesOf(path);
+        content.replace(16, bytes.size(), bytes);
+        QVERIFY(writeBytes(path, content));
+    }
+    const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
+    QCOMPARE(found.state, state);
+    if (state == DatabaseFile::State::System) {
+        QCOMPARE(found.version,
+                 version == 2 ? DatabaseSchema::currentVersion(QStringLiteral("telmar")) : version);
+        QCOMPARE(found.oldForm, oldForm);
+    }
+    QCOMPARE(companions(path), QStringList());
+}
+
+// Changes another connection committed but has not yet copied from its write-ahead log
+// into the file: the file alone is not the database, and is read with its log.
+void TestDatabaseFile::newerStateInTheLogIsRead()
+{
+    QTemporaryDir dir;
+    const QString path = copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, "Telmar.mdb");
+    const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
+    DatabaseFile::Handle writer(path, DatabaseFile::Handle::Mode::ReadWrite);
+    QVERIFY(writer.ok());
+    QVERIFY(writer.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    QVERIFY(writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+    QVERIFY(writer.exec(QStringLiteral("PRAGMA user_version = %1").arg(current + 1)));
+    QVERIFY(QFileInfo(path + "-wal").size() > 0);
+    const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
+    QCOMPARE(found.state, DatabaseFile::State::System);
+    QCOMPARE(found.version, current + 1);
 }
 
 void TestDatabaseFile::fixturesAreOfTheCurrentVersion()

@@ -13,6 +13,7 @@
 
 #include "support/TestInstallation.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,9 @@ private slots:
     void storedPaths();
     void failingDeviceLeavesNothing();
     void copyRefusesAnExistingTarget();
+    void copyRefusesADanglingLink();
+    void sizeChangedDuringTheCopy_data();
+    void sizeChangedDuringTheCopy();
     void newAttachmentIsCopied();
     void sameSecondFailsThenSucceeds();
     void fileInTheFolderIsUsedInPlace();
@@ -204,6 +208,7 @@ void TestAttachments::storedPaths_data()
     QTest::newRow("climbing out") << "../../etc/passwd" << false;
     QTest::newRow("system file") << "/etc/passwd" << false;
     QTest::newRow("link leading out") << "<folder>link.doc" << false;
+    QTest::newRow("sibling folder") << "<folder>../Attachment-x/sibling.doc" << false;
     QTest::newRow("a folder") << "<folder>sub" << false;
     QTest::newRow("empty") << "" << false;
 }
@@ -216,6 +221,10 @@ void TestAttachments::storedPaths()
     QFile(folder + "20040101000000.doc").open(QIODevice::WriteOnly);
     QVERIFY(QFile::link(writeFile("outside.doc", "secret"), folder + "link.doc"));
     QVERIFY(QDir(folder).mkdir("sub"));
+    // A folder whose name begins with the folder's: its files are not attachments.
+    QVERIFY(QDir(folder).mkpath("../Attachment-x"));
+    QFile(folder + "../Attachment-x/sibling.doc").open(QIODevice::WriteOnly);
+    QVERIFY(AttachmentFileInFolder(folder + "../Attachment-x/sibling.doc").isEmpty());
     stored.replace("<folder>", folder);
     const QString resolved = ResolveAttachmentPath(stored);
     QCOMPARE(!resolved.isEmpty(), found);
@@ -244,6 +253,50 @@ void TestAttachments::copyRefusesAnExistingTarget()
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("first"));
     QCOMPARE(folderEntries(), QStringList{"20040510090807.txt"});
+}
+
+// A link at the target's name, even one leading nowhere, is a name taken: the copy
+// neither writes through it nor replaces it.
+void TestAttachments::copyRefusesADanglingLink()
+{
+    const QString target = AttachmentFolder() + "20040510090807.txt";
+    const QString nowhere = m_sources.filePath("nowhere.txt");
+    QVERIFY(QFile::link(nowhere, target));
+    const Result copied = CopyAttachmentFile(writeFile("b.txt", "second"), target);
+    QVERIFY(!copied);
+    QCOMPARE(copied.error(), QStringLiteral("文件“%1”已经存在。").arg(target));
+    QVERIFY(!QFileInfo::exists(nowhere));
+    QCOMPARE(QFileInfo(target).symLinkTarget(), nowhere);
+    QCOMPARE(folderEntries(), QStringList{"20040510090807.txt"});
+}
+
+void TestAttachments::sizeChangedDuringTheCopy_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("file shrank") << true << qint64(10);
+    QTest::newRow("file grew") << true << qint64(3);
+    QTest::newRow("device shrank") << false << qint64(10);
+    QTest::newRow("device grew") << false << qint64(3);
+}
+
+// The size read before the copy differs from the bytes copied: the file changed while it
+// was copied, and the copy is refused rather than kept half old, half new.
+void TestAttachments::sizeChangedDuringTheCopy()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(qint64, total);
+    QFile file(writeFile("a.txt", "12345"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QBuffer buffer;
+    buffer.setData("12345");
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QIODevice &source = fromFile ? static_cast<QIODevice &>(file) : buffer;
+    const QString target = AttachmentFolder() + "20040510090807.txt";
+    const Result copied = CopyAttachmentData(source, total, target);
+    QVERIFY(!copied);
+    QCOMPARE(copied.error(), QStringLiteral("文件在复制时改变了大小。"));
+    QVERIFY(folderEntries().isEmpty());
 }
 
 void TestAttachments::newAttachmentIsCopied()

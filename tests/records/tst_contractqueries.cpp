@@ -202,9 +202,15 @@ void TestContractQueries::paymentRefusals()
     exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', 1, "
          "100, 'abc')");
     QVERIFY(!AddContractPayment(1, money("10")));
-    QVERIFY(!LastDataError().isEmpty());
+    QCOMPARE(LastDataError(), QStringLiteral("合同的已付金额不是有效的数字。"));
     QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=1"), QString("abc"));
+    // A contract deleted meanwhile (in the list, or on another machine) is named as gone.
     QVERIFY(!AddContractPayment(9, money("10")));
+    QCOMPARE(LastDataError(), QStringLiteral("合同已经不存在。"));
+    int gone = 9;
+    QVERIFY(!SaveContractWithPayment(gone, {"Subject=合同", "Customer=1", "TotalMoney=1000"},
+                                     money("10"), Money()));
+    QCOMPARE(LastDataError(), QStringLiteral("合同已经不存在。"));
     QCOMPARE(value("SELECT COUNT(*) FROM Contract"), QString("1"));
     // A sum the currency column would give back changed (...0993 reads ...0992).
     exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(2, '合同', 1, "

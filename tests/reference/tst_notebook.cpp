@@ -39,6 +39,7 @@ private slots:
     void changeRefusals();
     void dialogsThroughTheMainCommand();
     void contentsNeverInTheClear();
+    void editedEntriesStayEncrypted();
     void entriesReadAfterAPasswordChange();
     void plainEntriesOfAnOlderBookAreEncrypted();
     void searchAndSaveChecks();
@@ -294,6 +295,24 @@ void TestNoteBook::contentsNeverInTheClear()
         QVERIFY2(!bytes.contains("SecretPin-4711") && !bytes.contains("CardRemark-0815"),
                  qPrintable(file.fileName()));
     }
+}
+
+void TestNoteBook::editedEntriesStayEncrypted()
+{
+    const QByteArray key = openBook({});
+    addEntry(key, QStringLiteral("邮箱"), QStringLiteral("old-pw"), QStringLiteral("old-note"), 5);
+    QVERIFY(NoteBook::UpdateEntry(db(), key, 1,
+                                  {QStringLiteral("邮箱"), QStringLiteral("NewSecret-4711"),
+                                   QStringLiteral("NewRemark-0815"), 5}));
+    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' AND "
+                                   "IndividualInfoRemark LIKE '$enc1$%' FROM IndividualInfo")),
+             QStringList{"1"});
+    QSqlQuery query(db());
+    QVERIFY(query.exec(QStringLiteral("SELECT IndividualInfo, IndividualInfoRemark "
+                                      "FROM IndividualInfo")) &&
+            query.next());
+    QCOMPARE(NoteBook::Readable(key, query.value(0)), QStringLiteral("NewSecret-4711"));
+    QCOMPARE(NoteBook::Readable(key, query.value(1)), QStringLiteral("NewRemark-0815"));
 }
 
 void TestNoteBook::entriesReadAfterAPasswordChange()

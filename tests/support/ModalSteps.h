@@ -1,20 +1,66 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
-// Runs the step on the modal dialog that the next call opens, once its event loop runs.
+// How long a step waits for its dialog before it fails the test.
+constexpr int modalStepWaitMs = 5000;
+
+// Closes a modal dialog that a test will not answer, so that the call that opened it returns.
+inline void closeModal(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        dialog->QDialog::done(QDialog::Rejected);
+        return;
+    }
+    modal->close();
+    modal->hide();
+}
+
+// Runs the step on the modal dialog that the next call opens, once its event loop runs. A
+// dialog that does not come within seconds fails the test; one that a failing step leaves
+// open is closed, so that the test goes on instead of waiting for the time-out.
 inline void whenModal(std::function<void(QWidget *)> step)
 {
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
+    auto *poll = new QTimer(QCoreApplication::instance());
+    auto waited = std::make_shared<QElapsedTimer>();
+    const QByteArray testFunction = QTest::currentTestFunction();
+    const QByteArray dataTag = QTest::currentDataTag();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        const bool sameTest =
+            testFunction == QTest::currentTestFunction() && dataTag == QTest::currentDataTag();
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (!waited->isValid()) {
+            waited->start();
+            poll->setInterval(10);
+        }
+        if (!dialog && sameTest && waited->elapsed() < modalStepWaitMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!sameTest) {
+            qWarning("the modal step of %s(%s) never ran", testFunction.constData(),
+                     dataTag.constData());
+            QTest::qFail("a modal step's dialog did not come", __FILE__, __LINE__);
+            return;
+        }
+        if (!dialog) {
+            QTest::qFail("no modal dialog came for the step", __FILE__, __LINE__);
+            return;
+        }
         step(dialog);
+        if (dialog && dialog == QApplication::activeModalWidget() && QTest::currentTestFailed())
+            closeModal(dialog);
     });
+    poll->start(0);
 }
 
 // A control by its object name; a warning names the one that is missing.

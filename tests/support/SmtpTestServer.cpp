@@ -93,6 +93,8 @@ bool SmtpTestServer::start()
         arguments << QStringLiteral("--refuse-rcpt") << address;
     if (!m_options.refuseAt.isEmpty())
         arguments << QStringLiteral("--refuse") << m_options.refuseAt;
+    for (const QString &address : std::as_const(m_options.deferredRecipients))
+        arguments << QStringLiteral("--defer-rcpt") << address;
 
     const QString interpreter = python3();
     if (interpreter.isEmpty()) {

@@ -23,6 +23,7 @@ public:
         // Refuses at this stage: "greeting", "ehlo", "starttls", "auth", "mail",
         // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
         QString refuseAt;
+        QStringList deferredRecipients; // refused for now: a 4xx reply
         bool store = true;
     };
 

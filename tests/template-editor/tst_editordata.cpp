@@ -96,12 +96,35 @@ private slots:
         QCOMPARE(row("SELECT Name FROM Vastrel WHERE ID=2"), QStringList{"乙"});
     }
 
+    // A new ID lies above the largest one, not at the count of rows.
+    void newIDAboveTheLargest()
+    {
+        int first = -1;
+        QVERIFY(SaveTemplateRow(first, {"Name=甲", "ClassID=3", "Path=a", "Remark="}));
+        int second = -1;
+        QVERIFY(SaveTemplateRow(second, {"Name=乙", "ClassID=3", "Path=b", "Remark="}));
+        QVERIFY(DeleteTemplateRow(first));
+        int third = -1;
+        QVERIFY(SaveTemplateRow(third, {"Name=丙", "ClassID=3", "Path=c", "Remark="}));
+        QCOMPARE(third, 3);
+        QCOMPARE(row("SELECT group_concat(Name, ',') FROM Vastrel"), QStringList{"乙,丙"});
+    }
+
     void refusals()
     {
         int id = -1;
         // Column names come from the code; anything else never reaches a statement.
         QVERIFY(!SaveTemplateClass(id, {"Name) VALUES(9, 'x'); DROP TABLE Vastrel; --=1"}));
         QVERIFY(!SaveTemplateClass(id, {"NoSuchColumn=1"}));
+        // Names that would make valid statements doing something else.
+        id = -1;
+        QVERIFY(!SaveTemplateClass(id, {"Name) SELECT 99, 0, 0, 'injected' --"}));
+        QCOMPARE(id, -1);
+        // Names that SQL takes, though not as written in the code: refused all the same.
+        QVERIFY(!SaveTableRecord(id, {"Name=x"}, "main.Vastrel"));
+        QVERIFY(!SaveTemplateRow(id, {"Name =x"}));
+        QCOMPARE(id, -1);
+        QCOMPARE(row("SELECT COUNT(*) FROM Vastrel"), QStringList{"0"});
         QVERIFY(!row("SELECT COUNT(*) FROM Vastrel").isEmpty());
         QCOMPARE(row("SELECT COUNT(*) FROM ActionTClass"), QStringList{"0"});
         QVERIFY(ExecuteSQL("INSERT INTO ActionTClass(ID, Name, Type) VALUES(5, 'a', 0)"));
