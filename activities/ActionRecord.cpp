@@ -82,7 +82,16 @@ QDateTime ActionDueMoment(const QDateTime &doDate, const QDateTime &doTime)
 
 QDateTime ActionDueMoment(const QString &doDate, const QString &doTime)
 {
-    return ActionDueMoment(DateTimeText::parse(doDate), DateTimeText::parse(doTime));
+    // The parts alone: the reminder pass asks this of every open activity.
+    QDate date;
+    QDate unusedDate;
+    QTime time;
+    QTime unusedTime;
+    if (!DateTimeText::parseParts(doDate, &date, &unusedTime))
+        date = DateTimeText::zero().date();
+    if (!DateTimeText::parseParts(doTime, &unusedDate, &time))
+        time = QTime(0, 0);
+    return DateTimeText::combine(date, time);
 }
 
 TActionStateImage GetActionStatus(bool finished, qint32 warningSpace, int method,

@@ -6,21 +6,32 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int ContentExcerptBytes = 100;
 
+// The open activities with what the due check needs, in ID order. Most open
+// activities are not due: their names and texts are read only for the due ones.
 const QString OpenActivitiesSql = QStringLiteral(
-    "SELECT a.*, Customer.Name AS CustomerName, CorrMan.Name AS CorrManName, "
-    "ActionMethod.Name AS MethodName, Project.Subject AS ProjectSubject, "
-    "Contract.Subject AS ContractSubject, ActionImportance.Name AS ImportanceName "
+    "SELECT a.ID, a.DoDate, a.DoTime, a.WarningSpace, a.CycFinished, a.Autoexecute, "
+    "a.Autoexecuted FROM Action_1 a "
+    "WHERE a.Finished = 0 AND a.RedoMode = 0 AND "
+    "((a.CycFinished = 0 AND a.WarningSpace <> 0) OR (a.Autoexecute <> 0 AND a.Autoexecuted = 0)) "
+    "ORDER BY a.ID");
+
+// What the reminder of a due activity shows and its execution needs.
+const QString DueActivitySql = QStringLiteral(
+    "SELECT a.Subject, a.Content, a.Method, Customer.Name, CorrMan.Name, ActionMethod.Name, "
+    "Project.Subject, Contract.Subject, ActionImportance.Name "
     "FROM Action_1 a "
     "LEFT JOIN Customer ON Customer.ID=a.Customer "
     "LEFT JOIN CorrMan ON CorrMan.ID=a.CorrMan "
@@ -28,13 +39,17 @@ const QString OpenActivitiesSql = QStringLiteral(
     "LEFT JOIN Project ON Project.ID=a.Project "
     "LEFT JOIN Contract ON Contract.ID=a.Contract "
     "LEFT JOIN ActionImportance ON ActionImportance.ID=a.Importance "
-    "WHERE a.Finished = 0 AND a.RedoMode = 0 AND "
-    "((a.CycFinished = 0 AND a.WarningSpace <> 0) OR (a.Autoexecute <> 0 AND a.Autoexecuted = 0)) "
-    "ORDER BY a.ID");
+    "WHERE a.ID=?");
 
 Result databaseError(const QString &what, const QSqlError &error)
 {
     return Result::failure(what + error.text());
+}
+
+Result readError(sqlite3 *handle)
+{
+    return Result::failure(QStringLiteral("无法读取需要提醒的活动：") +
+                           SqliteDirect::errorText(handle));
 }
 
 struct OpenActivity
@@ -48,33 +63,81 @@ struct OpenActivity
     bool autoexecute = false;
     bool autoexecuted = false;
     QString method;
+    QString doDate, doTime; // as stored
+
+    bool remindAt(const QDateTime &now) const
+    {
+        const int lead = warning.minutes;
+        return armed && lead > 0 && now >= due.addSecs(-60LL * lead);
+    }
+    bool executeAt(const QDateTime &now) const { return autoexecute && !autoexecuted && now > due; }
 };
 
-OpenActivity readActivity(const QSqlQuery &query)
+// The due check's fields from a row of OpenActivitiesSql, read as the driver
+// would give them.
+OpenActivity readDueCheck(sqlite3_stmt *row)
 {
-    const QSqlRecord row = query.record();
-    const auto text = [&row](const char *name) {
-        return row.value(QLatin1String(name)).toString();
-    };
+    using SqliteDirect::value;
     OpenActivity activity;
-    activity.id = row.value(QStringLiteral("ID")).toInt();
-    activity.subject = text("Subject");
-    activity.body.doDate = DateTimeText::parse(text("DoDate"));
-    activity.body.doTime = DateTimeText::parse(text("DoTime"));
-    activity.body.methodName = text("MethodName");
-    activity.body.importanceName = text("ImportanceName");
-    activity.body.content = text("Content");
-    activity.body.customerName = text("CustomerName");
-    activity.body.corrManName = text("CorrManName");
-    activity.body.projectSubject = text("ProjectSubject");
-    activity.body.contractSubject = text("ContractSubject");
-    activity.due = ActionDueMoment(text("DoDate"), text("DoTime"));
-    activity.warning = DecodeWarningSpace(text("WarningSpace"));
-    activity.armed = row.value(QStringLiteral("CycFinished")).toInt() == 0;
-    activity.autoexecute = row.value(QStringLiteral("Autoexecute")).toBool();
-    activity.autoexecuted = row.value(QStringLiteral("Autoexecuted")).toBool();
-    activity.method = text("Method").trimmed();
+    activity.id = value(row, 0).toInt();
+    activity.doDate = value(row, 1).toString();
+    activity.doTime = value(row, 2).toString();
+    activity.due = ActionDueMoment(activity.doDate, activity.doTime);
+    activity.warning = DecodeWarningSpace(value(row, 3).toString());
+    activity.armed = value(row, 4).toInt() == 0;
+    activity.autoexecute = value(row, 5).toBool();
+    activity.autoexecuted = value(row, 6).toBool();
     return activity;
+}
+
+// The rest of a due activity from its row of DueActivitySql.
+void readDue(sqlite3_stmt *row, OpenActivity *activity)
+{
+    const auto text = [row](int column) { return SqliteDirect::value(row, column).toString(); };
+    activity->subject = text(0);
+    activity->body.content = text(1);
+    activity->method = text(2).trimmed();
+    activity->body.customerName = text(3);
+    activity->body.corrManName = text(4);
+    activity->body.methodName = text(5);
+    activity->body.projectSubject = text(6);
+    activity->body.contractSubject = text(7);
+    activity->body.importanceName = text(8);
+    activity->body.doDate = DateTimeText::parse(activity->doDate);
+    activity->body.doTime = DateTimeText::parse(activity->doTime);
+}
+
+// The open activities due at now, in ID order, read through SQLite itself: the
+// pass looks at every open activity once a minute.
+Result readDueActivities(const QSqlDatabase &db, const QDateTime &now,
+                         QList<OpenActivity> *activities)
+{
+    sqlite3 *handle = SqliteDirect::handle(db);
+    if (!handle)
+        return Result::failure(
+            QStringLiteral("无法读取需要提醒的活动：数据库不是 SQLite 数据库。"));
+    const SqliteDirect::Statement open = SqliteDirect::prepare(handle, OpenActivitiesSql);
+    const SqliteDirect::Statement details = SqliteDirect::prepare(handle, DueActivitySql);
+    if (!open || !details)
+        return readError(handle);
+    int rc = SQLITE_ROW;
+    // The details are read while the open statement runs, so both see the same rows.
+    while ((rc = sqlite3_step(open.get())) == SQLITE_ROW) {
+        OpenActivity activity = readDueCheck(open.get());
+        if (!activity.remindAt(now) && !activity.executeAt(now))
+            continue;
+        sqlite3_reset(details.get());
+        if (sqlite3_bind_int(details.get(), 1, activity.id) != SQLITE_OK)
+            return readError(handle);
+        const int found = sqlite3_step(details.get());
+        if (found == SQLITE_ROW) {
+            readDue(details.get(), &activity);
+            activities->append(activity);
+        } else if (found != SQLITE_DONE) {
+            return readError(handle);
+        }
+    }
+    return rc == SQLITE_DONE ? Result::success() : readError(handle);
 }
 
 // Marks the step done and queues its messages in one transaction; a row that
@@ -177,28 +240,21 @@ Result RunLurendPass(QSqlDatabase db, const QDateTime &now, TLurendEffects &effe
 {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("数据库没有打开。"));
-    QList<OpenActivity> activities;
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(OpenActivitiesSql))
-            return databaseError(QStringLiteral("无法读取需要提醒的活动："), query.lastError());
-        while (query.next())
-            activities.append(readActivity(query));
-    }
     // Read to the end first: the reads of an open statement would hold back the writes.
+    QList<OpenActivity> activities;
+    if (const Result read = readDueActivities(db, now, &activities); !read)
+        return read;
     for (const OpenActivity &activity : std::as_const(activities)) {
         if (stopRequested && stopRequested())
             return Result::success();
         bool stopped = false;
-        const int lead = activity.warning.minutes;
-        if (activity.armed && lead > 0 && now >= activity.due.addSecs(-60LL * lead)) {
+        if (activity.remindAt(now)) {
             if (const Result fired = fireReminder(db, activity, effects, &stopped); !fired)
                 return fired;
             if (stopped)
                 return Result::success();
         }
-        if (activity.autoexecute && !activity.autoexecuted && now > activity.due) {
+        if (activity.executeAt(now)) {
             if (const Result queued = executeAutomatically(db, activity, effects, &stopped);
                 !queued)
                 return queued;

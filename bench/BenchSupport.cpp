@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 
 double median(QList<double> values)
 {
@@ -18,4 +19,20 @@ long peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+void printTimings(const char *label, const QList<double> &values, const char *unit)
+{
+    const double least = values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+    std::printf("%-40s min %9.1f %s   median %9.1f %s   (%lld runs)\n", label, least, unit,
+                median(values), unit, static_cast<long long>(values.size()));
+}
+
+void printRatio(const QList<double> &timings, const QList<double> &bare)
+{
+    const auto least = [](const QList<double> &values) {
+        return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+    };
+    std::printf("ratio: %.2f (medians)   %.2f (minima)\n", median(timings) / median(bare),
+                least(timings) / least(bare));
 }

@@ -1,5 +1,7 @@
-// Export of 100,000 customers with all 17 fields through the export run, next
-// to a bare select of the same joined rows written to a file (quoted, GBK, CR LF).
+// Export of 100,000 generated customers (bench/CustomerRows) with all 17 fields
+// through the export run, all IDs chosen in key order, next to a bare select of
+// the same joined rows written to a file (quoted, GBK, CR LF) in the same run.
+// Target: the export within 2x of the bare select.
 // Run on demand: bench_export [runs]
 
 #include "BenchSupport.h"
@@ -21,7 +23,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,9 +42,7 @@ double bareSelect(const QString &fileName)
 {
     QElapsedTimer timer;
     timer.start();
-    QString sql = ExportStatement(TRecordKind::Customer, allFields());
-    sql =
-        sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" ORDER BY Customer.ID");
+    const QString sql = ExportSelect(TRecordKind::Customer, allFields());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     query.setForwardOnly(true);
     query.exec(sql);
@@ -54,8 +53,10 @@ double bareSelect(const QString &fileName)
     QStringList values;
     while (query.next()) {
         values.clear();
-        for (int i = 0; i < columns; ++i)
-            values.append(query.value(i).toString().trimmed());
+        for (int i = 0; i < columns; ++i) {
+            const QString value = query.value(i).toString().trimmed();
+            values.append(value.isEmpty() ? QStringLiteral(" ") : value);
+        }
         text += ExportLine(values) + QStringLiteral("\r\n");
         if (text.size() > (1 << 20)) {
             file.write(GbkText::encode(text));
@@ -64,7 +65,7 @@ double bareSelect(const QString &fileName)
     }
     file.write(GbkText::encode(text));
     file.close();
-    return timer.nsecsElapsed() / 1e9;
+    return timer.nsecsElapsed() / 1e6;
 }
 
 double exportRun(const QStringList &ids, const QString &fileName)
@@ -74,7 +75,7 @@ double exportRun(const QStringList &ids, const QString &fileName)
     const Result result = RunExport({TRecordKind::Customer, ids, allFields(), fileName});
     if (!result.ok())
         std::fprintf(stderr, "export failed: %s\n", qPrintable(result.error()));
-    return timer.nsecsElapsed() / 1e9;
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -100,13 +101,14 @@ int main(int argc, char **argv)
         exports.append(exportRun(ids, dir.filePath(QStringLiteral("export.txt"))));
         bares.append(bareSelect(dir.filePath(QStringLiteral("bare.txt"))));
     }
-    const double exported = median(exports);
-    const double bare = median(bares);
-    std::printf("export of %lld customers, 17 fields: %.3f s (file %lld bytes)\n",
-                qlonglong(ids.size()), exported,
-                qlonglong(QFile(dir.filePath(QStringLiteral("export.txt"))).size()));
-    std::printf("bare select written to a file:      %.3f s (file %lld bytes)\n", bare,
-                qlonglong(QFile(dir.filePath(QStringLiteral("bare.txt"))).size()));
-    std::printf("ratio: %.2f\n", exported / bare);
+    const qint64 exportedBytes = QFile(dir.filePath(QStringLiteral("export.txt"))).size();
+    const qint64 bareBytes = QFile(dir.filePath(QStringLiteral("bare.txt"))).size();
+    std::printf("export of %lld customers, 17 fields (files %lld and %lld bytes)\n",
+                qlonglong(ids.size()), qlonglong(exportedBytes), qlonglong(bareBytes));
+    if (exportedBytes != bareBytes)
+        std::fprintf(stderr, "the export and the bare select wrote files of different sizes\n");
+    printTimings("bare select written to a file", bares);
+    printTimings("export run", exports);
+    printRatio(exports, bares);
     return 0;
 }

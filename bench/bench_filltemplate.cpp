@@ -1,25 +1,33 @@
 // Filling a 1 KB message with 8 placeholders for each of 10,000 customers through
-// FillTemplate (Template.ini read afresh and one statement per customer, as the
-// senders do), next to a loop that replaces the same placeholders with values
-// already in memory. Each run does both; medians are printed.
+// FillTemplate, the senders' own call for every message (Template.ini as
+// installed, checked for changes at every call), next to the bare work: the same
+// customer fields of Template.ini read for each customer by one statement
+// prepared once through SQLite's C API, then the same placeholders replaced in
+// memory. Each run does both. Target: FillTemplate within 3x of the bare work.
 // Run on demand: bench_filltemplate [runs]
 
 #include "BenchSupport.h"
 
 #include "comm/TemplateCommon.h"
 
+#include "data/DataModule.h"
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 
-#include <algorithm>
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace {
@@ -59,6 +67,74 @@ QString messageText()
     return text;
 }
 
+// The bare work: the customer fields Template.ini defines, read for each customer
+// by one prepared statement, and the placeholders replaced with them.
+class BareFill
+{
+public:
+    explicit BareFill(const QString &text)
+        : m_text(text)
+    {
+        IniFile ini;
+        ini.load(ProgramFolder::file(QStringLiteral("Template.ini")));
+        QStringList columns;
+        QHash<QString, int> columnOfKey;
+        for (const IniFile::Entry &entry : ini.entries(QStringLiteral("Definition"))) {
+            if (entry.first.startsWith(QStringLiteral("客户"))) {
+                columnOfKey.insert(entry.first, int(columns.size()));
+                columns << entry.second;
+            }
+        }
+        // The date/time placeholders' texts at the fixed clock.
+        const QHash<QString, QString> dates{{Keys.at(6), QStringLiteral("2026-12-14")},
+                                            {Keys.at(7), QStringLiteral("10:00")}};
+        for (const QString &key : Keys) {
+            m_placeholders << QStringLiteral("<%") + key + QStringLiteral("%>");
+            m_columns << columnOfKey.value(key, -1);
+            m_dates << dates.value(key);
+        }
+        m_statement = SqliteDirect::prepare(
+            SqliteDirect::handle(dmeDatabase->ADOConnection1()),
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM Customer LEFT JOIN CustomerType ON Customer.Type = "
+                               "CustomerType.ID LEFT JOIN Trade ON Customer.Trade = Trade.ID "
+                               "LEFT JOIN Province ON Customer.Province = Province.ID "
+                               "LEFT JOIN City ON Customer.City = City.ID WHERE Customer.ID = ?"));
+    }
+    bool isValid() const { return bool(m_statement); }
+
+    QString fill(int id)
+    {
+        sqlite3_stmt *statement = m_statement.get();
+        sqlite3_bind_int(statement, 1, id);
+        QStringList values;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const QString value = QString::fromUtf8(reinterpret_cast<const char *>(
+                                                            sqlite3_column_text(statement, i)),
+                                                        sqlite3_column_bytes(statement, i))
+                                          .trimmed();
+                values << (value.isEmpty() ? QStringLiteral(" ") : value);
+            }
+        }
+        sqlite3_reset(statement);
+        QString filled = m_text;
+        for (qsizetype k = 0; k < m_placeholders.size(); ++k) {
+            const int column = m_columns.at(k);
+            filled.replace(m_placeholders.at(k), column < 0 ? m_dates.at(k) : values.value(column),
+                           Qt::CaseInsensitive);
+        }
+        return filled;
+    }
+
+private:
+    QString m_text;
+    QStringList m_placeholders;
+    QList<int> m_columns; // of each placeholder's value, -1 for a date/time
+    QStringList m_dates;  // the date/time placeholders' texts
+    SqliteDirect::Statement m_statement;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,55 +149,38 @@ int main(int argc, char **argv)
     }
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
     const QString text = messageText();
-
-    // The values as FillTemplate finds them, read beforehand for the bare loop.
-    QList<QStringList> values;
-    values.reserve(Customers);
-    for (int id = 1; id <= Customers; ++id) {
-        values.append({GetCustomerName(id), QStringLiteral("0571-%1").arg(8000000 + id),
-                       QStringLiteral("文三路 %1 号").arg(id), QStringLiteral("杭州"),
-                       QStringLiteral("310000"), QStringLiteral(" "), QStringLiteral("2026-12-14"),
-                       QStringLiteral("10:00")});
+    BareFill bare(text);
+    if (!bare.isValid()) {
+        std::fprintf(stderr, "bare statement refused\n");
+        return 1;
     }
-    const auto bareFill = [&](int i) {
-        QString filled = text;
-        for (int k = 0; k < Keys.size(); ++k) {
-            filled.replace(QStringLiteral("<%") + Keys.at(k) + QStringLiteral("%>"),
-                           values.at(i).at(k), Qt::CaseInsensitive);
-        }
-        return filled;
-    };
-    // Both loops must give the same texts.
-    for (const int id : {1, Customers}) {
-        if (FillTemplate(rcCustomer, id, text) != bareFill(id - 1)) {
+    // Both must give the same texts.
+    for (const int id : {1, Customers / 2, Customers}) {
+        if (FillTemplate(rcCustomer, id, text) != bare.fill(id)) {
             std::fprintf(stderr, "fill check failed for customer %d\n", id);
             return 1;
         }
     }
 
-    QList<double> fills, bares, ratios;
+    QList<double> fills, bares;
     qsizetype sink = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         for (int id = 1; id <= Customers; ++id)
             sink += FillTemplate(rcCustomer, id, text).size();
-        const double fill = timer.nsecsElapsed() / 1e6;
+        fills << timer.nsecsElapsed() / 1e6;
 
         timer.restart();
-        for (int i = 0; i < Customers; ++i)
-            sink += bareFill(i).size();
-        const double bare = timer.nsecsElapsed() / 1e6;
-        fills << fill;
-        bares << bare;
-        ratios << fill / bare;
+        for (int id = 1; id <= Customers; ++id)
+            sink += bare.fill(id).size();
+        bares << timer.nsecsElapsed() / 1e6;
     }
-    std::printf("text %lld bytes, %lld placeholders, %d customers, %d runs (sink %lld)\n",
+    std::printf("text %lld bytes, %lld placeholders, %d customers (sink %lld)\n",
                 static_cast<long long>(text.toUtf8().size()), static_cast<long long>(Keys.size()),
-                Customers, runs, static_cast<long long>(sink));
-    std::printf("FillTemplate   median %8.1f ms (%.1f us per customer)\n", median(fills),
-                median(fills) * 1000 / Customers);
-    std::printf("bare replace   median %8.1f ms\n", median(bares));
-    std::printf("ratio          median %8.2f\n", median(ratios));
+                Customers, static_cast<long long>(sink));
+    printTimings("bare: C-API read and replace", bares);
+    printTimings("FillTemplate", fills);
+    printRatio(fills, bares);
     return 0;
 }

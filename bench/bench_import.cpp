@@ -1,8 +1,12 @@
-// The import of 100,000 GBK customer lines in the export's form (17 fields;
+// The import of 100,000 GBK customer lines in the export's form (17 quoted fields;
 // 50 types, trades and areas; 30 provinces with 100 cities) into an empty
-// database, next to bare prepared inserts of the same rows in one transaction
-// into another empty one (lookup rows made first, their IDs known).
-// Run on demand: bench_import [lines]
+// database, next to the bare work in another empty one: the same file read and
+// decoded, its lines and fields split, and prepared inserts of the rows in one
+// transaction (lookup rows made first, their IDs known). Each run does both.
+// Target: the import within 3x of the bare work.
+// Run on demand: bench_import [runs] [lines]
+
+#include "BenchSupport.h"
 
 #include "exchange/ImportRunner.h"
 
@@ -14,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -92,7 +97,26 @@ double importFile(const QString &path, int lines)
     return ms;
 }
 
-double bareInserts(int lines)
+// The lines of the file as the bare work reads them: decoded, split at CR LF and
+// TAB, each field's quotes taken off.
+QList<QStringList> readRows(const QString &path)
+{
+    QString text;
+    GbkText::readFile(path, &text);
+    QList<QStringList> rows;
+    const QList<QStringView> lines = QStringView(text).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        QStringList row;
+        for (const QStringView field : lines.at(i).split(u'\t'))
+            row.append(field.mid(1, field.size() - 2).toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+double bareWork(const QString &path, int lines)
 {
     TestInstallation installation;
     installation.openDataModule();
@@ -110,10 +134,8 @@ double bareInserts(int lines)
         }
         return id;
     };
-    QList<QStringList> rows;
-    for (int i = 1; i <= lines; ++i)
-        rows.append(customer(i));
-    for (const QStringList &row : std::as_const(rows)) {
+    for (int i = 1; i <= lines; ++i) {
+        const QStringList row = customer(i);
         lookup(QStringLiteral("CustomerType"), row.at(2));
         lookup(QStringLiteral("Trade"), row.at(3));
         lookup(QStringLiteral("Area"), row.at(4));
@@ -124,6 +146,7 @@ double bareInserts(int lines)
 
     QElapsedTimer timer;
     timer.start();
+    const QList<QStringList> rows = readRows(path);
     exec(QStringLiteral("BEGIN"));
     QSqlQuery insert(dmeDatabase->ADOConnection1());
     insert.prepare(QStringLiteral(
@@ -133,7 +156,7 @@ double bareInserts(int lines)
         "?, ?)"));
     int id = 0;
     const QString now = QStringLiteral("2026-12-14 10:00:00");
-    for (const QStringList &row : std::as_const(rows)) {
+    for (const QStringList &row : rows) {
         insert.addBindValue(++id);
         insert.addBindValue(row.at(0));
         insert.addBindValue(row.at(1));
@@ -152,7 +175,10 @@ double bareInserts(int lines)
             std::fprintf(stderr, "%s\n", qPrintable(insert.lastError().text()));
     }
     exec(QStringLiteral("COMMIT"));
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (id != lines)
+        std::fprintf(stderr, "bare work: %d rows of %d\n", id, lines);
+    return ms;
 }
 
 } // namespace
@@ -160,7 +186,8 @@ double bareInserts(int lines)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
+    const int lines = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.txt"));
     QString text = Captions.join(u'\t') + QStringLiteral("\r\n");
@@ -168,9 +195,14 @@ int main(int argc, char **argv)
         text += u'"' + customer(i).join(QStringLiteral("\"\t\"")) + QStringLiteral("\"\r\n");
     GbkText::writeFile(path, text);
 
-    const double bare = bareInserts(lines);
-    const double import = importFile(path, lines);
-    std::printf("import of %d lines: %8.1f ms   bare inserts: %8.1f ms   ratio %.1f\n", lines,
-                import, bare, import / bare);
+    QList<double> imports, bares;
+    for (int run = 0; run < runs; ++run) {
+        bares << bareWork(path, lines);
+        imports << importFile(path, lines);
+    }
+    std::printf("%d lines, %lld bytes\n", lines, static_cast<long long>(QFile(path).size()));
+    printTimings("bare: read, decode, split, insert", bares);
+    printTimings("import run", imports);
+    printRatio(imports, bares);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <memory>
 
@@ -66,44 +65,76 @@ QString selectItem(const QString &definition)
     return QLatin1Char('(') + definition + QStringLiteral(") AS \"") + alias + QLatin1Char('"');
 }
 
-// The values of the definitions for the record, by position; false when the
-// database refuses the statement. No record gives empty texts.
-bool loadValues(const QStringList &definitions, const QString &from, int id, QStringList *values)
+QString valuesStatement(const QStringList &definitions, const QString &from)
 {
     QStringList items;
     for (const QString &definition : definitions)
         items << selectItem(definition);
-    QStringList record;
-    if (!LoadRecordByID(record, QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + from,
-                        id))
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + from;
+}
+
+// The values of the statement's columns for the record, by position; false when
+// the database refuses the statement. No record gives empty texts.
+bool loadValues(const QString &statement, qsizetype count, int id, QStringList *values)
+{
+    if (!LoadRecordValues(*values, statement, id))
         return false;
-    values->clear();
-    for (int i = 0; i < definitions.size(); ++i) {
-        const QString name = definitions.at(i) + QLatin1Char('=');
-        const QString line = i < record.size() ? record.at(i) : QString();
-        values->append(line.startsWith(name) ? line.mid(name.size()) : QString());
-    }
+    values->resize(count);
     return true;
 }
 
-// Definition text -> value for every expression that the database takes; one that
-// it refuses gets no value instead of costing the recipient all of them.
-QHash<QString, QString> resolveExpressions(const QStringList &definitions, const QString &from,
-                                           int id)
+// The definitions of one recipient kind that go into its statement, each once,
+// and where the value of every field definition stands among them.
+class RecipientValues
 {
-    QHash<QString, QString> result;
-    QStringList values;
-    if (loadValues(definitions, from, id, &values)) {
-        for (int i = 0; i < definitions.size(); ++i)
-            result.insert(definitions.at(i), values.at(i));
-        return result;
+public:
+    RecipientValues() = default;
+    RecipientValues(const TTemplateFieldDefs &defs, TRecipientKind kind)
+        : m_from(kind == rcCustomer ? customerFrom : corrManFrom)
+    {
+        for (const TTemplateFieldDef &def : defs) {
+            const bool selected = kind == rcCustomer  ? def.Kind == tfkCustomer
+                                  : kind == rcCorrMan ? def.Kind != tfkDateTime
+                                                      : false;
+            if (selected && IsSelectListExpression(def.Definition) &&
+                !m_expressions.contains(def.Definition))
+                m_expressions << def.Definition;
+        }
+        // A field definition takes the value of its text, whichever key brought it in.
+        for (const TTemplateFieldDef &def : defs)
+            m_positions << (def.Kind == tfkDateTime ? -1 : m_expressions.indexOf(def.Definition));
+        if (!m_expressions.isEmpty())
+            m_statement = valuesStatement(m_expressions, m_from);
     }
-    for (const QString &definition : definitions) {
-        if (loadValues({definition}, from, id, &values))
-            result.insert(definition, values.first());
+
+    // The value of every field definition for the record, in list order (the
+    // date/time formats' left empty). An expression the database refuses gives an
+    // empty text instead of costing the recipient all the others.
+    QStringList values(int id) const
+    {
+        QStringList read;
+        if (!m_expressions.isEmpty() && !loadValues(m_statement, m_expressions.size(), id, &read)) {
+            read.clear();
+            QStringList one;
+            for (const QString &expression : m_expressions) {
+                read << (loadValues(valuesStatement({expression}, m_from), 1, id, &one)
+                             ? one.first()
+                             : QString());
+            }
+        }
+        QStringList values;
+        values.reserve(m_positions.size());
+        for (const qsizetype position : m_positions)
+            values << (position < 0 ? QString() : read.at(position));
+        return values;
     }
-    return result;
-}
+
+private:
+    QString m_from;
+    QStringList m_expressions;
+    QString m_statement;
+    QList<qsizetype> m_positions; // of each field definition's value, -1 for none
+};
 
 // Replaces every occurrence of the placeholder, compared without letter case, left
 // to right as QString::replace does, looking only where a "<%" stands.
@@ -166,12 +197,9 @@ QList<IniFile::Entry> definitionEntries()
     return last.entries;
 }
 
-} // namespace
-
-void LoadTemplateFieldDefs()
+TTemplateFieldDefs fieldDefsOf(const QList<IniFile::Entry> &entries)
 {
-    fieldDefs = std::make_unique<TTemplateFieldDefs>();
-    const QList<IniFile::Entry> entries = definitionEntries();
+    TTemplateFieldDefs defs;
     for (const IniFile::Entry &entry : entries) {
         TTemplateFieldDef def;
         if (entry.first.startsWith(QStringLiteral("客户")))
@@ -182,8 +210,66 @@ void LoadTemplateFieldDefs()
             def.Kind = tfkDateTime;
         def.Name = def.Kind == tfkDateTime ? QuoteDateFormatLiterals(entry.first) : entry.first;
         def.Definition = entry.second;
-        fieldDefs->append(def);
+        defs.append(def);
     }
+    return defs;
+}
+
+// What filling a message needs of the definitions, made again only when the
+// section changed: a sender fills message after message with the same ones.
+struct Definitions
+{
+    QList<IniFile::Entry> entries; // as they were read
+    TTemplateFieldDefs defs;
+    QStringList placeholders; // of each definition
+    RecipientValues customer;
+    RecipientValues corrMan;
+    QDateTime formattedAt; // the moment the date/time texts are of
+    QStringList formatted; // of each definition, empty but for date/time ones
+
+    // The value of every definition for the recipient at the moment now.
+    QStringList values(TRecipientKind kind, int id, const QDateTime &now)
+    {
+        QStringList values = kind == rcCustomer  ? customer.values(id)
+                             : kind == rcCorrMan ? corrMan.values(id)
+                                                 : QStringList(defs.size());
+        if (formatted.isEmpty() || now != formattedAt) {
+            formatted.clear();
+            for (const TTemplateFieldDef &def : std::as_const(defs)) {
+                formatted << (def.Kind == tfkDateTime ? DateTimeText::formatDateTime(def.Name, now)
+                                                      : QString());
+            }
+            formattedAt = now;
+        }
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            if (defs.at(i).Kind == tfkDateTime)
+                values[i] = formatted.at(i);
+        }
+        return values;
+    }
+};
+
+Definitions &currentDefinitions()
+{
+    thread_local Definitions current;
+    const QList<IniFile::Entry> entries = definitionEntries();
+    if (entries != current.entries) {
+        current = Definitions{};
+        current.entries = entries;
+        current.defs = fieldDefsOf(entries);
+        for (const TTemplateFieldDef &def : std::as_const(current.defs))
+            current.placeholders << QLatin1String("<%") + def.Name + QLatin1String("%>");
+        current.customer = RecipientValues(current.defs, rcCustomer);
+        current.corrMan = RecipientValues(current.defs, rcCorrMan);
+    }
+    return current;
+}
+
+} // namespace
+
+void LoadTemplateFieldDefs()
+{
+    fieldDefs = std::make_unique<TTemplateFieldDefs>(currentDefinitions().defs);
 }
 
 void FreeTemplateFieldDefs()
@@ -195,23 +281,12 @@ TTemplateFieldDefs *ResolveTemplateFields(TRecipientKind kind, int id)
 {
     if (!fieldDefs)
         return nullptr;
-    QStringList expressions;
-    for (const TTemplateFieldDef &def : std::as_const(*fieldDefs)) {
-        const bool selected = kind == rcCustomer  ? def.Kind == tfkCustomer
-                              : kind == rcCorrMan ? def.Kind != tfkDateTime
-                                                  : false;
-        if (selected && IsSelectListExpression(def.Definition) &&
-            !expressions.contains(def.Definition))
-            expressions << def.Definition;
-    }
-    QHash<QString, QString> values;
-    if (!expressions.isEmpty())
-        values =
-            resolveExpressions(expressions, kind == rcCustomer ? customerFrom : corrManFrom, id);
+    const QStringList values = RecipientValues(*fieldDefs, kind).values(id);
     const QDateTime now = Clock::now();
-    for (TTemplateFieldDef &def : *fieldDefs) {
-        def.Value = def.Kind == tfkDateTime ? DateTimeText::formatDateTime(def.Name, now)
-                                            : values.value(def.Definition);
+    for (qsizetype i = 0; i < fieldDefs->size(); ++i) {
+        TTemplateFieldDef &def = (*fieldDefs)[i];
+        def.Value =
+            def.Kind == tfkDateTime ? DateTimeText::formatDateTime(def.Name, now) : values.at(i);
     }
     return fieldDefs.get();
 }
@@ -221,13 +296,13 @@ QString FillTemplate(TRecipientKind kind, int id, const QString &text)
     // Without a placeholder there is nothing to fill: no file, no query.
     if (!text.contains(QLatin1String("<%")))
         return text;
-    LoadTemplateFieldDefs();
-    QString result = text;
-    for (const TTemplateFieldDef &def : std::as_const(*ResolveTemplateFields(kind, id))) {
-        replacePlaceholder(result, QString(QLatin1String("<%") + def.Name + QLatin1String("%>")),
-                           def.Value);
-    }
+    // A fill leaves the thread without a definition list, as it always has.
     FreeTemplateFieldDefs();
+    Definitions &definitions = currentDefinitions();
+    const QStringList values = definitions.values(kind, id, Clock::now());
+    QString result = text;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        replacePlaceholder(result, definitions.placeholders.at(i), values.at(i));
     return result;
 }
 

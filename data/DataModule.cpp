@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "DataAccess.h"
 #include "DatabaseFiles.h"
 #include "SystemSettings.h"
 
@@ -89,6 +90,8 @@ Result TdmeDatabase::Connect(const QString &connectionString)
 
 void TdmeDatabase::Disconnect()
 {
+    // SQLite closes no connection that still has statements.
+    DataAccess::dropKeptStatements();
     m_tmpQuery.reset();
     SqlConnection::close(MainConnectionName);
 }

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 using DataAccess::run;
 using DataAccess::sharedQuery;
 
@@ -51,6 +53,33 @@ bool LoadRecordByID(QStringList &list, const QString &sql, int id)
     }
     query->finish();
     return true;
+}
+
+bool LoadRecordValues(QStringList &values, const QString &sql, int id)
+{
+    values.clear();
+    SqliteDirect::Statement owned;
+    sqlite3_stmt *statement = DataAccess::directStatement(sql, &owned);
+    if (!statement)
+        return false;
+    const int parameter = sqlite3_bind_parameter_index(statement, ":ID");
+    int rc = parameter > 0 ? sqlite3_bind_int(statement, parameter, id) : SQLITE_RANGE;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const QString value = ColumnValues::text(SqliteDirect::value(statement, i),
+                                                     SqliteDirect::declaredType(statement, i))
+                                      .trimmed();
+            values.append(value.isEmpty() ? QStringLiteral(" ") : value);
+        }
+        rc = SQLITE_DONE;
+    }
+    const QString error =
+        rc == SQLITE_DONE ? QString() : SqliteDirect::errorText(sqlite3_db_handle(statement));
+    // A kept statement left on its row would hold its read transaction open.
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE || DataAccess::fail(error);
 }
 
 namespace {

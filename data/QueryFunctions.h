@@ -15,6 +15,9 @@
 bool ExecuteSQL(const QString &sql, const QVariantList &boundValues = {});
 
 bool LoadRecordByID(QStringList &list, const QString &sql, int id);
+// The same row's values alone, in column order, read through SQLite itself and
+// kept prepared for the next record (a sender filling message after message).
+bool LoadRecordValues(QStringList &values, const QString &sql, int id);
 bool LoadColumnValues(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
 bool LoadActionIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});
 bool LoadCorrManIDs(QStringList &list, const QString &sql, const QVariantList &boundValues = {});

@@ -16,8 +16,12 @@ QString valueOf(const QString &entry)
 
 int indexOf(const QStringList &list, const QString &name)
 {
+    // Looked up for every column of every saved record: no copies of the names.
     for (int i = 0; i < list.size(); ++i) {
-        if (nameOf(list.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+        const QString &entry = list.at(i);
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QStringView entryName = eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
+        if (entryName.size() == name.size() && entryName.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -16,6 +16,9 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include <sqlite3.h>
 
@@ -177,45 +180,6 @@ bool updateRow(QSqlQuery *query, const SaveRules &rules, int id,
     return true;
 }
 
-bool save(SaveRules rules, int &id, QStringList &list)
-{
-    const bool isNew = id < 0;
-    if (isNew)
-        id = -1;
-    QSqlQuery *query = DataAccess::sharedQuery();
-    if (!query)
-        return false;
-    const QSqlDatabase db = DataAccess::database();
-    rules.table = DataAccess::checkedTable(db, rules.table);
-    if (rules.table.isEmpty())
-        return false;
-    SqlTransaction transaction(db);
-    if (!transaction.isActive())
-        return DataAccess::fail(transaction.error());
-
-    QStringList working = list;
-    if (isNew && !fillLookups(*query, rules, working))
-        return false;
-    QList<Assignment> assignments;
-    if (!assignmentsOf(rules, working, ColumnValues::columns(db, rules.table), &assignments))
-        return false;
-    int newID = -1;
-    if (isNew) {
-        newID = DataAccess::newID(rules.table, rules.key);
-        if (newID <= 0 || !insertRow(query, rules, newID, assignments))
-            return false;
-    } else if (!updateRow(query, rules, id, assignments)) {
-        return false;
-    }
-    query->finish();
-    if (!transaction.commit())
-        return DataAccess::fail(transaction.error());
-    if (isNew)
-        id = newID;
-    list = working;
-    return true;
-}
-
 SaveRules rulesFor(const char *table)
 {
     SaveRules rules;
@@ -242,55 +206,73 @@ QStringView valueOfEntry(const QString &entry)
 class BatchInsert
 {
 public:
+    // How a database error reads: SQLite's own text, or worded as the driver words
+    // it, for the saves whose errors always came through the driver.
+    enum class Words { SQLite, Driver };
+
     BatchInsert(sqlite3 *handle, const SaveRules &rules,
-                const QHash<QString, ColumnValues::Column> &columns, const QString &now)
+                const QHash<QString, ColumnValues::Column> &columns, Words words)
         : m_handle(handle)
         , m_rules(rules)
         , m_columns(columns)
-        , m_now(now)
+        , m_words(words)
     {}
 
-    // Inserts the row with this ID and the time stamps; false with the error kept.
-    bool write(const QStringList &list, int id)
+    sqlite3 *handle() const { return m_handle; }
+
+    // Inserts the row with this ID and, where the table keeps them, these time
+    // stamps; false with the error kept. Its values are checked in list order,
+    // as every save checks them.
+    bool write(const QStringList &list, int id, const QString &now)
     {
         if (!fits(list) && !plan(list))
             return false;
         sqlite3_stmt *statement = m_statement.get();
-        if (sqlite3_bind_int(statement, 1, id) != SQLITE_OK)
-            return failed();
         for (Field &field : m_fields) {
             const QString &entry = list.at(field.entry);
+            if (!field.column)
+                return unknownColumn(m_rules, nameOfEntry(entry).toString());
             const QStringView value = valueOfEntry(entry);
             if (field.bound && value == field.boundText)
                 continue;
-            const QString text = entryText(m_rules, field.column, value);
+            const QString text = entryText(m_rules, *field.column, value);
             QVariant converted;
-            if (!ColumnValues::convert(text, field.column.kind, &converted))
+            if (!ColumnValues::convert(text, field.column->kind, &converted))
                 return refusedValue(text, nameOfEntry(entry));
+            if (!statement)
+                continue; // a later name is no column: the row fails there
             if (SqliteDirect::bind(statement, field.parameter, converted) != SQLITE_OK)
-                return failed();
+                return failed(SqliteDirect::DriverStep::Bind);
             field.boundText = value.toString();
             field.bound = true;
         }
+        if (sqlite3_bind_int(statement, 1, id) != SQLITE_OK)
+            return failed(SqliteDirect::DriverStep::Bind);
+        if (m_rules.timeStamps && now != m_boundNow) {
+            if (SqliteDirect::bind(statement, 2, now) != SQLITE_OK ||
+                SqliteDirect::bind(statement, 3, now) != SQLITE_OK)
+                return failed(SqliteDirect::DriverStep::Bind);
+            m_boundNow = now;
+        }
         const int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
-        return rc == SQLITE_DONE || failed();
+        return rc == SQLITE_DONE || failed(SqliteDirect::DriverStep::Run);
     }
 
 private:
     struct Field
     {
-        int entry = 0;     // in the row's list
-        int parameter = 0; // of the insert, 1-based
-        ColumnValues::Column column;
-        QString boundText; // the entry's value last bound
+        int entry = 0;                              // in the row's list
+        int parameter = 0;                          // of the insert, 1-based
+        std::optional<ColumnValues::Column> column; // none: the table has no such column
+        QString boundText;                          // the entry's value last bound
         bool bound = false;
     };
 
     // True when the row has the names, in order, of the rows before it.
     bool fits(const QStringList &list) const
     {
-        if (!m_statement || list.size() != m_names.size())
+        if (!m_planned || list.size() != m_names.size())
             return false;
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (nameOfEntry(list.at(i)) != m_names.at(i))
@@ -299,50 +281,141 @@ private:
         return true;
     }
 
+    // The insert for the row's names; a name the table does not have fails the
+    // row when its turn comes, so the rows are refused as the saves refuse them.
     bool plan(const QStringList &list)
     {
         m_names.clear();
         m_fields.clear();
         m_statement.reset();
-        QStringList columns{m_rules.key, QStringLiteral("CreatedTime"),
-                            QStringLiteral("UpdatedTime")};
+        m_boundNow.clear();
+        m_planned = false;
+        QStringList columns{m_rules.key};
+        if (m_rules.timeStamps)
+            columns << QStringLiteral("CreatedTime") << QStringLiteral("UpdatedTime");
+        bool complete = true;
         for (int i = 0; i < list.size(); ++i) {
             const QString name = nameOfEntry(list.at(i)).toString();
             m_names << name;
             if (isReserved(m_rules, name))
                 continue;
             const auto column = m_columns.constFind(name.toLower());
-            if (column == m_columns.constEnd())
-                return unknownColumn(m_rules, name);
+            if (column == m_columns.constEnd()) {
+                m_fields.append({i, 0, std::nullopt, QString(), false});
+                complete = false;
+                continue;
+            }
             columns << column->name;
             m_fields.append({i, int(columns.size()), *column, QString(), false});
         }
-        m_statement = SqliteDirect::prepare(m_handle, insertStatement(m_rules.table, columns));
-        if (!m_statement)
-            return failed();
-        if (SqliteDirect::bind(m_statement.get(), 2, m_now) != SQLITE_OK ||
-            SqliteDirect::bind(m_statement.get(), 3, m_now) != SQLITE_OK)
-            return failed();
+        if (complete) {
+            m_statement = SqliteDirect::prepare(m_handle, insertStatement(m_rules.table, columns));
+            if (!m_statement)
+                return failed(SqliteDirect::DriverStep::Prepare);
+        }
+        m_planned = true;
         return true;
     }
 
-    bool failed()
+    bool failed(SqliteDirect::DriverStep step)
     {
-        const QString error = SqliteDirect::errorText(m_handle);
+        const QString error = m_words == Words::Driver
+                                  ? SqliteDirect::driverErrorText(m_handle, step)
+                                  : SqliteDirect::errorText(m_handle);
         m_statement.reset(); // the next row plans again
+        m_planned = false;
         return DataAccess::fail(error);
     }
 
     sqlite3 *m_handle;
-    const SaveRules &m_rules;
+    const SaveRules m_rules;
     const QHash<QString, ColumnValues::Column> m_columns;
-    const QString m_now;
-    QStringList m_names; // of the rows the insert is prepared for
+    const Words m_words;
+    QStringList m_names; // of the rows the insert is planned for
     QList<Field> m_fields;
-    SqliteDirect::Statement m_statement;
+    bool m_planned = false;
+    SqliteDirect::Statement m_statement; // none when a name is no column
+    QString m_boundNow;
 };
 
+// The inserts of the thread's KeptInsertScope, by table.
+thread_local std::unordered_map<QString, std::unique_ptr<BatchInsert>> *keptInserts = nullptr;
+
+// A new row through the scope's insert for its table, kept from row to row.
+bool insertKept(const QSqlDatabase &db, const SaveRules &rules, int newID, const QStringList &list)
+{
+    sqlite3 *handle = SqliteDirect::handle(db);
+    if (!handle)
+        return DataAccess::fail(QStringLiteral("数据库没有打开。"));
+    std::unique_ptr<BatchInsert> &insert = (*keptInserts)[rules.table];
+    if (!insert || insert->handle() != handle)
+        insert = std::make_unique<BatchInsert>(
+            handle, rules, ColumnValues::columns(db, rules.table), BatchInsert::Words::Driver);
+    return insert->write(list, newID, DateTimeText::render(Clock::now()));
+}
+
+bool save(SaveRules rules, int &id, QStringList &list)
+{
+    const bool isNew = id < 0;
+    if (isNew)
+        id = -1;
+    QSqlQuery *query = DataAccess::sharedQuery();
+    if (!query)
+        return false;
+    const QSqlDatabase db = DataAccess::database();
+    rules.table = DataAccess::checkedTable(db, rules.table);
+    if (rules.table.isEmpty())
+        return false;
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return DataAccess::fail(transaction.error());
+
+    QStringList working = list;
+    if (isNew && !fillLookups(*query, rules, working))
+        return false;
+    int newID = -1;
+    if (isNew && keptInserts) {
+        // The kept insert checks and converts the values itself.
+        newID = DataAccess::newID(rules.table, rules.key);
+        if (newID <= 0 || !insertKept(db, rules, newID, working))
+            return false;
+    } else {
+        QList<Assignment> assignments;
+        if (!assignmentsOf(rules, working, ColumnValues::columns(db, rules.table), &assignments))
+            return false;
+        if (isNew) {
+            newID = DataAccess::newID(rules.table, rules.key);
+            if (newID <= 0 || !insertRow(query, rules, newID, assignments))
+                return false;
+        } else if (!updateRow(query, rules, id, assignments)) {
+            return false;
+        }
+    }
+    query->finish();
+    if (!transaction.commit())
+        return DataAccess::fail(transaction.error());
+    if (isNew)
+        id = newID;
+    list = working;
+    return true;
+}
+
 } // namespace
+
+KeptInsertScope::KeptInsertScope()
+    : m_owner(!keptInserts)
+{
+    if (m_owner)
+        keptInserts = new std::unordered_map<QString, std::unique_ptr<BatchInsert>>;
+}
+
+KeptInsertScope::~KeptInsertScope()
+{
+    if (!m_owner)
+        return;
+    delete keptInserts;
+    keptInserts = nullptr;
+}
 
 bool SaveCustomer(int &id, QStringList &list)
 {
@@ -495,10 +568,11 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
     if (nextID <= 0)
         return false;
     BatchInsert insert(handle, rules, ColumnValues::columns(db, rules.table),
-                       DateTimeText::render(Clock::now()));
+                       BatchInsert::Words::SQLite);
+    const QString now = DateTimeText::render(Clock::now());
     QList<int> newIDs;
     for (const QStringList &list : lists) {
-        if (!insert.write(list, nextID))
+        if (!insert.write(list, nextID, now))
             return false;
         newIDs << nextID++;
     }

@@ -10,6 +10,23 @@
 // new row: on success it holds the new ID, on failure -1. An update of a row that
 // no longer exists fails. Each save runs in one transaction: all or nothing.
 
+// While one lives, the saves of new rows on this thread insert them through one
+// prepared statement per table, kept for the scope (a run of imported lines): the
+// names of a row are checked once for all the rows that share them, and a value is
+// converted and bound again only when its text changes. It ends before the
+// connection closes. A scope inside another adds nothing.
+class KeptInsertScope
+{
+public:
+    KeptInsertScope();
+    ~KeptInsertScope();
+    KeptInsertScope(const KeptInsertScope &) = delete;
+    KeptInsertScope &operator=(const KeptInsertScope &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 bool SaveCustomer(int &id, QStringList &list);
 bool SaveCorrMan(int &id, QStringList &list);
 bool SaveProject(int &id, QStringList &list);

@@ -4,8 +4,9 @@ namespace {
 
 struct KindTables
 {
-    QString from; // the record's table with its lookups
-    QString key;  // the record's key column
+    QString table; // the record's table
+    QString key;   // its key column
+    QString joins; // its lookups, each a left join
 };
 
 TExportField field(const char *caption, const char *typeWord, const char *expression,
@@ -136,38 +137,51 @@ KindTables kindTables(TRecordKind kind)
 {
     switch (kind) {
     case TRecordKind::Customer:
-        return {QStringLiteral("Customer LEFT JOIN CustomerType ON Customer.Type = CustomerType.ID"
+        return {QStringLiteral("Customer"), QStringLiteral("Customer.ID"),
+                QStringLiteral(" LEFT JOIN CustomerType ON Customer.Type = CustomerType.ID"
                                " LEFT JOIN Trade ON Customer.Trade = Trade.ID"
                                " LEFT JOIN Area ON Customer.Area = Area.ID"
                                " LEFT JOIN Province ON Customer.Province = Province.ID"
-                               " LEFT JOIN City ON Customer.City = City.ID"),
-                QStringLiteral("Customer.ID")};
+                               " LEFT JOIN City ON Customer.City = City.ID")};
     case TRecordKind::CorrMan:
-        return {QStringLiteral("CorrMan LEFT JOIN Title ON CorrMan.Title = Title.ID"
+        return {QStringLiteral("CorrMan"), QStringLiteral("CorrMan.ID"),
+                QStringLiteral(" LEFT JOIN Title ON CorrMan.Title = Title.ID"
                                " LEFT JOIN Department ON CorrMan.Department = Department.ID"
-                               " LEFT JOIN Rank ON CorrMan.Rank = Rank.ID"),
-                QStringLiteral("CorrMan.ID")};
+                               " LEFT JOIN Rank ON CorrMan.Rank = Rank.ID")};
     case TRecordKind::Project:
-        return {QStringLiteral("Project LEFT JOIN ProjectType ON Project.Type = ProjectType.ID"
+        return {QStringLiteral("Project"), QStringLiteral("Project.ID"),
+                QStringLiteral(" LEFT JOIN ProjectType ON Project.Type = ProjectType.ID"
                                " LEFT JOIN ProjectProcess ON Project.Process = ProjectProcess.ID"
-                               " LEFT JOIN Probability ON Project.Probability = Probability.ID"),
-                QStringLiteral("Project.ID")};
+                               " LEFT JOIN Probability ON Project.Probability = Probability.ID")};
     case TRecordKind::Contract:
-        return {QStringLiteral("Contract LEFT JOIN ContractType ON Contract.Type = ContractType.ID"
-                               " LEFT JOIN PayMethod ON Contract.PayMethod = PayMethod.ID"),
-                QStringLiteral("Contract.ID")};
+        return {QStringLiteral("Contract"), QStringLiteral("Contract.ID"),
+                QStringLiteral(" LEFT JOIN ContractType ON Contract.Type = ContractType.ID"
+                               " LEFT JOIN PayMethod ON Contract.PayMethod = PayMethod.ID")};
     case TRecordKind::Action:
-        return {
-            QStringLiteral(
-                "Action_1 LEFT JOIN ActionImportance ON Action_1.Importance = ActionImportance.ID"
-                " LEFT JOIN ActionMethod ON Action_1.Method = ActionMethod.ID"),
-            QStringLiteral("Action_1.ID")};
+        return {QStringLiteral("Action_1"), QStringLiteral("Action_1.ID"),
+                QStringLiteral(
+                    " LEFT JOIN ActionImportance ON Action_1.Importance = ActionImportance.ID"
+                    " LEFT JOIN ActionMethod ON Action_1.Method = ActionMethod.ID")};
     case TRecordKind::Product:
-        return {
-            QStringLiteral("Product LEFT JOIN ProductType ON Product.ProductType = ProductType.ID"),
-            QStringLiteral("Product.ProductID")};
+        return {QStringLiteral("Product"), QStringLiteral("Product.ProductID"),
+                QStringLiteral(" LEFT JOIN ProductType ON Product.ProductType = ProductType.ID")};
     }
     return {};
+}
+
+// The chosen fields' expressions, each under the alias of its position; empty
+// without fields or with one the kind does not offer.
+QString selectList(TRecordKind kind, const QList<int> &fields)
+{
+    const QList<TExportField> &offered = ExportFields(kind);
+    QStringList columns;
+    for (const int index : fields) {
+        if (index < 0 || index >= offered.size())
+            return {};
+        columns.append(offered[index].expression + QStringLiteral(" AS F") +
+                       QString::number(columns.size()));
+    }
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -184,20 +198,24 @@ const QList<TExportField> &ExportFields(TRecordKind kind)
 
 QString ExportStatement(TRecordKind kind, const QList<int> &fields)
 {
-    const QList<TExportField> &offered = ExportFields(kind);
-    QStringList columns;
-    for (const int index : fields) {
-        if (index < 0 || index >= offered.size())
-            return {};
-        columns.append(offered[index].expression + QStringLiteral(" AS F") +
-                       QString::number(columns.size()));
-    }
+    const QString columns = selectList(kind, fields);
     if (columns.isEmpty())
         return {};
     const KindTables tables = kindTables(kind);
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM ") + tables.from + QStringLiteral(" WHERE ") + tables.key +
-           QStringLiteral(" = :ID");
+    return QStringLiteral("SELECT ") + tables.key + QStringLiteral(", ") + columns +
+           QStringLiteral(" FROM json_each(:IDs) AS Chosen LEFT JOIN ") + tables.table +
+           QStringLiteral(" ON ") + tables.key + QStringLiteral(" = Chosen.value") + tables.joins +
+           QStringLiteral(" ORDER BY Chosen.key");
+}
+
+QString ExportSelect(TRecordKind kind, const QList<int> &fields)
+{
+    const QString columns = selectList(kind, fields);
+    if (columns.isEmpty())
+        return {};
+    const KindTables tables = kindTables(kind);
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tables.table +
+           tables.joins + QStringLiteral(" ORDER BY ") + tables.key;
 }
 
 QString ExportHeader(TRecordKind kind, const QList<int> &fields)

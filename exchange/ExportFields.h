@@ -22,11 +22,16 @@ struct TExportField
 // The kind's fields in the order the field list shows them.
 const QList<TExportField> &ExportFields(TRecordKind kind);
 
-// The statement of one record (parameter :ID) selecting the chosen fields (indexes
-// into ExportFields) in order, each under the alias of its position, so that two
-// fields of one column name still give a value each. Lookups are left joins:
-// a record whose lookup row is missing is exported all the same. Empty without fields.
+// The statement of the chosen records: one row for each ID of the JSON array bound
+// to :IDs, in its order (a repeated ID repeats its row), holding the record's key
+// (NULL when no record has that ID) and then the chosen fields (indexes into
+// ExportFields) in order, each under the alias of its position, so that two fields
+// of one column name still give a value each. Lookups are left joins: a record
+// whose lookup row is missing is exported all the same. Empty without fields.
 QString ExportStatement(TRecordKind kind, const QList<int> &fields);
+// The chosen fields of every record of the kind, by key: the bare select under
+// the export's statement.
+QString ExportSelect(TRecordKind kind, const QList<int> &fields);
 // The file's first line: the chosen fields' headers joined by TAB.
 QString ExportHeader(TRecordKind kind, const QList<int> &fields);
 // One file line: every value in double quotes (an inner quote doubled), joined by TAB.

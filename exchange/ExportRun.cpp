@@ -56,6 +56,21 @@ private:
     QHash<qint64, QString> m_names;
 };
 
+// The IDs as the JSON array the statement reads them from; a text that is no
+// number stands for 0, as it always did.
+QString idArray(const QStringList &ids)
+{
+    QString array;
+    array.reserve(ids.size() * 8 + 2);
+    array += QLatin1Char('[');
+    for (const QString &id : ids) {
+        if (array.size() > 1)
+            array += QLatin1Char(',');
+        array += QString::number(id.trimmed().toInt());
+    }
+    return array + QLatin1Char(']');
+}
+
 // The file's bytes go out in pieces, so that a large export never holds them all.
 constexpr qsizetype FlushBytes = 1 << 20;
 
@@ -73,47 +88,51 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
     for (const int index : job.fields)
         links.append(offered[index].link);
 
-    // One statement for all records, the columns' declared types read once: reading
-    // them per value cost more than the rest of the export.
+    // One statement over all the chosen IDs, in their order: a statement per record
+    // spent most of the export binding, running and finishing it.
     if (!dmeDatabase || !dmeDatabase->EnsureOpen())
         return Result::failure(QStringLiteral("无法打开数据库"));
     QSqlQuery query(dmeDatabase->ADOConnection1());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    const auto readFailure = [&query] {
         return Result::failure(QStringLiteral("读取数据时出错：") + query.lastError().text());
-    QList<QMetaType> declared;
+    };
+    if (!query.prepare(sql))
+        return readFailure();
+    query.bindValue(QStringLiteral(":IDs"), idArray(job.ids));
 
     QSaveFile file(job.fileName);
     const QString unwritable =
         QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(job.fileName));
     if (!file.open(QIODevice::WriteOnly))
         return Result::failure(unwritable);
+    if (!query.exec())
+        return readFailure();
+    // The columns' declared types, read once: reading them per value cost more
+    // than the rest of the export. Column 0 is the record's key.
+    QList<QMetaType> declared;
+    const QSqlRecord record = query.record();
+    for (int i = 1; i < record.count(); ++i)
+        declared.append(record.field(i).metaType());
     QString text = ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n");
     LinkNames names;
     QStringList values;
-    int k = 0;
-    for (const QString &id : job.ids) {
-        ++k;
+    for (int k = 1; k <= job.ids.size(); ++k) {
         if (progress)
             progress(k);
-        // A record that cannot be read, or is gone, gives an empty line.
-        query.bindValue(QStringLiteral(":ID"), id.trimmed().toInt());
-        if (query.exec() && query.next()) {
-            if (declared.isEmpty()) {
-                const QSqlRecord record = query.record();
-                for (int i = 0; i < record.count(); ++i)
-                    declared.append(record.field(i).metaType());
-            }
+        if (!query.next())
+            return readFailure();
+        // An ID without a record gives an empty line.
+        if (!query.isNull(0)) {
             values.clear();
             for (int i = 0; i < links.size(); ++i) {
-                QString value = ColumnValues::text(query.value(i), declared.value(i)).trimmed();
+                QString value = ColumnValues::text(query.value(i + 1), declared.value(i)).trimmed();
                 if (value.isEmpty())
                     value = QStringLiteral(" ");
                 values.append(links[i] == TExportLink::None ? value : names.name(links[i], value));
             }
             text += ExportLine(values);
         }
-        query.finish();
         text += QStringLiteral("\r\n");
         if (text.size() >= FlushBytes) {
             file.write(GbkText::encode(text));

@@ -24,5 +24,6 @@ using ExportProgress = std::function<void(int k)>;
 // Writes the header and one line per ID into the file (GBK, CR LF after every
 // line), replacing it. Values are trimmed, an empty value is one blank; link
 // fields give the linked record's name, "没有" for NoneID, "" when it is gone.
-// A record that cannot be read gives an empty line. The failure text is the reason.
+// An ID without a record gives an empty line; the records are read by one
+// statement, and a database error fails the export. The failure text is the reason.
 Result RunExport(const TExportJob &job, const ExportProgress &progress = {});

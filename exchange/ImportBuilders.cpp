@@ -7,6 +7,7 @@
 
 #include "platform/SqlTransaction.h"
 
+#include <optional>
 #include <span>
 
 namespace {
@@ -252,12 +253,43 @@ int referenceID(const LineField &field)
     return saved ? id : -1;
 }
 
+// The transaction of one line, begun before the line's first write that its
+// record's save does not cover: a line whose lookups the run already knows writes
+// its record alone, which the save writes whole or not at all.
+class LineTransaction
+{
+public:
+    // False, with the reason kept, when the transaction cannot begin.
+    bool begin()
+    {
+        if (!m_transaction) {
+            m_transaction.emplace(DataAccess::database());
+            if (!m_transaction->isActive())
+                m_reason = QStringLiteral("无法开始写入数据库：") + m_transaction->error();
+        }
+        return m_reason.isEmpty();
+    }
+    // False, with the reason kept, when what the line wrote cannot be kept.
+    bool commit()
+    {
+        if (m_transaction && m_reason.isEmpty() && !m_transaction->commit())
+            m_reason = QStringLiteral("无法写入数据库：") + m_transaction->error();
+        return m_reason.isEmpty();
+    }
+    const QString &reason() const { return m_reason; }
+
+private:
+    std::optional<SqlTransaction> m_transaction;
+    QString m_reason;
+};
+
 // The lookup IDs a line adds to the run's, taken out again unless the line is written.
 class LineLookups
 {
 public:
-    explicit LineLookups(QHash<QString, int> &ids)
+    LineLookups(QHash<QString, int> &ids, LineTransaction &transaction)
         : m_ids(ids)
+        , m_transaction(transaction)
     {}
     ~LineLookups()
     {
@@ -267,6 +299,8 @@ public:
     LineLookups(const LineLookups &) = delete;
     LineLookups &operator=(const LineLookups &) = delete;
 
+    // The run's ID for the name, else one found or made inside the line's
+    // transaction; -1 on an error.
     int id(const FieldRule &rule, const QString &name, int province)
     {
         QString key = QLatin1String(rule.table) + u'\x1f' + name;
@@ -274,6 +308,8 @@ public:
             key += u'\x1f' + QString::number(province);
         if (const auto found = m_ids.constFind(key); found != m_ids.cend())
             return found.value();
+        if (!m_transaction.begin())
+            return -1;
         const int id = rule.kind == ValueKind::City
                            ? GetOrCreateCityID(name, province)
                            : GetOrCreateLookupID(QLatin1String(rule.table), name);
@@ -287,16 +323,15 @@ public:
 
 private:
     QHash<QString, int> &m_ids;
+    LineTransaction &m_transaction;
     QStringList m_added;
 };
 
 // Writes what was decided for the line; false with the reason set.
 bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &fields, bool insert)
 {
-    SqlTransaction transaction(DataAccess::database());
-    if (!transaction.isActive())
-        return failLine(run, QStringLiteral("无法开始写入数据库：") + transaction.error());
-    LineLookups lookups(run.lookupIDs);
+    LineTransaction transaction;
+    LineLookups lookups(run.lookupIDs, transaction);
     QStringList record;
     int province = 0; // a city without a province on its line hangs under none
     for (const LineField &field : fields) {
@@ -314,14 +349,18 @@ bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &f
         case ValueKind::Province:
         case ValueKind::City: {
             const int id = lookups.id(*field.rule, name, province);
-            if (id < 0)
-                return failLine(run, cannotSave(field));
+            if (id < 0) {
+                return failLine(run, transaction.reason().isEmpty() ? cannotSave(field)
+                                                                    : transaction.reason());
+            }
             if (field.rule->kind == ValueKind::Province)
                 province = id;
             value = QString::number(id);
             break;
         }
         case ValueKind::Reference: {
+            if (field.createReference && !transaction.begin())
+                return failLine(run, transaction.reason());
             const int id = referenceID(field);
             if (id < 0)
                 return failLine(run, cannotSave(field));
@@ -339,23 +378,46 @@ bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &f
             return failLine(run, withError(QStringLiteral("无法保存记录")));
     }
     if (!transaction.commit())
-        return failLine(run, QStringLiteral("无法写入数据库：") + transaction.error());
+        return failLine(run, transaction.reason());
     lookups.keep();
     return true;
 }
 
+// The rule of each source field's target (nullptr: not imported), asked once for
+// the run's targets rather than for every field of every line.
+const QList<const FieldRule *> &targetRules(const KindRules &kind, const QStringList &targets)
+{
+    thread_local struct
+    {
+        const KindRules *kind = nullptr;
+        QStringList targets;
+        QList<const FieldRule *> rules;
+    } known;
+    if (known.kind != &kind || known.targets != targets) {
+        known.kind = &kind;
+        known.targets = targets;
+        known.rules.clear();
+        for (const QString &target : targets)
+            known.rules.append(ruleOf(kind.fields, target));
+    }
+    return known.rules;
+}
+
 bool importLine(const KindRules &kind, TImportRun &run, const QStringList &fields)
 {
+    const QList<const FieldRule *> &rules = targetRules(kind, run.targets);
     QList<LineField> line;
     for (const QString &entry : fields) {
+        // "n=text", the field's number first.
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
         bool ok = false;
-        const int index = RecordList::nameOf(entry).toInt(&ok) - 1;
-        if (!ok || index < 0 || index >= run.targets.size())
+        const int index =
+            (eq < 0 ? QStringView(entry) : QStringView(entry).left(eq)).toInt(&ok) - 1;
+        if (!ok || index < 0 || index >= rules.size() || !rules.at(index))
             continue;
-        const QString text = RecordList::valueOf(entry);
-        const FieldRule *rule = ruleOf(kind.fields, run.targets.at(index));
-        if (rule && !text.trimmed().isEmpty())
-            line.append({rule, text});
+        const QString text = eq < 0 ? QString() : entry.mid(eq + 1);
+        if (!text.trimmed().isEmpty())
+            line.append({rules.at(index), text});
     }
     if (line.isEmpty())
         return true;

@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/IdHighWater.h"
+#include "data/SaveFunctions.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
@@ -94,6 +95,7 @@ TImportRunResult RunImport(TImportKind kind, TImportRun &run, TImportFile &file,
     // The run changes rows only: the tables and columns are asked of the database once.
     const ColumnValues::SchemaCacheScope schemaCache;
     const StatementCache::Scope statements;
+    const KeptInsertScope inserts;
     TImportRunResult result;
     file.rewind(options.header ? 2 : 1);
     int position = 0;

@@ -1,5 +1,6 @@
 #include "SqliteDirect.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -36,6 +37,19 @@ QString errorText(sqlite3 *handle)
     return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
+QString driverErrorText(sqlite3 *handle, DriverStep step)
+{
+    const char *words = step == DriverStep::Prepare ? "Unable to execute statement"
+                        : step == DriverStep::Bind  ? "Unable to bind parameters"
+                                                    : "Unable to fetch row";
+    // Joined as QSqlError::text() joins the database's text and the driver's.
+    const QString database = errorText(handle);
+    const QString driver = QCoreApplication::translate("QSQLiteResult", words);
+    return database.isEmpty() || database.endsWith(QLatin1Char('\n'))
+               ? database + driver
+               : database + QLatin1Char(' ') + driver;
+}
+
 int bind(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     if (value.isNull())
@@ -58,6 +72,42 @@ int bind(sqlite3_stmt *statement, int index, const QVariant &value)
     default:
         return SQLITE_MISMATCH;
     }
+}
+
+QVariant value(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        return QString(text, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+
+QMetaType declaredType(sqlite3_stmt *statement, int column)
+{
+    const QByteArray declared = QByteArray(sqlite3_column_decltype(statement, column)).toLower();
+    if (declared.isEmpty())
+        return {};
+    if (declared == "integer" || declared == "int")
+        return QMetaType::fromType<int>();
+    if (declared == "double" || declared == "float" || declared == "real" ||
+        declared.startsWith("numeric"))
+        return QMetaType::fromType<double>();
+    if (declared == "blob")
+        return QMetaType::fromType<QByteArray>();
+    if (declared == "boolean" || declared == "bool")
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
 }
 
 } // namespace SqliteDirect

@@ -26,10 +26,25 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 Statement prepare(sqlite3 *handle, const QString &sql);
 // SQLite's text of the connection's last error.
 QString errorText(sqlite3 *handle);
+// The same error as Qt's SQLite driver words it when the statement fails at that
+// step: SQLite's text, then the driver's own words (translated as the driver's
+// are), such as "... Unable to fetch row". For a path that took the driver's
+// place where its error texts are shown.
+enum class DriverStep { Prepare, Bind, Run };
+QString driverErrorText(sqlite3 *handle, DriverStep step);
 
 // Binds the value to the 1-based index as Qt's SQLite driver does: NULL, whole
 // numbers, numbers and texts. SQLITE_MISMATCH for other kinds (dates, bytes),
 // which are left to the driver; else SQLite's result code.
 int bind(sqlite3_stmt *statement, int index, const QVariant &value);
+
+// The value of the current row's 0-based column as Qt's SQLite driver gives it:
+// NULL as a null text, whole numbers as qlonglong, other numbers as double, bytes
+// as QByteArray, texts as QString. What the data functions make of a value read
+// through the driver, they make of this one alike.
+QVariant value(sqlite3_stmt *statement, int column);
+// The type the driver gives a column by its declared type; none for a column
+// without one (an expression). Only a boolean one changes a value's text.
+QMetaType declaredType(sqlite3_stmt *statement, int column);
 
 } // namespace SqliteDirect

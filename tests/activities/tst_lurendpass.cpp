@@ -96,6 +96,7 @@ private slots:
     void executionAfterAnEarlierReminder();
     void overlappingPassesQueueOnce_data();
     void overlappingPassesQueueOnce();
+    void dueAmongManyInIDOrder();
     void closedConnection();
     void bodyTexts_data();
     void bodyTexts();
@@ -300,6 +301,24 @@ void TestLurendPass::overlappingPassesQueueOnce()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other pass"));
     QCOMPARE(queue(), queued);
+}
+
+void TestLurendPass::dueAmongManyInIDOrder()
+{
+    const qint32 popup = EncodeWarningSpace({true, false, false, false}, 15);
+    addActivity(9, popup, QStringLiteral("Subject='九号'"));
+    addActivity(3, popup, QStringLiteral("Subject='三号', DoDate='2026-12-15 00:00:00'"));
+    addActivity(5, 0, QStringLiteral("Subject='五号', Autoexecute=1, Method=5"));
+    // No time of day: due at midnight.
+    addActivity(4, popup, QStringLiteral("Subject='四号', DoTime=NULL"));
+    addActivity(8, popup, QStringLiteral("Subject='八号', Autoexecute=1, Method=6"));
+    addActivity(6, popup, QStringLiteral("Subject='六号', DoTime='1899-12-30 10:20:00'"));
+    RecordingEffects effects;
+    QVERIFY(RunLurendPass(db(), at("2026-12-14 10:00:30"), effects));
+    QCOMPARE(effects.calls,
+             QStringList({"panel 4", "pop-up 4 提醒：四号", "executing 5", "panel 8",
+                          "pop-up 8 提醒：八号", "executing 8", "panel 9", "pop-up 9 提醒：九号"}));
+    QCOMPARE(queue(), QStringList({"1:5:0:0", "2:8:1:0"}));
 }
 
 void TestLurendPass::closedConnection()

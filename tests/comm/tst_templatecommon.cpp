@@ -29,6 +29,8 @@ private slots:
     void definitionsAreSingleExpressions();
     void subSelectReachesNoSql();
     void shippedDefinitionsAllResolve();
+    void editedDefinitionsCountFromTheNextMessage();
+    void connectionClosesBetweenFills();
     void loadersReadFoldersAndTemplates();
 
 private:
@@ -234,6 +236,42 @@ void TestTemplateCommon::shippedDefinitionsAllResolve()
     FreeTemplateFieldDefs();
     QCOMPARE(FillTemplate(rcCorrMan, 1, QStringLiteral("<%联系人姓名%>，<%客户名称%>")),
              QStringLiteral("张三，华达公司"));
+}
+
+void TestTemplateCommon::editedDefinitionsCountFromTheNextMessage()
+{
+    const QString text = QStringLiteral("<%客户名称%>/<%联系人Email%>/<%hh\":\"nn%>");
+    QCOMPARE(FillTemplate(rcCorrMan, 1, text), QStringLiteral("华达公司/zs@example.com/09:05"));
+    writeIni(QStringLiteral("[Definition]\r\n"
+                            "客户名称=Customer.Name || '（总部）'\r\n"
+                            "联系人Email=CorrMan.Name\r\n"));
+    QCOMPARE(FillTemplate(rcCorrMan, 1, text),
+             QStringLiteral("华达公司（总部）/张三/<%hh\":\"nn%>"));
+    QCOMPARE(FillTemplate(rcCustomer, 2, QStringLiteral("<%客户名称%>")),
+             QStringLiteral("<%客户城市%>华达（总部）"));
+}
+
+void TestTemplateCommon::connectionClosesBetweenFills()
+{
+    const QString text = QStringLiteral("<%客户名称%>，<%客户城市%>");
+    QCOMPARE(FillTemplate(rcCustomer, 1, text), QStringLiteral("华达公司，杭州"));
+    // The statement kept for the next message lets the connection close for real:
+    // its write-ahead log goes with the last connection.
+    const QString log = m_installation->databasePath() + QStringLiteral("-wal");
+    QVERIFY(QFile::exists(log));
+    dmeDatabase->Disconnect();
+    QVERIFY(!QFile::exists(log));
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_installation->databasePath());
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec(QStringLiteral("UPDATE Customer SET Name='华达集团' WHERE ID=1")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(dmeDatabase->Connect(m_installation->dataModule()->ConnectionString()));
+    QCOMPARE(FillTemplate(rcCustomer, 1, text), QStringLiteral("华达集团，杭州"));
 }
 
 void TestTemplateCommon::loadersReadFoldersAndTemplates()

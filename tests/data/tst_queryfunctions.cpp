@@ -16,6 +16,9 @@ private slots:
     void init();
     void cleanup();
     void loadRecordByID();
+    void recordValuesAsRecordByID_data();
+    void recordValuesAsRecordByID();
+    void recordValuesStatementKept();
     void getters_data();
     void getters();
     void getMaxID();
@@ -52,6 +55,74 @@ void TestQueryFunctions::exec(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+void TestQueryFunctions::recordValuesAsRecordByID_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("id");
+    QTest::newRow("texts, blanks and NULL")
+        << "SELECT ID, Name, Telephone, Fax FROM Customer WHERE ID=:ID" << 1;
+    QTest::newRow("no row") << "SELECT ID, Name FROM Customer WHERE ID=:ID" << 99;
+    QTest::newRow("booleans") << "SELECT Main, Personal FROM CorrMan WHERE ID=:ID" << 1;
+    QTest::newRow("numbers, dates and bytes")
+        << "SELECT Process, 1.50, 2.0 / 3, CAST(7 AS REAL), '2026-12-14 10:00:00', x'E4B8AD', "
+           "Status = '有效' AS Valid FROM Project WHERE ID=:ID"
+        << 1;
+    QTest::newRow("expressions and joins")
+        << "SELECT (Customer.Name), CustomerType.Name, Customer.Name || '=' AS Named FROM Customer "
+           "LEFT JOIN CustomerType ON Customer.Type = CustomerType.ID WHERE Customer.ID = :ID"
+        << 1;
+}
+
+void TestQueryFunctions::recordValuesAsRecordByID()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, id);
+    QStringList entries;
+    QVERIFY(LoadRecordByID(entries, sql, id));
+    QStringList expected;
+    for (const QString &entry : std::as_const(entries))
+        expected << entry.mid(entry.indexOf(u'=') + 1);
+    QStringList values{QStringLiteral("stale")};
+    QVERIFY(LoadRecordValues(values, sql, id));
+    QCOMPARE(values, expected);
+}
+
+void TestQueryFunctions::recordValuesStatementKept()
+{
+    // The same statement again reads the next record; one that failed is prepared
+    // again once the database takes it.
+    QStringList values;
+    const QString byID = QStringLiteral("SELECT Name, Status FROM Customer WHERE ID=:ID");
+    QVERIFY(LoadRecordValues(values, byID, 1));
+    QCOMPARE(values, QStringList({"北京公司", "有效"}));
+    QVERIFY(LoadRecordValues(values, byID, 2));
+    QCOMPARE(values, QStringList({" ", "无效"}));
+    const QString later = QStringLiteral("SELECT Name FROM Later WHERE ID=:ID");
+    QVERIFY(!LoadRecordValues(values, later, 1));
+    QVERIFY(!LastDataError().isEmpty());
+    exec(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
+    exec(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
+    QVERIFY(LoadRecordValues(values, later, 1));
+    QCOMPARE(values, QStringList({"后来"}));
+    // A kept statement holds no read open between records: another connection's
+    // write can be checkpointed at once, and the next record reads it.
+    QVERIFY(LoadRecordValues(values, byID, 1));
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_installation->databasePath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(other.open());
+        QSqlQuery write(other);
+        QVERIFY(write.exec(QStringLiteral("UPDATE Customer SET Name='上海公司' WHERE ID=1")));
+        QVERIFY(write.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && write.next());
+        QCOMPARE(write.value(0).toInt(), 0); // not blocked by a reader
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(LoadRecordValues(values, byID, 1));
+    QCOMPARE(values, QStringList({"上海公司", "有效"}));
 }
 
 void TestQueryFunctions::loadRecordByID()

@@ -22,6 +22,8 @@ private slots:
     void fieldsSharingAName();
     void linkNames();
     void danglingLookupStillExported();
+    void chosenOrder_data();
+    void chosenOrder();
     void refusals_data();
     void refusals();
 
@@ -112,6 +114,46 @@ void TestExportRun::danglingLookupStillExported()
     exec("UPDATE Customer SET Trade = 777, City = 778 WHERE ID = 1");
     QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, {0, 3, 11}),
              GbkText::encode(QStringLiteral("名称\t行业\t城市\r\n\"华星贸易\"\t\" \"\t\" \"\r\n")));
+}
+
+void TestExportRun::chosenOrder_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("names"); // of each line, empty for an empty line
+    const QString first = QStringLiteral("华星贸易");
+    const QString second = QStringLiteral("东方电子");
+    const QString third = QStringLiteral("西湖茶业");
+    QTest::newRow("descending") << QStringList{"3", "2", "1"} << QStringList{third, second, first};
+    QTest::newRow("repeated") << QStringList{"2", "1", "2", "2"}
+                              << QStringList{second, first, second, second};
+    QTest::newRow("missing between")
+        << QStringList{"42", "1", "0", "3", "-1"} << QStringList{"", first, "", third, ""};
+    QTest::newRow("blanks and no number")
+        << QStringList{" 3 ", "x", "1", ""} << QStringList{third, "", first, ""};
+}
+
+void TestExportRun::chosenOrder()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, names);
+    exec("INSERT INTO Customer (ID, Name, Type, Trade, Area, Province, City) VALUES "
+         "(2, '东方电子', 1, 1, 1, 1, 1), (3, '西湖茶业', 2, 2, 2, 2, 2)");
+    QString expected = QStringLiteral("名称\r\n");
+    for (const QString &name : std::as_const(names))
+        expected += (name.isEmpty() ? QString() : u'"' + name + u'"') + QStringLiteral("\r\n");
+    const QString fileName = m_dir.filePath(QStringLiteral("ordered.txt"));
+    QList<int> reached;
+    const Result result = RunExport({TRecordKind::Customer, ids, {0}, fileName},
+                                    [&reached](int k) { reached.append(k); });
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), GbkText::encode(expected));
+    // Every record is reached in turn, the missing ones too.
+    QList<int> everyOne;
+    for (int k = 1; k <= ids.size(); ++k)
+        everyOne.append(k);
+    QCOMPARE(reached, everyOne);
 }
 
 void TestExportRun::refusals_data()

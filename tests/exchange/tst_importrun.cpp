@@ -29,6 +29,8 @@ private slots:
     void outsideFilesImportOrFailAtTheirLine_data();
     void outsideFilesImportOrFailAtTheirLine();
     void noLockWhileTheUserDecides();
+    void eachLineWritesItsOwnValues();
+    void failingLineOfKnownLookupsTakesNoID();
 
 private:
     QString writeFile(const QString &text);
@@ -280,6 +282,66 @@ void TestImportRun::noLockWhileTheUserDecides()
     QCOMPARE(seenByOther, QStringList{"甲公司>甲公司,乙公司"});
     QCOMPARE(value("SELECT group_concat(Name || ':' || Telephone, ',') FROM Customer"),
              QStringLiteral("甲公司:1,乙公司:2,丙公司:4"));
+}
+
+void TestImportRun::eachLineWritesItsOwnValues()
+{
+    // An empty field is left out of its line: no line takes a value of the line before.
+    const QString path =
+        writeExportFile({QStringLiteral("名称"), QStringLiteral("电话"), QStringLiteral("传真"),
+                         QStringLiteral("状态"), QStringLiteral("类型")},
+                        {{QStringLiteral("甲公司"), QStringLiteral("1"), QStringLiteral("传真1"),
+                          QStringLiteral("有效"), QStringLiteral("重点")},
+                         {QStringLiteral("乙公司"), QStringLiteral("1"), QString(),
+                          QStringLiteral("有效"), QString()},
+                         {QStringLiteral("丙公司"), QStringLiteral("3"), QStringLiteral("传真3"),
+                          QString(), QStringLiteral("重点")},
+                         {QStringLiteral("丁公司"), QStringLiteral("3"), QStringLiteral("传真3"),
+                          QStringLiteral("无效"), QStringLiteral("一般")}});
+    // Every row is stamped when it is written.
+    int seconds = 0;
+    Clock::setNowProvider(
+        [&seconds] { return DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0, seconds++)); });
+    const TImportRunResult result = run(ikCustomer, path);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(value("SELECT group_concat(c.Name || ':' || Telephone || ':' || ifnull(Fax, '-') || "
+                   "':' || Status || ':' || CustomerType.Name, ',') FROM (SELECT * FROM Customer "
+                   "ORDER BY ID) c JOIN CustomerType ON CustomerType.ID = c.Type"),
+             QStringLiteral("甲公司:1:传真1:有效:重点,乙公司:1:-:有效:,丙公司:3:传真3:有效:重点,"
+                            "丁公司:3:传真3:无效:一般"));
+    QCOMPARE(value("SELECT COUNT(DISTINCT CreatedTime) FROM Customer"), QStringLiteral("4"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Customer WHERE CreatedTime = UpdatedTime AND "
+                   "CreatedTime >= '2026-12-14 10:00:00'"),
+             QStringLiteral("4"));
+}
+
+void TestImportRun::failingLineOfKnownLookupsTakesNoID()
+{
+    // The failing line writes nothing but its record: its customer and type are known.
+    QList<QStringList> rows{{QStringLiteral("一号合同"), QStringLiteral("老客户"),
+                             QStringLiteral("年度"), QStringLiteral("1")},
+                            {QStringLiteral("坏合同"), QStringLiteral("老客户"),
+                             QStringLiteral("年度"), QStringLiteral("abc")}};
+    const QStringList captions{QStringLiteral("主题"), QStringLiteral("客户"),
+                               QStringLiteral("类型"), QStringLiteral("金额")};
+    m_run.ask = [](const TImportExistingTexts &, const QString &, const QString &) {
+        return int(iaNoToAll);
+    };
+    TImportRunResult result = run(ikContract, writeExportFile(captions, rows));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason,
+             QStringLiteral("第 3 行：无法保存记录：“abc”不是字段“TotalMoney”能接受的值。"));
+    QCOMPARE(value("SELECT group_concat(ID || ':' || Subject, ',') FROM Contract"),
+             QStringLiteral("1:一号合同"));
+    // The next record takes the ID the failed one did not keep.
+    result = run(ikContract,
+                 writeExportFile(captions, {{QStringLiteral("三号合同"), QStringLiteral("老客户"),
+                                             QStringLiteral("年度"), QStringLiteral("3")}}));
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(value("SELECT group_concat(ID || ':' || Subject, ',') FROM "
+                   "(SELECT * FROM Contract ORDER BY ID)"),
+             QStringLiteral("1:一号合同,2:三号合同"));
+    QCOMPARE(value("SELECT COUNT(*) FROM ContractType WHERE Name='年度'"), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestImportRun)
