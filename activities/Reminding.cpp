@@ -59,9 +59,13 @@ void watchForQuit()
     }
 }
 
+// 宋体 where installed, else a Song face of the same cut: left to fontconfig, the
+// first CJK family it knows may be a brush script.
 QFont songFont(bool bold)
 {
-    QFont font(QStringLiteral("宋体"));
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
     font.setPixelSize(12);
     font.setBold(bold);
     return font;

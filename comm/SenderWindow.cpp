@@ -43,6 +43,9 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
     lblPrompt->setWordWrap(true);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    // A long address has nowhere to wrap: the labels take the window's width, never set it.
+    for (QLabel *label : {lblPrompt, lblStatus})
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblStatus->setVisible(withStatusLabel);
     pbrSend = new QProgressBar(this);
     pbrSend->setObjectName(QStringLiteral("pbrSend"));

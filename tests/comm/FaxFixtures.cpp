@@ -44,11 +44,15 @@ QList<QImage> pageImages(const QString &tiffPath)
 {
     QList<QImage> pages;
     QTemporaryDir scratch;
-    FaxPages::transformPages(tiffPath, scratch.filePath(QStringLiteral("copy.tif")),
-                             [&pages](const QImage &page, int, int) {
-                                 pages << page;
-                                 return page;
-                             });
+    // A file that cannot be read gives no pages, which the calling test compares.
+    const Result read =
+        FaxPages::transformPages(tiffPath, scratch.filePath(QStringLiteral("copy.tif")),
+                                 [&pages](const QImage &page, int, int) {
+                                     pages << page;
+                                     return page;
+                                 });
+    if (!read)
+        qWarning("%s", qPrintable(read.error()));
     return pages;
 }
 

@@ -156,6 +156,7 @@ class TestSenderWindow : public QObject
 private slots:
     void batchReportsEveryJob();
     void listToggles();
+    void longAddressKeepsTheWidth();
     void cancelFinishesTheJobUnderWay();
     void stopEndsAWaitOnTheWindow();
     void restoreStopsTheBatch();
@@ -220,6 +221,25 @@ void TestSenderWindow::listToggles()
     QCOMPARE(details->text(), QStringLiteral("<&<"));
     QCOMPARE(window->height(), 342);
     QVERIFY(list->isVisible());
+    delete window;
+}
+
+// An address with nowhere to wrap is cut in the prompt, not allowed to push 关闭 off screen.
+void TestSenderWindow::longAddressKeepsTheWidth()
+{
+    BatchLog log;
+    const QString address = QString(300, QLatin1Char('a')) + QStringLiteral("@example.org");
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({address}, log);
+    window->show();
+    const int width = window->width();
+    auto *prompt = window->findChild<QLabel *>(QStringLiteral("lblPrompt"));
+    QVERIFY(prompt->text().endsWith(address));
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(window->width(), width);
+    QVERIFY(window->minimumSizeHint().width() < 800);
+    log.gate.release();
+    QTRY_VERIFY(!window->isWorkerRunning());
     delete window;
 }
 
