@@ -205,8 +205,10 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds * 4; ++round) {
         QElapsedTimer timer;
         timer.start();
-        MoveActionsToDay({1}, Today.addDays(round % 2));
+        const Result moved = MoveActionsToDay({1}, Today.addDays(round % 2));
         updates.append(elapsed(timer));
+        if (!moved)
+            qFatal("%s", qPrintable(moved.error()));
     }
 
     const double b = median(bare);

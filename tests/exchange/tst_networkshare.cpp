@@ -270,9 +270,11 @@ void TestNetworkShare::realUserShare()
     QString info;
     const Result read = RunTool(
         QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info"), share}, &info);
-    RunTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("delete"), share},
-            nullptr);
+    const Result removed =
+        RunTool(QStringLiteral("net"),
+                {QStringLiteral("usershare"), QStringLiteral("delete"), share}, nullptr);
     QVERIFY2(read, qPrintable(read.error()));
+    QVERIFY2(removed, qPrintable(removed.error()));
     QVERIFY2(info.contains(QStringLiteral("[") + share + QStringLiteral("]")), qPrintable(info));
     QCOMPARE(ParseUsershareInfo(info), QStringList{folder});
     QVERIFY(info.contains(QStringLiteral("usershare_acl=S-1-1-0:F")));

@@ -197,8 +197,10 @@ QString TestTemplateExchange::saveFromCentre(const QString &body, const QString 
     query.prepare(QStringLiteral("SELECT Path FROM Vastrel WHERE Name = ?"));
     query.addBindValue(name);
     QString path;
-    if (query.exec() && query.next())
-        TemplateStore::resolvePath(query.value(0).toString(), &path);
+    // A path that does not resolve stays empty, which the callers compare.
+    if (query.exec() && query.next() &&
+        !TemplateStore::resolvePath(query.value(0).toString(), &path))
+        path.clear();
     return path;
 }
 
