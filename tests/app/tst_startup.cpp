@@ -81,6 +81,30 @@ void poll(std::function<bool()> action)
     timer->start(20);
 }
 
+// Sees a window shown, however briefly it stays up: the splash may come and go
+// between two polls.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(const QString &name)
+        : m_name(name)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            seen = true;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 void TestStartup::initTestCase()
@@ -235,11 +259,10 @@ void TestStartup::startsIntoTheMainWindow()
 {
     // The shipped installation: automatic login with the empty password.
     TestInstallation installation;
-    bool splashSeen = false;
+    const ShowWatch splash(QStringLiteral("frmSplash"));
     QString mainTitle;
     QStringList made;
     poll([&] {
-        splashSeen = splashSeen || (frmSplash && frmSplash->isVisible());
         if (!frmMain || !frmMain->isVisible())
             return false;
         mainTitle = frmMain->windowTitle();
@@ -264,7 +287,7 @@ void TestStartup::startsIntoTheMainWindow()
         return true;
     });
     QCOMPARE(RunTelmar(), 0);
-    QVERIFY(splashSeen);
+    QVERIFY(splash.seen);
     QCOMPARE(mainTitle, ApplicationTitleText());
     // A new installation offers the upgrade of the earlier generation's data.
     QCOMPARE(MessageBox::shown().size(), 1);
