@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -76,6 +78,10 @@ THelpViewer *THelpViewer::showPage(const QString &file, QWidget *owner)
 
 void THelpViewer::openPage(const QString &file)
 {
+    // The pages' one style sheet lies beside them; the browser reads no linked sheet itself.
+    QFile styles(QFileInfo(file).dir().filePath(QStringLiteral("help.css")));
+    if (styles.open(QIODevice::ReadOnly))
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(styles.readAll()));
     // The history starts afresh at this page, which is where "目录" leads.
     m_browser->setSource(QUrl::fromLocalFile(file));
     m_browser->clearHistory();
