@@ -1,10 +1,10 @@
-#include "Action.h"
+#include "activities/Action.h"
 
-#include "ActionCommands.h"
-#include "ActionListColumns.h"
-#include "ActionProperty.h"
-#include "ActionSearch.h"
-#include "ActionSetTimeRange.h"
+#include "activities/ActionCommands.h"
+#include "activities/ActionListColumns.h"
+#include "activities/ActionProperty.h"
+#include "activities/ActionSearch.h"
+#include "activities/ActionSetTimeRange.h"
 
 #include "common/ComboItems.h"
 #include "common/ExportRequest.h"
@@ -18,7 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
-#include "records/RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionListQueries.h"
+#include "activities/ActionListQueries.h"
 
 #include "data/BoundQuery.h"
 #include "records/RecordListWindow.h"

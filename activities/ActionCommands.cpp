@@ -1,7 +1,7 @@
-#include "ActionCommands.h"
+#include "activities/ActionCommands.h"
 
-#include "ActionListQueries.h"
-#include "ActionProperty.h"
+#include "activities/ActionListQueries.h"
+#include "activities/ActionProperty.h"
 
 #include "common/ActionResult.h"
 #include "common/MessageBox.h"

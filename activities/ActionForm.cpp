@@ -1,6 +1,6 @@
-#include "ActionForm.h"
+#include "activities/ActionForm.h"
 
-#include "ActionRecurrence.h"
+#include "activities/ActionRecurrence.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"

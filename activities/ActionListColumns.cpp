@@ -1,4 +1,4 @@
-#include "ActionListColumns.h"
+#include "activities/ActionListColumns.h"
 
 #include "common/ListView.h"
 

@@ -1,4 +1,4 @@
-#include "ActionListQueries.h"
+#include "activities/ActionListQueries.h"
 
 #include "data/DataAccess.h"
 #include "data/QueryFunctions.h"

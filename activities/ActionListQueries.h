@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionRecord.h"
+#include "data/ActionRecord.h"
 
 #include "data/BoundQuery.h"
 #include "platform/Result.h"

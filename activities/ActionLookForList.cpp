@@ -1,7 +1,7 @@
-#include "ActionLookForList.h"
+#include "activities/ActionLookForList.h"
 
-#include "ActionListColumns.h"
-#include "ActionListQueries.h"
+#include "activities/ActionListColumns.h"
+#include "activities/ActionListQueries.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -15,6 +15,12 @@ TfrmActionLookForList *ActionLookForListWindow()
     if (!frmActionLookForList)
         frmActionLookForList = new TfrmActionLookForList;
     return frmActionLookForList;
+}
+
+void RegisterActionPickers()
+{
+    RegisterLookForList(TPickerKind::Action,
+                        []() -> TLookForList * { return ActionLookForListWindow(); });
 }
 
 TfrmActionLookForList::~TfrmActionLookForList()

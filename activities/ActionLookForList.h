@@ -24,3 +24,6 @@ inline TfrmActionLookForList *frmActionLookForList = nullptr;
 
 // The picker, created again when missing.
 TfrmActionLookForList *ActionLookForListWindow();
+
+// Registers the activity list as the picker of activities (the export chooses from it).
+void RegisterActionPickers();

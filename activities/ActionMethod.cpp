@@ -1,6 +1,6 @@
-#include "ActionMethod.h"
+#include "activities/ActionMethod.h"
 
-#include "ActionForm.h"
+#include "activities/ActionForm.h"
 
 #include "common/DialogButtons.h"
 #include "common/DialogKeys.h"

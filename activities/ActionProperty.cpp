@@ -1,10 +1,10 @@
-#include "ActionProperty.h"
+#include "activities/ActionProperty.h"
 
-#include "ActionMethod.h"
-#include "ActionRecurrence.h"
-#include "ActionSave.h"
-#include "ReminderSound.h"
-#include "SuspendedWindow.h"
+#include "activities/ActionMethod.h"
+#include "activities/ActionRecurrence.h"
+#include "activities/ActionSave.h"
+#include "activities/ReminderSound.h"
+#include "activities/SuspendedWindow.h"
 #include "ui_ActionProperty.h"
 
 #include "records/RelatedDataPromptWindow.h"
@@ -506,6 +506,7 @@ void TfrmActionProperty::fillRelatedFrom(const RelatedLink &link, int id)
         break;
     case TPickerKind::Template:
     case TPickerKind::Product:
+    case TPickerKind::Action:
         break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionForm.h"
+#include "activities/ActionForm.h"
 
 #include <QDialog>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "ActionRecurrence.h"
+#include "activities/ActionRecurrence.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"

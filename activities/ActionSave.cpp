@@ -1,7 +1,7 @@
-#include "ActionSave.h"
+#include "activities/ActionSave.h"
 
-#include "ActionRecord.h"
-#include "ActionRecurrence.h"
+#include "activities/ActionRecurrence.h"
+#include "data/ActionRecord.h"
 
 #include "data/DataAccess.h"
 #include "data/DataModule.h"

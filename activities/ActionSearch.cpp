@@ -1,4 +1,4 @@
-#include "ActionSearch.h"
+#include "activities/ActionSearch.h"
 
 #include "common/SearchFilters.h"
 

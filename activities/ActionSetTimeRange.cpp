@@ -1,4 +1,4 @@
-#include "ActionSetTimeRange.h"
+#include "activities/ActionSetTimeRange.h"
 
 #include "common/DialogButtons.h"
 #include "common/DialogKeys.h"

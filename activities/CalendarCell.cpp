@@ -1,6 +1,6 @@
-#include "CalendarCell.h"
+#include "activities/CalendarCell.h"
 
-#include "CalendarListView.h"
+#include "activities/CalendarListView.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "CalendarListView.h"
+#include "activities/CalendarListView.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

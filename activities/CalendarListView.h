@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CalendarMonth.h"
+#include "activities/CalendarMonth.h"
 
 #include "common/ListView.h"
 

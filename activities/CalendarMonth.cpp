@@ -1,4 +1,4 @@
-#include "CalendarMonth.h"
+#include "activities/CalendarMonth.h"
 
 #include "data/QueryFunctions.h"
 

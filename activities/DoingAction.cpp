@@ -1,4 +1,4 @@
-#include "DoingAction.h"
+#include "activities/DoingAction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "DoingActionDrain.h"
+#include "activities/DoingActionDrain.h"
 
-#include "DoingAction.h"
+#include "activities/DoingAction.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"

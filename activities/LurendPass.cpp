@@ -1,7 +1,7 @@
-#include "LurendPass.h"
+#include "activities/LurendPass.h"
 
-#include "ActionRecord.h"
-#include "DoingAction.h"
+#include "activities/DoingAction.h"
+#include "data/ActionRecord.h"
 
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"

@@ -1,9 +1,9 @@
-#include "MyCalendar.h"
+#include "activities/MyCalendar.h"
 
-#include "ActionCommands.h"
-#include "ActionProperty.h"
-#include "CalendarCell.h"
-#include "CalendarListView.h"
+#include "activities/ActionCommands.h"
+#include "activities/ActionProperty.h"
+#include "activities/CalendarCell.h"
+#include "activities/CalendarListView.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ExportRequest.h"
@@ -18,9 +18,9 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
-#include "records/Print.h"
-#include "records/RecordInfoTips.h"
-#include "records/RecordWindowHost.h"
+#include "common/Print.h"
+#include "common/RecordInfoTips.h"
+#include "common/RecordWindowHost.h"
 
 #include <QAction>
 #include <QFocusEvent>

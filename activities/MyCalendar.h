@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActionForm.h"
-#include "CalendarMonth.h"
+#include "activities/ActionForm.h"
+#include "activities/CalendarMonth.h"
 
 #include "common/RecordWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ReminderLayout.h"
+#include "activities/ReminderLayout.h"
 
 #include <algorithm>
 

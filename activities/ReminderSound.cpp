@@ -1,4 +1,4 @@
-#include "ReminderSound.h"
+#include "activities/ReminderSound.h"
 
 #include "platform/DateTimeText.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
-#include "Reminding.h"
+#include "activities/Reminding.h"
 
-#include "ActionCommands.h"
-#include "ReminderLayout.h"
+#include "activities/ActionCommands.h"
+#include "activities/ReminderLayout.h"
 
 #include "common/CommonHelpers.h"
 #include "common/MessageBox.h"

@@ -1,6 +1,6 @@
-#include "SidePanel.h"
+#include "activities/SidePanel.h"
 
-#include "ActionListQueries.h"
+#include "activities/ActionListQueries.h"
 
 #include "platform/DateTimeText.h"
 

@@ -1,19 +1,19 @@
-#include "SuspendedWindow.h"
+#include "activities/SuspendedWindow.h"
 
-#include "ActionCommands.h"
-#include "ActionListQueries.h"
-#include "ActionProperty.h"
+#include "activities/ActionCommands.h"
+#include "activities/ActionListQueries.h"
+#include "activities/ActionProperty.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/Print.h"
+#include "common/RecordInfoTips.h"
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
-#include "records/Print.h"
-#include "records/RecordInfoTips.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SidePanel.h"
+#include "activities/SidePanel.h"
 
 #include <QDate>
 #include <QEvent>

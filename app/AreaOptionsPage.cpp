@@ -1,5 +1,5 @@
-#include "AreaOptionsPage.h"
-#include "TreeOptionsFrame.h"
+#include "app/AreaOptionsPage.h"
+#include "app/TreeOptionsFrame.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"

@@ -1,4 +1,4 @@
-#include "AutoexecuteThread.h"
+#include "app/AutoexecuteThread.h"
 
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"

@@ -1,4 +1,4 @@
-#include "AutoexecuteWindows.h"
+#include "app/AutoexecuteWindows.h"
 
 #include "comm/RasSendEmail.h"
 #include "comm/RasSendShortMessage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AutoexecuteThread.h"
+#include "app/AutoexecuteThread.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "ChangeSystemPassword.h"
+#include "app/ChangeSystemPassword.h"
 
-#include "SystemPassword.h"
+#include "app/SystemPassword.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "EdgeWatcher.h"
+#include "app/EdgeWatcher.h"
 
 #include "activities/SuspendedWindow.h"
 

@@ -1,5 +1,5 @@
-#include "KeywordOptionsPage.h"
-#include "TreeOptionsFrame.h"
+#include "app/KeywordOptionsPage.h"
+#include "app/TreeOptionsFrame.h"
 
 #include "common/DataGrid.h"
 #include "common/MessageBox.h"

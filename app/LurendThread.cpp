@@ -1,6 +1,6 @@
-#include "LurendThread.h"
+#include "app/LurendThread.h"
 
-#include "AutoexecuteThread.h"
+#include "app/AutoexecuteThread.h"
 
 #include "activities/ReminderSound.h"
 #include "data/DataModule.h"

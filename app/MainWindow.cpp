@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AutoexecuteWindows.h"
-#include "LurendThread.h"
-#include "Shortcut.h"
+#include "app/AutoexecuteWindows.h"
+#include "app/LurendThread.h"
+#include "app/Shortcut.h"
 
 #include "common/AboutBox.h"
 #include "common/CommonHelpers.h"

@@ -1,8 +1,8 @@
 // The main window's tray icon, hiding, timers and exit.
-#include "AutoexecuteThread.h"
-#include "LurendThread.h"
-#include "MainWindow.h"
-#include "Shortcut.h"
+#include "app/AutoexecuteThread.h"
+#include "app/LurendThread.h"
+#include "app/MainWindow.h"
+#include "app/Shortcut.h"
 
 #include "activities/ActionCommands.h"
 #include "common/MainCommands.h"

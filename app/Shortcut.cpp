@@ -1,4 +1,4 @@
-#include "Shortcut.h"
+#include "app/Shortcut.h"
 
 #include "common/ProductInfo.h"
 

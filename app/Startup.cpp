@@ -1,13 +1,13 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "ChangeSystemPassword.h"
-#include "EdgeWatcher.h"
-#include "LurendThread.h"
-#include "MainWindow.h"
-#include "SingleInstance.h"
-#include "Splash.h"
-#include "SystemLogin.h"
-#include "SystemOption.h"
+#include "app/ChangeSystemPassword.h"
+#include "app/EdgeWatcher.h"
+#include "app/LurendThread.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/Splash.h"
+#include "app/SystemLogin.h"
+#include "app/SystemOption.h"
 
 #include "activities/Action.h"
 #include "activities/ActionLookForList.h"
@@ -28,6 +28,7 @@
 #include "common/InputBox.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/Print.h"
 #include "common/ProductInfo.h"
 #include "common/PromptWindow.h"
 #include "common/RecordPickers.h"
@@ -51,7 +52,6 @@
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
 #include "records/InfoProduct.h"
-#include "records/Print.h"
 #include "records/ProductLookForList.h"
 #include "records/Project.h"
 #include "records/ProjectLookForList.h"
@@ -146,6 +146,7 @@ void registerCommands()
     RegisterProjectPickers();
     RegisterContractPickers();
     RegisterProductPicker();
+    RegisterActionPickers();
     RegisterCalendarCommands();
     RegisterSystemOptionCommand();
     RegisterCommunicationCommands();
@@ -188,7 +189,7 @@ void tearDown()
     UnregisterImportCommand();
     for (const TPickerKind kind :
          {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
-          TPickerKind::Contract}) {
+          TPickerKind::Contract, TPickerKind::Product, TPickerKind::Action}) {
         RecordPickers::setPicker(kind, {});
         RecordPickers::setMultiPicker(kind, {});
     }

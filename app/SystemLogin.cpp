@@ -1,8 +1,8 @@
-#include "SystemLogin.h"
+#include "app/SystemLogin.h"
 
-#include "ChangeSystemPassword.h"
-#include "MainWindow.h"
-#include "SystemPassword.h"
+#include "app/ChangeSystemPassword.h"
+#include "app/MainWindow.h"
+#include "app/SystemPassword.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemPassword.h"
+#include "app/SystemPassword.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

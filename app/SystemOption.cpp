@@ -1,9 +1,9 @@
-#include "SystemOption.h"
-#include "SystemOptionEnvelope.h"
-#include "SystemOptionSender.h"
+#include "app/SystemOption.h"
+#include "app/SystemOptionEnvelope.h"
+#include "app/SystemOptionSender.h"
 
-#include "AreaOptionsPage.h"
-#include "KeywordOptionsPage.h"
+#include "app/AreaOptionsPage.h"
+#include "app/KeywordOptionsPage.h"
 
 #include "ui_SystemOption.h"
 

@@ -1,6 +1,6 @@
-#include "SystemOptionEnvelope.h"
+#include "app/SystemOptionEnvelope.h"
 
-#include "SystemOptionSender.h"
+#include "app/SystemOptionSender.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"

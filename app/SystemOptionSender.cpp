@@ -1,4 +1,4 @@
-#include "SystemOptionSender.h"
+#include "app/SystemOptionSender.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

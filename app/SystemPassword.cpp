@@ -1,4 +1,4 @@
-#include "SystemPassword.h"
+#include "app/SystemPassword.h"
 
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"

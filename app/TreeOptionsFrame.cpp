@@ -1,4 +1,4 @@
-#include "TreeOptionsFrame.h"
+#include "app/TreeOptionsFrame.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"

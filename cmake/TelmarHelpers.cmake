@@ -22,3 +22,22 @@ function(telmar_add_test name)
             ENVIRONMENT "${environment};TZ=${zone}" TIMEOUT 300)
     endforeach()
 endfunction()
+
+# telmar_add_library(<name> <sources...>)
+# A static library whose headers are seen, by the library itself and by whoever
+# links it, under their folder's name ("records/CustomerQueries.h") through a
+# folder of links of their own: a file that includes a header of a library its
+# target does not link fails to build, so the layers hold by the build.
+function(telmar_add_library name)
+    add_library(${name} STATIC ${ARGN})
+    file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(root ${CMAKE_BINARY_DIR}/headers/${name})
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root}/${area})
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.h$")
+            file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${root}/${area}/${source} SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${name} PUBLIC ${root})
+endfunction()

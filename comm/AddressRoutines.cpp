@@ -1,4 +1,4 @@
-#include "AddressRoutines.h"
+#include "comm/AddressRoutines.h"
 
 #include "platform/GbkText.h"
 

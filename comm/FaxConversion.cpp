@@ -1,7 +1,7 @@
-#include "FaxConversion.h"
+#include "comm/FaxConversion.h"
 
-#include "FaxDocument.h"
-#include "FaxPages.h"
+#include "comm/FaxDocument.h"
+#include "comm/FaxPages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FaxCover.h"
+#include "comm/FaxCover.h"
 
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "FaxDevice.h"
+#include "comm/FaxDevice.h"
 
 #include "platform/LocalSettings.h"
 

@@ -1,6 +1,6 @@
-#include "FaxDocument.h"
+#include "comm/FaxDocument.h"
 
-#include "FaxPages.h"
+#include "comm/FaxPages.h"
 #include "platform/GbkText.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,4 +1,4 @@
-#include "FaxPages.h"
+#include "comm/FaxPages.h"
 
 #include <QDir>
 #include <QFile>

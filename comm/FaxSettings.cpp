@@ -1,4 +1,4 @@
-#include "FaxSettings.h"
+#include "comm/FaxSettings.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

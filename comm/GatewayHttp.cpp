@@ -1,4 +1,4 @@
-#include "GatewayHttp.h"
+#include "comm/GatewayHttp.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
-#include "RasCall.h"
+#include "comm/RasCall.h"
 
-#include "RasDialStatus.h"
-#include "RasDialer.h"
+#include "comm/RasDialStatus.h"
+#include "comm/RasDialer.h"
 
 #include "common/CommonHelpers.h"
 #include "common/MainCommands.h"

@@ -1,4 +1,4 @@
-#include "RasDialStatus.h"
+#include "comm/RasDialStatus.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "RasDialer.h"
+#include "comm/RasDialer.h"
 
 #include "platform/OutsideProgram.h"
 

@@ -1,8 +1,8 @@
-#include "RasSendEmail.h"
+#include "comm/RasSendEmail.h"
 
-#include "RasSendEmailThread.h"
-#include "SentAction.h"
-#include "TemplateCommon.h"
+#include "comm/RasSendEmailThread.h"
+#include "comm/SentAction.h"
+#include "comm/TemplateCommon.h"
 
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"

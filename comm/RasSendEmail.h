@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EmailItem.h"
-#include "SenderWindow.h"
+#include "comm/EmailItem.h"
+#include "common/SenderWindow.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "RasSendEmailThread.h"
+#include "comm/RasSendEmailThread.h"
 
-#include "MailMessage.h"
-#include "SmtpClient.h"
+#include "comm/MailMessage.h"
+#include "comm/SmtpClient.h"
 
 namespace {
 

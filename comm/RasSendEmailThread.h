@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SenderWorker.h"
+#include "comm/SenderWorker.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "RasSendFax.h"
+#include "comm/RasSendFax.h"
 
-#include "FaxDevice.h"
-#include "RasSendFaxThread.h"
-#include "SentAction.h"
-#include "TemplateCommon.h"
-#include "TransferFileFormat.h"
+#include "comm/FaxDevice.h"
+#include "comm/RasSendFaxThread.h"
+#include "comm/SentAction.h"
+#include "comm/TemplateCommon.h"
+#include "comm/TransferFileFormat.h"
 
 #include "common/MessageBox.h"
 #include "data/ResourceData.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FaxItem.h"
-#include "FaxSettings.h"
-#include "RasSendFaxThread.h"
-#include "SenderWindow.h"
+#include "comm/FaxItem.h"
+#include "comm/FaxSettings.h"
+#include "comm/RasSendFaxThread.h"
+#include "common/SenderWindow.h"
 
 #include <QList>
 

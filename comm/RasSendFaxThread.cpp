@@ -1,7 +1,7 @@
-#include "RasSendFaxThread.h"
+#include "comm/RasSendFaxThread.h"
 
-#include "FaxDocument.h"
-#include "FaxPages.h"
+#include "comm/FaxDocument.h"
+#include "comm/FaxPages.h"
 
 #include "platform/GbkText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FaxSettings.h"
-#include "SenderWorker.h"
+#include "comm/FaxSettings.h"
+#include "comm/SenderWorker.h"
 
 #include "data/SharedTypes.h"
 

@@ -1,8 +1,8 @@
-#include "RasSendShortMessage.h"
+#include "comm/RasSendShortMessage.h"
 
-#include "RasSendShortMessageThread.h"
-#include "SentAction.h"
-#include "TemplateCommon.h"
+#include "comm/RasSendShortMessageThread.h"
+#include "comm/SentAction.h"
+#include "comm/TemplateCommon.h"
 
 #include "data/ResourceData.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SenderWindow.h"
-#include "ShortMessageAccount.h"
-#include "ShortMessageItem.h"
+#include "comm/ShortMessageAccount.h"
+#include "comm/ShortMessageItem.h"
+#include "common/SenderWindow.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "RasSendShortMessageThread.h"
+#include "comm/RasSendShortMessageThread.h"
 
 #include <QDeadlineTimer>
 

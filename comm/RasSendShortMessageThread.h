@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SenderWorker.h"
-#include "SmsGateway.h"
+#include "comm/SenderWorker.h"
+#include "comm/SmsGateway.h"
 
 // What the window hands out for one short-message job: the account and the job's
 // texts, the content already filled for the recipient.

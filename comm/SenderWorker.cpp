@@ -1,4 +1,4 @@
-#include "SenderWorker.h"
+#include "comm/SenderWorker.h"
 
 SenderWorker::SenderWorker(QObject *window, const StepTexts &texts, QObject *parent)
     : SenderThread(window, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SenderThread.h"
+#include "platform/SenderThread.h"
 
 #include <QString>
 

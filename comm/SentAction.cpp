@@ -1,4 +1,4 @@
-#include "SentAction.h"
+#include "comm/SentAction.h"
 
 #include "data/IdHighWater.h"
 #include "platform/Clock.h"

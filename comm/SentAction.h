@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activities/ActionRecord.h"
+#include "data/ActionRecord.h"
 #include "data/SharedTypes.h"
 #include "platform/Result.h"
 

@@ -1,6 +1,6 @@
-#include "ShortMessageAccount.h"
+#include "comm/ShortMessageAccount.h"
 
-#include "SmsGateway.h"
+#include "comm/SmsGateway.h"
 
 #include "platform/SecretStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SmsService.h"
+#include "comm/SmsService.h"
 
 #include <QSqlDatabase>
 #include <QString>

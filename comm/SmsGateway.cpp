@@ -1,6 +1,6 @@
-#include "SmsGateway.h"
+#include "comm/SmsGateway.h"
 
-#include "GatewayHttp.h"
+#include "comm/GatewayHttp.h"
 
 #include "platform/GbkText.h"
 #include "platform/InstallSettings.h"

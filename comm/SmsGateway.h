@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GatewayHttp.h"
-#include "SmsService.h"
+#include "comm/GatewayHttp.h"
+#include "comm/SmsService.h"
 
 #include <QByteArray>
 #include <QString>

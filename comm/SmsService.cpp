@@ -1,4 +1,4 @@
-#include "SmsService.h"
+#include "comm/SmsService.h"
 
 TSmsService smsServiceOf(int isp)
 {

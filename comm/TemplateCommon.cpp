@@ -1,4 +1,4 @@
-#include "TemplateCommon.h"
+#include "comm/TemplateCommon.h"
 
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"

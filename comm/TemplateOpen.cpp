@@ -1,6 +1,6 @@
-#include "TemplateOpen.h"
+#include "comm/TemplateOpen.h"
 
-#include "TemplateStore.h"
+#include "comm/TemplateStore.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "TemplateStore.h"
+#include "comm/TemplateStore.h"
 
 #include "data/DataAccess.h"
 #include "data/QueryFunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TemplateCommon.h"
+#include "comm/TemplateCommon.h"
 
 #include "platform/Result.h"
 

@@ -1,4 +1,4 @@
-#include "TransferFileFormat.h"
+#include "comm/TransferFileFormat.h"
 
 #include "common/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "VastrelLookForList.h"
+#include "comm/VastrelLookForList.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"

@@ -1,8 +1,8 @@
-#include "AboutBox.h"
+#include "common/AboutBox.h"
 
-#include "DialogKeys.h"
-#include "ProductInfo.h"
-#include "Shell.h"
+#include "common/DialogKeys.h"
+#include "common/ProductInfo.h"
+#include "common/Shell.h"
 
 #include "platform/ProgramFolder.h"
 

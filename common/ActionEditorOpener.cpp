@@ -1,4 +1,4 @@
-#include "ActionEditorOpener.h"
+#include "common/ActionEditorOpener.h"
 
 namespace ActionEditorOpener {
 

@@ -1,6 +1,6 @@
-#include "ActionResult.h"
+#include "common/ActionResult.h"
 
-#include "DialogKeys.h"
+#include "common/DialogKeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "ComboItems.h"
+#include "common/ComboItems.h"
 
-#include "CommonHelpers.h"
-#include "ListHelpers.h"
+#include "common/CommonHelpers.h"
+#include "common/ListHelpers.h"
 
 #include "data/SharedTypes.h"
 

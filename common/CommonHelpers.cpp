@@ -1,6 +1,6 @@
-#include "CommonHelpers.h"
+#include "common/CommonHelpers.h"
 
-#include "InputBox.h"
+#include "common/InputBox.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "CommunicationOpener.h"
+#include "common/CommunicationOpener.h"
 
 namespace CommunicationOpener {
 

@@ -1,4 +1,4 @@
-#include "DataGrid.h"
+#include "common/DataGrid.h"
 
 #include "platform/GbkText.h"
 

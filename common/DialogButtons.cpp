@@ -1,4 +1,4 @@
-#include "DialogButtons.h"
+#include "common/DialogButtons.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

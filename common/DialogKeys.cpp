@@ -1,4 +1,4 @@
-#include "DialogKeys.h"
+#include "common/DialogKeys.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ExportRequest.h"
+#include "common/ExportRequest.h"
 
-#include "MainCommands.h"
+#include "common/MainCommands.h"
 
 #include <utility>
 

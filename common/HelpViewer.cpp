@@ -1,7 +1,7 @@
-#include "HelpViewer.h"
+#include "common/HelpViewer.h"
 
-#include "MessageBox.h"
-#include "ProductInfo.h"
+#include "common/MessageBox.h"
+#include "common/ProductInfo.h"
 
 #include <QAction>
 #include <QDir>

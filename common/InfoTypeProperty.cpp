@@ -1,10 +1,10 @@
-#include "InfoTypeProperty.h"
+#include "common/InfoTypeProperty.h"
 
-#include "DataGrid.h"
-#include "DialogKeys.h"
-#include "MessageBox.h"
+#include "common/DataGrid.h"
+#include "common/DialogKeys.h"
+#include "common/MessageBox.h"
 
-#include "ResourceWidgets.h"
+#include "common/ResourceWidgets.h"
 
 #include "data/ResourceData.h"
 #include "platform/ColumnValues.h"

@@ -1,7 +1,7 @@
-#include "InputBox.h"
+#include "common/InputBox.h"
 
-#include "DialogButtons.h"
-#include "DialogKeys.h"
+#include "common/DialogButtons.h"
+#include "common/DialogKeys.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "InterfaceFont.h"
+#include "common/InterfaceFont.h"
 
 #include <QApplication>
 #include <QFont>

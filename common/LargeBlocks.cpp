@@ -1,4 +1,4 @@
-#include "LargeBlocks.h"
+#include "common/LargeBlocks.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "ListFormats.h"
+#include "common/ListFormats.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"

@@ -1,6 +1,6 @@
-#include "ListHelpers.h"
+#include "common/ListHelpers.h"
 
-#include "activities/ActionRecord.h"
+#include "data/ActionRecord.h"
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListFormats.h"
-#include "ListView.h"
+#include "common/ListFormats.h"
+#include "common/ListView.h"
 
 #include "platform/Result.h"
 

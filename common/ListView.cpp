@@ -1,6 +1,6 @@
-#include "ListView.h"
+#include "common/ListView.h"
 
-#include "ListHelpers.h"
+#include "common/ListHelpers.h"
 
 #include "platform/GbkText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LargeBlocks.h"
+#include "common/LargeBlocks.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

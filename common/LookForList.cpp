@@ -1,9 +1,9 @@
-#include "LookForList.h"
+#include "common/LookForList.h"
 
-#include "DialogKeys.h"
-#include "ListHelpers.h"
-#include "ListView.h"
-#include "MessageBox.h"
+#include "common/DialogKeys.h"
+#include "common/ListHelpers.h"
+#include "common/ListView.h"
+#include "common/MessageBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordPickers.h"
+#include "common/RecordPickers.h"
 
 #include "platform/Result.h"
 

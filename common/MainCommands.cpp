@@ -1,4 +1,4 @@
-#include "MainCommands.h"
+#include "common/MainCommands.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "common/MessageBox.h"
 
-#include "ProductInfo.h"
+#include "common/ProductInfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "NetworkState.h"
+#include "common/NetworkState.h"
 
 #include <QNetworkInterface>
 

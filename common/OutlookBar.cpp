@@ -1,4 +1,4 @@
-#include "OutlookBar.h"
+#include "common/OutlookBar.h"
 
 #include <QFont>
 #include <QPainter>

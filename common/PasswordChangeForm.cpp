@@ -1,4 +1,4 @@
-#include "PasswordChangeForm.h"
+#include "common/PasswordChangeForm.h"
 
 #include <QDialog>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogButtons.h"
+#include "common/DialogButtons.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PinyinSearch.h"
+#include "common/PinyinSearch.h"
 
 #include "platform/GbkText.h"
 

@@ -1,4 +1,4 @@
-#include "PrintCheck.h"
+#include "common/PrintCheck.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,4 +1,4 @@
-#include "PrintLetterOpener.h"
+#include "common/PrintLetterOpener.h"
 
 namespace PrintLetterOpener {
 

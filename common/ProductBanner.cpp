@@ -1,6 +1,6 @@
-#include "ProductBanner.h"
+#include "common/ProductBanner.h"
 
-#include "ProductInfo.h"
+#include "common/ProductInfo.h"
 
 #include "platform/ProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "ProductInfo.h"
+#include "common/ProductInfo.h"
 
 namespace {
 QString applicationTitle;

@@ -1,4 +1,4 @@
-#include "PromptWindow.h"
+#include "common/PromptWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

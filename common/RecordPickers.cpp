@@ -1,4 +1,4 @@
-#include "RecordPickers.h"
+#include "common/RecordPickers.h"
 
 #include <QHash>
 

@@ -11,7 +11,7 @@ class QWidget;
 // The modal pickers of records that editors link to. Each area registers the
 // picker of its own records; a kind without a picker picks nothing, so an editor
 // never has to know a window of another area.
-enum class TPickerKind { Customer, CorrMan, Project, Contract, Template, Product };
+enum class TPickerKind { Customer, CorrMan, Project, Contract, Template, Product, Action };
 
 struct TPickedRecord
 {

@@ -1,4 +1,4 @@
-#include "RecordWindow.h"
+#include "common/RecordWindow.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "RelatedCombos.h"
+#include "common/RelatedCombos.h"
 
-#include "ListHelpers.h"
+#include "common/ListHelpers.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"

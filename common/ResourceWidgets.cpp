@@ -1,6 +1,6 @@
-#include "ResourceWidgets.h"
+#include "common/ResourceWidgets.h"
 
-#include "MessageBox.h"
+#include "common/MessageBox.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

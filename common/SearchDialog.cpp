@@ -1,8 +1,8 @@
-#include "SearchDialog.h"
+#include "common/SearchDialog.h"
 
-#include "ComboItems.h"
-#include "DialogKeys.h"
-#include "SearchFilters.h"
+#include "common/ComboItems.h"
+#include "common/DialogKeys.h"
+#include "common/SearchFilters.h"
 
 #include "data/SharedTypes.h"
 

@@ -1,4 +1,4 @@
-#include "SearchFilters.h"
+#include "common/SearchFilters.h"
 
 #include "platform/DateTimeText.h"
 

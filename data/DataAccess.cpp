@@ -1,8 +1,8 @@
-#include "DataAccess.h"
+#include "data/DataAccess.h"
 
-#include "DataModule.h"
-#include "IdHighWater.h"
-#include "ThreadDataConnection.h"
+#include "data/DataModule.h"
+#include "data/IdHighWater.h"
+#include "data/ThreadDataConnection.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/StatementCache.h"

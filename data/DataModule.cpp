@@ -1,8 +1,8 @@
-#include "DataModule.h"
+#include "data/DataModule.h"
 
-#include "DataAccess.h"
-#include "DatabaseFiles.h"
-#include "SystemSettings.h"
+#include "data/DataAccess.h"
+#include "data/DatabaseFiles.h"
+#include "data/SystemSettings.h"
 
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerConnection.h"
+#include "data/WorkerConnection.h"
 
 #include "platform/Result.h"
 

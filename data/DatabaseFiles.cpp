@@ -1,7 +1,7 @@
-#include "DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 
-#include "DataModule.h"
-#include "ResourceData.h"
+#include "data/DataModule.h"
+#include "data/ResourceData.h"
 
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseSchema.h"

@@ -1,4 +1,4 @@
-#include "IdHighWater.h"
+#include "data/IdHighWater.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"

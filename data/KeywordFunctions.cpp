@@ -1,8 +1,8 @@
-#include "KeywordFunctions.h"
+#include "data/KeywordFunctions.h"
 
-#include "DataAccess.h"
-#include "IdHighWater.h"
-#include "QueryFunctions.h"
+#include "data/DataAccess.h"
+#include "data/IdHighWater.h"
+#include "data/QueryFunctions.h"
 
 #include "platform/SqlTransaction.h"
 

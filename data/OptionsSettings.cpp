@@ -1,6 +1,6 @@
-#include "OptionsSettings.h"
+#include "data/OptionsSettings.h"
 
-#include "SystemSettings.h"
+#include "data/SystemSettings.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/SecretStore.h"

@@ -1,7 +1,7 @@
-#include "QueryFunctions.h"
+#include "data/QueryFunctions.h"
 
-#include "DataAccess.h"
-#include "DataModule.h"
+#include "data/DataAccess.h"
+#include "data/DataModule.h"
 
 #include "platform/Clock.h"
 #include "platform/ColumnValues.h"

@@ -1,4 +1,4 @@
-#include "RecordList.h"
+#include "data/RecordList.h"
 
 namespace RecordList {
 

@@ -1,7 +1,7 @@
-#include "ResourceData.h"
+#include "data/ResourceData.h"
 
-#include "DataModule.h"
-#include "IdHighWater.h"
+#include "data/DataModule.h"
+#include "data/IdHighWater.h"
 
 #include "platform/ColumnValues.h"
 #include "platform/InstallSettings.h"

@@ -1,11 +1,11 @@
-#include "SaveFunctions.h"
+#include "data/SaveFunctions.h"
 
-#include "DataAccess.h"
-#include "DataModule.h"
-#include "IdHighWater.h"
-#include "QueryFunctions.h"
-#include "RecordList.h"
-#include "SharedTypes.h"
+#include "data/DataAccess.h"
+#include "data/DataModule.h"
+#include "data/IdHighWater.h"
+#include "data/QueryFunctions.h"
+#include "data/RecordList.h"
+#include "data/SharedTypes.h"
 
 #include "platform/Clock.h"
 #include "platform/ColumnValues.h"

@@ -1,6 +1,6 @@
-#include "SystemSettings.h"
+#include "data/SystemSettings.h"
 
-#include "DataModule.h"
+#include "data/DataModule.h"
 
 #include "platform/SecretStore.h"
 #include "platform/SqlTransaction.h"

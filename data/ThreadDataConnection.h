@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerConnection.h"
+#include "data/WorkerConnection.h"
 
 // While it lives, the data functions called on the creating thread use that
 // thread's own connection of the worker connection, never the main one (a

@@ -1,4 +1,4 @@
-#include "WorkerConnection.h"
+#include "data/WorkerConnection.h"
 
 #include "platform/SqlConnection.h"
 

@@ -1,4 +1,4 @@
-#include "ContactSource.h"
+#include "exchange/ContactSource.h"
 
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"

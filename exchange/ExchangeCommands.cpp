@@ -1,10 +1,10 @@
-#include "ExchangeCommands.h"
+#include "exchange/ExchangeCommands.h"
 
-#include "LoadDataFromOutLook.h"
-#include "RegisterInServer.h"
-#include "RegisteredClientList.h"
-#include "RegisteredClients.h"
-#include "UpgradeOldData.h"
+#include "exchange/LoadDataFromOutLook.h"
+#include "exchange/RegisterInServer.h"
+#include "exchange/RegisteredClientList.h"
+#include "exchange/RegisteredClients.h"
+#include "exchange/UpgradeOldData.h"
 
 #include "common/MainCommands.h"
 

@@ -1,16 +1,14 @@
-#include "Export.h"
+#include "exchange/Export.h"
 
-#include "ExportFields.h"
-#include "ExportRun.h"
+#include "exchange/ExportFields.h"
+#include "exchange/ExportRun.h"
 
-#include "activities/ActionLookForList.h"
 #include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
-#include "records/ProductLookForList.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -111,12 +109,9 @@ std::optional<QList<int>> pickRecords(TRecordKind kind, QWidget *parent)
     case TRecordKind::Contract:
         return RecordPickers::pickMany(TPickerKind::Contract, parent);
     case TRecordKind::Action:
-        return PickManyFrom(ActionLookForListWindow());
-    case TRecordKind::Product: {
-        // Made for this one use.
-        TfrmProductLookForList picker(parent);
-        return PickManyFrom(&picker);
-    }
+        return RecordPickers::pickMany(TPickerKind::Action, parent);
+    case TRecordKind::Product:
+        return RecordPickers::pickMany(TPickerKind::Product, parent);
     }
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WizardDialog.h"
+#include "exchange/WizardDialog.h"
 
 #include "data/SharedTypes.h"
 

@@ -1,4 +1,4 @@
-#include "ExportFields.h"
+#include "exchange/ExportFields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ExportRun.h"
+#include "exchange/ExportRun.h"
 
-#include "ExportFields.h"
+#include "exchange/ExportFields.h"
 
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"

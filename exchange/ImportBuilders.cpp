@@ -1,4 +1,4 @@
-#include "ImportBuilders.h"
+#include "exchange/ImportBuilders.h"
 
 #include "data/DataAccess.h"
 #include "data/QueryFunctions.h"

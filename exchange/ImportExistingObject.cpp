@@ -1,4 +1,4 @@
-#include "ImportExistingObject.h"
+#include "exchange/ImportExistingObject.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportBuilders.h"
+#include "exchange/ImportBuilders.h"
 
 #include <QDialog>
 

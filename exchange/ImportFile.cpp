@@ -1,4 +1,4 @@
-#include "ImportFile.h"
+#include "exchange/ImportFile.h"
 
 #include "platform/GbkText.h"
 

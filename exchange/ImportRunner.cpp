@@ -1,4 +1,4 @@
-#include "ImportRunner.h"
+#include "exchange/ImportRunner.h"
 
 #include "data/DataAccess.h"
 #include "data/IdHighWater.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportBuilders.h"
-#include "ImportFile.h"
+#include "exchange/ImportBuilders.h"
+#include "exchange/ImportFile.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "ImportWizard.h"
+#include "exchange/ImportWizard.h"
 
-#include "ImportExistingObject.h"
+#include "exchange/ImportExistingObject.h"
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"

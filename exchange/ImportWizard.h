@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ImportFile.h"
-#include "ImportRunner.h"
-#include "WizardDialog.h"
+#include "exchange/ImportFile.h"
+#include "exchange/ImportRunner.h"
+#include "exchange/WizardDialog.h"
 
 #include "data/SharedTypes.h"
 

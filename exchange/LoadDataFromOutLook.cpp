@@ -1,6 +1,6 @@
-#include "LoadDataFromOutLook.h"
+#include "exchange/LoadDataFromOutLook.h"
 
-#include "OutlookImport.h"
+#include "exchange/OutlookImport.h"
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "MountTable.h"
+#include "exchange/MountTable.h"
 
 #include "platform/SharedDatabases.h"
 

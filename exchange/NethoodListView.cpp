@@ -1,6 +1,6 @@
-#include "NethoodListView.h"
+#include "exchange/NethoodListView.h"
 
-#include "NetworkShare.h"
+#include "exchange/NetworkShare.h"
 
 #include "common/DialogKeys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkShare.h"
+#include "exchange/NetworkShare.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "NetworkShare.h"
+#include "exchange/NetworkShare.h"
 
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"

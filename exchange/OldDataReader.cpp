@@ -1,4 +1,4 @@
-#include "OldDataReader.h"
+#include "exchange/OldDataReader.h"
 
 #include "platform/OutsideProgram.h"
 

@@ -1,6 +1,6 @@
-#include "OldDataUpgrade.h"
+#include "exchange/OldDataUpgrade.h"
 
-#include "activities/ActionRecord.h"
+#include "data/ActionRecord.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/IdHighWater.h"

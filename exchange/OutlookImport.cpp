@@ -1,4 +1,4 @@
-#include "OutlookImport.h"
+#include "exchange/OutlookImport.h"
 
 #include "data/DataAccess.h"
 #include "data/QueryFunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContactSource.h"
+#include "exchange/ContactSource.h"
 
 #include "platform/Result.h"
 

@@ -1,8 +1,8 @@
-#include "RegisterInServer.h"
+#include "exchange/RegisterInServer.h"
 
-#include "NethoodListView.h"
-#include "NetworkShare.h"
-#include "RegistrationServer.h"
+#include "exchange/NethoodListView.h"
+#include "exchange/NetworkShare.h"
+#include "exchange/RegistrationServer.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"

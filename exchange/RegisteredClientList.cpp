@@ -1,6 +1,6 @@
-#include "RegisteredClientList.h"
+#include "exchange/RegisteredClientList.h"
 
-#include "RegistrationServer.h"
+#include "exchange/RegistrationServer.h"
 
 #include "common/CommonHelpers.h"
 #include "common/MessageBox.h"

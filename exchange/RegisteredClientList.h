@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegisteredClients.h"
+#include "exchange/RegisteredClients.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "RegisteredClients.h"
+#include "exchange/RegisteredClients.h"
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"

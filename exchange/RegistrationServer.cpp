@@ -1,4 +1,4 @@
-#include "RegistrationServer.h"
+#include "exchange/RegistrationServer.h"
 
 #include "platform/GbkText.h"
 

@@ -1,6 +1,6 @@
-#include "UpgradeOldData.h"
+#include "exchange/UpgradeOldData.h"
 
-#include "OldDataUpgrade.h"
+#include "exchange/OldDataUpgrade.h"
 
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OldDataReader.h"
+#include "exchange/OldDataReader.h"
 
 #include <functional>
 #include <memory>

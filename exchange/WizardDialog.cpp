@@ -1,6 +1,6 @@
-#include "WizardDialog.h"
+#include "exchange/WizardDialog.h"
 
-#include "WizardLog.h"
+#include "exchange/WizardLog.h"
 
 #include "common/MessageBox.h"
 

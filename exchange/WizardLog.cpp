@@ -1,4 +1,4 @@
-#include "WizardLog.h"
+#include "exchange/WizardLog.h"
 
 #include "platform/Clock.h"
 #include "platform/GbkText.h"

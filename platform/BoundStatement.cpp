@@ -1,4 +1,4 @@
-#include "BoundStatement.h"
+#include "platform/BoundStatement.h"
 
 #include <QSqlError>
 

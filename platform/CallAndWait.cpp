@@ -1,4 +1,4 @@
-#include "CallAndWait.h"
+#include "platform/CallAndWait.h"
 
 #include <QMutex>
 #include <QThread>

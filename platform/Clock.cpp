@@ -1,6 +1,6 @@
-#include "Clock.h"
+#include "platform/Clock.h"
 
-#include "DateTimeText.h"
+#include "platform/DateTimeText.h"
 
 #include <QMutex>
 

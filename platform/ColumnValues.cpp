@@ -1,7 +1,7 @@
-#include "ColumnValues.h"
+#include "platform/ColumnValues.h"
 
-#include "DateTimeText.h"
-#include "Money.h"
+#include "platform/DateTimeText.h"
+#include "platform/Money.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

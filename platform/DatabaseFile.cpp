@@ -1,4 +1,4 @@
-#include "DatabaseFile.h"
+#include "platform/DatabaseFile.h"
 
 #include <QFile>
 #include <QFileInfo>

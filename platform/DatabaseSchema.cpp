@@ -1,6 +1,6 @@
-#include "DatabaseSchema.h"
+#include "platform/DatabaseSchema.h"
 
-#include "DatabaseFile.h"
+#include "platform/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "GbkText.h"
+#include "platform/GbkText.h"
 
 bool IniFile::load(const QString &path)
 {

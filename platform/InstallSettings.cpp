@@ -1,8 +1,8 @@
-#include "InstallSettings.h"
+#include "platform/InstallSettings.h"
 
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "SecretStore.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SecretStore.h"
 
 namespace InstallSettings {
 

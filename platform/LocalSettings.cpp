@@ -1,4 +1,4 @@
-#include "LocalSettings.h"
+#include "platform/LocalSettings.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "Money.h"
+#include "platform/Money.h"
 
 #include <QLocale>
 

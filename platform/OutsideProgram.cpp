@@ -1,4 +1,4 @@
-#include "OutsideProgram.h"
+#include "platform/OutsideProgram.h"
 
 #include <QEventLoop>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "SecretStore.h"
+#include "platform/SecretStore.h"
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QMutex>

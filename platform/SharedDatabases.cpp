@@ -1,4 +1,4 @@
-#include "SharedDatabases.h"
+#include "platform/SharedDatabases.h"
 
 #include <QDir>
 #include <QFile>

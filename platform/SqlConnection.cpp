@@ -1,10 +1,10 @@
-#include "SqlConnection.h"
+#include "platform/SqlConnection.h"
 
-#include "Clock.h"
-#include "DatabaseFile.h"
-#include "DatabaseSchema.h"
-#include "DateTimeText.h"
-#include "SharedDatabases.h"
+#include "platform/Clock.h"
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseSchema.h"
+#include "platform/DateTimeText.h"
+#include "platform/SharedDatabases.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>

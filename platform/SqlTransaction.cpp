@@ -1,6 +1,6 @@
-#include "SqlTransaction.h"
+#include "platform/SqlTransaction.h"
 
-#include "SqliteDirect.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

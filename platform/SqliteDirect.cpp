@@ -1,4 +1,4 @@
-#include "SqliteDirect.h"
+#include "platform/SqliteDirect.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

@@ -1,4 +1,4 @@
-#include "StatementCache.h"
+#include "platform/StatementCache.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "EnvelopePrinter.h"
+#include "print/EnvelopePrinter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,6 +1,6 @@
-#include "PreviewPages.h"
+#include "print/PreviewPages.h"
 
-#include "PrintCommon.h"
+#include "print/PrintCommon.h"
 
 #include <QLabel>
 #include <QPaintEvent>

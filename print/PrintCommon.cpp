@@ -1,4 +1,4 @@
-#include "PrintCommon.h"
+#include "print/PrintCommon.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

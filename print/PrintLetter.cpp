@@ -1,9 +1,9 @@
-#include "PrintLetter.h"
+#include "print/PrintLetter.h"
 
-#include "EnvelopePrinter.h"
-#include "PrintLetterCommands.h"
-#include "PrintLetterStatus.h"
-#include "PrintPreview.h"
+#include "print/EnvelopePrinter.h"
+#include "print/PrintLetterCommands.h"
+#include "print/PrintLetterStatus.h"
+#include "print/PrintPreview.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintLetterStore.h"
+#include "print/PrintLetterStore.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "PrintLetterCommands.h"
+#include "print/PrintLetterCommands.h"
 
 #include "common/HelpViewer.h"
 #include "common/MainCommands.h"

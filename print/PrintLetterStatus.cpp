@@ -1,6 +1,6 @@
-#include "PrintLetterStatus.h"
+#include "print/PrintLetterStatus.h"
 
-#include "EnvelopePrinter.h"
+#include "print/EnvelopePrinter.h"
 
 #include "data/DataModule.h"
 

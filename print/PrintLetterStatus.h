@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrintLetterThread.h"
+#include "print/PrintLetterThread.h"
 
-#include "comm/SenderWindow.h"
+#include "common/SenderWindow.h"
 
 // The stay-on-top window of one print: a row per envelope, the prompt naming the
 // envelope under way, the progress in envelopes. Showing starts the print.

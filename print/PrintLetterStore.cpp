@@ -1,4 +1,4 @@
-#include "PrintLetterStore.h"
+#include "print/PrintLetterStore.h"
 
 #include "platform/ColumnValues.h"
 

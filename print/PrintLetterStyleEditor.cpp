@@ -1,7 +1,7 @@
-#include "PrintLetterStyleEditor.h"
+#include "print/PrintLetterStyleEditor.h"
 
-#include "PrintLetterStore.h"
-#include "UpDownEdit.h"
+#include "print/PrintLetterStore.h"
+#include "print/UpDownEdit.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

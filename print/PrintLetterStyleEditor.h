@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintLetterTypes.h"
+#include "print/PrintLetterTypes.h"
 
 #include <QDialog>
 

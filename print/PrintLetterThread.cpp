@@ -1,6 +1,6 @@
-#include "PrintLetterThread.h"
+#include "print/PrintLetterThread.h"
 
-#include "PrintCommon.h"
+#include "print/PrintCommon.h"
 
 #include <QMutex>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrintLetterStore.h"
+#include "print/PrintLetterStore.h"
 
-#include "comm/SenderThread.h"
+#include "platform/SenderThread.h"
 
 #include <QString>
 

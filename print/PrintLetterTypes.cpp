@@ -1,4 +1,4 @@
-#include "PrintLetterTypes.h"
+#include "print/PrintLetterTypes.h"
 
 const std::array<QString, PrintLetterFieldCount> &PrintLetterFieldColumns()
 {

@@ -1,9 +1,9 @@
-#include "PrintPreview.h"
+#include "print/PrintPreview.h"
 
-#include "EnvelopePrinter.h"
-#include "PreviewPages.h"
-#include "PrintLetterCommands.h"
-#include "PrintLetterStatus.h"
+#include "print/EnvelopePrinter.h"
+#include "print/PreviewPages.h"
+#include "print/PrintLetterCommands.h"
+#include "print/PrintLetterStatus.h"
 
 #include "data/DataModule.h"
 

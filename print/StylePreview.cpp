@@ -1,6 +1,6 @@
-#include "StylePreview.h"
+#include "print/StylePreview.h"
 
-#include "PrintCommon.h"
+#include "print/PrintCommon.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "UpDownEdit.h"
+#include "print/UpDownEdit.h"
 
 TUpDownEdit::TUpDownEdit(int stepMinimum, int stepMaximum, QWidget *parent)
     : QSpinBox(parent)

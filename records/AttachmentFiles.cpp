@@ -1,4 +1,4 @@
-#include "AttachmentFiles.h"
+#include "records/AttachmentFiles.h"
 
 #include "platform/ProgramFolder.h"
 

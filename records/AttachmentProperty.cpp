@@ -1,7 +1,7 @@
-#include "AttachmentProperty.h"
+#include "records/AttachmentProperty.h"
 
-#include "AttachmentFiles.h"
-#include "RelatedRecordPages.h"
+#include "records/AttachmentFiles.h"
+#include "records/RelatedRecordPages.h"
 
 #include "common/ComboItems.h"
 #include "common/DialogButtons.h"

@@ -1,9 +1,9 @@
-#include "Contract.h"
+#include "records/Contract.h"
 
-#include "ContractNewPaying.h"
-#include "ContractProperty.h"
-#include "ContractSearch.h"
-#include "RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
+#include "records/ContractNewPaying.h"
+#include "records/ContractProperty.h"
+#include "records/ContractSearch.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContractQueries.h"
-#include "RecordListWindow.h"
+#include "records/ContractQueries.h"
+#include "records/RecordListWindow.h"
 
 class QAction;
 

@@ -1,4 +1,4 @@
-#include "ContractLookForList.h"
+#include "records/ContractLookForList.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"

@@ -1,6 +1,6 @@
-#include "ContractNewPaying.h"
+#include "records/ContractNewPaying.h"
 
-#include "ContractQueries.h"
+#include "records/ContractQueries.h"
 
 #include "common/DialogButtons.h"
 #include "common/MessageBox.h"

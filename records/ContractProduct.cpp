@@ -1,7 +1,7 @@
-#include "ContractProduct.h"
+#include "records/ContractProduct.h"
 
-#include "ContractQueries.h"
-#include "ProductLookForList.h"
+#include "records/ContractQueries.h"
+#include "records/ProductLookForList.h"
 
 #include "common/DialogButtons.h"
 #include "common/MessageBox.h"

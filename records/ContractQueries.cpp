@@ -1,6 +1,6 @@
-#include "ContractQueries.h"
+#include "records/ContractQueries.h"
 
-#include "RecordRows.h"
+#include "records/RecordRows.h"
 
 #include "data/DataAccess.h"
 #include "data/RecordList.h"

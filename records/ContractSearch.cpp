@@ -1,4 +1,4 @@
-#include "ContractSearch.h"
+#include "records/ContractSearch.h"
 
 #include "common/SearchFilters.h"
 

@@ -1,4 +1,4 @@
-#include "CorrManRules.h"
+#include "records/CorrManRules.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordListWindow.h"
+#include "records/RecordListWindow.h"
 
 class QAction;
 

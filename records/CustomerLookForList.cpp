@@ -1,4 +1,4 @@
-#include "CustomerLookForList.h"
+#include "records/CustomerLookForList.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"

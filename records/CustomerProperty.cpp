@@ -1,9 +1,9 @@
-#include "CustomerProperty.h"
+#include "records/CustomerProperty.h"
 
-#include "Customer.h"
-#include "CustomerQueries.h"
-#include "RecordWindowHost.h"
-#include "RelatedRecordPages.h"
+#include "common/RecordWindowHost.h"
+#include "records/Customer.h"
+#include "records/CustomerQueries.h"
+#include "records/RelatedRecordPages.h"
 #include "ui_CustomerProperty.h"
 
 #include "common/ComboItems.h"

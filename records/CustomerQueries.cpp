@@ -1,6 +1,6 @@
-#include "CustomerQueries.h"
+#include "records/CustomerQueries.h"
 
-#include "RecordRows.h"
+#include "records/RecordRows.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"

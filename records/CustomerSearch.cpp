@@ -1,4 +1,4 @@
-#include "CustomerSearch.h"
+#include "records/CustomerSearch.h"
 
 #include "common/ComboItems.h"
 #include "common/SearchFilters.h"

@@ -1,9 +1,9 @@
-#include "InfoProduct.h"
+#include "records/InfoProduct.h"
 
-#include "InfoProductProperty.h"
-#include "InfoProductSearch.h"
-#include "ProductQueries.h"
-#include "RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
+#include "records/InfoProductProperty.h"
+#include "records/InfoProductSearch.h"
+#include "records/ProductQueries.h"
 
 #include "common/ExportRequest.h"
 #include "common/ListHelpers.h"

@@ -1,6 +1,6 @@
-#include "InfoProductProperty.h"
+#include "records/InfoProductProperty.h"
 
-#include "ProductQueries.h"
+#include "records/ProductQueries.h"
 #include "ui_InfoProductProperty.h"
 
 #include "common/DialogKeys.h"

@@ -1,6 +1,6 @@
-#include "InfoProductSearch.h"
+#include "records/InfoProductSearch.h"
 
-#include "ProductQueries.h"
+#include "records/ProductQueries.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

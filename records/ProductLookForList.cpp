@@ -1,6 +1,6 @@
-#include "ProductLookForList.h"
+#include "records/ProductLookForList.h"
 
-#include "ProductQueries.h"
+#include "records/ProductQueries.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -27,6 +27,11 @@ void RegisterProductPicker()
         if (picker.exec() == QDialog::Accepted && picker.SelectedID != -1)
             picked = TPickedRecord{picker.SelectedID, picker.SelectedText};
         return picked;
+    });
+    RecordPickers::setMultiPicker(TPickerKind::Product, [](QWidget *parent) {
+        // Made for each use.
+        TfrmProductLookForList picker(parent);
+        return PickManyFrom(&picker);
     });
 }
 

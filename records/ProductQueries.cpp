@@ -1,4 +1,4 @@
-#include "ProductQueries.h"
+#include "records/ProductQueries.h"
 
 #include "data/IdHighWater.h"
 #include "data/QueryFunctions.h"

@@ -1,9 +1,9 @@
-#include "Project.h"
+#include "records/Project.h"
 
-#include "ContractProperty.h"
-#include "ProjectProperty.h"
-#include "ProjectSearch.h"
-#include "RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
+#include "records/ContractProperty.h"
+#include "records/ProjectProperty.h"
+#include "records/ProjectSearch.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"

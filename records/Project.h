@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProjectQueries.h"
-#include "RecordListWindow.h"
+#include "records/ProjectQueries.h"
+#include "records/RecordListWindow.h"
 
 class QAction;
 

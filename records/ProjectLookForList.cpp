@@ -1,4 +1,4 @@
-#include "ProjectLookForList.h"
+#include "records/ProjectLookForList.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"

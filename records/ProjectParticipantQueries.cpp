@@ -1,4 +1,4 @@
-#include "ProjectParticipantQueries.h"
+#include "records/ProjectParticipantQueries.h"
 
 #include "data/QueryFunctions.h"
 

@@ -1,9 +1,9 @@
-#include "ProjectParticipants.h"
+#include "records/ProjectParticipants.h"
 
-#include "CustomerProperty.h"
-#include "InfoProductProperty.h"
-#include "RecordWindowHost.h"
-#include "RelatedManProperty.h"
+#include "common/RecordWindowHost.h"
+#include "records/CustomerProperty.h"
+#include "records/InfoProductProperty.h"
+#include "records/RelatedManProperty.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"

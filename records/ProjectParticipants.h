@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectParticipantQueries.h"
+#include "records/ProjectParticipantQueries.h"
 
 #include "platform/Result.h"
 

@@ -1,10 +1,10 @@
-#include "ProjectProperty.h"
+#include "records/ProjectProperty.h"
 
-#include "Project.h"
-#include "ProjectParticipants.h"
-#include "RecordEditorOpener.h"
-#include "RecordWindowHost.h"
-#include "RelatedRecordPages.h"
+#include "common/RecordWindowHost.h"
+#include "records/Project.h"
+#include "records/ProjectParticipants.h"
+#include "records/RecordEditorOpener.h"
+#include "records/RelatedRecordPages.h"
 
 #include "common/ComboItems.h"
 #include "common/ListHelpers.h"

@@ -1,6 +1,6 @@
-#include "ProjectQueries.h"
+#include "records/ProjectQueries.h"
 
-#include "RecordRows.h"
+#include "records/RecordRows.h"
 
 #include "data/SharedTypes.h"
 

@@ -1,4 +1,4 @@
-#include "ProjectSearch.h"
+#include "records/ProjectSearch.h"
 
 #include "common/SearchFilters.h"
 

@@ -1,6 +1,6 @@
-#include "RecordEditor.h"
+#include "records/RecordEditor.h"
 
-#include "RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordEditor.h"
-#include "RecordWindowHost.h"
-#include "RelatedRecordPages.h"
+#include "common/RecordWindowHost.h"
+#include "records/RecordEditor.h"
+#include "records/RelatedRecordPages.h"
 
 #include <functional>
 #include <initializer_list>

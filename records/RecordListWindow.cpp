@@ -1,8 +1,8 @@
-#include "RecordListWindow.h"
+#include "records/RecordListWindow.h"
 
-#include "Print.h"
-#include "RecordInfoTips.h"
-#include "RecordWindowHost.h"
+#include "common/Print.h"
+#include "common/RecordInfoTips.h"
+#include "common/RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"

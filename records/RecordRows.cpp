@@ -1,4 +1,4 @@
-#include "RecordRows.h"
+#include "records/RecordRows.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SaveFunctions.h"

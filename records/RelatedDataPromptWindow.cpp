@@ -1,12 +1,12 @@
-#include "RelatedDataPromptWindow.h"
+#include "records/RelatedDataPromptWindow.h"
 
-#include "CardFont.h"
-#include "ContractProperty.h"
-#include "CustomerProperty.h"
-#include "ProjectProperty.h"
-#include "RecordWindowHost.h"
-#include "RelatedDataText.h"
-#include "RelatedManProperty.h"
+#include "common/CardFont.h"
+#include "common/RecordWindowHost.h"
+#include "data/RelatedDataText.h"
+#include "records/ContractProperty.h"
+#include "records/CustomerProperty.h"
+#include "records/ProjectProperty.h"
+#include "records/RelatedManProperty.h"
 
 #include "data/SharedTypes.h"
 

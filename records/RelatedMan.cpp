@@ -1,11 +1,11 @@
-#include "RelatedMan.h"
+#include "records/RelatedMan.h"
 
-#include "RelationDef.h"
+#include "records/RelationDef.h"
 
-#include "ProjectProperty.h"
-#include "RecordWindowHost.h"
-#include "RelatedManProperty.h"
-#include "RelatedManSearch.h"
+#include "common/RecordWindowHost.h"
+#include "records/ProjectProperty.h"
+#include "records/RelatedManProperty.h"
+#include "records/RelatedManSearch.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"

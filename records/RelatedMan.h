@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordListWindow.h"
-#include "RelatedManQueries.h"
+#include "records/RecordListWindow.h"
+#include "records/RelatedManQueries.h"
 
 class QAction;
 

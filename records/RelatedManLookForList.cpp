@@ -1,4 +1,4 @@
-#include "RelatedManLookForList.h"
+#include "records/RelatedManLookForList.h"
 
 #include "common/ListHelpers.h"
 #include "common/ListView.h"

@@ -1,9 +1,9 @@
-#include "RelatedManProperty.h"
+#include "records/RelatedManProperty.h"
 
-#include "CorrManRules.h"
-#include "RecordWindowHost.h"
-#include "RelatedMan.h"
-#include "RelatedRecordPages.h"
+#include "common/RecordWindowHost.h"
+#include "records/CorrManRules.h"
+#include "records/RelatedMan.h"
+#include "records/RelatedRecordPages.h"
 #include "ui_RelatedManProperty.h"
 
 #include "common/ComboItems.h"

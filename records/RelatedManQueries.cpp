@@ -1,7 +1,7 @@
-#include "RelatedManQueries.h"
+#include "records/RelatedManQueries.h"
 
-#include "CustomerQueries.h"
-#include "RecordRows.h"
+#include "records/CustomerQueries.h"
+#include "records/RecordRows.h"
 
 #include "data/SharedTypes.h"
 

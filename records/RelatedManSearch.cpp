@@ -1,4 +1,4 @@
-#include "RelatedManSearch.h"
+#include "records/RelatedManSearch.h"
 
 #include "common/SearchFilters.h"
 

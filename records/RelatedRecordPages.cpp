@@ -1,6 +1,6 @@
-#include "RelatedRecordPages.h"
+#include "records/RelatedRecordPages.h"
 
-#include "AttachmentFiles.h"
+#include "records/AttachmentFiles.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ListHelpers.h"

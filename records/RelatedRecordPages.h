@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelatedRecordQueries.h"
+#include "records/RelatedRecordQueries.h"
 
 #include <QHash>
 #include <QTabWidget>

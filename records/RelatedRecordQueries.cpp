@@ -1,7 +1,7 @@
-#include "RelatedRecordQueries.h"
+#include "records/RelatedRecordQueries.h"
 
-#include "RecordRows.h"
-#include "RelationQueries.h"
+#include "records/RecordRows.h"
+#include "records/RelationQueries.h"
 
 #include "data/QueryFunctions.h"
 

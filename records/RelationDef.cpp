@@ -1,6 +1,6 @@
-#include "RelationDef.h"
+#include "records/RelationDef.h"
 
-#include "RelatedRecordPages.h"
+#include "records/RelatedRecordPages.h"
 
 #include "common/ComboItems.h"
 #include "common/DialogButtons.h"

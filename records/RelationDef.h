@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelationQueries.h"
+#include "records/RelationQueries.h"
 
 #include <QDialog>
 #include <QStringList>

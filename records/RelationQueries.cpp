@@ -1,4 +1,4 @@
-#include "RelationQueries.h"
+#include "records/RelationQueries.h"
 
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"

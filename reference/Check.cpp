@@ -1,19 +1,19 @@
-#include "Check.h"
+#include "reference/Check.h"
 
-#include "CheckProperty.h"
-#include "PersonalList.h"
+#include "reference/CheckProperty.h"
+#include "reference/PersonalList.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/PinyinSearch.h"
+#include "common/RecordWindowHost.h"
 #include "common/ResourceWidgets.h"
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
-#include "records/RecordWindowHost.h"
 
 #include <QAbstractProxyModel>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FinancingData.h"
+#include "reference/FinancingData.h"
 
 #include <QWidget>
 

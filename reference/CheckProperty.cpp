@@ -1,7 +1,7 @@
-#include "CheckProperty.h"
+#include "reference/CheckProperty.h"
 
-#include "FinancingData.h"
-#include "IncomeAndExpensesType.h"
+#include "reference/FinancingData.h"
+#include "reference/IncomeAndExpensesType.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

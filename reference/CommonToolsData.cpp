@@ -1,4 +1,4 @@
-#include "CommonToolsData.h"
+#include "reference/CommonToolsData.h"
 
 const PersonalListTable &CommonToolsList()
 {

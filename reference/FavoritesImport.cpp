@@ -1,4 +1,4 @@
-#include "FavoritesImport.h"
+#include "reference/FavoritesImport.h"
 
 #include "data/IdHighWater.h"
 #include "platform/GbkText.h"

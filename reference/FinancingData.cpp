@@ -1,4 +1,4 @@
-#include "FinancingData.h"
+#include "reference/FinancingData.h"
 
 #include "data/IdHighWater.h"
 #include "platform/BoundStatement.h"

@@ -1,6 +1,6 @@
-#include "GetWebURLType.h"
+#include "reference/GetWebURLType.h"
 
-#include "WebURLData.h"
+#include "reference/WebURLData.h"
 
 #include "common/InfoTypeProperty.h"
 #include "common/MessageBox.h"

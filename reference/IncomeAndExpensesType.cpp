@@ -1,7 +1,7 @@
-#include "IncomeAndExpensesType.h"
+#include "reference/IncomeAndExpensesType.h"
 
-#include "FinancingData.h"
-#include "PersonalList.h"
+#include "reference/FinancingData.h"
+#include "reference/PersonalList.h"
 
 #include "common/DataGrid.h"
 #include "common/MessageBox.h"

@@ -1,12 +1,12 @@
-#include "InfoCommonTools.h"
+#include "reference/InfoCommonTools.h"
 
-#include "CommonToolsData.h"
-#include "InfoCommonToolsProperty.h"
+#include "reference/CommonToolsData.h"
+#include "reference/InfoCommonToolsProperty.h"
 
 #include "common/MainCommands.h"
+#include "common/RecordWindowHost.h"
 #include "common/Shell.h"
 #include "data/ResourceData.h"
-#include "records/RecordWindowHost.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PersonalListWindow.h"
+#include "reference/PersonalListWindow.h"
 
 // The tool programs the user runs often; a double-click starts one.
 class TfrmInfoCommonTools : public TPersonalListWindow

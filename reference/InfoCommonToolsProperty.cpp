@@ -1,6 +1,6 @@
-#include "InfoCommonToolsProperty.h"
+#include "reference/InfoCommonToolsProperty.h"
 
-#include "CommonToolsData.h"
+#include "reference/CommonToolsData.h"
 
 #include "common/MessageBox.h"
 

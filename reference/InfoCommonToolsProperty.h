@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PersonalEntryDialog.h"
+#include "reference/PersonalEntryDialog.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "InfoFly.h"
+#include "reference/InfoFly.h"
 
-#include "LookupQueries.h"
-#include "LookupWidgets.h"
+#include "reference/LookupQueries.h"
+#include "reference/LookupWidgets.h"
 
 #include "common/DataGrid.h"
 

@@ -1,8 +1,8 @@
-#include "InfoMobile.h"
+#include "reference/InfoMobile.h"
 
-#include "LookupQueries.h"
-#include "LookupWidgets.h"
-#include "MobileBlocks.h"
+#include "reference/LookupQueries.h"
+#include "reference/LookupWidgets.h"
+#include "reference/MobileBlocks.h"
 
 #include "common/DataGrid.h"
 #include "common/DialogKeys.h"

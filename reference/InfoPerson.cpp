@@ -1,14 +1,14 @@
-#include "InfoPerson.h"
+#include "reference/InfoPerson.h"
 
-#include "InfoPersonProperty.h"
-#include "NoteBookData.h"
-#include "NoteBookPass.h"
+#include "reference/InfoPersonProperty.h"
+#include "reference/NoteBookData.h"
+#include "reference/NoteBookPass.h"
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RecordWindowHost.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
-#include "records/RecordWindowHost.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "InfoPersonProperty.h"
+#include "reference/InfoPersonProperty.h"
 
-#include "NoteBookData.h"
+#include "reference/NoteBookData.h"
 
 #include "common/MessageBox.h"
 

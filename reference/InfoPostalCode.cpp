@@ -1,7 +1,7 @@
-#include "InfoPostalCode.h"
+#include "reference/InfoPostalCode.h"
 
-#include "LookupQueries.h"
-#include "LookupWidgets.h"
+#include "reference/LookupQueries.h"
+#include "reference/LookupWidgets.h"
 
 #include "common/DataGrid.h"
 

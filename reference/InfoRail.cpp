@@ -1,8 +1,8 @@
-#include "InfoRail.h"
+#include "reference/InfoRail.h"
 
-#include "LookupQueries.h"
-#include "LookupWidgets.h"
-#include "TrainFares.h"
+#include "reference/LookupQueries.h"
+#include "reference/LookupWidgets.h"
+#include "reference/TrainFares.h"
 
 #include "common/DataGrid.h"
 #include "common/MessageBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookupWindow.h"
+#include "reference/LookupWindow.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,16 +1,16 @@
-#include "InfoWebURL.h"
+#include "reference/InfoWebURL.h"
 
-#include "FavoritesImport.h"
-#include "GetWebURLType.h"
-#include "InfoWebURLProperty.h"
-#include "WaitForFavoritesWebURL.h"
-#include "WebAddress.h"
-#include "WebURLData.h"
+#include "reference/FavoritesImport.h"
+#include "reference/GetWebURLType.h"
+#include "reference/InfoWebURLProperty.h"
+#include "reference/WaitForFavoritesWebURL.h"
+#include "reference/WebAddress.h"
+#include "reference/WebURLData.h"
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RecordWindowHost.h"
 #include "data/ResourceData.h"
-#include "records/RecordWindowHost.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PersonalListWindow.h"
+#include "reference/PersonalListWindow.h"
 
 #include <functional>
 

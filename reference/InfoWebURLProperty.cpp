@@ -1,7 +1,7 @@
-#include "InfoWebURLProperty.h"
+#include "reference/InfoWebURLProperty.h"
 
-#include "WebAddress.h"
-#include "WebURLData.h"
+#include "reference/WebAddress.h"
+#include "reference/WebURLData.h"
 
 #include "common/MessageBox.h"
 

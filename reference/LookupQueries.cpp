@@ -1,4 +1,4 @@
-#include "LookupQueries.h"
+#include "reference/LookupQueries.h"
 
 namespace LookupQueries {
 

@@ -1,4 +1,4 @@
-#include "LookupWidgets.h"
+#include "reference/LookupWidgets.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

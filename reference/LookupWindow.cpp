@@ -1,17 +1,17 @@
-#include "LookupWindow.h"
+#include "reference/LookupWindow.h"
 
-#include "InfoFly.h"
-#include "InfoMobile.h"
-#include "InfoPostalCode.h"
-#include "InfoRail.h"
+#include "reference/InfoFly.h"
+#include "reference/InfoMobile.h"
+#include "reference/InfoPostalCode.h"
+#include "reference/InfoRail.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/PinyinSearch.h"
+#include "common/RecordWindowHost.h"
 #include "common/ResourceWidgets.h"
-#include "records/RecordWindowHost.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "MobileBlocks.h"
+#include "reference/MobileBlocks.h"
 
 #include "platform/BoundStatement.h"
 

@@ -1,4 +1,4 @@
-#include "NoteBookData.h"
+#include "reference/NoteBookData.h"
 
 #include "data/IdHighWater.h"
 #include "platform/BoundStatement.h"

@@ -1,6 +1,6 @@
-#include "NoteBookPass.h"
+#include "reference/NoteBookPass.h"
 
-#include "NoteBookData.h"
+#include "reference/NoteBookData.h"
 
 #include "common/DialogKeys.h"
 #include "common/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "PersonalEntryDialog.h"
+#include "reference/PersonalEntryDialog.h"
 
 #include "common/InfoTypeProperty.h"
 #include "common/MessageBox.h"

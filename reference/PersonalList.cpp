@@ -1,4 +1,4 @@
-#include "PersonalList.h"
+#include "reference/PersonalList.h"
 
 #include "data/IdHighWater.h"
 #include "platform/BoundStatement.h"

@@ -1,6 +1,6 @@
-#include "PersonalListWindow.h"
+#include "reference/PersonalListWindow.h"
 
-#include "PersonalEntryDialog.h"
+#include "reference/PersonalEntryDialog.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DataGrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PersonalList.h"
+#include "reference/PersonalList.h"
 
 #include <QWidget>
 

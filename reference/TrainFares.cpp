@@ -1,4 +1,4 @@
-#include "TrainFares.h"
+#include "reference/TrainFares.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

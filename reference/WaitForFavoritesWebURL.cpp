@@ -1,4 +1,4 @@
-#include "WaitForFavoritesWebURL.h"
+#include "reference/WaitForFavoritesWebURL.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "WebAddress.h"
+#include "reference/WebAddress.h"
 
 #include "common/Shell.h"
 

@@ -1,4 +1,4 @@
-#include "WebURLData.h"
+#include "reference/WebURLData.h"
 
 const PersonalListTable &WebURLList()
 {

@@ -1,4 +1,4 @@
-#include "EditorDatabase.h"
+#include "template-editor/EditorDatabase.h"
 
 #include "comm/TemplateCommon.h"
 #include "data/DataModule.h"

@@ -1,9 +1,9 @@
-#include "EditorMain.h"
+#include "template-editor/EditorMain.h"
 
-#include "EditorDatabase.h"
-#include "FindReplaceDialog.h"
-#include "TemplateProperty.h"
-#include "TemplateTree.h"
+#include "template-editor/EditorDatabase.h"
+#include "template-editor/FindReplaceDialog.h"
+#include "template-editor/TemplateProperty.h"
+#include "template-editor/TemplateTree.h"
 
 #include "comm/TemplateStore.h"
 #include "common/AboutBox.h"

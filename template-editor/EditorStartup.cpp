@@ -1,8 +1,8 @@
-#include "EditorStartup.h"
+#include "template-editor/EditorStartup.h"
 
-#include "EditorDatabase.h"
-#include "EditorMain.h"
-#include "TemplateProperty.h"
+#include "template-editor/EditorDatabase.h"
+#include "template-editor/EditorMain.h"
+#include "template-editor/TemplateProperty.h"
 
 #include "common/AboutBox.h"
 #include "common/MessageBox.h"

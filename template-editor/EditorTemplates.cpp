@@ -1,4 +1,4 @@
-#include "EditorTemplates.h"
+#include "template-editor/EditorTemplates.h"
 
 #include "comm/TemplateCommon.h"
 #include "comm/TemplateStore.h"

@@ -1,4 +1,4 @@
-#include "FindReplaceDialog.h"
+#include "template-editor/FindReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "TemplateProperty.h"
+#include "template-editor/TemplateProperty.h"
 
-#include "EditorDatabase.h"
+#include "template-editor/EditorDatabase.h"
 
 #include "comm/TemplateStore.h"
 #include "common/DialogKeys.h"

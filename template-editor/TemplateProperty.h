@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorTemplates.h"
+#include "template-editor/EditorTemplates.h"
 
 #include <QDialog>
 #include <QStringList>

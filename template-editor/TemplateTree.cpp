@@ -1,6 +1,6 @@
-#include "TemplateTree.h"
+#include "template-editor/TemplateTree.h"
 
-#include "EditorDatabase.h"
+#include "template-editor/EditorDatabase.h"
 
 #include "platform/DateTimeText.h"
 

@@ -1,4 +1,4 @@
-#include "EditorStartup.h"
+#include "template-editor/EditorStartup.h"
 
 #include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"

@@ -1,4 +1,4 @@
-#include "activities/ActionRecord.h"
+#include "data/ActionRecord.h"
 
 #include "platform/DateTimeText.h"
 

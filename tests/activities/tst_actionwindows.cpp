@@ -16,8 +16,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "common/Print.h"
 #include "records/Customer.h"
-#include "records/Print.h"
 
 #include "support/TestInstallation.h"
 

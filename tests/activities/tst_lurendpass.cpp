@@ -1,6 +1,6 @@
-#include "activities/ActionRecord.h"
 #include "activities/ActionSave.h"
 #include "activities/LurendPass.h"
+#include "data/ActionRecord.h"
 
 #include "platform/Clock.h"
 #include "platform/DatabaseSchema.h"

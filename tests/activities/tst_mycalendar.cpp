@@ -15,8 +15,8 @@
 #include "platform/DateTimeText.h"
 #include "platform/SqliteDirect.h"
 
-#include "records/Print.h"
-#include "records/RecordWindowHost.h"
+#include "common/Print.h"
+#include "common/RecordWindowHost.h"
 
 #include "support/TestInstallation.h"
 

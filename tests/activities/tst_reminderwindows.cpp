@@ -1,8 +1,8 @@
 #include "activities/ActionProperty.h"
-#include "activities/ActionRecord.h"
 #include "activities/ReminderLayout.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
+#include "data/ActionRecord.h"
 
 #include "common/ListView.h"
 #include "common/MessageBox.h"

@@ -2,9 +2,9 @@
 #include "app/AutoexecuteWindows.h"
 #include "app/LurendThread.h"
 
-#include "activities/ActionRecord.h"
 #include "activities/DoingAction.h"
 #include "comm/RasSendEmail.h"
+#include "data/ActionRecord.h"
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"

@@ -7,6 +7,7 @@
 #include "common/OutlookBar.h"
 #include "common/ProductInfo.h"
 #include "common/RecordWindow.h"
+#include "common/RecordWindowHost.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
@@ -16,7 +17,6 @@
 #include "platform/DatabaseSchema.h"
 #include "platform/DateTimeText.h"
 #include "records/CustomerProperty.h"
-#include "records/RecordWindowHost.h"
 
 #include "support/HelpPages.h"
 #include "support/TestInstallation.h"

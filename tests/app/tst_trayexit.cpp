@@ -1,7 +1,7 @@
-#include "activities/ActionRecord.h"
 #include "app/LurendThread.h"
 #include "app/MainWindow.h"
 #include "app/Shortcut.h"
+#include "data/ActionRecord.h"
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"

@@ -1,5 +1,5 @@
-#include "comm/SenderWindow.h"
 #include "comm/SenderWorker.h"
+#include "common/SenderWindow.h"
 
 #include "data/DatabaseFiles.h"
 

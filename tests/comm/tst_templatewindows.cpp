@@ -3,12 +3,12 @@
 #include "comm/VastrelLookForList.h"
 
 #include "activities/ActionProperty.h"
-#include "activities/ActionRecord.h"
 #include "common/InputBox.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
 #include "common/RecordPickers.h"
+#include "data/ActionRecord.h"
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"

@@ -1,6 +1,6 @@
 #include "common/ListHelpers.h"
 
-#include "activities/ActionRecord.h"
+#include "data/ActionRecord.h"
 #include "data/SharedTypes.h"
 #include "platform/Clock.h"
 #include "platform/ColumnValues.h"

@@ -1,5 +1,5 @@
+#include "common/RecordWindowHost.h"
 #include "records/Customer.h"
-#include "records/RecordWindowHost.h"
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedRecordPages.h"

@@ -1,9 +1,9 @@
+#include "common/Print.h"
+#include "data/RelatedDataText.h"
 #include "records/Customer.h"
 #include "records/CustomerProperty.h"
 #include "records/CustomerSearch.h"
-#include "records/Print.h"
 #include "records/RelatedDataPromptWindow.h"
-#include "records/RelatedDataText.h"
 
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"

@@ -1,7 +1,7 @@
+#include "common/Print.h"
 #include "records/InfoProduct.h"
 #include "records/InfoProductProperty.h"
 #include "records/InfoProductSearch.h"
-#include "records/Print.h"
 #include "records/ProductLookForList.h"
 
 #include "common/CommonHelpers.h"

@@ -1,4 +1,4 @@
-#include "records/Print.h"
+#include "common/Print.h"
 #include "records/Project.h"
 #include "records/ProjectProperty.h"
 #include "records/ProjectSearch.h"

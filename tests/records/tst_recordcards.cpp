@@ -1,5 +1,5 @@
-#include "records/RecordCards.h"
-#include "records/RelatedDataText.h"
+#include "data/RecordCards.h"
+#include "data/RelatedDataText.h"
 
 #include "data/SharedTypes.h"
 

@@ -1,4 +1,4 @@
-#include "records/Print.h"
+#include "common/Print.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"

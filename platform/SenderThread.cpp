@@ -1,4 +1,4 @@
-#include "SenderThread.h"
+#include "platform/SenderThread.h"
 
 #include "platform/CallAndWait.h"
 

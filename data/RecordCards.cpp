@@ -1,4 +1,4 @@
-#include "RecordCards.h"
+#include "data/RecordCards.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"

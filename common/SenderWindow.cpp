@@ -1,6 +1,6 @@
-#include "SenderWindow.h"
+#include "common/SenderWindow.h"
 
-#include "SenderThread.h"
+#include "platform/SenderThread.h"
 
 #include "data/DatabaseFiles.h"
 

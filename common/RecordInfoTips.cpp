@@ -1,7 +1,7 @@
-#include "RecordInfoTips.h"
+#include "common/RecordInfoTips.h"
 
-#include "CardFont.h"
-#include "RelatedDataText.h"
+#include "common/CardFont.h"
+#include "data/RelatedDataText.h"
 
 #include "common/ListView.h"
 

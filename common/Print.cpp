@@ -1,7 +1,7 @@
-#include "Print.h"
+#include "common/Print.h"
 
-#include "CardFont.h"
-#include "RecordCards.h"
+#include "common/CardFont.h"
+#include "data/RecordCards.h"
 
 #include "common/MessageBox.h"
 #include "common/PrintCheck.h"

@@ -1,4 +1,4 @@
-#include "RecordWindowHost.h"
+#include "common/RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
 

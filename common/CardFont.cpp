@@ -1,4 +1,4 @@
-#include "CardFont.h"
+#include "common/CardFont.h"
 
 #include <QStringList>
 

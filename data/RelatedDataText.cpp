@@ -1,6 +1,6 @@
-#include "RelatedDataText.h"
+#include "data/RelatedDataText.h"
 
-#include "RecordCards.h"
+#include "data/RecordCards.h"
 
 #include "data/SharedTypes.h"
 
