@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum StatusColumn { TaskColumn = 0, StateColumn = 1, ResultColumn = 2 };
@@ -100,6 +102,8 @@ void SenderWindow::stopWorker()
 {
     if (m_worker)
         m_worker->stop();
+    // Before the caller lets go of the data: a job reported is recorded.
+    runAfterResult();
 }
 
 bool SenderWindow::isWorkerRunning() const
@@ -199,8 +203,28 @@ void SenderWindow::showResult(bool failed, const QString &text)
         showJobUnderWay(job + 1);
 }
 
+void SenderWindow::afterResult(std::function<void()> work)
+{
+    runAfterResult();
+    const bool nextJobFollows =
+        currentJob() + 1 < jobCount() && m_worker && !m_worker->isStopRequested();
+    if (!nextJobFollows) {
+        work();
+        return;
+    }
+    m_afterResult = std::move(work);
+    QMetaObject::invokeMethod(this, &SenderWindow::runAfterResult, Qt::QueuedConnection);
+}
+
+void SenderWindow::runAfterResult()
+{
+    if (const std::function<void()> work = std::exchange(m_afterResult, {}))
+        work();
+}
+
 void SenderWindow::batchEnded()
 {
+    runAfterResult();
     applyProgress();
     btnCancel->setText(CloseText);
     if (m_closed)
