@@ -71,6 +71,8 @@ protected:
     // recording a sent job. When the worker goes on with a next job, the work runs
     // just after the result's event, while that job is sent; else at once. Either
     // way it runs before the next result and before the worker is stopped or ends.
+    // The statements it prepares and the schema it looks up are kept for the batch
+    // (platform/StatementCache.h, platform/ColumnValues.h) until the worker ends.
     void afterResult(std::function<void()> work);
     // Sets the progress bar, painted with the rest of the window by the event loop:
     // QProgressBar::setValue() alone repaints at once at either end of its range.
@@ -85,6 +87,8 @@ private:
     void showJobUnderWay(int job);
     void applyProgress();
     void runAfterResult();
+    void runKept(const std::function<void()> &work);
+    void endBatchWork();
     void btnCancelClick();
     void btnDetailsClick();
 
@@ -99,4 +103,6 @@ private:
     int m_pendingPosition = 0;
     QString m_pendingText;
     std::function<void()> m_afterResult;
+    struct KeptForBatch;
+    std::unique_ptr<KeptForBatch> m_kept;
 };
