@@ -107,10 +107,11 @@ void TfrmRasSendEmail::RecordSentAction()
     if (job < 0 || job >= JobList.size())
         return;
     const TEmailItem &item = JobList[job];
-    // A message that went out stays sent when it cannot be recorded.
-    (void)::RecordSentAction(
-        mainConnection(),
-        SentMessage{item.Kind, item.ID, item.Subject, item.Body, pamEmail, EmailSenderTexts::Sent});
+    afterResult([message = SentMessage{item.Kind, item.ID, item.Subject, item.Body, pamEmail,
+                                       EmailSenderTexts::Sent}] {
+        // A message that went out stays sent when it cannot be recorded.
+        (void)::RecordSentAction(mainConnection(), message);
+    });
 }
 
 void TfrmRasSendEmail::clearGlobalReference()

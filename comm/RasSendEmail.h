@@ -20,7 +20,8 @@ public:
     // The sender's own address; also the recipient of reminder e-mails.
     QString UserEmail;
 
-    // Records the job handed out last as a finished activity.
+    // Records the job handed out last as a finished activity, in its own
+    // transaction; while the worker sends the next job.
     void RecordSentAction();
 
 protected:

@@ -41,9 +41,8 @@ bool TRasSendEmailThread::canRun() const
 
 bool TRasSendEmailThread::takeNextJob()
 {
-    bool taken = false;
     TEmailJob job;
-    if (!callWindow([this, &taken, &job] { taken = OnNextJob(job); }) || !taken)
+    if (!OnNextJob(job))
         return false;
     PrepareEmailJob(job);
     m_job = job;

@@ -59,9 +59,8 @@ bool TRasSendFaxThread::canRun() const
 
 bool TRasSendFaxThread::takeNextJob()
 {
-    bool taken = false;
     TFaxJob job;
-    if (!callWindow([this, &taken, &job] { taken = OnNextJob(job); }) || !taken)
+    if (!OnNextJob(job))
         return false;
     m_job = job;
     return true;

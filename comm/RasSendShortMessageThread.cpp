@@ -23,9 +23,8 @@ bool TRasSendShortMessageThread::canRun() const
 
 bool TRasSendShortMessageThread::takeNextJob()
 {
-    bool taken = false;
     TShortMessageJob job;
-    if (!callWindow([this, &taken, &job] { taken = OnNextJob(job); }) || !taken)
+    if (!OnNextJob(job))
         return false;
     for (QString *text : {&job.mobile, &job.signature, &job.content, &job.password, &job.login})
         *text = TrimBlanks(*text);

@@ -28,17 +28,21 @@ void SenderWorker::run()
 {
     if (!canRun())
         return;
-    while (!isStopRequested()) {
-        if (!takeNextJob())
-            break;
+    bool taken = false;
+    if (!callWindow([this, &taken] { taken = !isStopRequested() && takeNextJob(); }))
+        return;
+    while (taken) {
         m_shownPosition = -1;
         progress(20, m_texts.sending);
         const SendOutcome outcome = sendJob();
-        // The last step and the outcome in one call: nothing happens between them.
-        const bool reported = callWindow([this, &outcome] {
+        // The last step, the outcome and the next job in one call: nothing happens
+        // between them, and the window's work after the result overlaps the next send.
+        taken = false;
+        const bool reported = callWindow([this, &outcome, &taken] {
             if (OnProgress)
                 OnProgress(100, m_texts.sent);
             OnResult(!outcome.sent, outcome.text);
+            taken = !isStopRequested() && takeNextJob();
         });
         if (!reported)
             break;

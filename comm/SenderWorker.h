@@ -19,7 +19,9 @@ struct SendOutcome
 // worker waiting for each; progress steps posted without waiting, in order before
 // the result. The window's controls, jobs and database are touched only there. A stop requested by
 // the window's cancel is read between jobs: the job under way runs to its end and is still
-// reported.
+// reported. A job's result and the next job are taken in one call, so that what
+// the window does after a result (recording the job) can go on while the next
+// job is sent.
 class SenderWorker : public SenderThread
 {
     Q_OBJECT
@@ -41,7 +43,8 @@ public:
 protected:
     void run() final;
 
-    // Takes the next job from the window through callWindow(); false when none is left.
+    // Runs on the window's thread, the worker waiting: takes the next job from the
+    // window; false when none is left.
     virtual bool takeNextJob() = 0;
     // Sends the job taken last; a job that cannot be sent fails with a reason.
     virtual SendOutcome sendJob() = 0;

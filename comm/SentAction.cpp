@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
+#include "platform/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,12 +26,13 @@ Result failed(const QSqlQuery &query)
 // The customer of a contact; -1 when there is no such contact.
 Result customerOfContact(const QSqlDatabase &db, int contactId, int *customerId)
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT Customer FROM CorrMan WHERE ID=?"));
-    query.addBindValue(contactId);
-    if (!query.exec())
-        return failed(query);
-    *customerId = query.next() ? query.value(0).toInt() : -1;
+    QSqlQuery own(db);
+    QSqlQuery *query = &own;
+    if (!StatementCache::run(db, &query, QStringLiteral("SELECT Customer FROM CorrMan WHERE ID=?"),
+                             {contactId}))
+        return failed(*query);
+    *customerId = query->next() ? query->value(0).toInt() : -1;
+    query->finish();
     return Result::success();
 }
 
@@ -58,21 +60,21 @@ Result RecordSentAction(const QSqlDatabase &db, const SentMessage &message)
         return taken;
 
     const QString now = DateTimeText::render(Clock::now());
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO Action_1(ID, Finished, Subject, Content, Method, Customer, CorrMan, "
-        "Project, Contract, DoDate, DoTime, WarningSpace, Importance, Template, RedoMode, "
-        "RedoBeginDate, RedoEndDate, FinishedResult) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &value :
-         {QVariant(id), QVariant(true), text(message.subject), text(message.content),
-          QVariant(int(message.method)), QVariant(customer), QVariant(contact), QVariant(NoneID),
-          QVariant(NoneID), QVariant(now), QVariant(now), QVariant(0), QVariant(1), QVariant(-1),
-          QVariant(0), QVariant(now), QVariant(now), text(message.finishedResult)})
-        query.addBindValue(value);
-    if (!query.exec())
-        return failed(query);
-    query.finish();
+    QSqlQuery own(db);
+    QSqlQuery *query = &own;
+    if (!StatementCache::run(
+            db, &query,
+            QStringLiteral(
+                "INSERT INTO Action_1(ID, Finished, Subject, Content, Method, Customer, CorrMan, "
+                "Project, Contract, DoDate, DoTime, WarningSpace, Importance, Template, RedoMode, "
+                "RedoBeginDate, RedoEndDate, FinishedResult) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QVariant(id), QVariant(true), text(message.subject), text(message.content),
+             QVariant(int(message.method)), QVariant(customer), QVariant(contact), QVariant(NoneID),
+             QVariant(NoneID), QVariant(now), QVariant(now), QVariant(0), QVariant(1), QVariant(-1),
+             QVariant(0), QVariant(now), QVariant(now), text(message.finishedResult)}))
+        return failed(*query);
+    query->finish();
     if (!transaction.commit())
         return Result::failure(transaction.error());
     return Result::success();

@@ -24,5 +24,6 @@ struct SentMessage
 // contact does not exist), a customer's to the customer and contact -1; a message
 // to an address read from a text file is not recorded. The new ID and the row are
 // written in one immediate transaction. The senders ignore the outcome: a message
-// that went out stays sent when it cannot be recorded.
+// that went out stays sent when it cannot be recorded. Within a statement cache
+// scope (platform/StatementCache.h) its statements are the scope's.
 Result RecordSentAction(const QSqlDatabase &db, const SentMessage &message);

@@ -3,6 +3,8 @@
 #include "platform/SenderThread.h"
 
 #include "data/DatabaseFiles.h"
+#include "platform/ColumnValues.h"
+#include "platform/StatementCache.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,6 +16,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -90,6 +95,12 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
     m_connectionUserKey = ConnectionUsers::add({[this] { stopWorker(); }, {}});
 }
 
+struct SenderWindow::KeptForBatch
+{
+    StatementCache::Kept statements;
+    ColumnValues::KeptSchema schema;
+};
+
 SenderWindow::~SenderWindow()
 {
     ConnectionUsers::remove(m_connectionUserKey);
@@ -100,6 +111,8 @@ void SenderWindow::stopWorker()
 {
     if (m_worker)
         m_worker->stop();
+    // Before the caller lets go of the data: a job reported is recorded.
+    endBatchWork();
 }
 
 bool SenderWindow::isWorkerRunning() const
@@ -124,6 +137,7 @@ void SenderWindow::startBatch()
     m_nextJob = 0;
     if (jobCount() > 0)
         showJobUnderWay(0);
+    m_kept = std::make_unique<KeptForBatch>();
     m_worker = createWorker();
     connect(m_worker.get(), &QThread::finished, this, &SenderWindow::batchEnded);
     m_worker->start();
@@ -199,8 +213,46 @@ void SenderWindow::showResult(bool failed, const QString &text)
         showJobUnderWay(job + 1);
 }
 
+void SenderWindow::afterResult(std::function<void()> work)
+{
+    runAfterResult();
+    const bool nextJobFollows =
+        currentJob() + 1 < jobCount() && m_worker && !m_worker->isStopRequested();
+    if (!nextJobFollows) {
+        runKept(work);
+        return;
+    }
+    m_afterResult = std::move(work);
+    QMetaObject::invokeMethod(this, &SenderWindow::runAfterResult, Qt::QueuedConnection);
+}
+
+void SenderWindow::runAfterResult()
+{
+    if (const std::function<void()> work = std::exchange(m_afterResult, {}))
+        runKept(work);
+}
+
+void SenderWindow::runKept(const std::function<void()> &work)
+{
+    std::optional<StatementCache::Scope> statements;
+    std::optional<ColumnValues::SchemaCacheScope> schema;
+    if (m_kept) {
+        statements.emplace(m_kept->statements);
+        schema.emplace(m_kept->schema);
+    }
+    work();
+}
+
+void SenderWindow::endBatchWork()
+{
+    runAfterResult();
+    // The kept statements go before anyone may close their connection.
+    m_kept.reset();
+}
+
 void SenderWindow::batchEnded()
 {
+    endBatchWork();
     applyProgress();
     btnCancel->setText(CloseText);
     if (m_closed)

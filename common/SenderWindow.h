@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -66,6 +67,13 @@ protected:
     // The outcome of the job handed out last: its row, then the next job's prompt
     // or, after the last job, "关闭(&C)".
     void showResult(bool failed, const QString &text);
+    // Work that follows a job's result but need not hold up the worker, such as
+    // recording a sent job. When the worker goes on with a next job, the work runs
+    // just after the result's event, while that job is sent; else at once. Either
+    // way it runs before the next result and before the worker is stopped or ends.
+    // The statements it prepares and the schema it looks up are kept for the batch
+    // (platform/StatementCache.h, platform/ColumnValues.h) until the worker ends.
+    void afterResult(std::function<void()> work);
     // Sets the progress bar, painted with the rest of the window by the event loop:
     // QProgressBar::setValue() alone repaints at once at either end of its range.
     void setProgressValue(int value);
@@ -78,6 +86,9 @@ private:
     void batchEnded();
     void showJobUnderWay(int job);
     void applyProgress();
+    void runAfterResult();
+    void runKept(const std::function<void()> &work);
+    void endBatchWork();
     void btnCancelClick();
     void btnDetailsClick();
 
@@ -91,4 +102,7 @@ private:
     bool m_progressPending = false;
     int m_pendingPosition = 0;
     QString m_pendingText;
+    std::function<void()> m_afterResult;
+    struct KeptForBatch;
+    std::unique_ptr<KeptForBatch> m_kept;
 };

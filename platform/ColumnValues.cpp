@@ -29,13 +29,13 @@ Kind kindOfDeclaredType(const QString &declaredType)
     return Kind::Text;
 }
 
-namespace {
-
 struct SchemaCache
 {
     QHash<QString, QString> names;
     QHash<QString, QHash<QString, Column>> columns;
 };
+
+namespace {
 
 thread_local SchemaCache *schemaCache = nullptr;
 
@@ -74,19 +74,32 @@ QHash<QString, Column> askColumns(const QSqlDatabase &db, const QString &table)
 
 } // namespace
 
+KeptSchema::KeptSchema()
+    : m_cache(std::make_unique<SchemaCache>())
+{}
+
+KeptSchema::~KeptSchema() = default;
+
 SchemaCacheScope::SchemaCacheScope()
     : m_owner(!schemaCache)
 {
+    if (!m_owner)
+        return;
+    m_own = std::make_unique<SchemaCache>();
+    schemaCache = m_own.get();
+}
+
+SchemaCacheScope::SchemaCacheScope(KeptSchema &kept)
+    : m_owner(!schemaCache)
+{
     if (m_owner)
-        schemaCache = new SchemaCache;
+        schemaCache = kept.m_cache.get();
 }
 
 SchemaCacheScope::~SchemaCacheScope()
 {
-    if (!m_owner)
-        return;
-    delete schemaCache;
-    schemaCache = nullptr;
+    if (m_owner)
+        schemaCache = nullptr;
 }
 
 QString tableName(const QSqlDatabase &db, const QString &table)

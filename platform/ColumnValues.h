@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class QSqlQuery;
 
 // Column kinds of the schema, value texts as the data functions see them, and the
@@ -26,6 +28,24 @@ bool tableExists(const QSqlDatabase &db, const QString &table);
 QString tableName(const QSqlDatabase &db, const QString &table);
 Kind kindOfDeclaredType(const QString &declaredType);
 
+struct SchemaCache;
+
+// What scopes learnt of the schema, kept from one scope to the next: for a run of
+// short scopes (a batch of messages, each recorded in a transaction of its own)
+// on connections that stay open and whose schema does not change meanwhile.
+class KeptSchema
+{
+public:
+    KeptSchema();
+    ~KeptSchema();
+    KeptSchema(const KeptSchema &) = delete;
+    KeptSchema &operator=(const KeptSchema &) = delete;
+
+private:
+    friend class SchemaCacheScope;
+    std::unique_ptr<SchemaCache> m_cache;
+};
+
 // While one lives, the look-ups of tables and columns on its thread are asked
 // of the database once and then remembered: for a long run of writes that does
 // not change the schema. A scope inside another adds nothing.
@@ -33,11 +53,14 @@ class SchemaCacheScope
 {
 public:
     SchemaCacheScope();
+    // Remembers in the kept schema, and knows what earlier scopes on it learnt.
+    explicit SchemaCacheScope(KeptSchema &kept);
     ~SchemaCacheScope();
     SchemaCacheScope(const SchemaCacheScope &) = delete;
     SchemaCacheScope &operator=(const SchemaCacheScope &) = delete;
 
 private:
+    std::unique_ptr<SchemaCache> m_own;
     bool m_owner = false;
 };
 

@@ -4,30 +4,51 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <utility>
 
 namespace StatementCache {
 
-namespace {
+struct Queries
+{
+    QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+};
 
-using Queries = QHash<QString, std::shared_ptr<QSqlQuery>>;
+namespace {
 
 thread_local Queries *queries = nullptr;
 
 } // namespace
 
+Kept::Kept()
+    : m_queries(std::make_unique<Queries>())
+{}
+
+Kept::~Kept() = default;
+
 Scope::Scope()
-    : m_owner(!queries)
 {
-    if (m_owner)
-        queries = new Queries;
+    if (queries)
+        return;
+    m_own = std::make_unique<Queries>();
+    m_used = queries = m_own.get();
+}
+
+Scope::Scope(Kept &kept)
+{
+    if (queries)
+        return;
+    m_used = queries = kept.m_queries.get();
 }
 
 Scope::~Scope()
 {
-    if (!m_owner)
+    if (!m_used)
         return;
-    delete queries;
     queries = nullptr;
+    if (!m_own) {
+        for (const std::shared_ptr<QSqlQuery> &query : std::as_const(m_used->byText))
+            query->finish();
+    }
 }
 
 QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql)
@@ -35,14 +56,14 @@ QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql)
     if (!queries)
         return nullptr;
     const QString key = db.connectionName() + u'\x1f' + sql;
-    if (const auto found = queries->constFind(key); found != queries->cend()) {
+    if (const auto found = queries->byText.constFind(key); found != queries->byText.cend()) {
         found.value()->finish();
         return found.value().get();
     }
     auto query = std::make_shared<QSqlQuery>(db);
     if (!query->prepare(sql))
         return nullptr;
-    queries->insert(key, query);
+    queries->byText.insert(key, query);
     return query.get();
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 class QSqlQuery;
 
 // Statements prepared once for a long run of writes on one thread (an import):
@@ -11,16 +13,38 @@ class QSqlQuery;
 // same query each time, already prepared. A scope inside another adds nothing.
 namespace StatementCache {
 
+struct Queries;
+
+// Queries kept from one scope to the next: for a run of short scopes, such as a
+// batch of messages each recorded in a transaction of its own. It must go before
+// the connections it was used on are closed.
+class Kept
+{
+public:
+    Kept();
+    ~Kept();
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+
+private:
+    friend class Scope;
+    std::unique_ptr<Queries> m_queries;
+};
+
 class Scope
 {
 public:
     Scope();
+    // Uses the kept queries and keeps there what it prepares; they are finished
+    // when the scope ends, so that none holds a read of the database meanwhile.
+    explicit Scope(Kept &kept);
     ~Scope();
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
 
 private:
-    bool m_owner = false;
+    std::unique_ptr<Queries> m_own;
+    Queries *m_used = nullptr; // null when a scope around this one serves
 };
 
 // The scope's query for the text, prepared on first use; nullptr when no scope

@@ -140,6 +140,37 @@ private:
     BatchLog &m_log;
 };
 
+// Does work after each result, as the senders record a sent job: it notes the
+// job handed out last by the time the work runs.
+class AfterResultWindow : public FakeSenderWindow
+{
+public:
+    AfterResultWindow(const QStringList &jobs, BatchLog &log)
+        : FakeSenderWindow(jobs, log)
+        , m_jobs(jobs)
+        , m_log(log)
+    {}
+
+protected:
+    std::unique_ptr<SenderThread> createWorker() override
+    {
+        std::unique_ptr<SenderThread> worker = FakeSenderWindow::createWorker();
+        auto *fake = static_cast<FakeWorker *>(worker.get());
+        fake->OnResult = [this, result = fake->OnResult](bool failed, const QString &text) {
+            afterResult([this, job = currentJob()] {
+                m_log.recorded << QStringLiteral("after %1, %2 handed out")
+                                      .arg(m_jobs[job], m_jobs[currentJob()]);
+            });
+            result(failed, text);
+        };
+        return worker;
+    }
+
+private:
+    QStringList m_jobs;
+    BatchLog &m_log;
+};
+
 QStringList states(const QTreeWidget *list, int column)
 {
     QStringList texts;
@@ -161,6 +192,8 @@ private slots:
     void stopEndsAWaitOnTheWindow();
     void restoreStopsTheBatch();
     void emptyBatchEnds();
+    void workAfterAResultOverlapsTheNextJob();
+    void stopRightAfterAResultStillDoesItsWork();
 };
 
 void TestSenderWindow::batchReportsEveryJob()
@@ -311,6 +344,59 @@ void TestSenderWindow::emptyBatchEnds()
                  QStringLiteral("关闭(&C)"));
     window->close();
     QTRY_VERIFY(!window);
+}
+
+// The work after a result waits until the next job has been handed out, so that
+// it goes on while that job is sent, and is done before that job's result. After
+// the last job nothing follows: it is done before the batch shows its end.
+void TestSenderWindow::workAfterAResultOverlapsTheNextJob()
+{
+    BatchLog log;
+    QPointer<AfterResultWindow> window = new AfterResultWindow({"a@x", "bad@x", "c@x"}, log);
+    window->show();
+    for (int job = 0; job < 2; ++job) {
+        QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+        log.gate.release();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QTRY_COMPARE(log.recorded.size(), 4);
+    QCOMPARE(log.recorded, QStringList({"a@x 成功 ok", "after a@x, bad@x handed out",
+                                        "bad@x 失败 拒绝：bad@x", "after bad@x, c@x handed out"}));
+    bool doneAtTheEnd = false;
+    connect(window->lvwStatus, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *item) {
+        if (item == window->lvwStatus->topLevelItem(2) && item->text(1) == QStringLiteral("成功"))
+            doneAtTheEnd = log.recorded.size() == 6;
+    });
+    log.gate.release();
+    QTRY_COMPARE(window->btnCancel->text(), QStringLiteral("关闭(&C)"));
+    QVERIFY(doneAtTheEnd);
+    QCOMPARE(log.recorded.mid(4), QStringList({"after c@x, c@x handed out", "c@x 成功 ok"}));
+    delete window;
+}
+
+// Exit or restore just after a job's result, before the window has got back to its
+// work: the work after that result is still done before the worker is gone.
+void TestSenderWindow::stopRightAfterAResultStillDoesItsWork()
+{
+    BatchLog log;
+    QPointer<AfterResultWindow> window = new AfterResultWindow({"a@x", "b@x"}, log);
+    bool doneAtRelease = false;
+    connect(window->lvwStatus, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *item) {
+        if (item == window->lvwStatus->topLevelItem(0) && item->text(1) == QStringLiteral("成功")) {
+            ConnectionUsers::releaseAll();
+            doneAtRelease = log.recorded.size() == 2;
+        }
+    });
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    log.gate.release();
+    QTRY_VERIFY(!window->isWorkerRunning());
+    QVERIFY(doneAtRelease);
+    QCOMPARE(log.recorded, QStringList({"a@x 成功 ok", "after a@x, a@x handed out"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(log.recorded.size(), 2);
+    QCOMPARE(log.sent, QStringList({"a@x"}));
+    delete window;
 }
 
 QTEST_MAIN(TestSenderWindow)

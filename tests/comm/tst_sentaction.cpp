@@ -1,7 +1,9 @@
 #include "comm/SentAction.h"
 
 #include "platform/Clock.h"
+#include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
+#include "platform/StatementCache.h"
 
 #include "support/TestInstallation.h"
 
@@ -21,6 +23,7 @@ private slots:
     void recordsTheRecipient();
     void takesAnIdNeverGiven();
     void aFailedInsertLeavesNothing();
+    void keptStatementsSeeAnotherConnection();
 
 private:
     QSqlDatabase db() const { return m_installation->dataModule()->ADOConnection1(); }
@@ -145,6 +148,50 @@ void TestSentAction::aFailedInsertLeavesNothing()
     QVERIFY(RecordSentAction(
         db(), SentMessage{rcCustomer, 7, QStringLiteral("a"), {}, pamEmail, QStringLiteral("x")}));
     QCOMPARE(count(QStringLiteral("SELECT MAX(ID) FROM Action_1")), 1);
+}
+
+// A batch keeps its statements from one message to the next, but each transaction
+// still reads the largest ID itself, so that rows another connection inserted
+// meanwhile (a peer on a shared database) keep their IDs; and nothing the batch
+// keeps holds a read of the database between its messages.
+void TestSentAction::keptStatementsSeeAnotherConnection()
+{
+    const QString peerName = QStringLiteral("peer");
+    {
+        QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), peerName);
+        peer.setDatabaseName(m_installation->databasePath());
+        peer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+        QVERIFY(peer.open());
+        StatementCache::Kept statements;
+        ColumnValues::KeptSchema schema;
+        const SentMessage message{rcCorrMan, 12,       QStringLiteral("a"),
+                                  {},        pamEmail, QStringLiteral("成功发送电子邮件")};
+        auto record = [&] {
+            const StatementCache::Scope statementScope(statements);
+            const ColumnValues::SchemaCacheScope schemaScope(schema);
+            return RecordSentAction(db(), message);
+        };
+        QVERIFY(record());
+        QSqlQuery peerQuery(peer);
+        QVERIFY(peerQuery.exec(QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(5, 'p')")));
+        QVERIFY(peerQuery.exec(QStringLiteral("UPDATE CorrMan SET Customer=8 WHERE ID=12")));
+        QVERIFY(record());
+        QVERIFY(peerQuery.exec(QStringLiteral("INSERT INTO IdHighWater(TableName, LastID) "
+                                              "VALUES('Action_1', 9) ON CONFLICT(TableName) "
+                                              "DO UPDATE SET LastID=9")));
+        const Result third = record();
+        QVERIFY2(third, qPrintable(third.error()));
+        QVERIFY(peerQuery.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        QVERIFY(peerQuery.next());
+        QCOMPARE(peerQuery.value(0).toInt(), 0); // not busy: no reader held it back
+    }
+    QSqlDatabase::removeDatabase(peerName);
+    QSqlQuery query(db());
+    QVERIFY(query.exec(QStringLiteral("SELECT ID, Customer FROM Action_1 ORDER BY ID")));
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+    QCOMPARE(rows, QStringList({"1 7", QStringLiteral("5 %1").arg(NoneID), "6 8", "10 8"}));
 }
 
 QTEST_GUILESS_MAIN(TestSentAction)
