@@ -1,6 +1,7 @@
 #include "PrintLetterThread.h"
 
 #include "PrintCommon.h"
+#include "print/PageBufferReserve.h"
 
 #include <QMutex>
 #include <QPainter>
@@ -79,6 +80,7 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     if (!m_printer)
         return Result::failure(QStringLiteral("没有可用的打印机。"));
     SetupEnvelopePrinter(m_printer.get(), layout);
+    const PageBufferReserve pageBuffers;
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
