@@ -84,6 +84,7 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
+    EnvelopeTextFitter fitter;
     const int perPage = EnvelopesPerPage(layout);
     const int pages = EnvelopePageCount(layout, int(m_job.size()));
     for (int page = 0; page < pages && !isStopRequested(); ++page) {
@@ -100,7 +101,7 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         });
         if (OnPageDrawing)
             OnPageDrawing(page);
-        DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer));
+        DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer), &fitter);
     }
     if (!painter.end())
         return Result::failure(QStringLiteral("打印机无法完成打印。"));
