@@ -1,11 +1,15 @@
 // 1,000 envelopes on 1 × 1 pages: the preview window's time to its first page
 // drawn, the print to PDF through the status window and its thread, and, next to
-// it, the bare drawing of the same texts at one fixed size into a PDF, a page per
-// envelope; each round runs both. Prints the min and median of the rounds, their
-// ratio and the peak resident memory.
+// it, the bare drawing of the same texts (the receiver mark too) at one fixed
+// size into a PDF, a page per envelope; each round runs both. The bare drawing
+// runs twice: as it is, and with its page buffers kept as the print thread keeps
+// them, which shows what is left of the print once the allocator is out of it.
+// Prints the min and median of the rounds, their ratios and the peak resident
+// memory.
 // Run on demand: bench_printletter [--rounds=N] [envelopes]
 
 #include "print/EnvelopePrinter.h"
+#include "print/PageBufferReserve.h"
 #include "print/PreviewPages.h"
 #include "print/PrintLetterStatus.h"
 #include "print/PrintPreview.h"
@@ -56,6 +60,26 @@ PrintLetterJob jobOf(int count)
     return job;
 }
 
+// The job's receiver texts and the receiver mark at one size, a page each.
+void drawBare(const PrintLetterJob &job, const QString &file)
+{
+    QPrinter page(QPrinter::HighResolution);
+    page.setOutputFormat(QPrinter::PdfFormat);
+    page.setOutputFileName(file);
+    page.setFullPage(true);
+    page.setPageSize(QPageSize(QSizeF(220, 110), QPageSize::Millimeter));
+    QPainter painter(&page);
+    painter.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
+    for (int i = 0; i < job.size(); ++i) {
+        if (i > 0)
+            page.newPage();
+        int y = 400;
+        for (int field = 0; field < PrintLetterReceiverCount; ++field, y += 300)
+            painter.drawText(400, y, job.at(i).Texts[size_t(field)]);
+        painter.drawText(2000, y - 300, QStringLiteral("（收）"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,7 +120,7 @@ int main(int argc, char **argv)
     QPrinter *printer = EnvelopePrinter();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(output.filePath(QStringLiteral("print.pdf")));
-    QList<double> printed, bare, ratio;
+    QList<double> printed, bare, ratio, bareKept, ratioKept;
     for (int round = 0; round < rounds; ++round) {
         timer.restart();
         TfrmPrintLetterStatus *window = ShowPrintLetterStatus(job);
@@ -107,23 +131,15 @@ int main(int argc, char **argv)
 
         // The same texts at one size, without fitting, notifications or a thread.
         timer.restart();
-        {
-            QPrinter page(QPrinter::HighResolution);
-            page.setOutputFormat(QPrinter::PdfFormat);
-            page.setOutputFileName(output.filePath(QStringLiteral("bare.pdf")));
-            page.setFullPage(true);
-            page.setPageSize(QPageSize(QSizeF(220, 110), QPageSize::Millimeter));
-            QPainter painter(&page);
-            painter.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
-            for (int i = 0; i < job.size(); ++i) {
-                if (i > 0)
-                    page.newPage();
-                int y = 400;
-                for (int field = 0; field < PrintLetterReceiverCount; ++field, y += 300)
-                    painter.drawText(400, y, job.at(i).Texts[size_t(field)]);
-            }
-        }
+        drawBare(job, output.filePath(QStringLiteral("bare.pdf")));
         bare << timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        {
+            const PageBufferReserve pageBuffers;
+            drawBare(job, output.filePath(QStringLiteral("bare.pdf")));
+        }
+        bareKept << timer.nsecsElapsed() / 1e6;
+        ratioKept << printed.last() / bareKept.last();
         ratio << printed.last() / bare.last();
     }
     std::printf("print to PDF, %d envelopes (%d rounds): bare drawing min %.0f / median %.0f ms | "
@@ -132,6 +148,11 @@ int main(int argc, char **argv)
                 envelopes, rounds, *std::min_element(bare.begin(), bare.end()), median(bare),
                 *std::min_element(printed.begin(), printed.end()), median(printed),
                 *std::min_element(ratio.begin(), ratio.end()), median(ratio));
+    std::printf(
+        "bare drawing with its page buffers kept: min %.0f / median %.0f ms | ratio min %.2f "
+        "/ median %.2f\n",
+        *std::min_element(bareKept.begin(), bareKept.end()), median(bareKept),
+        *std::min_element(ratioKept.begin(), ratioKept.end()), median(ratioKept));
     std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
     return 0;
 }

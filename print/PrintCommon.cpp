@@ -6,11 +6,12 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 // ---- Page types -------------------------------------------------------------
 
@@ -175,9 +176,11 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     FittedText fitted;
     if (text.trimmed().isEmpty())
         return fitted;
+    // Lines end at CR LF, CR or LF.
     QStringList lines = QString(text)
                             .replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                            .split(QRegularExpression(QStringLiteral("[\r\n]")));
+                            .replace(u'\r', u'\n')
+                            .split(u'\n');
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
     int size = 1;
@@ -267,6 +270,12 @@ public:
         font.setPixelSize(qMax(1, qRound(size * m_unitsPerPoint)));
         return font;
     }
+    double ascent(int size) const { return metrics(size).ascent(); }
+
+    bool measures(const QFont &font, double unitsPerPoint) const
+    {
+        return m_unitsPerPoint == unitsPerPoint && m_font == font;
+    }
 
 private:
     const QFontMetricsF &metrics(int size) const
@@ -326,19 +335,57 @@ QFont EnvelopeFont(bool english, int size, double unitsPerPoint)
     return font;
 }
 
-void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
-                    VertAlign vert, const QString &text, const PrintLetterRect &rect,
-                    bool allowWrap)
+struct EnvelopeTextFitter::Fonts
 {
-    const FontMeasurer measurer(canvas->font(), unitsPerPoint);
-    const FittedText fitted = FitText(measurer, maxSize, horz, vert, text, rect, allowWrap);
+    // A fitting: the measurer's index, the text, the rectangle and the style.
+    using FitKey = std::tuple<std::size_t, QString, int, int, int, int, int, int, int, bool>;
+    // Enough for the fields of a page of labels and the sender block many times over.
+    static constexpr std::size_t MaxFits = 4096;
+
+    std::vector<std::unique_ptr<FontMeasurer>> measurers;
+    std::map<FitKey, FittedText> fits;
+
+    std::size_t measurerOf(const QFont &font, double unitsPerPoint)
+    {
+        for (std::size_t i = 0; i < measurers.size(); ++i) {
+            if (measurers[i]->measures(font, unitsPerPoint))
+                return i;
+        }
+        measurers.push_back(std::make_unique<FontMeasurer>(font, unitsPerPoint));
+        return measurers.size() - 1;
+    }
+};
+
+EnvelopeTextFitter::EnvelopeTextFitter()
+    : d(std::make_unique<Fonts>())
+{}
+
+EnvelopeTextFitter::~EnvelopeTextFitter() = default;
+
+void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
+                              VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                              bool allowWrap)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const std::size_t index = d->measurerOf(canvas->font(), unitsPerPoint);
+    const FontMeasurer &measurer = *d->measurers[index];
+    const Fonts::FitKey key{index,       text,    rect.Left, rect.Top,  rect.Right,
+                            rect.Bottom, maxSize, int(horz), int(vert), allowWrap};
+    auto found = d->fits.find(key);
+    if (found == d->fits.end()) {
+        if (d->fits.size() >= Fonts::MaxFits)
+            d->fits.clear();
+        found = d->fits.emplace(key, FitText(measurer, maxSize, horz, vert, text, rect, allowWrap))
+                    .first;
+    }
+    const FittedText &fitted = found->second;
     if (fitted.lines.isEmpty())
         return;
     const QFont remembered = canvas->font();
-    const QFont font = measurer.fontOf(fitted.size);
-    const double ascent = QFontMetricsF(font).ascent();
+    const double ascent = measurer.ascent(fitted.size);
     canvas->save();
-    canvas->setFont(font);
+    canvas->setFont(measurer.fontOf(fitted.size));
     canvas->setClipRect(toQRect(rect), Qt::IntersectClip);
     for (const FittedLine &line : fitted.lines)
         canvas->drawText(QPointF(line.x, line.y + ascent), line.text);
@@ -346,11 +393,21 @@ void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAli
     canvas->setFont(remembered);
 }
 
+void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
+                    VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                    bool allowWrap)
+{
+    EnvelopeTextFitter().draw(canvas, unitsPerPoint, maxSize, horz, vert, text, rect, allowWrap);
+}
+
 void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
                   const std::array<QString, PrintLetterFieldCount> &texts,
                   const std::array<PrintLetterRect, PrintLetterFieldCount> &rects, bool english,
-                  const PrintLetterRect &cellRect, double unitsPerPoint)
+                  const PrintLetterRect &cellRect, double unitsPerPoint, EnvelopeTextFitter *fitter)
 {
+    std::optional<EnvelopeTextFitter> ownFitter;
+    if (!fitter)
+        fitter = &ownFitter.emplace();
     canvas->setFont(EnvelopeFont(english, 12, unitsPerPoint));
     std::array<QString, PrintLetterFieldCount> drawn = texts;
     const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
@@ -361,21 +418,24 @@ void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
         if (!(flags & (1 << field)))
             continue;
         const FieldStyle style = fieldStyle(field, english);
-        DrawFittedText(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, drawn[field],
-                       rects[field], style.wrap);
+        fitter->draw(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, drawn[field],
+                     rects[field], style.wrap);
     }
     if (!english && (flags & ReceiverMarkFlag))
-        DrawFittedText(canvas, unitsPerPoint, 12, HorzAlign::Left, VertAlign::Centre,
-                       QStringLiteral("（收）"),
-                       ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right), true);
+        fitter->draw(canvas, unitsPerPoint, 12, HorzAlign::Left, VertAlign::Centre,
+                     QStringLiteral("（收）"),
+                     ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right), true);
 }
 
 void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
-                      int startIndex, const QRect &target)
+                      int startIndex, const QRect &target, EnvelopeTextFitter *fitter)
 {
     const QSize page = EnvelopePageUnits(layout);
     if (layout.WholeWidth <= 0 || layout.WholeHeight <= 0 || page.isEmpty())
         return;
+    std::optional<EnvelopeTextFitter> pageFitter;
+    if (!fitter)
+        fitter = &pageFitter.emplace();
     canvas->save();
     canvas->setViewport(target);
     canvas->setWindow(QRect(QPoint(0, 0), page));
@@ -395,7 +455,7 @@ void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const Prin
         for (int field = 0; field < PrintLetterReceiverCount; ++field)
             texts[field] = item.Texts[field];
         DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English, cellRect,
-                     PageUnitsPerPoint);
+                     PageUnitsPerPoint, fitter);
     }
     canvas->restore();
 }

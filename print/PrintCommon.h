@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 
@@ -93,6 +95,27 @@ int GetSplitPoint(const QString &line);
 // English, sized in canvas units, unhinted so that sizes measure alike everywhere.
 QFont EnvelopeFont(bool english, int size, double unitsPerPoint);
 
+// Fits field texts for the drawing of many envelopes: each font size is measured
+// once, and a text fitted into a rectangle once, which the sender block, the
+// receiver mark and a company's repeated names share from envelope to envelope.
+// Fonts belong to a thread: a fitter is used on the thread that made it.
+class EnvelopeTextFitter
+{
+public:
+    EnvelopeTextFitter();
+    ~EnvelopeTextFitter();
+    EnvelopeTextFitter(const EnvelopeTextFitter &) = delete;
+    EnvelopeTextFitter &operator=(const EnvelopeTextFitter &) = delete;
+
+    // Draws one field text as DrawFittedText does.
+    void draw(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz, VertAlign vert,
+              const QString &text, const PrintLetterRect &rect, bool allowWrap);
+
+private:
+    struct Fonts;
+    std::unique_ptr<Fonts> d;
+};
+
 // Draws one field text in the painter's font family.
 void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
                     VertAlign vert, const QString &text, const PrintLetterRect &rect,
@@ -103,13 +126,15 @@ void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAli
 void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
                   const std::array<QString, PrintLetterFieldCount> &texts,
                   const std::array<PrintLetterRect, PrintLetterFieldCount> &rects, bool english,
-                  const PrintLetterRect &cellRect, double unitsPerPoint);
+                  const PrintLetterRect &cellRect, double unitsPerPoint,
+                  EnvelopeTextFitter *fitter = nullptr);
 
 // Draws the envelopes job[startIndex ...] into the cells of one page whose paper
 // covers `target` in device pixels: the painter's window becomes the page in
-// tenths of a millimetre. A style without a design size draws nothing.
+// tenths of a millimetre. A style without a design size draws nothing. A
+// fitter kept for a whole job spares measuring again what earlier pages measured.
 void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
-                      int startIndex, const QRect &target);
+                      int startIndex, const QRect &target, EnvelopeTextFitter *fitter = nullptr);
 
 // The preview's page in screen pixels at this resolution and zoom.
 QSize PreviewPageSize(const EnvelopeLayout &layout, double dotsPerInch, int zoomPercent);

@@ -1,5 +1,6 @@
 #include "print/PrintLetterThread.h"
 
+#include "print/PageBufferReserve.h"
 #include "print/PrintCommon.h"
 
 #include <QMutex>
@@ -79,9 +80,11 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     if (!m_printer)
         return Result::failure(QStringLiteral("没有可用的打印机。"));
     SetupEnvelopePrinter(m_printer.get(), layout);
+    const PageBufferReserve pageBuffers;
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
+    EnvelopeTextFitter fitter;
     const int perPage = EnvelopesPerPage(layout);
     const int pages = EnvelopePageCount(layout, int(m_job.size()));
     for (int page = 0; page < pages && !isStopRequested(); ++page) {
@@ -98,7 +101,7 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         });
         if (OnPageDrawing)
             OnPageDrawing(page);
-        DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer));
+        DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer), &fitter);
     }
     if (!painter.end())
         return Result::failure(QStringLiteral("打印机无法完成打印。"));

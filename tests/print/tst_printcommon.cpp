@@ -87,6 +87,8 @@ private slots:
     void cellsAcrossAPage();
     void lastPageHoldsTheRest();
     void noDesignSizeDrawsNothing();
+    void fitterKeptAcrossPages_data();
+    void fitterKeptAcrossPages();
     void pageTypes_data();
     void pageTypes();
     void rectangleTexts();
@@ -271,6 +273,53 @@ void TestPrintCommon::noDesignSizeDrawsNothing()
         DrawEnvelopePage(&painter, layout, jobOf(1), 0, page.rect());
     }
     QVERIFY(inkBox(page).isEmpty());
+}
+
+void TestPrintCommon::fitterKeptAcrossPages_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Chinese") << false;
+    QTest::newRow("English") << true;
+}
+
+void TestPrintCommon::fitterKeptAcrossPages()
+{
+    // A print keeps one fitter for its pages: each page, with the sender block and
+    // the mark fitted once, and repeated and new texts, is drawn as a fresh one.
+    QFETCH(bool, english);
+    EnvelopeLayout layout = labelLayout(2, 2);
+    layout.English = english;
+    layout.Flags = 0x3ff | ReceiverMarkFlag;
+    for (int field = 0; field < PrintLetterFieldCount; ++field)
+        layout.Rects[field] =
+            rectOf(10 + field * 8, 5 + field * 9, 120 + field * 7, 30 + field * 7);
+    layout.SenderTexts = {QStringLiteral("100080"), QStringLiteral("北京市海淀区"),
+                          QStringLiteral("新星科技"), QStringLiteral("销售部"),
+                          QStringLiteral("李四")};
+    layout.ESenderTexts = {QStringLiteral("100080"), QStringLiteral("Haidian, Beijing"),
+                           QStringLiteral("Xinxing"), QStringLiteral("Sales"),
+                           QStringLiteral("Li Si")};
+    PrintLetterJob job = jobOf(8);
+    for (int i = 0; i < job.size(); ++i) {
+        job[i].Texts[plfReceiverAddress] =
+            QStringLiteral("北京市海淀区中关村大街%1号\r\n%2层").arg(i * 37).arg(i % 3);
+        job[i].Texts[plfReceiverCompany] = i % 2 ? QStringLiteral("新星科技有限公司") : QString();
+    }
+    EnvelopeTextFitter fitter;
+    for (int start = 0; start < job.size(); start += EnvelopesPerPage(layout)) {
+        QImage kept = blankPage(QSize(420, 594));
+        QImage fresh = kept;
+        {
+            QPainter painter(&kept);
+            DrawEnvelopePage(&painter, layout, job, start, kept.rect(), &fitter);
+        }
+        {
+            QPainter painter(&fresh);
+            DrawEnvelopePage(&painter, layout, job, start, fresh.rect());
+        }
+        QVERIFY(!inkBox(kept).isEmpty());
+        QVERIFY2(kept == fresh, qPrintable(QStringLiteral("page from %1").arg(start)));
+    }
 }
 
 void TestPrintCommon::pageTypes_data()
