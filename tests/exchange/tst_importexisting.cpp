@@ -1,5 +1,7 @@
 #include "exchange/ImportExistingObject.h"
 
+#include "support/ModalSteps.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,7 +44,7 @@ void TestImportExisting::answers()
     QFETCH(int, result);
     const TImportExistingTexts texts = ImportExistingTexts(TImportExistingCase::ProjectOfContract);
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
+    whenModal([&](QWidget *) {
         auto *dialog = frmImportExistingObject;
         QVERIFY(dialog && dialog->isVisible());
         seen = true;
