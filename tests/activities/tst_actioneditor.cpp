@@ -20,7 +20,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -31,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimeEdit>

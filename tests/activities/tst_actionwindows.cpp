@@ -32,13 +32,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 static QStringList sortedTexts(QStringList texts)
 {

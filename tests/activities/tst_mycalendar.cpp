@@ -35,16 +35,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include <sqlite3.h>
-
-#include <functional>
 
 // Slots of March 2005 (the 1st is a Tuesday, slot 3).
 constexpr int Feb27 = 1;

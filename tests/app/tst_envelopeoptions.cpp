@@ -20,11 +20,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 // Pages 3 "信封打印" and 4 "信封落款" of the options dialog on a copy of the

@@ -14,9 +14,7 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTabWidget>

@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>

@@ -18,14 +18,12 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>

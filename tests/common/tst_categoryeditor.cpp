@@ -16,7 +16,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QtTest>
 
 class TestCategoryEditor : public QObject

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QtTest>
 

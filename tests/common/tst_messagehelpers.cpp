@@ -16,11 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
-
-#include <functional>
 
 class TestMessageHelpers : public QObject
 {

@@ -7,8 +7,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 

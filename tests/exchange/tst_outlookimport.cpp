@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 // The contact import: the address-book files read, the contacts stored under

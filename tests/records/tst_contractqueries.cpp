@@ -6,7 +6,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 

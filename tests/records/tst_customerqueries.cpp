@@ -8,7 +8,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 

@@ -41,7 +41,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>

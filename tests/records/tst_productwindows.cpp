@@ -18,20 +18,15 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,7 +29,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>

@@ -6,8 +6,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 // Cards and pop-up texts against a real database copy.

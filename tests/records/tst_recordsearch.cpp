@@ -22,10 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 // The customer, contact, project and contract search dialogs and pickers: the

@@ -24,12 +24,10 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>

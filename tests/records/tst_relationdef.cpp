@@ -14,11 +14,9 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>

@@ -15,7 +15,6 @@
 #include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -24,11 +23,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 

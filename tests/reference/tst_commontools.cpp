@@ -12,7 +12,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -20,12 +19,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 

@@ -15,18 +15,14 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 class TestNoteBook : public QObject
 {

@@ -17,7 +17,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -32,7 +31,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Vastrel;

@@ -23,7 +23,6 @@
 #include "platform/SecretStore.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,7 +34,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
