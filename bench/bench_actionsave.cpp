@@ -131,10 +131,10 @@ double bareInsert(const Rows &rows, int firstID)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 10;
+    const int runs = BenchArguments(argc, argv).count(0, 10);
 
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule() || !fillActivities()) {
+    if (!openInstallation(installation) || !fillActivities()) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(LastDataError()));
         return 1;
     }

@@ -2,6 +2,8 @@
 // in the same folder, and the process's peak memory before and after the copy.
 // Run on demand: bench_attachmentcopy [megabytes, 1024 by default] [rounds, 5]
 
+#include "BenchSupport.h"
+
 #include "records/AttachmentFiles.h"
 
 #include "platform/ProgramFolder.h"
@@ -12,27 +14,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
-    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+    const BenchArguments arguments(argc, argv);
+    const qint64 megabytes = arguments.number(0, 1024);
+    const int rounds = arguments.count(1, 5);
     QTemporaryDir folder;
     ProgramFolder::setOverride(folder.path() + QLatin1Char('/'));
     const QString source = folder.filePath(QStringLiteral("source.bin"));
@@ -49,7 +39,7 @@ int main(int argc, char **argv)
     // Rounds alternate which copy goes first, so that neither always finds the
     // other's pages in the cache; the medians are printed.
     QList<qint64> cpTimes, ourTimes;
-    const long before = peakKilobytes();
+    const long before = peakKiB();
     Result copied = Result::success();
     for (int round = 0; round < rounds && copied; ++round) {
         const auto runCp = [&] {
@@ -82,7 +72,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(megabytes), int(ourTimes.size()), static_cast<long long>(cp),
                 static_cast<long long>(ours), cp > 0 ? double(ours) / double(cp) : 0.0,
                 copied ? "" : qPrintable(QStringLiteral(", failed: ") + copied.error()));
-    std::printf("peak memory: %ld KiB before, %ld KiB after\n", before, peakKilobytes());
+    std::printf("peak memory: %ld KiB before, %ld KiB after\n", before, peakKiB());
     ProgramFolder::setOverride({});
     return copied ? 0 : 1;
 }

@@ -160,15 +160,12 @@ std::pair<double, double> dropOneRow(TfrmMyCalendar *calendar, int from, int to)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule()) {
-        std::printf("no installation to work on\n");
+    if (!openInstallation(installation))
         return 1;
-    }
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = BenchArguments(argc, argv).count(0, 5);
     Clock::setFixedNow(DateTimeText::combine(Today, QTime(10, 0)));
     if (!fill()) {
         std::printf("could not generate the activities\n");

@@ -87,9 +87,8 @@ void run(TfrmContract *window, const char *name, int mode, int rounds)
     std::printf("%-8s %7d rows (medians of %d): bare select %6.1f ms | list fill alone %6.1f ms | "
                 "window filled and shown %6.1f ms (min %6.1f) | shown / bare %4.2f (min %4.2f) | "
                 "peak RSS %ld MiB\n",
-                name, listed, rounds, median(bare), median(fill), median(shown),
-                *std::min_element(shown.begin(), shown.end()), median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()), peakMegabytes());
+                name, listed, rounds, median(bare), median(fill), median(shown), minimum(shown),
+                median(ratio), minimum(ratio), peakMegabytes());
     std::fflush(stdout);
 }
 
@@ -97,23 +96,14 @@ void run(TfrmContract *window, const char *name, int mode, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule()) {
-        std::printf("no installation to work on\n");
+    if (!openInstallation(installation))
         return 1;
-    }
-    int rounds = 5;
-    int rows = 100000;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(QLatin1String("--rounds=")))
-            rounds = std::max(1, argument.mid(9).toInt());
-        else if (argument.toInt() > 0)
-            rows = argument.toInt();
-    }
+    const BenchArguments arguments(argc, argv);
+    const int rounds = arguments.rounds(5);
+    const int rows = arguments.count(0, 100000);
     if (!fillContracts(rows)) {
         std::printf("could not generate %d contracts\n", rows);
         return 1;

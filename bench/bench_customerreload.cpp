@@ -3,6 +3,8 @@
 // of the same rows through the Qt driver (every value read).
 // Run on demand: bench_customerreload [rounds]
 
+#include "BenchSupport.h"
+
 #include "records/CustomerProperty.h"
 #include "records/RelatedRecordQueries.h"
 
@@ -71,10 +73,12 @@ double bareSelects()
 
 int main(int argc, char **argv)
 {
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 5;
+    const int rounds = BenchArguments(argc, argv).count(0, 5);
     TestInstallation installation;
-    installation.openDataModule();
+    if (!openInstallation(installation))
+        return 1;
     exec("BEGIN");
     exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
     for (int i = 2; i <= 301; ++i)
@@ -113,8 +117,8 @@ int main(int argc, char **argv)
         editor->LoadCustomer(1);
         reloads.append(timer.nsecsElapsed() / 1e6);
     }
-    const double reload = *std::min_element(reloads.begin(), reloads.end());
-    const double selects = *std::min_element(bare.begin(), bare.end());
+    const double reload = minimum(reloads);
+    const double selects = minimum(bare);
     std::printf("ReloadCustomer: %8.1f ms   bare selects: %8.1f ms   ratio %.2f\n", reload, selects,
                 reload / selects);
     delete editor;

@@ -26,21 +26,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 const QString Body =
     QStringLiteral("<%客户名称%>：\n您好！附件是贵公司索取的报价单，请查收。\n").repeated(20);
@@ -49,20 +38,14 @@ const QString Body =
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    int mails = 1000;
-    int rounds = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = qMax(1, atoi(argv[i] + 9));
-        else
-            mails = atoi(argv[i]);
-    }
+    const BenchArguments arguments(argc, argv);
+    const int mails = arguments.number(0, 1000);
+    const int rounds = arguments.rounds(3);
 
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule())
+    if (!openInstallation(installation))
         return 1;
     TDataModuleResourceData module;
     DataModuleResourceData = &module;
@@ -154,14 +137,11 @@ int main(int argc, char **argv)
 
     std::printf("%d mails (16 KiB attachment), one connection each, AUTH LOGIN, %d rounds\n", mails,
                 rounds);
-    std::printf("SmtpClient loop: min %6.0f / median %6.0f ms  (%d failed)\n",
-                *std::min_element(clientTimes.begin(), clientTimes.end()), median(clientTimes),
-                clientFailed);
-    std::printf("sender window:   min %6.0f / median %6.0f ms  (%d failed)\n",
-                *std::min_element(senderTimes.begin(), senderTimes.end()), median(senderTimes),
-                senderFailed);
-    std::printf("ratio sender/loop: min %.2f / median %.2f\n",
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+    std::printf("SmtpClient loop: min %6.0f / median %6.0f ms  (%d failed)\n", minimum(clientTimes),
+                median(clientTimes), clientFailed);
+    std::printf("sender window:   min %6.0f / median %6.0f ms  (%d failed)\n", minimum(senderTimes),
+                median(senderTimes), senderFailed);
+    std::printf("ratio sender/loop: min %.2f / median %.2f\n", minimum(ratios), median(ratios));
     std::printf("resident memory: %ld KiB before the batch, %ld KiB after %d mails, %ld KiB "
                 "at its end\n",
                 before, atTenth, mails / 10, after);

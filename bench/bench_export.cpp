@@ -83,9 +83,9 @@ double exportRun(const QStringList &ids, const QString &fileName)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const int runs = BenchArguments(argc, argv).count(0, 3);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule() ||
+    if (!openInstallation(installation) ||
         !InsertCustomerRows(dmeDatabase->ADOConnection1(), GenerateCustomerRows(Customers))) {
         std::fprintf(stderr, "setup failed\n");
         return 1;

@@ -140,10 +140,10 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const int runs = BenchArguments(argc, argv).count(0, 5);
 
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule() || !fillCustomers()) {
+    if (!openInstallation(installation) || !fillCustomers()) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(LastDataError()));
         return 1;
     }

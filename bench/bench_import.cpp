@@ -186,8 +186,9 @@ double bareWork(const QString &path, int lines)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
-    const int lines = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 100000;
+    const BenchArguments arguments(argc, argv);
+    const int runs = arguments.count(0, 3);
+    const int lines = arguments.count(1, 100000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.txt"));
     QString text = Captions.join(u'\t') + QStringLiteral("\r\n");

@@ -194,9 +194,8 @@ void run(int rows, int rounds)
                 median(sortName), median(sortAddress), listed, peakMegabytes());
     std::printf("%7d rows (medians of %d): bare select %6.1f ms | 客户 → 所有客户 to the painted "
                 "list %6.1f ms (min %6.1f) | painted / bare %4.2f (min %4.2f)\n",
-                rows, rounds, median(commandBare), median(command),
-                *std::min_element(command.begin(), command.end()), median(commandRatio),
-                *std::min_element(commandRatio.begin(), commandRatio.end()));
+                rows, rounds, median(commandBare), median(command), minimum(command),
+                median(commandRatio), minimum(commandRatio));
     std::fflush(stdout);
 }
 
@@ -204,14 +203,11 @@ void run(int rows, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule()) {
-        std::printf("no installation to work on\n");
+    if (!openInstallation(installation))
         return 1;
-    }
     // The main window of the command: an MDI area that the list window joins.
     QMainWindow main;
     main.setCentralWidget(new QMdiArea);
@@ -220,14 +216,9 @@ int main(int argc, char **argv)
     RegisterCustomerCommands();
     QApplication::processEvents();
     std::printf("peak RSS before: %ld MiB\n", peakMegabytes());
-    int rounds = 5;
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = qMax(1, atoi(argv[i] + 9));
-        else
-            sizes.append(atoi(argv[i]));
-    }
+    const BenchArguments arguments(argc, argv);
+    const int rounds = arguments.rounds(5);
+    QList<int> sizes = arguments.numbers();
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     for (int rows : sizes)

@@ -90,9 +90,9 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const int runs = BenchArguments(argc, argv).count(0, 5);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule() || !fillActivities()) {
+    if (!openInstallation(installation) || !fillActivities()) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(LastDataError()));
         return 1;
     }

@@ -4,6 +4,8 @@
 // driver (every value of every row read).
 // Run on demand: bench_mobileblocks [rounds]
 
+#include "BenchSupport.h"
+
 #include "reference/InfoMobile.h"
 #include "reference/LookupQueries.h"
 
@@ -47,17 +49,13 @@ double bareSelect(const BoundQuery &statement, int *rows)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double best(QList<double> times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 5;
+    const int rounds = BenchArguments(argc, argv).count(0, 5);
     TestInstallation installation;
     const QString target = installation.path() + QStringLiteral("Database/MobileTelephone.mdb");
     QFile::remove(target);
@@ -99,9 +97,10 @@ int main(int argc, char **argv)
         delete window;
     }
     std::printf("blocks: %d\n", allRows);
-    std::printf("fill the window:  %8.1f ms   bare select: %8.1f ms   ratio %.2f\n", best(fill),
-                best(bareAll), best(fill) / best(bareAll));
+    std::printf("fill the window:  %8.1f ms   bare select: %8.1f ms   ratio %.2f\n", minimum(fill),
+                minimum(bareAll), minimum(fill) / minimum(bareAll));
     std::printf("search 7 digits:  %8.1f ms   bare select: %8.1f ms   ratio %.2f  (%d rows)\n",
-                best(search), best(bareSearch), best(search) / best(bareSearch), foundRows);
+                minimum(search), minimum(bareSearch), minimum(search) / minimum(bareSearch),
+                foundRows);
     return 0;
 }

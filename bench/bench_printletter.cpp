@@ -32,18 +32,6 @@
 
 namespace {
 
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 PrintLetterJob jobOf(int count)
 {
     PrintLetterJob job;
@@ -84,20 +72,14 @@ void drawBare(const PrintLetterJob &job, const QString &file)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    int envelopes = 1000;
-    int rounds = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = qMax(1, atoi(argv[i] + 9));
-        else
-            envelopes = atoi(argv[i]);
-    }
+    const BenchArguments arguments(argc, argv);
+    const int envelopes = arguments.number(0, 1000);
+    const int rounds = arguments.rounds(3);
 
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule())
+    if (!openInstallation(installation))
         return 1;
     QSqlQuery(installation.dataModule()->ADOConnection1())
         .exec(QStringLiteral("UPDATE PrintLetterSettings SET XCountPerPage = 1, YCountPerPage = 1 "
@@ -145,14 +127,11 @@ int main(int argc, char **argv)
     std::printf("print to PDF, %d envelopes (%d rounds): bare drawing min %.0f / median %.0f ms | "
                 "status window and thread min %.0f / median %.0f ms | ratio min %.2f / median "
                 "%.2f\n",
-                envelopes, rounds, *std::min_element(bare.begin(), bare.end()), median(bare),
-                *std::min_element(printed.begin(), printed.end()), median(printed),
-                *std::min_element(ratio.begin(), ratio.end()), median(ratio));
-    std::printf(
-        "bare drawing with its page buffers kept: min %.0f / median %.0f ms | ratio min %.2f "
-        "/ median %.2f\n",
-        *std::min_element(bareKept.begin(), bareKept.end()), median(bareKept),
-        *std::min_element(ratioKept.begin(), ratioKept.end()), median(ratioKept));
-    std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
+                envelopes, rounds, minimum(bare), median(bare), minimum(printed), median(printed),
+                minimum(ratio), median(ratio));
+    std::printf("bare drawing with its page buffers kept: min %.0f / median %.0f ms | ratio min "
+                "%.2f / median %.2f\n",
+                minimum(bareKept), median(bareKept), minimum(ratioKept), median(ratioKept));
+    std::printf("peak resident memory: %ld KiB\n", peakKiB());
     return 0;
 }

@@ -260,22 +260,14 @@ BoundQuery searchFilter(TSearchDialog *dialog,
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
     TestInstallation installation;
-    if (!installation.isValid() || !installation.openDataModule()) {
-        std::printf("no installation to work on\n");
+    if (!openInstallation(installation))
         return 1;
-    }
-    int rounds = 5;
-    int customers = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = qMax(1, atoi(argv[i] + 9));
-        else
-            customers = qMax(10, atoi(argv[i]));
-    }
+    const BenchArguments arguments(argc, argv);
+    const int rounds = arguments.rounds(5);
+    const int customers = qMax(10, arguments.number(0, 100000));
     QElapsedTimer generating;
     generating.start();
     if (!generate(customers)) {

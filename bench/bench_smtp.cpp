@@ -6,6 +6,8 @@
 // our runs (it should stay flat).
 // Run on demand: bench_smtp [mails]
 
+#include "BenchSupport.h"
+
 #include "comm/MailMessage.h"
 #include "comm/RasSendEmailThread.h"
 #include "comm/SmtpClient.h"
@@ -19,29 +21,11 @@
 #include <QTemporaryDir>
 
 #include <curl/curl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 struct Upload
 {
@@ -165,7 +149,7 @@ qint64 emptyWindowCalls(QCoreApplication &app, int calls)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int mails = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const int mails = BenchArguments(argc, argv).number(0, 1000);
 
     SmtpTestServer::Options options;
     options.store = false;

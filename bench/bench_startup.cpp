@@ -61,8 +61,9 @@ private:
 
 int main(int argc, char **argv)
 {
+    drawOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 5;
+    const int rounds = BenchArguments(argc, argv).count(0, 5);
     // The single-copy lock and the local settings in folders of this run.
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(),
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
         }
         times.append(shown.milliseconds);
     }
-    const double best = *std::min_element(times.begin(), times.end());
+    const double best = minimum(times);
     const double middle = median(times);
     std::printf("start-up to the main window, %d customers, %d rounds\n", Customers, rounds);
     std::printf("  target (500 ms automatic login + 200 ms): %.0f ms\n", TargetMilliseconds);

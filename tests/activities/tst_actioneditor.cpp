@@ -14,10 +14,12 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
 #include "support/RecurrenceMask.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -28,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -65,11 +66,8 @@ private slots:
     void reminderSoundFailure();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
     // Runs body on the next modal dialog, from inside its modal loop.
-    void onModal(std::function<void(QDialog *)> body, int attempts = 200);
     template <typename T> T *child(const char *name) const
     {
         T *widget = m_editor->findChild<T *>(QString::fromLatin1(name));
@@ -96,10 +94,10 @@ void TestActionEditor::init()
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 16), QTime(10, 0)));
     frmMyInputBox = new TfrmMyInputBox;
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 2)");
-    exec("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '一期', 1)");
-    exec("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 2)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '一期', 1)");
+    VERIFY_EXEC("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
     m_editor = ActionPropertyWindow();
 }
 
@@ -118,39 +116,10 @@ void TestActionEditor::cleanup()
     m_installation.reset();
 }
 
-void TestActionEditor::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestActionEditor::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toString() : QStringLiteral("<none>");
-}
-
-QStringList TestActionEditor::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
-}
-
-void TestActionEditor::onModal(std::function<void(QDialog *)> body, int attempts)
-{
-    // Waits for the dialog to come up rather than assume it already has: a modal
-    // dialog that nobody answers would hang the whole run.
-    QTimer::singleShot(5, this, [this, body = std::move(body), attempts]() mutable {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onModal(std::move(body), attempts - 1);
-            return;
-        }
-        body(dialog);
-    });
 }
 
 // The user's choice of an item, which runs the combo's handler.
@@ -244,11 +213,12 @@ void TestActionEditor::leadTimeLoadAndSave()
     QFETCH(QString, number);
     QFETCH(QString, unit);
     const qint32 stored = EncodeWarningSpace({true, false, true, true}, minutes);
-    exec(QString("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
-                 "Importance, Template, DoDate, DoTime, WarningSpace, RedoMode, RedoStep, "
-                 "RedoEndMode, RedoMaxTime, FatherID) VALUES(5, '提醒', 1, 1, 100000000, "
-                 "100000000, 1, 1, -1, '2005-03-20', '1899-12-30', %1, 0, 1, 0, 1, -1)")
-             .arg(stored));
+    VERIFY_EXEC(
+        QString("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
+                "Importance, Template, DoDate, DoTime, WarningSpace, RedoMode, RedoStep, "
+                "RedoEndMode, RedoMaxTime, FatherID) VALUES(5, '提醒', 1, 1, 100000000, "
+                "100000000, 1, 1, -1, '2005-03-20', '1899-12-30', %1, 0, 1, 0, 1, -1)")
+            .arg(stored));
     m_editor->LoadAction(5);
     QCOMPARE(child<QLineEdit>("edtWarningSpace")->text(), number);
     QCOMPARE(child<QComboBox>("cbxWarningUnit")->currentText(), unit);
@@ -364,7 +334,7 @@ void TestActionEditor::newMethod()
     m_editor->LoadAction(-1);
     auto *methods = child<QComboBox>("cbxMethod");
     const int newEntry = methods->count() - 1;
-    onModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QString("frmActionMethod"));
         QCOMPARE(dialog->windowTitle(), QString("新建  活动方式"));
         QVERIFY(!dialog->findChild<QCheckBox *>("cbxAutoexecute")->isEnabled());
@@ -393,7 +363,7 @@ void TestActionEditor::newMethodCancelled()
     m_editor->LoadAction(-1);
     auto *methods = child<QComboBox>("cbxMethod");
     const int count = methods->count();
-    onModal([](QDialog *dialog) { dialog->reject(); });
+    whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
     choose("cbxMethod", count - 1);
     QCOMPARE(methods->currentIndex(), 0);
     QCOMPARE(methods->count(), count);
@@ -403,12 +373,12 @@ void TestActionEditor::newMethodCancelled()
 // A refused method is reported and the dialog stays, so the editor never stores method -1.
 void TestActionEditor::failedMethodSave()
 {
-    exec("CREATE TRIGGER RefuseMethod BEFORE INSERT ON ActionMethod "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("CREATE TRIGGER RefuseMethod BEFORE INSERT ON ActionMethod "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     m_editor->LoadAction(-1);
     auto *methods = child<QComboBox>("cbxMethod");
     bool stayed = false;
-    onModal([&](QDialog *dialog) {
+    whenModal<QDialog>([&](QDialog *dialog) {
         dialog->findChild<QLineEdit *>("edtName")->setText("培训");
         dialog->findChild<QPushButton *>("btnOK")->click();
         stayed = dialog->isVisible();
@@ -425,7 +395,7 @@ void TestActionEditor::newImportance()
 {
     m_editor->LoadAction(-1);
     auto *importance = child<QComboBox>("cbxImportance");
-    onModal([](QDialog *box) {
+    whenModal<QDialog>([](QDialog *box) {
         box->findChild<QLineEdit *>("edtContent")->setText(" 紧急 ");
         box->accept();
     });
@@ -434,7 +404,7 @@ void TestActionEditor::newImportance()
     const int id = importance->currentData().toInt();
     QCOMPARE(value(QString("SELECT Name FROM ActionImportance WHERE ID=%1").arg(id)),
              QString("紧急"));
-    onModal([](QDialog *box) {
+    whenModal<QDialog>([](QDialog *box) {
         box->findChild<QLineEdit *>("edtContent")->setText("高");
         box->accept();
     });
@@ -504,10 +474,11 @@ void TestActionEditor::recurrenceRecord()
 
 void TestActionEditor::finishedActivity()
 {
-    exec("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
-         "Importance, Template, DoDate, DoTime, WarningSpace, Finished, FinishedResult, RedoMode, "
-         "RedoStep, RedoEndMode, RedoMaxTime, FatherID) VALUES(3, '报价', 1, 1, 100000000, "
-         "100000000, 1, 2, -1, '2005-03-10', '1899-12-30', 0, 1, '已报价', 0, 1, 0, 1, -1)");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
+        "Importance, Template, DoDate, DoTime, WarningSpace, Finished, FinishedResult, RedoMode, "
+        "RedoStep, RedoEndMode, RedoMaxTime, FatherID) VALUES(3, '报价', 1, 1, 100000000, "
+        "100000000, 1, 2, -1, '2005-03-10', '1899-12-30', 0, 1, '已报价', 0, 1, 0, 1, -1)");
     m_editor->LoadAction(3);
     QVERIFY(child<QLineEdit>("edtSubject")->isReadOnly());
     QVERIFY(child<QPlainTextEdit>("mmoContent")->isReadOnly());
@@ -583,8 +554,8 @@ void TestActionEditor::occurrence()
 // retry saves one master.
 void TestActionEditor::failedSaveKeepsTheDialog()
 {
-    exec("CREATE TRIGGER RefuseOccurrence BEFORE INSERT ON Action_1 WHEN NEW.FatherID > 0 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("CREATE TRIGGER RefuseOccurrence BEFORE INSERT ON Action_1 WHEN NEW.FatherID > 0 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     m_editor->LoadAction(-1);
     m_editor->SetActionCustomer(1);
     child<QLineEdit>("edtSubject")->setText("例会");
@@ -599,7 +570,7 @@ void TestActionEditor::failedSaveKeepsTheDialog()
     QCOMPARE(child<QLineEdit>("edtSubject")->text(), QString("例会"));
     QCOMPARE(child<QLineEdit>("edtRedoMaxTime")->text(), QString("3"));
 
-    exec("DROP TRIGGER RefuseOccurrence");
+    VERIFY_EXEC("DROP TRIGGER RefuseOccurrence");
     QVERIFY(m_editor->SaveActionData());
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QString("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID>0"), QString("4"));
@@ -643,16 +614,17 @@ void TestActionEditor::relatedCombos()
 
 void TestActionEditor::followUp()
 {
-    exec("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
-         "Importance, Template, DoDate, DoTime, WarningSpace, Finished, RedoMode, RedoStep, "
-         "RedoEndMode, RedoMaxTime, FatherID) VALUES(3, '拜访', 1, 1, 1, 100000000, 2, 2, -1, "
-         "'2005-03-15', '1899-12-30 14:30:00', " +
-         QString::number(EncodeWarningSpace({true, true, false, false}, 90)) +
-         ", 1, 0, 1, 0, 1, -1)");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
+        "Importance, Template, DoDate, DoTime, WarningSpace, Finished, RedoMode, RedoStep, "
+        "RedoEndMode, RedoMaxTime, FatherID) VALUES(3, '拜访', 1, 1, 1, 100000000, 2, 2, -1, "
+        "'2005-03-15', '1899-12-30 14:30:00', " +
+        QString::number(EncodeWarningSpace({true, true, false, false}, 90)) +
+        ", 1, 0, 1, 0, 1, -1)");
     QObject opener;
     int notices = 0;
     TActionForm shown;
-    onModal([&](QDialog *dialog) {
+    whenModal<QDialog>([&](QDialog *dialog) {
         shown = m_editor->actionForm();
         QCOMPARE(dialog, m_editor);
         QCOMPARE(dialog->windowTitle(), QString("新建   活动"));

@@ -8,9 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -44,7 +44,6 @@ private slots:
     void stateOfARow();
 
 private:
-    void exec(const QString &sql);
     QList<int> ids(const QString &sql, const QVariantList &values = {});
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -54,36 +53,31 @@ void TestActionListQueries::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     Clock::setFixedNow(DateTimeText::combine(Wednesday, QTime(10, 0)));
-    exec("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1), (2, '李四', 0)");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1), (2, '李四', 0)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
     // ID, subject, due day (with or without a time of day), time, finished, method,
     // contact, recurrence mode, father.
-    exec("INSERT INTO Action_1(ID, Subject, DoDate, DoTime, Finished, Method, CorrMan, Customer, "
-         "RedoMode, FatherID) VALUES"
-         "(1, '今早', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 1, 1, 0, -1),"
-         "(2, '今天下午', '2005-03-16 15:00:00', '1899-12-30 15:00:00', 0, 3, 2, 1, 0, -1),"
-         "(3, '周日', '2005-03-13 00:00:00', '1899-12-30 00:00:00', 0, 1, 100000000, 100000000, "
-         "0, -1),"
-         "(4, '上周六', '2005-03-12 23:59:59', '1899-12-30 00:00:00', 1, 1, 100000000, 1, 0, -1),"
-         "(5, '明天', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 0, -1),"
-         "(6, '周六', '2005-03-19 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
-         "(7, '月底', '2005-03-31 23:59:59', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
-         "(8, '下月', '2005-04-01 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
-         "(9, '上月', '2005-02-28 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
-         "(10, '周会', '2005-03-16 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 2, -1),"
-         "(11, '周会', '2005-03-14 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, 10)");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, DoDate, DoTime, Finished, Method, CorrMan, Customer, "
+        "RedoMode, FatherID) VALUES"
+        "(1, '今早', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 1, 1, 0, -1),"
+        "(2, '今天下午', '2005-03-16 15:00:00', '1899-12-30 15:00:00', 0, 3, 2, 1, 0, -1),"
+        "(3, '周日', '2005-03-13 00:00:00', '1899-12-30 00:00:00', 0, 1, 100000000, 100000000, "
+        "0, -1),"
+        "(4, '上周六', '2005-03-12 23:59:59', '1899-12-30 00:00:00', 1, 1, 100000000, 1, 0, -1),"
+        "(5, '明天', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 0, -1),"
+        "(6, '周六', '2005-03-19 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
+        "(7, '月底', '2005-03-31 23:59:59', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
+        "(8, '下月', '2005-04-01 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
+        "(9, '上月', '2005-02-28 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, -1),"
+        "(10, '周会', '2005-03-16 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 2, -1),"
+        "(11, '周会', '2005-03-14 00:00:00', '1899-12-30 00:00:00', 0, 1, 2, 1, 0, 10)");
 }
 
 void TestActionListQueries::cleanup()
 {
     Clock::reset();
     m_installation.reset();
-}
-
-void TestActionListQueries::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QList<int> TestActionListQueries::ids(const QString &sql, const QVariantList &values)
@@ -183,11 +177,12 @@ void TestActionListQueries::subjectPattern()
 {
     QFETCH(QString, text);
     QFETCH(QList<int>, found);
-    exec("DELETE FROM Action_1");
-    exec("INSERT INTO Action_1(ID, Subject, DoDate, RedoMode) VALUES"
-         "(1, 'Meet O''Brien', '2005-03-16', 0), (2, 'up 15%', '2005-03-16', 0),"
-         "(3, '125', '2005-03-16', 0), (4, 'a_c', '2005-03-16', 0), (5, 'ABC', '2005-03-16', 0),"
-         "(6, 'O''Brien master', '2005-03-16', 2)");
+    VERIFY_EXEC("DELETE FROM Action_1");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, DoDate, RedoMode) VALUES"
+        "(1, 'Meet O''Brien', '2005-03-16', 0), (2, 'up 15%', '2005-03-16', 0),"
+        "(3, '125', '2005-03-16', 0), (4, 'a_c', '2005-03-16', 0), (5, 'ABC', '2005-03-16', 0),"
+        "(6, 'O''Brien master', '2005-03-16', 2)");
     const BoundQuery query = ActionSubjectQuery(text);
     QCOMPARE(query.boundValues, QVariantList({"%" + text + "%"}));
     QCOMPARE(ids(query.sql, query.boundValues), found);
@@ -214,8 +209,9 @@ void TestActionListQueries::finishOfMissingRow()
     QVERIFY(!result);
     QVERIFY(!result.error().isEmpty());
     // A database that refuses the write reports it in our words, first.
-    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Action_1 BEGIN SELECT RAISE(ABORT, 'locked'); "
-         "END");
+    VERIFY_EXEC(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Action_1 BEGIN SELECT RAISE(ABORT, 'locked'); "
+        "END");
     const Result refused = SetActionFinished(5, true, "x");
     QVERIFY(!refused);
     QVERIFY(refused.error().startsWith("修改活动的完成状态时发生错误"));
@@ -232,8 +228,8 @@ void TestActionListQueries::deleteOnlyTheGivenRows()
 
 void TestActionListQueries::deleteBeyondTheLimitOfBoundValues()
 {
-    exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 40099) "
-         "INSERT INTO Action_1(ID, Subject, RedoMode) SELECT i, 'x', 0 FROM n");
+    VERIFY_EXEC("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 40099) "
+                "INSERT INTO Action_1(ID, Subject, RedoMode) SELECT i, 'x', 0 FROM n");
     QList<int> many;
     for (int id = 100; id < 40100; ++id)
         many.append(id);

@@ -19,6 +19,8 @@
 #include "common/Print.h"
 #include "records/Customer.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -30,13 +32,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 static QStringList sortedTexts(QStringList texts)
 {
@@ -73,10 +71,8 @@ private slots:
     void customerListNewActivity();
 
 private:
-    void exec(const QString &sql);
     QList<int> tableIDs();
     // Runs act on the next modal dialog from inside its modal loop.
-    void onNextModal(std::function<void(QDialog *)> act, int attempts = 200);
     QStringList captions() const;
     int rowOf(const QString &caption) const;
     void selectRows(const QStringList &captions);
@@ -86,7 +82,6 @@ private:
 
     std::unique_ptr<TestInstallation> m_installation;
     QStringList m_status;
-    int m_modalGeneration = 0;
 };
 
 void TestActionWindows::initTestCase()
@@ -103,24 +98,24 @@ void TestActionWindows::init()
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 16), QTime(10, 0)));
-    exec("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1)");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
-    exec("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, CorrMan, "
-         "Customer, Importance, RedoMode, FatherID) VALUES"
-         "(1, '今早', '电话', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 1, 1, 1, 0, -1),"
-         "(2, '拜访', '带样品', '2005-03-16 00:00:00', '1899-12-30 15:00:00', 0, 3, 1, 1, 1, 0, "
-         "-1),"
-         "(3, '周日', '', '2005-03-13 00:00:00', '1899-12-30 00:00:00', 0, 1, 100000000, "
-         "100000000, 1, 0, -1),"
-         "(4, '上周六', '', '2005-03-12 00:00:00', '1899-12-30 00:00:00', 1, 1, 1, 1, 1, 0, -1),"
-         "(5, '周会', '', '2005-03-16 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 2, -1),"
-         "(6, '周会', '', '2005-03-14 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 0, 5),"
-         "(7, '周会', '', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 0, 5)");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, CorrMan, "
+        "Customer, Importance, RedoMode, FatherID) VALUES"
+        "(1, '今早', '电话', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 1, 1, 1, 0, -1),"
+        "(2, '拜访', '带样品', '2005-03-16 00:00:00', '1899-12-30 15:00:00', 0, 3, 1, 1, 1, 0, "
+        "-1),"
+        "(3, '周日', '', '2005-03-13 00:00:00', '1899-12-30 00:00:00', 0, 1, 100000000, "
+        "100000000, 1, 0, -1),"
+        "(4, '上周六', '', '2005-03-12 00:00:00', '1899-12-30 00:00:00', 1, 1, 1, 1, 1, 0, -1),"
+        "(5, '周会', '', '2005-03-16 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 2, -1),"
+        "(6, '周会', '', '2005-03-14 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 0, 5),"
+        "(7, '周会', '', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 1, 1, 1, 1, 0, 5)");
 }
 
 void TestActionWindows::cleanup()
 {
-    ++m_modalGeneration;
     delete frmAction;
     delete frmActionSearch;
     delete frmActionSetTimeRange;
@@ -134,12 +129,6 @@ void TestActionWindows::cleanup()
     m_installation.reset();
 }
 
-void TestActionWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QList<int> TestActionWindows::tableIDs()
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
@@ -149,22 +138,6 @@ QList<int> TestActionWindows::tableIDs()
             ids.append(query.value(0).toInt());
     }
     return ids;
-}
-
-void TestActionWindows::onNextModal(std::function<void(QDialog *)> act, int attempts)
-{
-    // Waits for the dialog to come up: a modal loop that nobody ends would hang the run.
-    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
-        if (generation != m_modalGeneration)
-            return; // left over from a test that has ended
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onNextModal(act, attempts - 1);
-            return;
-        }
-        act(dialog);
-    });
 }
 
 QStringList TestActionWindows::captions() const
@@ -234,7 +207,7 @@ void TestActionWindows::customRange()
 {
     OpenActionList(2);
     // Reversed input is taken either way round.
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         dialog->findChild<QDateEdit *>("dtpFrom")->setDate(QDate(2005, 3, 17));
         dialog->findChild<QDateEdit *>("dtpTo")->setDate(QDate(2005, 3, 13));
         dialog->accept();
@@ -244,7 +217,7 @@ void TestActionWindows::customRange()
 
     // Activation asks again; Cancel keeps the rows.
     bool asked = false;
-    onNextModal([&asked](QDialog *dialog) {
+    whenModal<QDialog>([&asked](QDialog *dialog) {
         asked = true;
         QCOMPARE(dialog->findChild<QDateEdit *>("dtpFrom")->date(), QDate(2005, 3, 16));
         dialog->reject();
@@ -254,7 +227,7 @@ void TestActionWindows::customRange()
     QCOMPARE(list()->itemCount(), 5);
 
     // The refresh after a save reuses the last range without asking.
-    exec("UPDATE Action_1 SET DoDate='2005-03-15 00:00:00' WHERE ID=4");
+    VERIFY_EXEC("UPDATE Action_1 SET DoDate='2005-03-15 00:00:00' WHERE ID=4");
     frmAction->RefreshAfterSave();
     QCOMPARE(list()->itemCount(), 6);
     QVERIFY(!QApplication::activeModalWidget());
@@ -262,7 +235,7 @@ void TestActionWindows::customRange()
 
 void TestActionWindows::searchWithoutConditions()
 {
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QString("查找活动"));
         dialog->findChild<QPushButton *>("btnFind")->click();
     });
@@ -293,7 +266,7 @@ void TestActionWindows::searchJoinsConditions()
     QFETCH(bool, any);
     QFETCH(QString, sql);
     QFETCH(QStringList, found);
-    onNextModal([any](QDialog *dialog) {
+    whenModal<QDialog>([any](QDialog *dialog) {
         dialog->findChild<QLineEdit *>("edtSubject")->setText(" 拜 ");
         dialog->findChild<QLineEdit *>("edtContent")->setText("话");
         dialog->findChild<QRadioButton *>(any ? "rbnOr" : "rbnAnd")->setChecked(true);
@@ -311,7 +284,7 @@ void TestActionWindows::searchJoinsConditions()
 void TestActionWindows::searchCancelledKeepsRows()
 {
     OpenActionList(0);
-    onNextModal([](QDialog *dialog) { dialog->reject(); });
+    whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
     tabs()->setCurrentIndex(6);
     QCOMPARE(frmAction->viewMode(), -1);
     QCOMPARE(list()->itemCount(), 2);
@@ -374,7 +347,7 @@ void TestActionWindows::finishToggle()
     OpenActionList(0);
     selectRows({"拜访"});
     QVERIFY(!frmAction->acnFinish->isChecked());
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         dialog->findChild<QPlainTextEdit *>("Memo1")->setPlainText("谈妥了");
         dialog->findChild<QPushButton *>("BitBtn1")->click();
     });
@@ -402,7 +375,8 @@ void TestActionWindows::finishToggle()
 
     // Cancel in the result dialog changes nothing.
     selectRows({"拜访"});
-    onNextModal([](QDialog *dialog) { dialog->findChild<QPushButton *>("BitBtn2")->click(); });
+    whenModal<QDialog>(
+        [](QDialog *dialog) { dialog->findChild<QPushButton *>("BitBtn2")->click(); });
     frmAction->acnFinish->trigger();
     QVERIFY(!IsActionFinished(2));
     QVERIFY(!frmAction->acnFinish->isChecked());
@@ -412,9 +386,11 @@ void TestActionWindows::failedFinishChangesNothing()
 {
     OpenActionList(0);
     selectRows({"拜访"});
-    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Action_1 BEGIN SELECT RAISE(ABORT, 'locked'); "
-         "END");
-    onNextModal([](QDialog *dialog) { dialog->findChild<QPushButton *>("bbnOkNext")->click(); });
+    VERIFY_EXEC(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Action_1 BEGIN SELECT RAISE(ABORT, 'locked'); "
+        "END");
+    whenModal<QDialog>(
+        [](QDialog *dialog) { dialog->findChild<QPushButton *>("bbnOkNext")->click(); });
     frmAction->acnFinish->trigger();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().last().text.startsWith("修改活动的完成状态时发生错误"));
@@ -467,7 +443,7 @@ void TestActionWindows::editorFromTheList()
 {
     OpenActionList(0);
     QString caption;
-    onNextModal([&caption](QDialog *dialog) {
+    whenModal<QDialog>([&caption](QDialog *dialog) {
         caption = dialog->windowTitle();
         dialog->reject();
     });
@@ -476,7 +452,7 @@ void TestActionWindows::editorFromTheList()
 
     selectRows({"拜访"});
     QString subject;
-    onNextModal([&subject](QDialog *dialog) {
+    whenModal<QDialog>([&subject](QDialog *dialog) {
         subject = dialog->findChild<QLineEdit *>("edtSubject")->text();
         dialog->reject();
     });
@@ -488,20 +464,22 @@ void TestActionWindows::editorFromTheList()
 void TestActionWindows::saveFromTheEditorReusesTheRange()
 {
     OpenActionList(2);
-    onNextModal([](QDialog *dialog) { dialog->accept(); }); // today to today
+    whenModal<QDialog>([](QDialog *dialog) { dialog->accept(); }); // today to today
     selection()->setCurrentIndex(4);
     QCOMPARE(list()->itemCount(), 2);
 
     bool askedAgain = false;
-    onNextModal([this, &askedAgain](QDialog *dialog) {
+    whenModal<QDialog>([this, &askedAgain](QDialog *dialog) {
         auto *editor = qobject_cast<TfrmActionProperty *>(dialog);
         QVERIFY(editor);
         editor->findChild<QLineEdit *>("edtSubject")->setText("新的一项");
         // Anything modal after the save would be the range asked again.
-        onNextModal([&askedAgain](QDialog *next) {
-            askedAgain = true;
-            next->reject();
-        });
+        whenModal<QDialog>(
+            [&askedAgain](QDialog *next) {
+                askedAgain = true;
+                next->reject();
+            },
+            DialogComes::Maybe);
         QVERIFY(editor->SaveActionData());
     });
     frmAction->acnNew->trigger();
@@ -517,8 +495,8 @@ void TestActionWindows::finishNextOpensTheFollowUp()
     OpenActionList(0);
     selectRows({"拜访"});
     QString caption, subject;
-    onNextModal([this, &caption, &subject](QDialog *result) {
-        onNextModal([&caption, &subject](QDialog *editor) {
+    whenModal<QDialog>([this, &caption, &subject](QDialog *result) {
+        whenModal<QDialog>([&caption, &subject](QDialog *editor) {
             caption = editor->windowTitle();
             subject = editor->findChild<QLineEdit *>("edtSubject")->text();
             editor->reject();
@@ -534,7 +512,7 @@ void TestActionWindows::finishNextOpensTheFollowUp()
 void TestActionWindows::newActivityCommand()
 {
     QString caption;
-    onNextModal([&caption](QDialog *dialog) {
+    whenModal<QDialog>([&caption](QDialog *dialog) {
         caption = dialog->windowTitle();
         dialog->reject();
     });
@@ -549,7 +527,7 @@ void TestActionWindows::customerListNewActivity()
     QCOMPARE(customers->itemCount(), 1);
     customers->setItemSelected(0, true);
     QString customer;
-    onNextModal([&customer](QDialog *dialog) {
+    whenModal<QDialog>([&customer](QDialog *dialog) {
         customer = dialog->findChild<QComboBox *>("cbxCustomer")->currentText();
         dialog->reject();
     });

@@ -3,6 +3,7 @@
 
 #include "platform/SqlTransaction.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlError>
@@ -45,7 +46,6 @@ private slots:
     void twoDrainsNeverTakeTheSameRow();
 
 private:
-    void exec(const QString &sql);
     int queuedRows();
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
     std::unique_ptr<TestInstallation> m_installation;
@@ -56,25 +56,22 @@ void TestDoingActionDrain::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     // Activity 1 of contact 7, with blanks around every text the jobs trim.
-    exec(QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email, MobileTelephone) "
-                        "VALUES (7, '王红', 100000000, ' wang@example.com ', ' 13800000001 ')"));
-    exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, CorrMan, DoDate, "
-                        "DoTime) VALUES (1, ' 报价 ', ' 请查收报价单 ', 5, 7, "
-                        "'2026-12-14 09:30:00', '1899-12-30 09:30:00')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email, MobileTelephone) "
+                       "VALUES (7, '王红', 100000000, ' wang@example.com ', ' 13800000001 ')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, CorrMan, DoDate, "
+                       "DoTime) VALUES (1, ' 报价 ', ' 请查收报价单 ', 5, 7, "
+                       "'2026-12-14 09:30:00', '1899-12-30 09:30:00')"));
     // Activity 2 has no contact.
-    exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, DoDate, DoTime) "
-                        "VALUES (2, '回访', '', 5, '2026-12-15 00:00:00', '1899-12-30 10:00:00')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, DoDate, DoTime) "
+                       "VALUES (2, '回访', '', 5, '2026-12-15 00:00:00', '1899-12-30 10:00:00')"));
 }
 
 void TestDoingActionDrain::cleanup()
 {
     m_installation.reset();
-}
-
-void TestDoingActionDrain::exec(const QString &sql)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
 }
 
 int TestDoingActionDrain::queuedRows()
@@ -112,7 +109,7 @@ void TestDoingActionDrain::jobOfEachType()
     QFETCH(int, action);
     QFETCH(int, type);
     QFETCH(QString, job);
-    exec(
+    VERIFY_EXEC(
         QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (3, %1, %2, 0)")
             .arg(action)
             .arg(type));
@@ -129,7 +126,7 @@ void TestDoingActionDrain::jobOfEachType()
 // Failed rows are never taken; an empty queue gives nothing.
 void TestDoingActionDrain::emptyQueue()
 {
-    exec(
+    VERIFY_EXEC(
         QStringLiteral("INSERT INTO DoingAction (ID, Action_1, Type, Failed) VALUES (1, 1, 0, 1)"));
     QList<TAutoexecuteJob> jobs;
     QVERIFY(DrainDoingAction(db(), User, &jobs));
@@ -157,14 +154,14 @@ void TestDoingActionDrain::failureLeavesTheRows()
     QFETCH(QString, mending);
     QVERIFY(QueueAutoEmail(db(), 1));
     QVERIFY(QueueReminderShortMessage(db(), 1));
-    exec(breaking);
+    VERIFY_EXEC(breaking);
     QList<TAutoexecuteJob> jobs;
     const Result drained = DrainDoingAction(db(), User, &jobs);
     QVERIFY(!drained);
     QVERIFY(drained.error().startsWith(QStringLiteral("无法")));
     QVERIFY(jobs.isEmpty());
     QCOMPARE(queuedRows(), 2);
-    exec(mending);
+    VERIFY_EXEC(mending);
     QVERIFY(DrainDoingAction(db(), User, &jobs));
     QCOMPARE(jobs.size(), 2);
     QCOMPARE(queuedRows(), 0);

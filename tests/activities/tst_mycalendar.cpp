@@ -18,6 +18,8 @@
 #include "common/Print.h"
 #include "common/RecordWindowHost.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -33,16 +35,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include <sqlite3.h>
-
-#include <functional>
 
 // Slots of March 2005 (the 1st is a Tuesday, slot 3).
 constexpr int Feb27 = 1;
@@ -85,9 +83,7 @@ private slots:
     void activationShowsToday();
 
 private:
-    void exec(const QString &sql);
     QStringList storedRow(int id);
-    void onNextModal(std::function<void(QDialog *)> act, int attempts = 200);
     TfrmMyCalendar *openActive();
     TListView *cellList(int slot) const;
     QLabel *cellCaption(int slot) const;
@@ -104,7 +100,6 @@ private:
 
     std::unique_ptr<TestInstallation> m_installation;
     QStringList m_status;
-    int m_modalGeneration = 0;
 };
 
 void TestMyCalendar::initTestCase()
@@ -121,31 +116,31 @@ void TestMyCalendar::init()
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 14), QTime(10, 0)));
-    exec("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1)");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
-    exec("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Method, CorrMan, Customer, "
-         "Importance, RedoMode, FatherID, WarningSpace, CycFinished, Autoexecuted) VALUES"
-         "(1, '一', '', '2005-03-08 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
-         "(2, '二', '', '2005-03-08 00:00:00', '1899-12-30 09:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
-         "(3, '三', '', '2005-03-08 00:00:00', '1899-12-30 10:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
-         "(4, '四', '', '2005-03-08 00:00:00', '1899-12-30 11:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
-         "(5, '五', '', '2005-03-08 00:00:00', '1899-12-30 12:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
-         "(6, '二月底', '', '2005-02-27 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, "
-         "0, 1),"
-         "(7, '四月初', '', '2005-04-02 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, "
-         "0, 0),"
-         "(8, '十日', '电话', '2005-03-10 00:00:00', '1899-12-30 09:30:00', 2, 1, 1, 1, 0, -1, 0, "
-         "0, 1),"
-         "(9, '周会', '', '2005-03-10 00:00:00', '1899-12-30 00:00:00', 1, 1, 1, 1, 2, -1, 0, 0, "
-         "0),"
-         // Fired already: its reminder pop-up 30 minutes ahead, its execution done.
-         "(10, '周三', '', '2005-03-16 00:00:00', '1899-12-30 15:00:00', 1, 1, 1, 1, 0, -1, "
-         "-1073741794, 1, 1)");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Method, CorrMan, Customer, "
+        "Importance, RedoMode, FatherID, WarningSpace, CycFinished, Autoexecuted) VALUES"
+        "(1, '一', '', '2005-03-08 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
+        "(2, '二', '', '2005-03-08 00:00:00', '1899-12-30 09:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
+        "(3, '三', '', '2005-03-08 00:00:00', '1899-12-30 10:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
+        "(4, '四', '', '2005-03-08 00:00:00', '1899-12-30 11:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
+        "(5, '五', '', '2005-03-08 00:00:00', '1899-12-30 12:00:00', 1, 1, 1, 1, 0, -1, 0, 0, 1),"
+        "(6, '二月底', '', '2005-02-27 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, "
+        "0, 1),"
+        "(7, '四月初', '', '2005-04-02 00:00:00', '1899-12-30 08:00:00', 1, 1, 1, 1, 0, -1, 0, "
+        "0, 0),"
+        "(8, '十日', '电话', '2005-03-10 00:00:00', '1899-12-30 09:30:00', 2, 1, 1, 1, 0, -1, 0, "
+        "0, 1),"
+        "(9, '周会', '', '2005-03-10 00:00:00', '1899-12-30 00:00:00', 1, 1, 1, 1, 2, -1, 0, 0, "
+        "0),"
+        // Fired already: its reminder pop-up 30 minutes ahead, its execution done.
+        "(10, '周三', '', '2005-03-16 00:00:00', '1899-12-30 15:00:00', 1, 1, 1, 1, 0, -1, "
+        "-1073741794, 1, 1)");
 }
 
 void TestMyCalendar::cleanup()
 {
-    ++m_modalGeneration;
     delete frmMyCalendar;
     delete frmActionProperty;
     delete frmActionResult;
@@ -153,12 +148,6 @@ void TestMyCalendar::cleanup()
     delete frmPrint;
     Clock::reset();
     m_installation.reset();
-}
-
-void TestMyCalendar::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QStringList TestMyCalendar::storedRow(int id)
@@ -170,21 +159,6 @@ QStringList TestMyCalendar::storedRow(int id)
             values.append(query.record().fieldName(i) + '=' + query.value(i).toString());
     }
     return values;
-}
-
-void TestMyCalendar::onNextModal(std::function<void(QDialog *)> act, int attempts)
-{
-    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
-        if (generation != m_modalGeneration)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onNextModal(act, attempts - 1);
-            return;
-        }
-        act(dialog);
-    });
 }
 
 TfrmMyCalendar *TestMyCalendar::openActive()
@@ -456,7 +430,7 @@ void TestMyCalendar::newReminderOnAChosenDay()
     enter(Mar10);
     QDate date;
     QString method;
-    onNextModal([&date, &method](QDialog *dialog) {
+    whenModal<QDialog>([&date, &method](QDialog *dialog) {
         auto *editor = qobject_cast<TfrmActionProperty *>(dialog);
         QVERIFY(editor);
         date = editor->findChild<QDateTimeEdit *>("dtpDate")->date();
@@ -483,7 +457,7 @@ void TestMyCalendar::printAndEdit()
     QCOMPARE(frmPrint->RecordID, 8);
 
     QString subject;
-    onNextModal([&subject](QDialog *dialog) {
+    whenModal<QDialog>([&subject](QDialog *dialog) {
         subject = dialog->findChild<QLineEdit *>("edtSubject")->text();
         dialog->reject();
     });
@@ -497,7 +471,7 @@ void TestMyCalendar::finishFromACell()
     TListView *cell = cellList(Mar8);
     select(cell, {"四"});
     QVERIFY(!calendar->acnFinish->isChecked());
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         dialog->findChild<QPlainTextEdit *>("Memo1")->setPlainText("办完");
         dialog->findChild<QPushButton *>("BitBtn1")->click();
     });
@@ -612,10 +586,10 @@ void TestMyCalendar::failedMoveChangesNothing()
     TfrmMyCalendar *calendar = openActive();
     enter(Mar8);
     calendar->findChild<QToolButton *>("sbnDayList")->click();
-    exec("PRAGMA query_only=1"); // a database that cannot be written
+    VERIFY_EXEC("PRAGMA query_only=1"); // a database that cannot be written
     select(cellList(Mar8), {"三", "四"});
     QVERIFY(drop(cellList(Mar8), cellList(Mar10)));
-    exec("PRAGMA query_only=0");
+    VERIFY_EXEC("PRAGMA query_only=0");
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().last().text.startsWith("修改活动的日期时发生错误，请重试......"));
     QCOMPARE(subjects(cellList(Mar8)), QStringList({"三", "四", "五"}));
@@ -708,7 +682,7 @@ void TestMyCalendar::activationShowsToday()
 
     // A modal dialog's return is no change of the active child.
     next->click();
-    onNextModal([](QDialog *dialog) { dialog->accept(); });
+    whenModal<QDialog>([](QDialog *dialog) { dialog->accept(); });
     QDialog dialog(&main);
     dialog.exec();
     QCOMPARE(area->activeSubWindow(), sub);

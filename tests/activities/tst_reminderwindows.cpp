@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
@@ -59,7 +60,6 @@ private slots:
     void deleteFromTheReminders();
 
 private:
-    void exec(const QString &sql);
     TfrmSuspendedWindow *panel() const { return frmSuspendedWindow; }
     void send(int message, qint64 wParam = 0, qint64 lParam = 0);
     QStringList captions(const TListView *list) const;
@@ -80,15 +80,15 @@ void TestReminderWindows::init()
     Settings = SystemSettingValues::defaults();
     TfrmReminding::setScreenArea(1032, 748);
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 16), QTime(10, 0)));
-    exec("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, "
-         "RedoMode, FatherID) VALUES"
-         "(1, '今早电话', '', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 0, -1),"
-         "(2, '昨天拜访', '', '2005-03-15 00:00:00', '1899-12-30 15:00:00', 1, 3, 0, -1),"
-         "(3, '后天开会', '', '2005-03-18 00:00:00', '1899-12-30 09:00:00', 0, 1, 0, -1),"
-         "(4, '记事一', '', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 7, 0, -1),"
-         "(5, '只提醒', '', '2005-03-16 00:00:00', '1899-12-30 11:00:00', 0, 8, 0, -1),"
-         "(6, '周会', '', '2005-03-16 00:00:00', '1899-12-30 09:00:00', 0, 1, 2, -1),"
-         "(7, '三天前', '', '2005-03-13 00:00:00', '1899-12-30 09:00:00', 0, 1, 0, -1)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, "
+                "RedoMode, FatherID) VALUES"
+                "(1, '今早电话', '', '2005-03-16 00:00:00', '1899-12-30 08:00:00', 0, 1, 0, -1),"
+                "(2, '昨天拜访', '', '2005-03-15 00:00:00', '1899-12-30 15:00:00', 1, 3, 0, -1),"
+                "(3, '后天开会', '', '2005-03-18 00:00:00', '1899-12-30 09:00:00', 0, 1, 0, -1),"
+                "(4, '记事一', '', '2005-03-17 00:00:00', '1899-12-30 00:00:00', 0, 7, 0, -1),"
+                "(5, '只提醒', '', '2005-03-16 00:00:00', '1899-12-30 11:00:00', 0, 8, 0, -1),"
+                "(6, '周会', '', '2005-03-16 00:00:00', '1899-12-30 09:00:00', 0, 1, 2, -1),"
+                "(7, '三天前', '', '2005-03-13 00:00:00', '1899-12-30 09:00:00', 0, 1, 0, -1)");
     frmSuspendedWindow = new TfrmSuspendedWindow;
 }
 
@@ -99,12 +99,6 @@ void TestReminderWindows::cleanup()
     delete frmActionProperty;
     Clock::reset();
     m_installation.reset();
-}
-
-void TestReminderWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 void TestReminderWindows::send(int message, qint64 wParam, qint64 lParam)
@@ -185,15 +179,10 @@ void TestReminderWindows::doubleClickOpensTheEditor()
 {
     TfrmReminding *reminder = ShowReminder(3, "丙", "三");
     int editedID = 0;
-    // Ends the modal editor once it is up; a loop nobody ends would hang the run.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            editedID = frmActionProperty ? frmActionProperty->editedID() : -2;
-            dialog->reject();
-        }
+    whenModal<QDialog>([&](QDialog *dialog) {
+        editedID = frmActionProperty ? frmActionProperty->editedID() : -2;
+        dialog->reject();
     });
-    closer.start(10);
     QTest::mouseDClick(reminder->lblTitle, Qt::LeftButton);
     QCOMPARE(editedID, 3);
     QVERIFY(TfrmReminding::openReminders().contains(reminder));
@@ -345,7 +334,7 @@ void TestReminderWindows::panelLists()
 
 void TestReminderWindows::rowsShowTheActivitySummary()
 {
-    exec("UPDATE Action_1 SET Importance=1"); // as the editor saves it: the card joins it
+    VERIFY_EXEC("UPDATE Action_1 SET Importance=1"); // as the editor saves it: the card joins it
     panel()->show();
     TListView *list = panel()->lvwTask;
     const int row = captions(list).indexOf(QRegularExpression(QStringLiteral(".*今早电话")));
@@ -380,9 +369,9 @@ void TestReminderWindows::reminderRows()
 
 void TestReminderWindows::editorSaveReloadsThePanel()
 {
-    exec("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, "
-         "RedoMode, FatherID) VALUES"
-         "(8, '新任务', '', '2005-03-17 00:00:00', '1899-12-30 08:00:00', 0, 1, 0, -1)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Content, DoDate, DoTime, Finished, Method, "
+                "RedoMode, FatherID) VALUES"
+                "(8, '新任务', '', '2005-03-17 00:00:00', '1899-12-30 08:00:00', 0, 1, 0, -1)");
     QCOMPARE(panel()->lvwTask->itemCount(), 2);
     PostPanelMessage(WM_RELOADTASKS);
     QTRY_COMPARE(panel()->lvwTask->itemCount(), 3);

@@ -12,6 +12,7 @@
 #include "platform/SecretStore.h"
 
 #include "support/SmtpTestServer.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -77,7 +78,6 @@ private slots:
 private:
     // One check pass at the fixed now, with the runner it starts drains from.
     void runPass(TAutoexecuteRunner &runner);
-    void exec(const QString &sql);
     int queuedRows();
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
     TAutoexecuteRunner::WindowsFactory recording()
@@ -95,21 +95,16 @@ void TestAutoexecuteThread::init()
     QVERIFY(m_installation->openDataModule());
     m_steps = {};
     AutoexecuteThreadCount = 0;
-    exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, DoDate, DoTime) "
-                        "VALUES (1, '周会', '议程', 3, '2026-12-14 00:00:00', "
-                        "'1899-12-30 10:00:00')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Action_1 (ID, Subject, Content, Method, DoDate, DoTime) "
+                       "VALUES (1, '周会', '议程', 3, '2026-12-14 00:00:00', "
+                       "'1899-12-30 10:00:00')"));
 }
 
 void TestAutoexecuteThread::cleanup()
 {
     Clock::reset();
     m_installation.reset();
-}
-
-void TestAutoexecuteThread::exec(const QString &sql)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
 }
 
 int TestAutoexecuteThread::queuedRows()
@@ -152,7 +147,7 @@ void TestAutoexecuteThread::nothingToSend()
     QFETCH(bool, unreadable);
     if (unreadable) {
         QVERIFY(QueueAutoEmail(db(), 1));
-        exec(QStringLiteral("ALTER TABLE Project RENAME TO ProjectAway"));
+        VERIFY_EXEC(QStringLiteral("ALTER TABLE Project RENAME TO ProjectAway"));
     }
     TAutoexecuteRunner runner(recording(), this);
     runner.start(true);
@@ -222,8 +217,8 @@ void TestAutoexecuteThread::stopWhileAWindowStepWaits()
 // A check pass that queued a reminder e-mail drains it when it ends.
 void TestAutoexecuteThread::checkPassStartsADrain()
 {
-    exec(QStringLiteral("UPDATE Action_1 SET WarningSpace=%1 WHERE ID=1")
-             .arg(EncodeWarningSpace({false, false, true, false}, 15)));
+    VERIFY_EXEC(QStringLiteral("UPDATE Action_1 SET WarningSpace=%1 WHERE ID=1")
+                    .arg(EncodeWarningSpace({false, false, true, false}, 15)));
     Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 09:50:00")));
     TAutoexecuteRunner runner(recording(), this);
     TWindowLurendEffects effects(this);
@@ -267,10 +262,10 @@ void TestAutoexecuteThread::automaticEmailGoesOutOnce()
     query.addBindValue(SecretStore::encrypt(QStringLiteral("secret")));
     query.addBindValue(server.port());
     QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-    exec(QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email) "
-                        "VALUES (12, '王五', 100000000, 'wang@example.com')"));
-    exec(QStringLiteral("UPDATE Action_1 SET Method=5, CorrMan=12, Autoexecute=1, "
-                        "Subject='报价', Content='请查收' WHERE ID=1"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email) "
+                               "VALUES (12, '王五', 100000000, 'wang@example.com')"));
+    VERIFY_EXEC(QStringLiteral("UPDATE Action_1 SET Method=5, CorrMan=12, Autoexecute=1, "
+                               "Subject='报价', Content='请查收' WHERE ID=1"));
     Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:01:00")));
     const auto sent = [this] {
         QSqlQuery count(db());

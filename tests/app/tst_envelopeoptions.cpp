@@ -6,6 +6,9 @@
 #include "data/DataModule.h"
 #include "print/PrintLetterStyleEditor.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QCheckBox>
@@ -17,11 +20,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 // Pages 3 "信封打印" and 4 "信封落款" of the options dialog on a copy of the
@@ -48,7 +49,6 @@ private slots:
     void badSizeKeepsTheDialogOpen();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
     void addStyle(int id, const QString &name, const QString &content, int width, int height);
     void openDialog();
@@ -61,19 +61,11 @@ private:
     }
     QCheckBox *contentBox(int field);
     void chooseStyle(int index);
-    QStringList boxTexts() const;
 
     QTemporaryDir m_userSettings;
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TfrmSystemOption> m_dialog;
 };
-
-namespace {
-void whenShown(std::function<void()> action)
-{
-    QTimer::singleShot(0, qApp, std::move(action));
-}
-} // namespace
 
 void TestEnvelopeOptions::initTestCase()
 {
@@ -96,12 +88,6 @@ void TestEnvelopeOptions::cleanup()
     m_installation.reset();
 }
 
-void TestEnvelopeOptions::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-}
-
 QString TestEnvelopeOptions::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
@@ -113,18 +99,19 @@ QString TestEnvelopeOptions::value(const QString &sql)
 void TestEnvelopeOptions::addStyle(int id, const QString &name, const QString &content, int width,
                                    int height)
 {
-    exec(QStringLiteral("INSERT INTO PrintLetterStyle (ID, Name, Content, ReceiverPostalCode, "
-                        "ReceiverAddress, ReceiverCompany, ReceiverDepartment, ReceiverNameTitle, "
-                        "SenderPostalCode, SenderAddress, SenderCompany, SenderDepartment, "
-                        "SenderNameTitle, WholeWidth, WholeHeight) VALUES (%1, '%2', '%3', "
-                        "'0010001001000030', '0010004003800070', '0010008003800100', "
-                        "'0010010503800120', '0100012503000180', '0200018003800195', "
-                        "'0200012003800140', '0200014003800155', '0200015503800170', "
-                        "'0200017003800180', %4, %5)")
-             .arg(id)
-             .arg(name, content)
-             .arg(width)
-             .arg(height));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO PrintLetterStyle (ID, Name, Content, ReceiverPostalCode, "
+                       "ReceiverAddress, ReceiverCompany, ReceiverDepartment, ReceiverNameTitle, "
+                       "SenderPostalCode, SenderAddress, SenderCompany, SenderDepartment, "
+                       "SenderNameTitle, WholeWidth, WholeHeight) VALUES (%1, '%2', '%3', "
+                       "'0010001001000030', '0010004003800070', '0010008003800100', "
+                       "'0010010503800120', '0100012503000180', '0200018003800195', "
+                       "'0200012003800140', '0200014003800155', '0200015503800170', "
+                       "'0200017003800180', %4, %5)")
+            .arg(id)
+            .arg(name, content)
+            .arg(width)
+            .arg(height));
 }
 
 void TestEnvelopeOptions::openDialog()
@@ -142,14 +129,6 @@ void TestEnvelopeOptions::chooseStyle(int index)
     auto *styles = find<QComboBox>("cbxStyle");
     styles->setCurrentIndex(index);
     emit styles->activated(index);
-}
-
-QStringList TestEnvelopeOptions::boxTexts() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::shown())
-        texts << box.text;
-    return texts;
 }
 
 void TestEnvelopeOptions::pagesAtTheirIndices()
@@ -187,7 +166,7 @@ void TestEnvelopeOptions::contentStoredInFieldOrder()
 void TestEnvelopeOptions::styleLackingSenderFields()
 {
     addStyle(2, QStringLiteral("只有收件人"), QStringLiteral("1111100000"), 400, 200);
-    exec("UPDATE PrintLetterSettings SET Content='1011100001'");
+    VERIFY_EXEC("UPDATE PrintLetterSettings SET Content='1011100001'");
     openDialog();
     QCOMPARE(find<QComboBox>("cbxStyle")->count(), 2);
     QCOMPARE(find<QComboBox>("cbxStyle")->currentIndex(), 0);
@@ -305,12 +284,12 @@ void TestEnvelopeOptions::deleteRefusals()
     QFETCH(bool, onlyStyle);
     addStyle(2, QStringLiteral("第二"), QStringLiteral("1111111111"), 440, 220);
     if (onlyStyle) {
-        exec("DELETE FROM PrintLetterStyle WHERE ID=1");
-        exec("UPDATE PrintLetterSettings SET Style=2");
+        VERIFY_EXEC("DELETE FROM PrintLetterStyle WHERE ID=1");
+        VERIFY_EXEC("UPDATE PrintLetterSettings SET Style=2");
     }
     openDialog();
     find<QPushButton>("btnDeleteStyle")->click();
-    QTEST(boxTexts().value(0), "message");
+    QTEST(messages().value(0), "message");
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(value("SELECT COUNT(*) FROM PrintLetterStyle"), onlyStyle ? "1" : "2");
 }
@@ -319,7 +298,7 @@ void TestEnvelopeOptions::deletedStoredStyleStaysSavedAfterCancel()
 {
     addStyle(2, QStringLiteral("第二"), QStringLiteral("1111111111"), 440, 220);
     addStyle(3, QStringLiteral("第三"), QStringLiteral("1111111111"), 440, 220);
-    exec("UPDATE PrintLetterSettings SET Style=3");
+    VERIFY_EXEC("UPDATE PrintLetterSettings SET Style=3");
     openDialog();
     QCOMPARE(find<QComboBox>("cbxStyle")->currentIndex(), 2);
     MessageBox::setNextAnswer(QMessageBox::No);
@@ -327,7 +306,7 @@ void TestEnvelopeOptions::deletedStoredStyleStaysSavedAfterCancel()
     QCOMPARE(value("SELECT COUNT(*) FROM PrintLetterStyle"), QStringLiteral("3"));
 
     find<QPushButton>("btnDeleteStyle")->click(); // headless: Yes
-    QVERIFY(boxTexts().last().startsWith("正在删除当前选中的信封样式"));
+    QVERIFY(messages().last().startsWith("正在删除当前选中的信封样式"));
     QCOMPARE(value("SELECT COUNT(*) FROM PrintLetterStyle WHERE ID=3"), QStringLiteral("0"));
     QCOMPARE(find<QComboBox>("cbxStyle")->count(), 2);
     QCOMPARE(find<QComboBox>("cbxStyle")->currentText(), QStringLiteral("第二"));
@@ -341,10 +320,7 @@ void TestEnvelopeOptions::newEditAndRename()
     auto *styles = find<QComboBox>("cbxStyle");
 
     // 新建, cancelled: nothing.
-    whenShown([] {
-        auto *editor =
-            qobject_cast<TfrmPrintLetterStyleEditor *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
+    whenModal<TfrmPrintLetterStyleEditor>([](TfrmPrintLetterStyleEditor *editor) {
         editor->findChild<QPushButton *>("bbnCancel")->click();
     });
     find<QPushButton>("btnNewStyle")->click();
@@ -352,10 +328,7 @@ void TestEnvelopeOptions::newEditAndRename()
 
     // 新建, confirmed: a copy of the first style is saved and listed.
     QString shownName;
-    whenShown([&shownName] {
-        auto *editor =
-            qobject_cast<TfrmPrintLetterStyleEditor *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
+    whenModal<TfrmPrintLetterStyleEditor>([&shownName](TfrmPrintLetterStyleEditor *editor) {
         shownName = editor->findChild<QLineEdit *>("edtName")->text();
         editor->findChild<QPushButton *>("bbnOk")->click();
     });
@@ -370,10 +343,7 @@ void TestEnvelopeOptions::newEditAndRename()
 
     // 编辑: the entry takes the edited name and stays selected.
     chooseStyle(1);
-    whenShown([] {
-        auto *editor =
-            qobject_cast<TfrmPrintLetterStyleEditor *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
+    whenModal<TfrmPrintLetterStyleEditor>([](TfrmPrintLetterStyleEditor *editor) {
         editor->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("大信封"));
         editor->findChild<QPushButton *>("bbnOk")->click();
     });
@@ -383,7 +353,7 @@ void TestEnvelopeOptions::newEditAndRename()
 
     // 重命名 through the input box.
     QString prompt;
-    whenShown([&prompt] {
+    whenModal([&prompt](QWidget *) {
         QVERIFY(frmMyInputBox && frmMyInputBox->isVisible());
         QCOMPARE(frmMyInputBox->windowTitle(), QStringLiteral("修改打印样式名称"));
         prompt = frmMyInputBox->findChild<QLabel *>("sttPrompt")->text();
@@ -423,7 +393,7 @@ void TestEnvelopeOptions::badSizeKeepsTheDialogOpen()
     find<QLineEdit>("edtPageWidth")->clear();
     m_dialog->bbnOkClick();
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(boxTexts().value(0).startsWith("保存系统选项时发生错误"));
+    QVERIFY(messages().value(0).startsWith("保存系统选项时发生错误"));
     QCOMPARE(value("SELECT PageWidth FROM PrintLetterSettings"), before);
 }
 

@@ -9,11 +9,12 @@
 #include "data/DataModule.h"
 #include "data/KeywordFunctions.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTabWidget>
@@ -41,10 +42,7 @@ private slots:
     void threeCitiesOneUsed();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
-    void answerInput(const QString &text, int attempts = 200);
     QTreeWidgetItem *leaf(QTreeWidget *tree, const QString &group, const QString &name);
     template <class T> static T *child(QWidget *parent, const char *name)
     {
@@ -55,7 +53,6 @@ private:
     }
 
     std::unique_ptr<TestInstallation> m_installation;
-    int m_generation = 0;
 };
 
 void TestKeywordOptions::initTestCase()
@@ -68,31 +65,24 @@ void TestKeywordOptions::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
-    ++m_generation;
     frmMyInputBox = new TfrmMyInputBox;
-    exec("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高'), (3, '低')");
-    exec("INSERT INTO ContractType(ID, Name) VALUES(2, '购销'), (3, '服务')");
-    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北')");
-    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定'), (4, '唐山')");
-    exec("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3), (2, 4)");
-    exec("INSERT INTO Customer(ID, Name, Province, City) VALUES(1, '甲公司', 2, 3)");
-    exec("INSERT INTO Contract(ID, Subject, Type) VALUES(1, '合同一', 2)");
-    exec("INSERT INTO Action_1(ID, Subject, Importance, Method, RedoMode) VALUES(1, '拜访', 2, 9, "
-         "0)");
+    VERIFY_EXEC("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高'), (3, '低')");
+    VERIFY_EXEC("INSERT INTO ContractType(ID, Name) VALUES(2, '购销'), (3, '服务')");
+    VERIFY_EXEC("INSERT INTO Province(ID, Name) VALUES(2, '河北')");
+    VERIFY_EXEC("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定'), (4, '唐山')");
+    VERIFY_EXEC("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3), (2, 4)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name, Province, City) VALUES(1, '甲公司', 2, 3)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Type) VALUES(1, '合同一', 2)");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Importance, Method, RedoMode) VALUES(1, '拜访', 2, 9, "
+        "0)");
 }
 
 void TestKeywordOptions::cleanup()
 {
-    ++m_generation;
     delete frmMyInputBox;
     frmMyInputBox = nullptr;
     m_installation.reset();
-}
-
-void TestKeywordOptions::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QString TestKeywordOptions::value(const QString &sql)
@@ -104,30 +94,6 @@ QString TestKeywordOptions::value(const QString &sql)
             values.append(query.value(0).toString());
     }
     return values.join(',');
-}
-
-QStringList TestKeywordOptions::messages() const
-{
-    QStringList result;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        result.append(shown.text);
-    return result;
-}
-
-void TestKeywordOptions::answerInput(const QString &text, int attempts)
-{
-    QTimer::singleShot(5, this, [this, text, attempts, generation = m_generation] {
-        if (generation != m_generation)
-            return;
-        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (attempts > 0)
-                answerInput(text, attempts - 1);
-            return;
-        }
-        box->findChild<QLineEdit *>("edtContent")->setText(text);
-        box->accept();
-    });
 }
 
 QTreeWidgetItem *TestKeywordOptions::leaf(QTreeWidget *tree, const QString &group,
@@ -184,7 +150,7 @@ void TestKeywordOptions::guard()
     QFETCH(QString, table);
     QFETCH(int, id);
     QFETCH(QString, message);
-    exec("INSERT INTO Project(ID, Subject, Process) VALUES(1, '扩建', 3)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Process) VALUES(1, '扩建', 3)");
     const QString name = QTest::currentDataTag() == QByteArray("project state 3 in use") ? "签约"
                          : table == "ActionMethod"                                       ? "九"
                          : table == "ContractType"                                       ? "购销"
@@ -226,14 +192,14 @@ void TestKeywordOptions::usedBetweenGuardAndDelete()
     delete writer;
     QCOMPARE(value("SELECT Name FROM ActionImportance WHERE ID=3"), QString("低"));
     QCOMPARE(DeleteKeyword(2, "高", "ActionImportance", &message), TKeywordDeletion::Refused);
-    exec("DELETE FROM Action_1");
+    VERIFY_EXEC("DELETE FROM Action_1");
     QCOMPARE(DeleteKeyword(3, "低", "ActionImportance", &message), TKeywordDeletion::Deleted);
     QCOMPARE(value("SELECT ID FROM ActionImportance ORDER BY ID"), QString("1,2"));
 }
 
 void TestKeywordOptions::newKeywordTakesTheNextID()
 {
-    exec("DELETE FROM Trade");
+    VERIFY_EXEC("DELETE FROM Trade");
     int id = -1;
     QVERIFY(InsertKeyword("Trade", "制造", "", &id));
     QCOMPARE(id, 1);
@@ -292,8 +258,8 @@ void TestKeywordOptions::keywordPage()
     QCOMPARE(model->rowCount(), 3);
 
     // A row the database refuses stays in the grid and keeps its table shown.
-    exec("CREATE TRIGGER refuseName BEFORE INSERT ON ContractType WHEN NEW.Name='坏' "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("CREATE TRIGGER refuseName BEFORE INSERT ON ContractType WHEN NEW.Name='坏' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     child<QToolButton>(&dialog, "tbnKeywordNew")->click();
     QVERIFY(grid->model()->setData(grid->currentIndex(), "坏"));
     tree->setCurrentItem(leaf(tree, "附件", "类型"));
@@ -333,7 +299,7 @@ void TestKeywordOptions::citiesAddRenameDelete()
     auto *cities = child<TListView>(&dialog, "lvwCity");
     QCOMPARE(cities->itemCount(), 3);
 
-    answerInput("廊坊");
+    answerInputBox("廊坊");
     child<QToolButton>(&dialog, "tbnCityNew")->click();
     QCOMPARE(value("SELECT Name FROM City WHERE ID IN (SELECT Child FROM ProvinceCity WHERE "
                    "Parent=2) ORDER BY ID"),
@@ -347,11 +313,11 @@ void TestKeywordOptions::citiesAddRenameDelete()
     QVERIFY(langfang >= 0);
     cities->setItemSelected(langfang, true);
     for (const QString &same : {QString("廊坊"), QString("   ")}) {
-        answerInput(same);
+        answerInputBox(same);
         child<QToolButton>(&dialog, "tbnCityEdit")->click();
         QCOMPARE(value("SELECT Name FROM City WHERE ID=5"), QString("廊坊"));
     }
-    answerInput("廊坊市");
+    answerInputBox("廊坊市");
     child<QToolButton>(&dialog, "tbnCityEdit")->click();
     QCOMPARE(value("SELECT Name FROM City WHERE ID=5"), QString("廊坊市"));
     QCOMPARE(cities->itemText(FindItemIndexByID(5, cities), 0), QString("廊坊市"));

@@ -7,13 +7,14 @@
 #include "data/SystemSettings.h"
 #include "platform/SecretStore.h"
 
+#include "support/MessageCapture.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -44,8 +45,6 @@ private slots:
     void changePassword();
 
 private:
-    void exec(const QString &sql, const QVariantList &values = {});
-    QStringList boxTexts() const;
     std::unique_ptr<TestInstallation> m_installation;
 };
 
@@ -65,23 +64,6 @@ void TestSystemLogin::init()
 void TestSystemLogin::cleanup()
 {
     m_installation.reset();
-}
-
-void TestSystemLogin::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-}
-
-QStringList TestSystemLogin::boxTexts() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::shown())
-        texts.append(box.text);
-    return texts;
 }
 
 void TestSystemLogin::passwordMatches_data()
@@ -150,9 +132,10 @@ void TestSystemLogin::login()
     QFETCH(bool, remember);
     QFETCH(bool, accepted);
     if (stored == QLatin1String("<none>"))
-        exec(QStringLiteral("DELETE FROM SystemPassword"));
+        VERIFY_EXEC(QStringLiteral("DELETE FROM SystemPassword"));
     else if (stored != QLatin1String("<shipped>"))
-        exec(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"), {stored});
+        VERIFY_EXEC(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"),
+                    {stored});
 
     TfrmSystemLogin dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("登录系统......"));
@@ -165,7 +148,7 @@ void TestSystemLogin::login()
 
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
-    QCOMPARE(boxTexts(),
+    QCOMPARE(messages(),
              accepted ? QStringList() : QStringList{SystemPassword::WrongPasswordMessage});
     if (!accepted) {
         QCOMPARE(MessageBox::shown().first().caption, ApplicationTitleText());
@@ -196,15 +179,15 @@ void TestSystemLogin::enterLogsInOnce()
 
 void TestSystemLogin::retryReplacesRefusedText()
 {
-    exec(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"),
-         {SecretStore::hashPassword(QStringLiteral("abc123"))});
+    VERIFY_EXEC(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"),
+                {SecretStore::hashPassword(QStringLiteral("abc123"))});
     TfrmSystemLogin dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("edtPassword"));
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
-    QCOMPARE(boxTexts(), QStringList{SystemPassword::WrongPasswordMessage});
+    QCOMPARE(messages(), QStringList{SystemPassword::WrongPasswordMessage});
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), password);
 
@@ -267,7 +250,7 @@ void TestSystemLogin::automaticLogin()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         return;
     }
-    QTRY_COMPARE(boxTexts(), QStringList{SystemPassword::WrongPasswordMessage});
+    QTRY_COMPARE(messages(), QStringList{SystemPassword::WrongPasswordMessage});
     QVERIFY(dialog.isVisible());
     QVERIFY(password->isEnabled() && autologin->isEnabled());
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("bbnLogin"))->isEnabled());
@@ -305,7 +288,7 @@ void TestSystemLogin::automaticLoginChecksTheStoredPasswordOfItsMoment()
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     } else {
-        QTRY_COMPARE(boxTexts(), QStringList{SystemPassword::WrongPasswordMessage});
+        QTRY_COMPARE(messages(), QStringList{SystemPassword::WrongPasswordMessage});
         QVERIFY(dialog.isVisible());
     }
 }
@@ -328,7 +311,7 @@ void TestSystemLogin::databaseErrorKeepsTheDialog()
     QFETCH(QString, fault);
     QFETCH(bool, remember);
     QFETCH(QString, message);
-    exec(fault);
+    VERIFY_EXEC(fault);
     TfrmSystemLogin dialog;
     dialog.show();
     dialog.findChild<QCheckBox *>(QStringLiteral("cbxAutologin"))->setChecked(remember);
@@ -383,10 +366,10 @@ void TestSystemLogin::changePassword()
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
     if (setup == QLatin1String("no row"))
-        exec(QStringLiteral("DELETE FROM SystemPassword"));
+        VERIFY_EXEC(QStringLiteral("DELETE FROM SystemPassword"));
     if (setup == QLatin1String("write fails"))
-        exec(QStringLiteral("CREATE TRIGGER NoChange BEFORE UPDATE ON SystemPassword BEGIN "
-                            "SELECT RAISE(ABORT, 'read only'); END"));
+        VERIFY_EXEC(QStringLiteral("CREATE TRIGGER NoChange BEFORE UPDATE ON SystemPassword BEGIN "
+                                   "SELECT RAISE(ABORT, 'read only'); END"));
     QVERIFY(StoreAutoLogin(oldPassword)); // remembered with the old password
 
     TfrmChangeSystemPassword dialog;

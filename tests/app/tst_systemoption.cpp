@@ -11,7 +11,10 @@
 #include "data/SystemSettings.h"
 #include "platform/SecretStore.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
 #include "support/SmtpTestServer.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -69,7 +72,6 @@ private slots:
     void openerSelectsItsPage();
 
 private:
-    void exec(const QString &sql, const QVariantList &values = {});
     QStringList dump(const QString &table);
     QString value(const QString &sql);
     template <typename T> T *find(QWidget *dialog, const char *name)
@@ -79,7 +81,6 @@ private:
             qWarning("no control %s", name);
         return control;
     }
-    QStringList boxTexts() const;
 
     std::unique_ptr<TestInstallation> m_installation;
     QTemporaryDir m_userSettings; // this machine's settings, away from the user's own
@@ -142,15 +143,6 @@ void TestSystemOption::cleanup()
     m_installation.reset();
 }
 
-void TestSystemOption::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.prepare(sql);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-}
-
 QStringList TestSystemOption::dump(const QString &table)
 {
     QStringList rows;
@@ -172,14 +164,6 @@ QString TestSystemOption::value(const QString &sql)
     if (!query.exec(sql) || !query.next())
         return QStringLiteral("<none>");
     return query.value(0).toString();
-}
-
-QStringList TestSystemOption::boxTexts() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::shown())
-        texts << box.text;
-    return texts;
 }
 
 void TestSystemOption::portFollowsCheckBox_data()
@@ -224,7 +208,7 @@ void TestSystemOption::portFollowsCheckBox()
     QFETCH(QString, stored);
     QFETCH(QString, action);
     QFETCH(QString, typed);
-    exec("UPDATE EmailAddress SET Port = ?", {stored.toInt()});
+    VERIFY_EXEC("UPDATE EmailAddress SET Port = ?", {stored.toInt()});
     TfrmSystemOption dialog;
     dialog.show();
     auto *port = find<QLineEdit>(&dialog, "edtPort");
@@ -361,7 +345,7 @@ void TestSystemOption::okSavesEveryPage()
     // Enter in a field is OK.
     QTest::keyClick(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), Qt::Key_Return);
 
-    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(boxTexts().join('\n')));
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(messages().join('\n')));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(Settings.AHSuspendedWindowWidth, 300);
     QCOMPARE(value("SELECT SMTPServerName || '|' || SMTPServerUser || '|' || UserName || '|' || "
@@ -446,8 +430,8 @@ void TestSystemOption::passwordsStoredEncrypted()
 
 void TestSystemOption::olderPlainPasswordShownAsItIs()
 {
-    exec("UPDATE EmailAddress SET SMTPServerPassword = 'old-plain'");
-    exec("UPDATE ShortMessageSettings SET Password_1 = 'old-gateway' WHERE ID = 1");
+    VERIFY_EXEC("UPDATE EmailAddress SET SMTPServerPassword = 'old-plain'");
+    VERIFY_EXEC("UPDATE ShortMessageSettings SET Password_1 = 'old-gateway' WHERE ID = 1");
     TfrmSystemOption dialog;
     QCOMPARE(find<QLineEdit>(&dialog, "edtSMTPServerPassword")->text(),
              QStringLiteral("old-plain"));
@@ -473,13 +457,13 @@ void TestSystemOption::failedStepKeepsTheDialogOpen()
 {
     QFETCH(QString, port);
     QFETCH(bool, refuseSettings);
-    exec("DELETE FROM SystemSettings");
-    exec("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '0'), "
-         "(4, 'AHAutosuspend', '0'), (6, 'AHSuspendedWindowWidth', '180'), "
-         "(11, 'AHAutologinPassword', 'x')");
+    VERIFY_EXEC("DELETE FROM SystemSettings");
+    VERIFY_EXEC("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '0'), "
+                "(4, 'AHAutosuspend', '0'), (6, 'AHSuspendedWindowWidth', '180'), "
+                "(11, 'AHAutologinPassword', 'x')");
     if (refuseSettings)
-        exec("CREATE TRIGGER refuse BEFORE INSERT ON SystemSettings WHEN NEW.ID = 7 "
-             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+        VERIFY_EXEC("CREATE TRIGGER refuse BEFORE INSERT ON SystemSettings WHEN NEW.ID = 7 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
     const QStringList settingsBefore = dump("SystemSettings");
     const QStringList faxBefore = dump("FaxSettings");
 
@@ -507,8 +491,9 @@ void TestSystemOption::failedStepKeepsTheDialogOpen()
 
 void TestSystemOption::suspendControlsFollowTheCheckBox()
 {
-    exec("INSERT OR REPLACE INTO SystemSettings (ID, Name, Value_1) VALUES (4, 'AHAutosuspend', "
-         "'0')");
+    VERIFY_EXEC(
+        "INSERT OR REPLACE INTO SystemSettings (ID, Name, Value_1) VALUES (4, 'AHAutosuspend', "
+        "'0')");
     TfrmSystemOption dialog;
     dialog.SelectPage(opAutoHide);
     dialog.show();
@@ -535,10 +520,10 @@ void TestSystemOption::suspendControlsFollowTheCheckBox()
 
 void TestSystemOption::missingRowsShowWhatTheProgramRunsWith()
 {
-    exec("DELETE FROM SystemSettings");
-    exec("DELETE FROM EmailAddress");
-    exec("DELETE FROM ShortMessageSettings");
-    exec("DELETE FROM FaxSettings");
+    VERIFY_EXEC("DELETE FROM SystemSettings");
+    VERIFY_EXEC("DELETE FROM EmailAddress");
+    VERIFY_EXEC("DELETE FROM ShortMessageSettings");
+    VERIFY_EXEC("DELETE FROM FaxSettings");
     TfrmSystemOption dialog;
     dialog.show();
     for (const char *name : {"cbxAutologin", "cbxAutohide", "cbxShowIcon", "cbxAutosuspend"})
@@ -716,7 +701,7 @@ void TestSystemOption::openerSelectsItsPage()
     QString caption;
     bool modal = false;
     // Read while the dialog runs, then cancelled.
-    QTimer::singleShot(0, this, [&] {
+    whenModal([&](QWidget *) {
         QVERIFY(frmSystemOption);
         shownPage = frmSystemOption->currentPage();
         caption =

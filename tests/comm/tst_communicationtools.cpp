@@ -14,6 +14,8 @@
 #include "platform/GbkText.h"
 #include "platform/SecretStore.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -25,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>
@@ -70,7 +71,6 @@ private slots:
     void senderWindowsStayUsableWhileTheCentreIsOpen();
 
 private:
-    void exec(const QString &sql, const QVariantList &values = {});
     QString writeFile(const QString &name, const QByteArray &bytes);
     // An e-mail account at a local server that accepts and never greets, so a batch
     // stays under way.
@@ -80,6 +80,7 @@ private:
                                        const QStringList &corrMen);
     QAction *action(const char *name) const;
 
+    QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmCommunicationTools> m_window;
@@ -104,11 +105,15 @@ void TestCommunicationTools::init()
     m_module = std::make_unique<TDataModuleResourceData>();
     DataModuleResourceData = m_module.get();
     m_module->DataModuleCreate();
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name, Fax) VALUES(1, '甲公司', '010-6543 2100'), "
-                        "(12, '乙公司', ' 021-1234567 ')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email, MobileTelephone, Fax) "
-                        "VALUES(12, '王五', 1, ' wang@example.cn ', '139-1234-5678 ', ''), "
-                        "(13, '赵六', 12, '@example.cn', '1391234567', '65 43 21')"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral("INSERT INTO Customer(ID, Name, Fax) VALUES(1, '甲公司', '010-6543 2100'), "
+                       "(12, '乙公司', ' 021-1234567 ')"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email, MobileTelephone, Fax) "
+                       "VALUES(12, '王五', 1, ' wang@example.cn ', '139-1234-5678 ', ''), "
+                       "(13, '赵六', 12, '@example.cn', '1391234567', '65 43 21')"));
     MessageBox::setHeadless(true);
     MessageBox::clearShown();
 }
@@ -130,20 +135,12 @@ void TestCommunicationTools::cleanup()
     m_installation.reset();
 }
 
-void TestCommunicationTools::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(m_module->ADOConnection_Main.database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
-
 void TestCommunicationTools::setSilentAccount(quint16 port)
 {
-    exec(QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', Port=?, "
-                        "UserEmail='sales@telmar.test' WHERE ID=1"),
-         {port});
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', Port=?, "
+                               "UserEmail='sales@telmar.test' WHERE ID=1"),
+                {port});
 }
 
 QString TestCommunicationTools::writeFile(const QString &name, const QByteArray &bytes)
@@ -349,7 +346,7 @@ void TestCommunicationTools::noUsableAddressOpensNoSender()
     QFETCH(int, channel);
     QFETCH(QString, command);
     QFETCH(int, column);
-    exec(QStringLiteral("UPDATE CorrMan SET Fax='12-34' WHERE ID=13"));
+    VERIFY_EXEC(mainDatabase(), QStringLiteral("UPDATE CorrMan SET Fax='12-34' WHERE ID=13"));
     TfrmCommunicationTools *window = openWindow(channel, {}, {"13"});
     window->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))->setText("报价");
     const QString cover = m_installation->path() + QStringLiteral("FaxCover.txt");
@@ -406,7 +403,8 @@ void TestCommunicationTools::emailJobs()
 
 void TestCommunicationTools::shortMessageJobs()
 {
-    exec(QStringLiteral("UPDATE ShortMessageSettings SET Name='小王' WHERE ID=1"));
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("UPDATE ShortMessageSettings SET Name='小王' WHERE ID=1"));
     TfrmCommunicationTools *window = openWindow(1, {}, {"12", "13"});
     window->memShortMessage->setPlainText(QStringLiteral("  今晚开会  "));
     auto *signature = action("acnShortMessageSignature");
@@ -517,10 +515,7 @@ void TestCommunicationTools::openersRunTheCentreModally()
     // the centre still belongs to the main window and blocks it.
     QMainWindow mainWindow;
     QString seen;
-    QTimer::singleShot(0, this, [&] {
-        auto *window = qobject_cast<TfrmCommunicationTools *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
+    whenModal<TfrmCommunicationTools>([&](TfrmCommunicationTools *window) {
         seen = window->windowTitle() + QLatin1Char(' ') +
                QString::number(window->currentChannel()) + QLatin1Char(' ') +
                QString::number(window->ListView1->itemCount()) +
@@ -564,10 +559,7 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     sender.show();
     RegisterCommunicationCommands();
     bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *window = qobject_cast<TfrmCommunicationTools *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
+    whenModal<TfrmCommunicationTools>([&](TfrmCommunicationTools *window) {
         ran = true;
         window->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
     });

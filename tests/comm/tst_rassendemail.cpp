@@ -5,6 +5,7 @@
 #include "platform/SecretStore.h"
 
 #include "support/SmtpTestServer.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QJsonArray>
@@ -84,13 +85,13 @@ private slots:
     void stopEndsAStalledConnection();
 
 private:
-    void exec(const QString &sql, const QVariantList &values = {});
     void setAccount(const QString &server, int port);
     // Runs the batch until the cancel button has become the close button.
     void runBatch(TfrmRasSendEmail *window);
     QStringList recorded(); // "Customer CorrMan Method Subject" per activity row
     QString writeFile(const QString &name, const QByteArray &content);
 
+    QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<SmtpTestServer> m_server;
@@ -105,8 +106,11 @@ void TestRasSendEmail::init()
     m_module = std::make_unique<TDataModuleResourceData>();
     DataModuleResourceData = m_module.get();
     m_module->DataModuleCreate();
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 2)"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')"));
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 2)"));
     m_server = std::make_unique<SmtpTestServer>();
 }
 
@@ -118,21 +122,13 @@ void TestRasSendEmail::cleanup()
     m_installation.reset();
 }
 
-void TestRasSendEmail::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(m_module->ADOConnection_Main.database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
-
 void TestRasSendEmail::setAccount(const QString &server, int port)
 {
-    exec(QStringLiteral("UPDATE EmailAddress SET SMTPServerName=?, SMTPServerUser=?, "
-                        "SMTPServerPassword=?, UserName=?, Port=?, UserEmail=? WHERE ID=1"),
-         {server, QStringLiteral("telmar"), SecretStore::encrypt(QStringLiteral("secret")),
-          QStringLiteral("王经理"), port, QStringLiteral("sales@telmar.test")});
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("UPDATE EmailAddress SET SMTPServerName=?, SMTPServerUser=?, "
+                               "SMTPServerPassword=?, UserName=?, Port=?, UserEmail=? WHERE ID=1"),
+                {server, QStringLiteral("telmar"), SecretStore::encrypt(QStringLiteral("secret")),
+                 QStringLiteral("王经理"), port, QStringLiteral("sales@telmar.test")});
 }
 
 void TestRasSendEmail::runBatch(TfrmRasSendEmail *window)
@@ -408,8 +404,8 @@ void TestRasSendEmail::aFailedRecordLeavesTheJobSent()
 {
     QVERIFY2(m_server->start(), qPrintable(m_server->errorText()));
     setAccount(QStringLiteral("127.0.0.1"), m_server->port());
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    VERIFY_EXEC(mainDatabase(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
     window->JobList << job(rcCustomer, 1, "a@example.test") << job(rcCustomer, 2, "b@example.test");
     runBatch(window);
@@ -426,10 +422,10 @@ void TestRasSendEmail::lineBreaksNeverReachTheHeaders()
 {
     QVERIFY2(m_server->start(), qPrintable(m_server->errorText()));
     setAccount(QStringLiteral("127.0.0.1"), m_server->port());
-    exec(QStringLiteral("UPDATE Customer SET Name=? WHERE ID=1"),
-         {QStringLiteral("甲公司\r\nBcc: spy@example.test")});
-    exec(QStringLiteral("UPDATE EmailAddress SET UserName=? WHERE ID=1"),
-         {QStringLiteral("王\r\n经理")});
+    VERIFY_EXEC(mainDatabase(), QStringLiteral("UPDATE Customer SET Name=? WHERE ID=1"),
+                {QStringLiteral("甲公司\r\nBcc: spy@example.test")});
+    VERIFY_EXEC(mainDatabase(), QStringLiteral("UPDATE EmailAddress SET UserName=? WHERE ID=1"),
+                {QStringLiteral("王\r\n经理")});
     QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
     window->JobList << job(rcCustomer, 1, "a@example.test");
     runBatch(window);

@@ -7,6 +7,7 @@
 #include "data/ResourceData.h"
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -33,15 +34,6 @@ QStringList column(const QTreeWidget *list, int index)
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         texts << list->topLevelItem(row)->text(index);
     return texts;
-}
-
-bool exec(const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec();
 }
 
 struct ActionRow
@@ -144,11 +136,11 @@ void TestRasSendFax::init()
     QVERIFY(m_installation->openDataModule());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
-    QVERIFY(exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')")));
-    QVERIFY(exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(2, '乙公司')")));
-    QVERIFY(exec(QStringLiteral("UPDATE FaxSettings SET StationID='12345', DialPrefix='0', "
-                                "DialAttempts=3, RetryWait=60, ModemInit='ATZ', FaxClass=2, "
-                                "FaxVelocity=1 WHERE ID=1")));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(2, '乙公司')"));
+    VERIFY_EXEC(QStringLiteral("UPDATE FaxSettings SET StationID='12345', DialPrefix='0', "
+                               "DialAttempts=3, RetryWait=60, ModemInit='ATZ', FaxClass=2, "
+                               "FaxVelocity=1 WHERE ID=1"));
     QVERIFY(GbkText::writeFile(ProgramFolder::file(QStringLiteral("FaxCover.txt")), CoverText));
 }
 
@@ -211,9 +203,9 @@ void TestRasSendFax::efaxArguments()
     QFETCH(QString, classOption);
     QFETCH(QString, caps);
 
-    QVERIFY(exec(QStringLiteral("UPDATE FaxSettings SET FaxClass=?, FaxVelocity=?, "
-                                "ModemInit=' atz&f ', StationID=' 12345 '"),
-                 {faxClass, velocity}));
+    VERIFY_EXEC(QStringLiteral("UPDATE FaxSettings SET FaxClass=?, FaxVelocity=?, "
+                               "ModemInit=' atz&f ', StationID=' 12345 '"),
+                {faxClass, velocity});
     const FaxModemSettings settings = ReadFaxModemSettings(dmeDatabase->ADOConnection1());
     const QStringList arguments = EfaxArguments(settings, QStringLiteral("/dev/ttyS0"),
                                                 QStringLiteral("0123"), {"a.tif", "b.tif"});

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/InstallSettings.h"
 #include "platform/SecretStore.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QLabel>
@@ -25,15 +26,6 @@ QStringList column(const QTreeWidget *list, int index)
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         texts << list->topLevelItem(row)->text(index);
     return texts;
-}
-
-bool exec(const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec();
 }
 
 } // namespace
@@ -86,8 +78,8 @@ void TestRasSendShortMessage::init()
         ini.setValue(QStringLiteral("ShortMessage"), QLatin1String(key), m_server.host());
     QVERIFY(ini.save(InstallSettings::filePath()));
 
-    QVERIFY(exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')")));
-    QVERIFY(exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1)")));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1)"));
 }
 
 void TestRasSendShortMessage::cleanup()
@@ -106,9 +98,9 @@ void TestRasSendShortMessage::setAccount(int isp, const QString &login, const QS
 void TestRasSendShortMessage::setStoredAccount(int isp, const QString &login,
                                                const QString &storedPassword, int isDefault)
 {
-    QVERIFY(exec(QStringLiteral("UPDATE ShortMessageSettings SET ISP=?, Login=?, Password_1=?, "
-                                "\"Default\"=? WHERE ID=1"),
-                 {isp, login, storedPassword, isDefault}));
+    VERIFY_EXEC(QStringLiteral("UPDATE ShortMessageSettings SET ISP=?, Login=?, Password_1=?, "
+                               "\"Default\"=? WHERE ID=1"),
+                {isp, login, storedPassword, isDefault});
 }
 
 TfrmRasSendShortMessage *TestRasSendShortMessage::runBatch(const QList<TShortMessageItem> &jobs)

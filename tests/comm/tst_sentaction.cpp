@@ -5,6 +5,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/StatementCache.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -27,7 +28,6 @@ private slots:
 
 private:
     QSqlDatabase db() const { return m_installation->dataModule()->ADOConnection1(); }
-    void exec(const QString &sql);
     int count(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -38,19 +38,13 @@ void TestSentAction::init()
     QVERIFY(m_installation->isValid());
     QVERIFY(m_installation->openDataModule());
     Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:20:30")));
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(7, '甲公司')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 7)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(7, '甲公司')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 7)"));
 }
 
 void TestSentAction::cleanup()
 {
     m_installation.reset();
-}
-
-void TestSentAction::exec(const QString &sql)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 int TestSentAction::count(const QString &sql)
@@ -123,12 +117,12 @@ void TestSentAction::recordsTheRecipient()
 // An activity deleted after it was given its ID leaves that ID unused for good.
 void TestSentAction::takesAnIdNeverGiven()
 {
-    exec(QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(40, 'x')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(40, 'x')"));
     const SentMessage message{rcCustomer,          7,
                               QStringLiteral("a"), {},
                               pamShortMessage,     QStringLiteral("成功发送手机短消息")};
     QVERIFY(RecordSentAction(db(), message));
-    exec(QStringLiteral("DELETE FROM Action_1 WHERE ID=41"));
+    VERIFY_EXEC(QStringLiteral("DELETE FROM Action_1 WHERE ID=41"));
     QVERIFY(RecordSentAction(db(), message));
     QCOMPARE(count(QStringLiteral("SELECT MAX(ID) FROM Action_1")), 42);
     QCOMPARE(count(QStringLiteral("SELECT Method FROM Action_1 WHERE ID=42")), 6);
@@ -136,15 +130,15 @@ void TestSentAction::takesAnIdNeverGiven()
 
 void TestSentAction::aFailedInsertLeavesNothing()
 {
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    VERIFY_EXEC(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Action_1 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const Result recorded = RecordSentAction(
         db(), SentMessage{rcCustomer, 7, QStringLiteral("a"), {}, pamEmail, QStringLiteral("x")});
     QVERIFY(!recorded);
     QVERIFY(recorded.error().contains(QStringLiteral("refused")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IdHighWater WHERE TableName='Action_1'")),
              0);
-    exec(QStringLiteral("DROP TRIGGER refuse"));
+    VERIFY_EXEC(QStringLiteral("DROP TRIGGER refuse"));
     QVERIFY(RecordSentAction(
         db(), SentMessage{rcCustomer, 7, QStringLiteral("a"), {}, pamEmail, QStringLiteral("x")}));
     QCOMPARE(count(QStringLiteral("SELECT MAX(ID) FROM Action_1")), 1);

@@ -7,6 +7,7 @@
 #include "platform/GbkText.h"
 #include "platform/SqliteDirect.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -34,7 +35,6 @@ private slots:
     void loadersReadFoldersAndTemplates();
 
 private:
-    void exec(const QString &sql);
     void writeIni(const QString &text);
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -44,12 +44,14 @@ void TestTemplateCommon::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
-    exec(QStringLiteral("INSERT INTO City(ID, Name) VALUES(2, '杭州')"));
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name, Type, Trade, Province, City, Telephone) "
-                        "VALUES(1, '华达公司', 1, 1, 1, 2, '  '), "
-                        "(2, '<%客户城市%>华达', 1, 1, 1, 2, '')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Title, Department, Rank, Email) "
-                        "VALUES(1, '张三', 1, 1, 1, 1, 'zs@example.com')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO City(ID, Name) VALUES(2, '杭州')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Customer(ID, Name, Type, Trade, Province, City, Telephone) "
+                       "VALUES(1, '华达公司', 1, 1, 1, 2, '  '), "
+                       "(2, '<%客户城市%>华达', 1, 1, 1, 2, '')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Title, Department, Rank, Email) "
+                       "VALUES(1, '张三', 1, 1, 1, 1, 'zs@example.com')"));
     writeIni(QStringLiteral("[Definition]\r\n"
                             "客户名称=Customer.Name\r\n"
                             "客户电话=Customer.Telephone\r\n"
@@ -66,12 +68,6 @@ void TestTemplateCommon::init()
 void TestTemplateCommon::cleanup()
 {
     m_installation.reset();
-}
-
-void TestTemplateCommon::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 void TestTemplateCommon::writeIni(const QString &text)

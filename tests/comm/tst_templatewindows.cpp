@@ -14,16 +14,16 @@
 #include "platform/DateTimeText.h"
 #include "records/RelatedDataPromptWindow.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -50,7 +50,6 @@ private slots:
     void editorStoresTheChosenTemplate();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
     void openDialog(bool saveMode, int mask);
     template <typename T> T *child(const char *name) const
@@ -69,7 +68,6 @@ private:
     void typeName(const QString &text);
     QString lastMessage() const;
     QString templateFile(const QString &name) const;
-    void onModal(std::function<void(QDialog *)> body, int attempts = 200);
 
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TfrmTemplateOpen> m_dialog;
@@ -87,8 +85,9 @@ void TestTemplateWindows::init()
     MessageBox::setHeadless(true); // drops an answer a test left unused
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
-    exec("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '客户问候', 0), (2, '通知', 0), "
-         "(3, '短信夹', 1), (4, '传真夹', 2)");
+    VERIFY_EXEC(
+        "INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '客户问候', 0), (2, '通知', 0), "
+        "(3, '短信夹', 1), (4, '传真夹', 2)");
     const QString folder = TemplateStore::folder();
     QString rows =
         QStringLiteral("INSERT INTO Vastrel(ID, Name, ClassID, Path, Remark, CreatedTime) VALUES"
@@ -98,7 +97,7 @@ void TestTemplateWindows::init()
                        "(4, '短信', 3, 'DIR200401011203', '', '2004-01-01 12:03:00'), "
                        "(5, '传真封面', 4, 'DIR200401011204', '', '2004-01-01 12:04:00'), "
                        "(6, '新年问候', 2, 'DIR200401011205', '', '2004-01-01 12:05:00')");
-    exec(rows.replace(QStringLiteral("DIR"), folder));
+    VERIFY_EXEC(rows.replace(QStringLiteral("DIR"), folder));
     for (int i = 0; i < 6; ++i) {
         QFile file(folder + QStringLiteral("20040101120%1").arg(i));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -116,12 +115,6 @@ void TestTemplateWindows::cleanup()
     RecordPickers::setPicker(TPickerKind::Template, {});
     Clock::reset();
     m_installation.reset();
-}
-
-void TestTemplateWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 int TestTemplateWindows::count(const QString &sql)
@@ -183,20 +176,6 @@ QString TestTemplateWindows::lastMessage() const
 QString TestTemplateWindows::templateFile(const QString &name) const
 {
     return TemplateStore::folder() + name;
-}
-
-void TestTemplateWindows::onModal(std::function<void(QDialog *)> body, int attempts)
-{
-    // Waits for the dialog to come up: a modal dialog nobody answers would hang the run.
-    QTimer::singleShot(5, this, [this, body = std::move(body), attempts]() mutable {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onModal(std::move(body), attempts - 1);
-            return;
-        }
-        body(dialog);
-    });
 }
 
 void TestTemplateWindows::allowedTypes_data()
@@ -399,9 +378,9 @@ void TestTemplateWindows::noEmptyTemplateNoRow()
 
 void TestTemplateWindows::storedPathsResolveInsideTheTemplateFolder()
 {
-    exec("UPDATE Vastrel SET Path = 'C:\\Telmar\\Template\\200401011200' WHERE ID = 1");
-    exec("UPDATE Vastrel SET Path = '/etc/' WHERE ID = 2");
-    exec("UPDATE Vastrel SET Path = '../Template/NullTemplate' WHERE ID = 3");
+    VERIFY_EXEC("UPDATE Vastrel SET Path = 'C:\\Telmar\\Template\\200401011200' WHERE ID = 1");
+    VERIFY_EXEC("UPDATE Vastrel SET Path = '/etc/' WHERE ID = 2");
+    VERIFY_EXEC("UPDATE Vastrel SET Path = '../Template/NullTemplate' WHERE ID = 3");
     openDialog(false, 1);
     chooseLocation(QStringLiteral("客户问候"));
     for (const QString &refused : {QStringLiteral("生日"), QStringLiteral("节日")}) {
@@ -419,12 +398,13 @@ void TestTemplateWindows::storedPathsResolveInsideTheTemplateFolder()
 
 void TestTemplateWindows::failedWritesLeaveTheListsUnchanged()
 {
-    exec("CREATE TRIGGER refuseRename BEFORE UPDATE ON Vastrel BEGIN SELECT RAISE(ABORT, 'no'); "
-         "END");
-    exec("CREATE TRIGGER refuseFolderDelete BEFORE DELETE ON ActionTClass "
-         "BEGIN SELECT RAISE(ABORT, 'no'); END");
-    exec("CREATE TRIGGER refuseFolder BEFORE INSERT ON ActionTClass "
-         "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    VERIFY_EXEC(
+        "CREATE TRIGGER refuseRename BEFORE UPDATE ON Vastrel BEGIN SELECT RAISE(ABORT, 'no'); "
+        "END");
+    VERIFY_EXEC("CREATE TRIGGER refuseFolderDelete BEFORE DELETE ON ActionTClass "
+                "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    VERIFY_EXEC("CREATE TRIGGER refuseFolder BEFORE INSERT ON ActionTClass "
+                "BEGIN SELECT RAISE(ABORT, 'no'); END");
     openDialog(false, 7);
 
     child<QToolButton>("tbnNewFolder")->click();
@@ -516,7 +496,7 @@ void TestTemplateWindows::editorStoresTheChosenTemplate()
     methods->setCurrentIndex(email);
     emit methods->activated(email);
     editor->findChild<QCheckBox *>("cbxUseTemplate")->click();
-    onModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("frmVastrelLookForList"));
         dialog->findChild<QComboBox *>("cbxSearchText")->setEditText(QStringLiteral("节"));
         dialog->findChild<QPushButton *>("btnFind")->click();

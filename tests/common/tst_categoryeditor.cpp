@@ -4,6 +4,9 @@
 
 #include "data/ResourceData.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QHeaderView>
@@ -13,7 +16,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QtTest>
 
 class TestCategoryEditor : public QObject
@@ -38,9 +40,8 @@ private slots:
 
 private:
     void setUpProductTypes(TfrmInfoTypeProperty &dialog);
-    void exec(const QString &sql);
     QStringList names();
-    QStringList messages();
+    QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
@@ -53,8 +54,10 @@ void TestCategoryEditor::init()
     QVERIFY(m_installation->isValid());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
-    exec(QStringLiteral(
-        "INSERT INTO ProductType(ID, Name) VALUES(1, '电器'), (2, '食品'), (3, '图书')"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral(
+            "INSERT INTO ProductType(ID, Name) VALUES(1, '电器'), (2, '食品'), (3, '图书')"));
 }
 
 void TestCategoryEditor::cleanup()
@@ -72,12 +75,6 @@ void TestCategoryEditor::setUpProductTypes(TfrmInfoTypeProperty &dialog)
                  &m_module->ADOQuery_ProductType);
 }
 
-void TestCategoryEditor::exec(const QString &sql)
-{
-    QSqlQuery query(m_module->ADOConnection_Main.database());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
-}
-
 QStringList TestCategoryEditor::names()
 {
     QSqlQuery query(m_module->ADOConnection_Main.database());
@@ -86,15 +83,6 @@ QStringList TestCategoryEditor::names()
     while (query.next())
         result.append(query.value(0).toString());
     return result;
-}
-
-QStringList TestCategoryEditor::messages()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    MessageBox::clearShown();
-    return texts;
 }
 
 void TestCategoryEditor::dialogTexts()
@@ -163,7 +151,7 @@ void TestCategoryEditor::saveButtons()
     auto *edit = dialog.findChild<QLineEdit *>("edtName");
     edit->setText(typed);
     dialog.findChild<QPushButton *>(button)->click();
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QCOMPARE(names(), stored);
     QCOMPARE(accepted.count(), closed ? 1 : 0);
     QCOMPARE(edit->text(), left);
@@ -181,8 +169,9 @@ void TestCategoryEditor::saveRefusedByTheDatabase_data()
 void TestCategoryEditor::saveRefusedByTheDatabase()
 {
     QFETCH(QString, button);
-    exec(QStringLiteral("CREATE TEMP TRIGGER refuseType BEFORE INSERT ON main.ProductType "
-                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("CREATE TEMP TRIGGER refuseType BEFORE INSERT ON main.ProductType "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     TfrmInfoTypeProperty dialog;
     setUpProductTypes(dialog);
     dialog.show();
@@ -223,15 +212,17 @@ void TestCategoryEditor::deleteCategory()
     QFETCH(int, answer);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, stored);
-    exec(QStringLiteral(
-        "INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '电视')"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral(
+            "INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '电视')"));
     TfrmInfoTypeProperty dialog;
     setUpProductTypes(dialog);
     auto *grid = dialog.findChild<TDBGrid *>("grdType");
     grid->setCurrentIndex(grid->model()->index(row, 1));
     MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
     dialog.findChild<QPushButton *>("btnDelete")->click();
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QCOMPARE(MessageBox::shown().isEmpty(), true);
     QCOMPARE(names(), stored);
     QCOMPARE(m_module->ADOQuery_ProductType.model()->rowCount(), stored.size());
@@ -239,9 +230,7 @@ void TestCategoryEditor::deleteCategory()
 
 void TestCategoryEditor::editTypeTableReturnsTheName()
 {
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TfrmInfoTypeProperty *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    whenModal<TfrmInfoTypeProperty>([](TfrmInfoTypeProperty *dialog) {
         dialog->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("玩具"));
         dialog->findChild<QPushButton *>("btnSaveAndNew")->click();
         dialog->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("文具"));
@@ -278,8 +267,9 @@ void TestCategoryEditor::tableWithItsOwnKeyColumn()
     };
     deleteRow(0);
     deleteRow(1);
-    QCOMPARE(messages(), QStringList({"您确定要删除分类 北京市 吗？", "此分类已经使用，不能删除！",
-                                      "您确定要删除分类 上海市 吗？"}));
+    QCOMPARE(takeMessages(),
+             QStringList({"您确定要删除分类 北京市 吗？", "此分类已经使用，不能删除！",
+                          "您确定要删除分类 上海市 吗？"}));
     QVERIFY(query.exec(QStringLiteral("SELECT CityID, CityName FROM City ORDER BY CityID")));
     QStringList cities;
     while (query.next())
@@ -352,9 +342,10 @@ void TestCategoryEditor::gridTitleSort()
     QCOMPARE(grid.title(1), QStringLiteral("Name"));
 
     // The sort covers the records not fetched yet.
-    exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-        "INSERT INTO ProductType(ID, Name) SELECT i, 'x' || i FROM n"));
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                    "INSERT INTO ProductType(ID, Name) SELECT i, 'x' || i FROM n"));
     QVERIFY(query.open());
     GridTitleSort(&grid, 0);
     QCOMPARE(grid.model()->index(0, 0).data().toInt(), 600);

@@ -6,11 +6,11 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -49,7 +49,6 @@ private slots:
     void fileSizeOf();
 
 private:
-    void exec(const QString &sql);
     static QStringList column(const TListView &list, int column);
     static QList<int> ids(const TListView &list);
     std::unique_ptr<TestInstallation> m_installation;
@@ -95,12 +94,6 @@ void TestListViews::cleanup()
 {
     m_installation.reset();
     Clock::reset();
-}
-
-void TestListViews::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 QStringList TestListViews::column(const TListView &list, int column)
@@ -362,7 +355,7 @@ void TestListViews::mergeFilter()
     QFETCH(QList<int>, listed);
     QCOMPARE(MergeFilter(filter, base), merged);
 
-    exec(
+    VERIFY_EXEC(
         QStringLiteral("INSERT INTO Customer(ID, Name, Type) VALUES(1, '北京', 1), (2, '上海', 2), "
                        "(3, '南京', 2)"));
     TListView list;
@@ -375,8 +368,8 @@ void TestListViews::mergeFilter()
 
 void TestListViews::fillFromSQL()
 {
-    exec(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(2, '制造')"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Trade(ID, Name) VALUES(2, '制造')"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Customer(ID, Name, Type, Trade, Area, Status, Telephone, CreatedTime, "
         "UpdatedTime) "
         "VALUES(7, ' 北京公司 ', 1, 2, 1, '有效', '  ', '2004-05-06 10:20:30', NULL), "
@@ -397,7 +390,7 @@ void TestListViews::fillFromSQL()
 
     // A record of a caption and an ID shows no sub items; a boolean reads True/False.
     TListView flags;
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Main) VALUES(5, '张三', 1)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan(ID, Name, Main) VALUES(5, '张三', 1)"));
     QVERIFY(FillListViewFromSQL(QStringLiteral("SELECT ID, Main FROM CorrMan"), &flags, {dtBoolean},
                                 false));
     QCOMPARE(flags.itemCount(), 1);
@@ -445,7 +438,7 @@ void TestListViews::fillFromSQLError()
     QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT 'x' AS Name"), &list, {dtString}, false));
     QCOMPARE(ids(list), QList<int>({1}));
     // The shared query still serves the next fill.
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(3, 'x')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(3, 'x')"));
     QVERIFY(FillListViewFromSQL(QStringLiteral("SELECT Name, ID FROM Customer"), &list, {dtString},
                                 false));
     QCOMPARE(ids(list), QList<int>({1, 3}));
@@ -462,8 +455,9 @@ void TestListViews::fillStopsOnStepError()
 {
     // The third row cannot be computed: its step fails after two rows were read.
     QFETCH(QVariantList, boundValues);
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙'), (3, '丙'), "
-                        "(4, '丁')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙'), (3, '丙'), "
+                       "(4, '丁')"));
     TListView list;
     const Result filled = FillListViewFromSQL(
         QStringLiteral("SELECT Name, ID, CASE WHEN ID=3 THEN abs(-9223372036854775807 - 1) END "
@@ -480,7 +474,7 @@ void TestListViews::fillStopsOnStepError()
 void TestListViews::fillActivityRows()
 {
     // now is 2004-05-06 12:00
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Action_1(ID, Subject, Method, Finished, DoDate, DoTime, WarningSpace) VALUES "
         "(1, '完成的', 1, 1, '2004-05-01 00:00:00', '1899-12-30 09:00:00', 0), "
         "(2, '过期的', 1, 0, '2004-05-06 00:00:00', '1899-12-30 11:59:00', 0), "
@@ -507,9 +501,9 @@ void TestListViews::fillActivityRows()
 
 void TestListViews::fillByIDs()
 {
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司')"));
-    exec(QStringLiteral("INSERT INTO Project(ID, Subject) VALUES(4, '工程')"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Project(ID, Subject) VALUES(4, '工程')"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract) VALUES "
         "(10, '有客户', 1, 100000000, 4, 100000000), "
         "(11, '客户已删', 2, 100000000, 100000000, 100000000)"));

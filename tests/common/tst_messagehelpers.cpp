@@ -8,17 +8,16 @@
 #include "common/ProductInfo.h"
 #include "common/QtTranslations.h"
 
+#include "support/ModalSteps.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
-
-#include <functional>
 
 class TestMessageHelpers : public QObject
 {
@@ -48,12 +47,6 @@ private slots:
 };
 
 namespace {
-
-// Runs the action once the next modal dialog has started its event loop.
-void whenShown(std::function<void()> action)
-{
-    QTimer::singleShot(0, qApp, std::move(action));
-}
 
 // Types each character as a key press with its text (QTest knows few keys by character).
 void typeText(QWidget *widget, const QString &text)
@@ -154,7 +147,7 @@ void TestMessageHelpers::inputText()
     QFETCH(QString, expected);
     QString seenCaption, seenPrompt, seenDefault;
     bool focused = false;
-    whenShown([&] {
+    whenModal([&](QWidget *) {
         QVERIFY(frmMyInputBox && frmMyInputBox->isVisible());
         auto *edit = frmMyInputBox->findChild<QLineEdit *>(QStringLiteral("edtContent"));
         seenCaption = frmMyInputBox->windowTitle();
@@ -336,7 +329,7 @@ void TestMessageHelpers::actionResult()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("活动结果"));
     for (int use = 0; use < 2; ++use) {
         QString memoOnShow = QStringLiteral("not seen");
-        whenShown([&] {
+        whenModal([&](QWidget *) {
             auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
             memoOnShow = memo->toPlainText();
             typeText(memo, QStringLiteral("已电话确认"));
@@ -358,7 +351,7 @@ void TestMessageHelpers::aboutBox()
     TfrmAbout about;
     about.lblProduct->setText(ProductLine());
     about.lblVersion->setText(VersionLine());
-    whenShown([&] {
+    whenModal([&](QWidget *) {
         QCOMPARE(about.windowTitle(), QStringLiteral("关于 ") + ApplicationTitleText());
         about.findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
     });
@@ -386,9 +379,7 @@ void TestMessageHelpers::boxAsWideAsItsCaption()
     MessageBox::setHeadless(false);
     const QString caption = ApplicationTitleText();
     int width = 0;
-    whenShown([&width] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    whenModal<QMessageBox>([&width](QMessageBox *box) {
         width = box->width();
         box->button(QMessageBox::Ok)->click();
     });

@@ -5,6 +5,7 @@
 
 #include "platform/DateTimeText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QComboBox>
@@ -31,7 +32,6 @@ private slots:
     void relatedCombosPersonalContact();
 
 private:
-    void exec(const QString &sql);
     QList<int> matching(const QString &table, const QString &condition,
                         const QVariantList &values = {});
     static QStringList texts(const QComboBox &combo);
@@ -47,12 +47,6 @@ void TestSearchFilters::init()
 void TestSearchFilters::cleanup()
 {
     m_installation.reset();
-}
-
-void TestSearchFilters::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 QList<int> TestSearchFilters::matching(const QString &table, const QString &condition,
@@ -152,9 +146,9 @@ void TestSearchFilters::textFilters()
                                   QStringLiteral("Customer"), QStringLiteral("Name")),
              subSelect);
 
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京'), (2, '南京'), "
-                        "(3, 'O''Brien Ltd'), (4, '上海')"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京'), (2, '南京'), "
+                               "(3, 'O''Brien Ltd'), (4, '上海')"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Action_1(ID, Subject, Customer) VALUES(1, 'a', 1), (2, 'b', 2), "
         "(3, 'c', 3), (4, 'd', 4)"));
     QCOMPARE(matching(QStringLiteral("Customer"), like), customers);
@@ -244,10 +238,10 @@ void TestSearchFilters::dateRange()
     const QString filter =
         BuildDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
     QCOMPARE(filter, expected);
-    exec(QStringLiteral("INSERT INTO Action_1(ID, Subject, DoDate) VALUES "
-                        "(1, 'a', '2004-05-05 23:59:00'), (2, 'b', '2004-05-06 00:00:00'), "
-                        "(3, 'c', '2004-05-06 23:00:00'), (4, 'd', '2004-05-07 12:00:00'), "
-                        "(5, 'e', '2004-05-08 23:59:59'), (6, 'f', '2004-05-09 00:00:00')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Action_1(ID, Subject, DoDate) VALUES "
+                               "(1, 'a', '2004-05-05 23:59:00'), (2, 'b', '2004-05-06 00:00:00'), "
+                               "(3, 'c', '2004-05-06 23:00:00'), (4, 'd', '2004-05-07 12:00:00'), "
+                               "(5, 'e', '2004-05-08 23:59:59'), (6, 'f', '2004-05-09 00:00:00')"));
     QCOMPARE(matching(QStringLiteral("Action_1"), filter), listed);
     const BoundQuery bound =
         BoundDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
@@ -287,12 +281,13 @@ void TestSearchFilters::joinedFilters()
 
 void TestSearchFilters::relatedCombosTwice()
 {
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司'), (2, '上海公司')"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司'), (2, '上海公司')"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 1), "
         "(3, '王五', 2)"));
-    exec(QStringLiteral("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '工程', 1)"));
-    exec(QStringLiteral("INSERT INTO Contract(ID, Subject, Customer) VALUES(1, '合同', 2)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '工程', 1)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Contract(ID, Subject, Customer) VALUES(1, '合同', 2)"));
     QComboBox customers;
     QComboBox contacts;
     QComboBox projects;
@@ -351,12 +346,12 @@ void TestSearchFilters::relatedCombosSelectOwnKind()
     QFETCH(QString, project);
     QFETCH(QString, contract);
     // Contact, project and contract 5 all belong to customer 1.
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司')"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京公司')"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO CorrMan(ID, Name, Customer) VALUES(5, '张三', 1), (6, '李四', 1)"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Project(ID, Subject, Customer) VALUES(5, '工程', 1), (6, '工程二', 1)"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Contract(ID, Subject, Customer) VALUES(5, '合同', 1), (6, '合同二', 1)"));
     QComboBox customers;
     QComboBox contacts;
@@ -382,8 +377,9 @@ void TestSearchFilters::relatedCombosSelectOwnKind()
 
 void TestSearchFilters::relatedCombosPersonalContact()
 {
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 100000000), "
-                        "(2, '李四', 100000000), (3, '王五', 4)"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 100000000), "
+                       "(2, '李四', 100000000), (3, '王五', 4)"));
     QComboBox customers;
     QComboBox contacts;
     customers.addItem(QStringLiteral("北京公司"), 4);

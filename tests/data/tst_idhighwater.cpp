@@ -1,5 +1,7 @@
 #include "data/IdHighWater.h"
 
+#include "support/SqlSteps.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,7 +22,6 @@ private slots:
 
 private:
     int insertNew();
-    bool exec(const QString &sql);
     QSqlDatabase m_db;
     QTemporaryDir m_dir;
 };
@@ -30,9 +31,9 @@ void TestIdHighWater::init()
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ids"));
     m_db.setDatabaseName(m_dir.filePath(QStringLiteral("ids.db")));
     QVERIFY(m_db.open());
-    QVERIFY(exec("CREATE TABLE IdHighWater (TableName TEXT PRIMARY KEY COLLATE NOCASE, "
-                 "LastID INTEGER NOT NULL)"));
-    QVERIFY(exec("CREATE TABLE Customer (ID INTEGER PRIMARY KEY, Name TEXT)"));
+    VERIFY_EXEC(m_db, "CREATE TABLE IdHighWater (TableName TEXT PRIMARY KEY COLLATE NOCASE, "
+                      "LastID INTEGER NOT NULL)");
+    VERIFY_EXEC(m_db, "CREATE TABLE Customer (ID INTEGER PRIMARY KEY, Name TEXT)");
 }
 
 void TestIdHighWater::cleanup()
@@ -41,12 +42,6 @@ void TestIdHighWater::cleanup()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ids"));
     QFile::remove(m_dir.filePath(QStringLiteral("ids.db")));
-}
-
-bool TestIdHighWater::exec(const QString &sql)
-{
-    QSqlQuery query(m_db);
-    return query.exec(sql);
 }
 
 int TestIdHighWater::insertNew()
@@ -78,14 +73,14 @@ void TestIdHighWater::deletedIDsStayGiven()
     QCOMPARE(insertNew(), 1);
     QCOMPARE(insertNew(), 2);
     QCOMPARE(insertNew(), 3);
-    QVERIFY(exec("DELETE FROM Customer WHERE ID=3"));
-    QVERIFY(exec("DELETE FROM Customer WHERE ID=2"));
+    VERIFY_EXEC(m_db, "DELETE FROM Customer WHERE ID=3");
+    VERIFY_EXEC(m_db, "DELETE FROM Customer WHERE ID=2");
     QCOMPARE(insertNew(), 4);
-    QVERIFY(exec("DELETE FROM Customer WHERE ID=4"));
-    QVERIFY(exec("INSERT INTO Customer(ID) VALUES(2)"));
+    VERIFY_EXEC(m_db, "DELETE FROM Customer WHERE ID=4");
+    VERIFY_EXEC(m_db, "INSERT INTO Customer(ID) VALUES(2)");
     QVERIFY(IdHighWater::advance(m_db, QStringLiteral("Customer"), 2));
     QCOMPARE(insertNew(), 5);
-    QVERIFY(exec("DELETE FROM Customer"));
+    VERIFY_EXEC(m_db, "DELETE FROM Customer");
     qint64 largest = 0;
     QVERIFY(
         IdHighWater::largestID(m_db, QStringLiteral("Customer"), QStringLiteral("ID"), &largest));

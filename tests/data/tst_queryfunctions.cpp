@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -30,7 +31,6 @@ private slots:
     void movingArmsOnlyRowsDueLater();
 
 private:
-    void exec(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
 
@@ -38,23 +38,18 @@ void TestQueryFunctions::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec(QStringLiteral(
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Customer(ID, Name, Status, Telephone) VALUES(1, ' 北京公司 ', '有效', '   '), "
         "(2, '', '无效', NULL)"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Main, Personal) VALUES(1, '张三', 1, 0)"));
-    exec(QStringLiteral(
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO CorrMan(ID, Name, Main, Personal) VALUES(1, '张三', 1, 0)"));
+    VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Project(ID, Subject, Process, Status) VALUES(1, '项目', 4, '有效')"));
 }
 
 void TestQueryFunctions::cleanup()
 {
     m_installation.reset();
-}
-
-void TestQueryFunctions::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 void TestQueryFunctions::recordValuesAsRecordByID_data()
@@ -102,8 +97,8 @@ void TestQueryFunctions::recordValuesStatementKept()
     const QString later = QStringLiteral("SELECT Name FROM Later WHERE ID=:ID");
     QVERIFY(!LoadRecordValues(values, later, 1));
     QVERIFY(!LastDataError().isEmpty());
-    exec(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
-    exec(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
+    VERIFY_EXEC(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
     QVERIFY(LoadRecordValues(values, later, 1));
     QCOMPARE(values, QStringList({"后来"}));
     // A kept statement holds no read open between records: another connection's
@@ -133,7 +128,8 @@ void TestQueryFunctions::loadRecordByID()
     QCOMPARE(list, QStringList({"ID=1", "Name=北京公司", "Telephone= ", "Fax= "}));
     QVERIFY(LoadRecordByID(list, QStringLiteral("SELECT * FROM Customer WHERE ID=:ID"), 99));
     QVERIFY(list.isEmpty());
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Remark) VALUES(2, 'a', 'line1\nline2')"));
+    VERIFY_EXEC(
+        QStringLiteral("INSERT INTO CorrMan(ID, Name, Remark) VALUES(2, 'a', 'line1\nline2')"));
     QVERIFY(
         LoadRecordByID(list, QStringLiteral("SELECT Remark, Main FROM CorrMan WHERE ID=:ID"), 2));
     QCOMPARE(list, QStringList({"Remark=line1\nline2", "Main=False"}));
@@ -146,8 +142,8 @@ void TestQueryFunctions::loadRecordByID()
     QCOMPARE(list, QStringList({"Name= "}));
     const QString later = QStringLiteral("SELECT Name FROM Later WHERE ID=:ID");
     QVERIFY(!LoadRecordByID(list, later, 1));
-    exec(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
-    exec(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
+    VERIFY_EXEC(QStringLiteral("CREATE TABLE Later (ID INTEGER PRIMARY KEY, Name TEXT)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Later VALUES(1, '后来')"));
     QVERIFY(LoadRecordByID(list, later, 1));
     QCOMPARE(list, QStringList({"Name=后来"}));
 }
@@ -207,15 +203,15 @@ void TestQueryFunctions::getOrCreateLookupID()
              id); // Jet's comparison
     QCOMPARE(GetMaxID(QStringLiteral("Trade")), 2);
     // A table without the empty-name row gets one with the next ID.
-    exec(QStringLiteral("DELETE FROM Title"));
-    exec(QStringLiteral("INSERT INTO Title(ID, Name) VALUES(5, '先生')"));
+    VERIFY_EXEC(QStringLiteral("DELETE FROM Title"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Title(ID, Name) VALUES(5, '先生')"));
     QCOMPARE(GetOrCreateLookupID(QStringLiteral("Title"), QString()), 6);
     QCOMPARE(GetOrCreateLookupID(QStringLiteral("Title x"), QStringLiteral("a")), -1);
 }
 
 void TestQueryFunctions::getOrCreateCityID()
 {
-    exec(QStringLiteral("INSERT INTO Province(ID, Name) VALUES(2, '广东'), (3, '江苏')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Province(ID, Name) VALUES(2, '广东'), (3, '江苏')"));
     const int city = GetOrCreateCityID(QStringLiteral("O'City"), 2);
     QCOMPARE(city, 2);
     QCOMPARE(GetOrCreateCityID(QStringLiteral("O'City"), 2), city);
@@ -229,7 +225,7 @@ void TestQueryFunctions::getOrCreateCityID()
 
 void TestQueryFunctions::fillers()
 {
-    exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, ' 华南 ')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, ' 华南 ')"));
     QStringList items{QStringLiteral("-- 新建 --")};
     QVERIFY(FillAreaItems(
         [&](const QString &text, int id) { items << QStringLiteral("%1:%2").arg(text).arg(id); }));
@@ -256,7 +252,7 @@ void TestQueryFunctions::columnLoaders()
     QCOMPARE(a, QStringList({" 北京公司 ", ""}));
     QCOMPARE(b, QStringList({"有效", "无效"}));
     QVERIFY(!ContractProductExists(1, 1));
-    exec(QStringLiteral("INSERT INTO ContractProduct(Contract, Product) VALUES(1, 1)"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO ContractProduct(Contract, Product) VALUES(1, 1)"));
     QVERIFY(ContractProductExists(1, 1));
 }
 
@@ -276,9 +272,9 @@ void TestQueryFunctions::statementErrorsAreFalse()
 
 void TestQueryFunctions::movingArmsOnlyRowsDueLater()
 {
-    exec("INSERT INTO Action_1 (ID, DoDate, DoTime, CycFinished, Autoexecuted) VALUES "
-         "(1, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1), "
-         "(2, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1)");
+    VERIFY_EXEC("INSERT INTO Action_1 (ID, DoDate, DoTime, CycFinished, Autoexecuted) VALUES "
+                "(1, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1), "
+                "(2, '2026-12-10 00:00:00', '1899-12-30 10:00:00', 1, 1)");
     Clock::setFixedNow(DateTimeText::parse("2026-12-14 09:00:00"));
     const bool later = UpdateActionDoDate("ID=1", DateTimeText::parse("2026-12-14 00:00:00"));
     const bool earlier = UpdateActionDoDate("ID=2", DateTimeText::parse("2026-12-13 00:00:00"));

@@ -3,9 +3,9 @@
 
 #include "platform/SqlConnection.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QtTest>
@@ -30,7 +30,6 @@ private slots:
     void mainDatabaseNeverGivesAnIDTwice();
 
 private:
-    void exec(ResourceConnection &connection, const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
@@ -41,29 +40,25 @@ void TestResourceData::init()
     QVERIFY(m_installation->isValid());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
-    exec(m_module->ADOConnection_Train,
-         QStringLiteral(
-             "CREATE TABLE SampleStation (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, "
-             "Province TEXT COLLATE NOCASE)"));
-    exec(m_module->ADOConnection_Train,
-         QStringLiteral("INSERT INTO SampleStation VALUES (1, '北京', 'BJ'), (2, '上海', 'SH'), "
-                        "(3, '北京', 'BJ'), "
-                        "(4, ' 天津 ', 'TJ'), (5, 'O''Hare', 'XX')"));
-    exec(m_module->ADOConnection_Train,
-         QStringLiteral(
-             "CREATE TABLE AreaType (TypeID INTEGER PRIMARY KEY, TypeName TEXT COLLATE NOCASE)"));
+    VERIFY_EXEC(m_module->ADOConnection_Train.database(),
+                QStringLiteral(
+                    "CREATE TABLE SampleStation (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, "
+                    "Province TEXT COLLATE NOCASE)"));
+    VERIFY_EXEC(
+        m_module->ADOConnection_Train.database(),
+        QStringLiteral("INSERT INTO SampleStation VALUES (1, '北京', 'BJ'), (2, '上海', 'SH'), "
+                       "(3, '北京', 'BJ'), "
+                       "(4, ' 天津 ', 'TJ'), (5, 'O''Hare', 'XX')"));
+    VERIFY_EXEC(
+        m_module->ADOConnection_Train.database(),
+        QStringLiteral(
+            "CREATE TABLE AreaType (TypeID INTEGER PRIMARY KEY, TypeName TEXT COLLATE NOCASE)"));
 }
 
 void TestResourceData::cleanup()
 {
     m_module.reset();
     m_installation.reset();
-}
-
-void TestResourceData::exec(ResourceConnection &connection, const QString &sql)
-{
-    QSqlQuery query(connection.database());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
 }
 
 void TestResourceData::connectionsOpenOnFirstUse()
@@ -106,8 +101,8 @@ void TestResourceData::closingConnectionsEmptiesTheirDatasets()
     // A restore or data-source switch closes the connections while grids show
     // their datasets: no query may be left running on a closed connection.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
-    exec(m_module->ADOConnection_Main,
-         QStringLiteral("INSERT INTO ProductType(ID, Name) VALUES(1, '软件'), (2, '硬件')"));
+    VERIFY_EXEC(m_module->ADOConnection_Main.database(),
+                QStringLiteral("INSERT INTO ProductType(ID, Name) VALUES(1, '软件'), (2, '硬件')"));
     QVERIFY(m_module->ADOQuery_ProductType.open());
     QVERIFY(m_module->ADOQuery_Temp.open(
         QStringLiteral("select Name from ProductType where ID = ?"), {2}));
@@ -354,9 +349,9 @@ void TestResourceData::addTypeRow()
     QFETCH(QString, message);
     QFETCH(QString, rows);
     ResourceConnection &train = m_module->ADOConnection_Train;
-    exec(train, QStringLiteral("INSERT INTO AreaType VALUES (7, '华东')"));
+    VERIFY_EXEC(train.database(), QStringLiteral("INSERT INTO AreaType VALUES (7, '华东')"));
     if (QTest::currentDataTag() == QByteArray("duplicate in other letter case"))
-        exec(train, QStringLiteral("INSERT INTO AreaType VALUES (9, 'abc')"));
+        VERIFY_EXEC(train.database(), QStringLiteral("INSERT INTO AreaType VALUES (9, 'abc')"));
 
     const ResourceOutcome outcome =
         AddTypeRow(&train, {}, TypeTable{table, nameField, keyField}, name);
@@ -402,14 +397,15 @@ void TestResourceData::mainDatabaseNeverGivesAnIDTwice()
     ResourceConnection &main = m_module->ADOConnection_Main;
     QCOMPARE(NextMaxID(main, QStringLiteral("action_1"), QStringLiteral("id")), 1);
     QCOMPARE(NextMaxID(main, QStringLiteral("Action_1"), QStringLiteral("ID")), 2);
-    exec(main, QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(2, 'x')"));
-    exec(main, QStringLiteral("DELETE FROM Action_1"));
+    VERIFY_EXEC(main.database(),
+                QStringLiteral("INSERT INTO Action_1(ID, Subject) VALUES(2, 'x')"));
+    VERIFY_EXEC(main.database(), QStringLiteral("DELETE FROM Action_1"));
     QCOMPARE(NextMaxID(main, QStringLiteral("Action_1"), QStringLiteral("ID")), 3);
 
     const TypeTable productTypes{QStringLiteral("ProductType"), QStringLiteral("Name")};
     QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("软件")));
     QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("硬件")));
-    exec(main, QStringLiteral("DELETE FROM ProductType WHERE ID=2"));
+    VERIFY_EXEC(main.database(), QStringLiteral("DELETE FROM ProductType WHERE ID=2"));
     QVERIFY(AddTypeRow(&main, {}, productTypes, QStringLiteral("服务")));
     QSqlQuery query(main.database());
     QVERIFY(query.exec(QStringLiteral("SELECT group_concat(ID || ':' || Name, '|') FROM "

@@ -4,10 +4,9 @@
 #include "data/DataModule.h"
 #include "platform/GbkText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,7 +27,6 @@ private slots:
     void refusals();
 
 private:
-    void exec(const QString &sql);
     QByteArray exported(TRecordKind kind, const QStringList &ids, const QList<int> &fields);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -39,27 +37,22 @@ void TestExportRun::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec("INSERT INTO Trade (ID, Name) VALUES (2, '电子')");
-    exec("INSERT INTO CustomerType (ID, Name) VALUES (2, '重点客户')");
-    exec("INSERT INTO Area (ID, Name) VALUES (2, '华东')");
-    exec("INSERT INTO Province (ID, Name) VALUES (2, '浙江')");
-    exec("INSERT INTO City (ID, Name) VALUES (2, '杭州')");
-    exec("INSERT INTO Customer (ID, Name, Abbreviation, Type, Trade, Area, Status, Remark, "
-         "Telephone, "
-         "Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation) VALUES "
-         "(1, '  华星贸易  ', 'HXMY', 2, 2, 2, '有效', '第一行' || char(13, 10) || '第二行', "
-         "'0571-1234', '', NULL, 2, 2, '文三路\"88\"号', '310000', '工商银行', '6222 01', 'T9')");
+    VERIFY_EXEC("INSERT INTO Trade (ID, Name) VALUES (2, '电子')");
+    VERIFY_EXEC("INSERT INTO CustomerType (ID, Name) VALUES (2, '重点客户')");
+    VERIFY_EXEC("INSERT INTO Area (ID, Name) VALUES (2, '华东')");
+    VERIFY_EXEC("INSERT INTO Province (ID, Name) VALUES (2, '浙江')");
+    VERIFY_EXEC("INSERT INTO City (ID, Name) VALUES (2, '杭州')");
+    VERIFY_EXEC(
+        "INSERT INTO Customer (ID, Name, Abbreviation, Type, Trade, Area, Status, Remark, "
+        "Telephone, "
+        "Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation) VALUES "
+        "(1, '  华星贸易  ', 'HXMY', 2, 2, 2, '有效', '第一行' || char(13, 10) || '第二行', "
+        "'0571-1234', '', NULL, 2, 2, '文三路\"88\"号', '310000', '工商银行', '6222 01', 'T9')");
 }
 
 void TestExportRun::cleanup()
 {
     m_installation.reset();
-}
-
-void TestExportRun::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
 }
 
 QByteArray TestExportRun::exported(TRecordKind kind, const QStringList &ids,
@@ -100,8 +93,9 @@ void TestExportRun::fieldsSharingAName()
 
 void TestExportRun::linkNames()
 {
-    exec("INSERT INTO CorrMan (ID, Name, Customer, Title, Department, Rank) VALUES "
-         "(1, '李明', 1, 1, 1, 1), (2, '王芳', 100000000, 1, 1, 1), (3, '赵强', 99, 1, 1, 1)");
+    VERIFY_EXEC(
+        "INSERT INTO CorrMan (ID, Name, Customer, Title, Department, Rank) VALUES "
+        "(1, '李明', 1, 1, 1, 1), (2, '王芳', 100000000, 1, 1, 1), (3, '赵强', 99, 1, 1, 1)");
     // 姓名, 客户; the same contact twice, and one that is gone (an empty line).
     QCOMPARE(exported(TRecordKind::CorrMan, {"1", "2", "3", "2", "42"}, {0, 4}),
              GbkText::encode(QStringLiteral("姓名\t客户\r\n\"李明\"\t\"华星贸易\"\r\n"
@@ -111,7 +105,7 @@ void TestExportRun::linkNames()
 
 void TestExportRun::danglingLookupStillExported()
 {
-    exec("UPDATE Customer SET Trade = 777, City = 778 WHERE ID = 1");
+    VERIFY_EXEC("UPDATE Customer SET Trade = 777, City = 778 WHERE ID = 1");
     QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, {0, 3, 11}),
              GbkText::encode(QStringLiteral("名称\t行业\t城市\r\n\"华星贸易\"\t\" \"\t\" \"\r\n")));
 }
@@ -136,8 +130,8 @@ void TestExportRun::chosenOrder()
 {
     QFETCH(QStringList, ids);
     QFETCH(QStringList, names);
-    exec("INSERT INTO Customer (ID, Name, Type, Trade, Area, Province, City) VALUES "
-         "(2, '东方电子', 1, 1, 1, 1, 1), (3, '西湖茶业', 2, 2, 2, 2, 2)");
+    VERIFY_EXEC("INSERT INTO Customer (ID, Name, Type, Trade, Area, Province, City) VALUES "
+                "(2, '东方电子', 1, 1, 1, 1, 1), (3, '西湖茶业', 2, 2, 2, 2, 2)");
     QString expected = QStringLiteral("名称\r\n");
     for (const QString &name : std::as_const(names))
         expected += (name.isEmpty() ? QString() : u'"' + name + u'"') + QStringLiteral("\r\n");

@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "platform/GbkText.h"
 
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ void TestExportWizard::clickTab(int index)
 
 void TestExportWizard::chooseTarget(const QString &fileName)
 {
-    QTimer::singleShot(0, m_wizard.get(), [this, fileName] {
+    whenModal([this, fileName](QWidget *) {
         auto *dialog = m_wizard->findChild<QFileDialog *>("sdgDest");
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));

@@ -6,6 +6,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -42,7 +43,6 @@ private:
     void answer(QList<int> answers);
     static QStringList fields(const QStringList &values);
     QString value(const QString &sql);
-    void exec(const QString &sql);
 
     std::unique_ptr<TestInstallation> m_installation;
     TImportRun m_run;
@@ -92,12 +92,6 @@ QString TestImportBuilders::value(const QString &sql)
     if (!query.exec(sql) || !query.next())
         return QStringLiteral("<none>");
     return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
-}
-
-void TestImportBuilders::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 void TestImportBuilders::captionsMapToColumns_data()
@@ -258,10 +252,10 @@ void TestImportBuilders::contactsCustomerAnsweredOnceForAll()
 // Two stored records of the name: 否 and 全否 take the first of them, not the newest.
 void TestImportBuilders::noTakesTheFirstOfTheSameName()
 {
-    exec("INSERT INTO Customer(ID, Name) VALUES(3, '丁公司')");
-    exec("INSERT INTO Customer(ID, Name) VALUES(8, '丁公司')");
-    exec("INSERT INTO Project(ID, Subject) VALUES(4, '一期')");
-    exec("INSERT INTO Project(ID, Subject) VALUES(9, '一期')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(3, '丁公司')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(8, '丁公司')");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject) VALUES(4, '一期')");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject) VALUES(9, '一期')");
     m_run.targets = {QStringLiteral("姓名"), QStringLiteral("客户")};
     answer({iaNo});
     QVERIFY(ImportCorrManLine(m_run, fields({"张三", "丁公司"})));
@@ -349,9 +343,9 @@ void TestImportBuilders::failingLineLeavesNothing()
             batch = std::make_unique<SqlTransaction>(dmeDatabase->ADOConnection1());
         QVERIFY(ImportContractLine(m_run, fields({"好合同", "老客户", "老类型", " ", "1"})));
         if (!trigger.isEmpty())
-            exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
-                                "SELECT RAISE(ABORT, 'refused'); END")
-                     .arg(trigger));
+            VERIFY_EXEC(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
+                                       "SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(trigger));
         const QString before = value(snapshot);
         QVERIFY(!ImportContractLine(m_run, fields(line)));
         QVERIFY2(m_run.failureReason.contains(reason), qPrintable(m_run.failureReason));

@@ -1,9 +1,10 @@
 #include "exchange/ImportExistingObject.h"
 
+#include "support/ModalSteps.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 // The same-name prompt as a window: its texts and the modal result of each answer.
@@ -42,7 +43,7 @@ void TestImportExisting::answers()
     QFETCH(int, result);
     const TImportExistingTexts texts = ImportExistingTexts(TImportExistingCase::ProjectOfContract);
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
+    whenModal([&](QWidget *) {
         auto *dialog = frmImportExistingObject;
         QVERIFY(dialog && dialog->isVisible());
         seen = true;

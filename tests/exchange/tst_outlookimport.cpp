@@ -10,6 +10,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 #include "support/Utf16Text.h"
 
@@ -19,7 +20,6 @@
 #include <QProgressBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 // The contact import: the address-book files read, the contacts stored under
@@ -389,7 +389,7 @@ void TestOutlookImport::windowRunsAndClosesItself()
     SetNextContactFile(fixture("two-of-one-company.vcf"));
     const int contacts = count("CorrMan");
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
+    whenModal([&](QWidget *) {
         TfrmLoadDataFromOutLook *window = openWindow();
         QVERIFY(window && window->isVisible() && window->isModal());
         seen = true;

@@ -10,6 +10,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/FakePrograms.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -95,7 +96,6 @@ private:
     Result upgrade();
     QString value(const QString &sql);
     QStringList column(const QString &sql);
-    void exec(const QString &sql);
     void execInEmptyDatabase(const QString &sql);
     QStringList backups() const;
 
@@ -122,7 +122,7 @@ void TestUpgrade::init()
     MessageBox::setHeadless(true); // and forgets an answer left unused
     SetNeedNotprompt(QString());
     // A record of the data in use, which only a successful upgrade replaces.
-    exec(QStringLiteral("INSERT INTO Customer (ID, Name) VALUES (500, '升级前的客户')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer (ID, Name) VALUES (500, '升级前的客户')"));
 }
 
 void TestUpgrade::cleanup()
@@ -157,12 +157,6 @@ QStringList TestUpgrade::column(const QString &sql)
     while (query.next())
         values << (query.isNull(0) ? QStringLiteral("<null>") : query.value(0).toString());
     return values;
-}
-
-void TestUpgrade::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
 }
 
 // The empty database the upgrade starts from, changed to make a step fail.

@@ -7,6 +7,7 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -96,7 +95,6 @@ private slots:
     void previewShowsTheSettingsError();
 
 private:
-    void exec(const QString &sql);
     void setCells(int across, int down);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -113,14 +111,14 @@ void TestPrintLetter::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->isValid());
     QVERIFY(m_installation->openDataModule());
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name, PostalCode, Address) "
-                        "VALUES(2, '新星科技', '100080', '北京市海淀区中关村大街1号')"));
-    exec(QStringLiteral("INSERT INTO Department(ID, Name) VALUES(2, '销售部')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name, PostalCode, Address) "
+                               "VALUES(2, '新星科技', '100080', '北京市海淀区中关村大街1号')"));
+    VERIFY_EXEC(QStringLiteral("INSERT INTO Department(ID, Name) VALUES(2, '销售部')"));
     for (int id = 1; id <= 13; ++id)
-        exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Department) "
-                            "VALUES(%1, '%2', 2, 2)")
-                 .arg(id)
-                 .arg(contactName(id)));
+        VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Department) "
+                                   "VALUES(%1, '%2', 2, 2)")
+                        .arg(id)
+                        .arg(contactName(id)));
     QPrinter *printer = EnvelopePrinter();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(m_output.filePath(QStringLiteral("envelopes.pdf")));
@@ -134,18 +132,13 @@ void TestPrintLetter::cleanup()
     m_installation.reset();
 }
 
-void TestPrintLetter::exec(const QString &sql)
-{
-    QSqlQuery query(m_installation->dataModule()->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-}
-
 void TestPrintLetter::setCells(int across, int down)
 {
-    exec(QStringLiteral("UPDATE PrintLetterSettings SET Destination = 1, XCountPerPage = %1, "
-                        "YCountPerPage = %2, PageWidth = 21, PageHeight = 29.7 WHERE ID = 1")
-             .arg(across)
-             .arg(down));
+    VERIFY_EXEC(
+        QStringLiteral("UPDATE PrintLetterSettings SET Destination = 1, XCountPerPage = %1, "
+                       "YCountPerPage = %2, PageWidth = 21, PageHeight = 29.7 WHERE ID = 1")
+            .arg(across)
+            .arg(down));
 }
 
 void TestPrintLetter::listAddsContactsOnceInPickOrder()
@@ -203,9 +196,9 @@ void TestPrintLetter::listCommandsFollowRowsAndSelection()
 
 void TestPrintLetter::listSortsByTheClickedColumn()
 {
-    exec(QStringLiteral("UPDATE CorrMan SET Name = '张三' WHERE ID = 1"));
-    exec(QStringLiteral("UPDATE CorrMan SET Name = '李四' WHERE ID = 2"));
-    exec(QStringLiteral("UPDATE CorrMan SET Name = '王五' WHERE ID = 3"));
+    VERIFY_EXEC(QStringLiteral("UPDATE CorrMan SET Name = '张三' WHERE ID = 1"));
+    VERIFY_EXEC(QStringLiteral("UPDATE CorrMan SET Name = '李四' WHERE ID = 2"));
+    VERIFY_EXEC(QStringLiteral("UPDATE CorrMan SET Name = '王五' WHERE ID = 3"));
     TfrmPrintLetter window;
     window.PendingIDs = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     window.show();
@@ -401,7 +394,7 @@ void TestPrintLetter::previewDrawsOnlyThePagesInView()
 
 void TestPrintLetter::previewShowsTheSettingsError()
 {
-    exec(QStringLiteral("DELETE FROM PrintLetterSettings"));
+    VERIFY_EXEC(QStringLiteral("DELETE FROM PrintLetterSettings"));
     TfrmPrintPreview preview;
     preview.SetJob(jobOf(2));
     preview.show();

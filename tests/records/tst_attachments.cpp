@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/MessageCapture.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QBuffer>
@@ -22,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -96,9 +97,7 @@ private slots:
     void doubleClickRefusesAFileOutside();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
     QString writeFile(const QString &name, const QByteArray &bytes);
     QStringList folderEntries() const;
     TfrmAttachmentProperty *dialogFor(int id, const QString &chosen = {});
@@ -118,8 +117,8 @@ void TestAttachments::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 8, 7)));
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
-    exec("INSERT INTO AttachmentType(ID, Name) VALUES(2, '报价')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
+    VERIFY_EXEC("INSERT INTO AttachmentType(ID, Name) VALUES(2, '报价')");
     frmAttachmentProperty = new TfrmAttachmentProperty;
 }
 
@@ -132,24 +131,10 @@ void TestAttachments::cleanup()
     m_installation.reset();
 }
 
-void TestAttachments::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestAttachments::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toString() : QString("<none>");
-}
-
-QStringList TestAttachments::messages() const
-{
-    QStringList result;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        result.append(shown.text);
-    return result;
 }
 
 QString TestAttachments::writeFile(const QString &name, const QByteArray &bytes)
@@ -381,10 +366,11 @@ void TestAttachments::unchangedOkWritesNothing()
 {
     const QString path = AttachmentFolder() + "20030101000000.doc";
     QFile(path).open(QIODevice::WriteOnly);
-    exec(QString("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, "
-                 "Remark, CreatedTime, UpdatedTime) VALUES(3, 1, 1, 2, '旧', '2048', '%1', '', "
-                 "'2004-01-01 00:00:00', '2004-01-01 00:00:00')")
-             .arg(path));
+    VERIFY_EXEC(
+        QString("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, "
+                "Remark, CreatedTime, UpdatedTime) VALUES(3, 1, 1, 2, '旧', '2048', '%1', '', "
+                "'2004-01-01 00:00:00', '2004-01-01 00:00:00')")
+            .arg(path));
     TfrmAttachmentProperty *dialog = dialogFor(3);
     QCOMPARE(dialog->windowTitle(), QString("附件  属性"));
     QCOMPARE(dialog->findChild<QLabel *>("lblSizeValue")->text(), QString("2048 字节"));
@@ -477,9 +463,10 @@ void TestAttachments::ownerChecks()
 
 void TestAttachments::doubleClickRefusesAFileOutside()
 {
-    exec("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
-         "UpdatedTime) VALUES(1, 1, 1, 1, '口令', '10', '../../etc/passwd', '', "
-         "'2004-01-01 00:00:00')");
+    VERIFY_EXEC(
+        "INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
+        "UpdatedTime) VALUES(1, 1, 1, 1, '口令', '10', '../../etc/passwd', '', "
+        "'2004-01-01 00:00:00')");
     TRelatedRecordPages pages;
     pages.setUp(TRecordKind::Customer, {TRelatedPage::Attachment}, {});
     pages.fill(1);

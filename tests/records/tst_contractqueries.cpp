@@ -3,9 +3,9 @@
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -35,7 +35,6 @@ private slots:
     void deleteKeepsLinesActivitiesAndAttachments();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
     QList<int> ids(const BoundQuery &query);
     std::unique_ptr<TestInstallation> m_installation;
@@ -45,18 +44,12 @@ void TestContractQueries::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
 }
 
 void TestContractQueries::cleanup()
 {
     m_installation.reset();
-}
-
-void TestContractQueries::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QString TestContractQueries::value(const QString &sql)
@@ -186,9 +179,10 @@ void TestContractQueries::payments()
     QFETCH(QStringList, amounts);
     QFETCH(QString, stored);
     QFETCH(bool, owing);
-    exec(QString("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', "
-                 "1, %1, %2)")
-             .arg(total, payed.isEmpty() ? "NULL" : payed));
+    VERIFY_EXEC(
+        QString("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', "
+                "1, %1, %2)")
+            .arg(total, payed.isEmpty() ? "NULL" : payed));
     for (const QString &amount : amounts)
         QVERIFY2(AddContractPayment(1, money(amount)), qPrintable(LastDataError()));
     QCOMPARE(
@@ -199,8 +193,9 @@ void TestContractQueries::payments()
 
 void TestContractQueries::paymentRefusals()
 {
-    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', 1, "
-         "100, 'abc')");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', 1, "
+        "100, 'abc')");
     QVERIFY(!AddContractPayment(1, money("10")));
     QCOMPARE(LastDataError(), QStringLiteral("合同的已付金额不是有效的数字。"));
     QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=1"), QString("abc"));
@@ -213,8 +208,9 @@ void TestContractQueries::paymentRefusals()
     QCOMPARE(LastDataError(), QStringLiteral("合同已经不存在。"));
     QCOMPARE(value("SELECT COUNT(*) FROM Contract"), QString("1"));
     // A sum the currency column would give back changed (...0993 reads ...0992).
-    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(2, '合同', 1, "
-         "1e12, 900719925474.0992)");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(2, '合同', 1, "
+        "1e12, 900719925474.0992)");
     QVERIFY(!AddContractPayment(2, money("0.0001")));
     int id = 2;
     QVERIFY(!SaveContractWithPayment(id, {"Subject=合同", "Customer=1", "TotalMoney=1000"},
@@ -225,8 +221,9 @@ void TestContractQueries::paymentRefusals()
 
 void TestContractQueries::editorSaveKeepsOtherPayments()
 {
-    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', 1, "
-         "5000, 1000)");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES(1, '合同', 1, "
+        "5000, 1000)");
     const QStringList fields{"Subject=合同", "Customer=1", "TotalMoney=5000"};
     const Money newPayment = money("250.5");
     int id = 1;
@@ -241,7 +238,7 @@ void TestContractQueries::editorSaveKeepsOtherPayments()
     QCOMPARE(value("SELECT Payed FROM Contract WHERE ID=1").toDouble(), 1350.5);
 
     // A new contract: its new payment is all it has paid; it gets an ID never given.
-    exec("INSERT INTO Contract(ID, Subject, Customer) VALUES(7, '旧', 1)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer) VALUES(7, '旧', 1)");
     QVERIFY(DeleteContracts({7}));
     int fresh = -1;
     QVERIFY(SaveContractWithPayment(fresh, fields, money("10"), Money()));
@@ -274,20 +271,24 @@ void TestContractQueries::views()
     QFETCH(int, customer);
     QFETCH(QList<int>, expected);
     // Paid, partly paid, overpaid, nothing paid (empty).
-    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES"
-         "(1, '付清', 1, 1000, 1000), (2, '部分', 1, 1000, 999.99), (3, '超付', 2, 1000, 1200), "
-         "(4, '未付', 2, 1000, NULL)");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES"
+        "(1, '付清', 1, 1000, 1000), (2, '部分', 1, 1000, 999.99), (3, '超付', 2, 1000, 1200), "
+        "(4, '未付', 2, 1000, NULL)");
     QCOMPARE(ids(ContractViewQuery(mode, customer)), expected);
 }
 
 void TestContractQueries::deleteKeepsLinesActivitiesAndAttachments()
 {
-    exec("INSERT INTO Contract(ID, Subject, Customer) VALUES(1, '一期', 1), (2, '二期', 1)");
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(1, 5, '交换机'), "
-         "(1, 6, '路由器'), (2, 5, '交换机')");
-    exec("INSERT INTO Action_1(ID, Subject, Contract, Finished, RedoMode) VALUES(1, '交付', 1, 0, "
-         "0)");
-    exec("INSERT INTO Attachment(ID, Subject, Related, RelatedID) VALUES(1, '扫描件', 4, 1)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer) VALUES(1, '一期', 1), (2, '二期', 1)");
+    VERIFY_EXEC(
+        "INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(1, 5, '交换机'), "
+        "(1, 6, '路由器'), (2, 5, '交换机')");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Contract, Finished, RedoMode) VALUES(1, '交付', 1, 0, "
+        "0)");
+    VERIFY_EXEC(
+        "INSERT INTO Attachment(ID, Subject, Related, RelatedID) VALUES(1, '扫描件', 4, 1)");
     QVERIFY(DeleteContracts({1}));
     QCOMPARE(value("SELECT COUNT(*) FROM Contract"), QString("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM ContractProduct WHERE Contract=1"), QString("2"));

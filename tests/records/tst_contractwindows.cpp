@@ -20,20 +20,20 @@
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -70,12 +70,9 @@ private slots:
     void openersPresetTheOwner();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
     // Runs action on the next modal dialog once it is up; an unanswered dialog would
     // hang the run.
-    void whenModal(std::function<void(QDialog *)> action, int attempts = 400);
     template <typename T> T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QLatin1String(name));
@@ -100,17 +97,19 @@ void TestContractWindows::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     frmMyInputBox = new TfrmMyInputBox;
-    exec("INSERT INTO ContractType(ID, Name) VALUES(2, '销售')");
-    exec("INSERT INTO PayMethod(ID, Name) VALUES(2, '转账')");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
-    exec("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '网络改造', 1), (2, '机房', 2), "
-         "(3, '布线', 2)");
-    exec("INSERT INTO Product(ProductID, ProductName, ProductModel, ProductCode, ProductUnit, "
-         "ProductPrice) VALUES(5, '交换机', 'S5700', 'P-5', '台', 12.5), (6, '路由器', 'AR2200', "
-         "'P-6', '台', 800)");
-    exec("INSERT INTO Contract(ID, Subject, Code, TotalMoney, SignDate, Type, PayMethod, "
-         "Customer, Project, Payed, Remark) VALUES(1, '一期合同', 'HT-1', 5000, "
-         "'2026-03-04 00:00:00', 2, 2, 1, 1, 1000, '首付')");
+    VERIFY_EXEC("INSERT INTO ContractType(ID, Name) VALUES(2, '销售')");
+    VERIFY_EXEC("INSERT INTO PayMethod(ID, Name) VALUES(2, '转账')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC(
+        "INSERT INTO Project(ID, Subject, Customer) VALUES(1, '网络改造', 1), (2, '机房', 2), "
+        "(3, '布线', 2)");
+    VERIFY_EXEC(
+        "INSERT INTO Product(ProductID, ProductName, ProductModel, ProductCode, ProductUnit, "
+        "ProductPrice) VALUES(5, '交换机', 'S5700', 'P-5', '台', 12.5), (6, '路由器', 'AR2200', "
+        "'P-6', '台', 800)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Code, TotalMoney, SignDate, Type, PayMethod, "
+                "Customer, Project, Payed, Remark) VALUES(1, '一期合同', 'HT-1', 5000, "
+                "'2026-03-04 00:00:00', 2, 2, 1, 1, 1000, '首付')");
     TfrmContractProduct::setProductPicker([this](QWidget *) -> std::optional<TPickedProduct> {
         if (m_picks.isEmpty())
             return std::nullopt;
@@ -139,39 +138,12 @@ void TestContractWindows::cleanup()
     m_installation.reset();
 }
 
-void TestContractWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestContractWindows::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     if (!query.exec(sql) || !query.next())
         return QStringLiteral("<none>");
     return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
-}
-
-QStringList TestContractWindows::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
-}
-
-void TestContractWindows::whenModal(std::function<void(QDialog *)> action, int attempts)
-{
-    QTimer::singleShot(5, this, [this, action, attempts] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                whenModal(action, attempts - 1);
-            return;
-        }
-        action(dialog);
-    });
 }
 
 void TestContractWindows::pickProducts(QList<TPickedProduct> products)
@@ -366,7 +338,7 @@ void TestContractWindows::newContractTypeThroughNewEntry()
     QVERIFY(editor->LoadContract(1));
     auto *type = child<QComboBox>(editor, "cbxType");
     type->setCurrentIndex(type->count() - 1);
-    whenModal([](QDialog *box) {
+    whenModal<QDialog>([](QDialog *box) {
         box->findChild<QLineEdit *>("edtContent")->setText("服务");
         box->accept();
     });
@@ -384,9 +356,9 @@ void TestContractWindows::newContractTypeThroughNewEntry()
 void TestContractWindows::productLinesFollowAndSave()
 {
     // The same product on another contract at another price.
-    exec("INSERT INTO Contract(ID, Subject, Customer) VALUES(2, '别的', 2)");
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity, "
-         "TotalMoney) VALUES(2, 5, '交换机', 9, 1, 9)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer) VALUES(2, '别的', 2)");
+    VERIFY_EXEC("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity, "
+                "TotalMoney) VALUES(2, 5, '交换机', 9, 1, 9)");
     TfrmContractProperty *editor = ContractPropertyWindow();
     QVERIFY(editor->LoadContract(1));
     auto *lines = child<TListView>(editor, "lvwProduct");
@@ -395,7 +367,7 @@ void TestContractWindows::productLinesFollowAndSave()
     QVERIFY(!child<QToolButton>(editor, "tbnEditProduct")->isEnabled());
 
     pickProducts({{5, "交换机", "台", "12.5"}});
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QString("合同产品"));
         auto *count = child<QLineEdit>(dialog, "edtCount");
         auto *price = child<QLineEdit>(dialog, "edtRealPrice");
@@ -432,7 +404,7 @@ void TestContractWindows::productLinesFollowAndSave()
     lines->setItemSelected(0, true);
     QVERIFY(child<QToolButton>(editor, "tbnEditProduct")->isEnabled());
     pickProducts({{6, "路由器", "套", "800"}});
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         QCOMPARE(child<QLineEdit>(dialog, "edtCount")->text(), QString("3"));
         child<QToolButton>(dialog, "SpeedButton1")->click();
         QCOMPARE(child<QLineEdit>(dialog, "edtProduct")->text(), QString("路由器"));
@@ -462,8 +434,9 @@ void TestContractWindows::productLinesFollowAndSave()
 
 void TestContractWindows::productLineGuards()
 {
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName, OldPrice, Price, Quantity, "
-         "Unit, TotalMoney) VALUES(1, 5, '交换机', 12.5, 12, 2, '台', 24)");
+    VERIFY_EXEC(
+        "INSERT INTO ContractProduct(Contract, Product, ProductName, OldPrice, Price, Quantity, "
+        "Unit, TotalMoney) VALUES(1, 5, '交换机', 12.5, 12, 2, '台', 24)");
     TfrmContractProperty *editor = ContractPropertyWindow();
     QVERIFY(editor->LoadContract(1));
     auto *lines = child<TListView>(editor, "lvwProduct");
@@ -471,7 +444,7 @@ void TestContractWindows::productLineGuards()
 
     // A product already listed: the message, an empty dialog, and OK asks for a product.
     pickProducts({{5, "交换机", "台", "12.5"}});
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         QCOMPARE(child<QLineEdit>(dialog, "edtProduct")->text(), QString());
         QCOMPARE(child<QLineEdit>(dialog, "edtUnit")->text(), QString("台"));
         QCOMPARE(child<QLineEdit>(dialog, "edtMoney")->text(), QString("0.00"));
@@ -486,7 +459,7 @@ void TestContractWindows::productLineGuards()
     // A deal price the database cannot take: the message, the dialog stays, the old line too.
     MessageBox::clearShown();
     lines->setItemSelected(0, true);
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         QCOMPARE(child<QLineEdit>(dialog, "edtRealPrice")->text(), QString("12"));
         QCOMPARE(child<QLineEdit>(dialog, "edtMoney")->text(), QString("24"));
         child<QLineEdit>(dialog, "edtRealPrice")->setText("1.2.3");
@@ -508,7 +481,7 @@ void TestContractWindows::productLineGuards()
     editor->SetContractCustomer(1);
     child<QLineEdit>(editor, "edtSubject")->setText("二期");
     editor->setModified();
-    whenModal([this](QDialog *dialog) { child<QPushButton>(dialog, "BitBtn1")->click(); });
+    whenModal<QDialog>([this](QDialog *dialog) { child<QPushButton>(dialog, "BitBtn1")->click(); });
     child<QToolButton>(editor, "tbnAddProduct")->click();
     QCOMPARE(editor->currentID(), 2);
     // The new contract inherits no line of another.
@@ -532,8 +505,8 @@ void TestContractWindows::listViewsAndActions()
 {
     QFETCH(int, selected);
     QFETCH(QStringList, enabled);
-    exec("INSERT INTO Contract(ID, Subject, Code, Customer, TotalMoney, Payed) VALUES"
-         "(2, '付清', 'HT-2', 2, 300, 300), (3, '未付', 'HT-3', 2, 200, NULL)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Code, Customer, TotalMoney, Payed) VALUES"
+                "(2, '付清', 'HT-2', 2, 300, 300), (3, '未付', 'HT-3', 2, 200, NULL)");
     TfrmContract *list = OpenContractList(0);
     QCOMPARE(list->windowTitle(), QString("合同列表"));
     TListView *rows = list->listView();
@@ -599,7 +572,7 @@ void TestContractWindows::listPayments()
     TListView *rows = list->listView();
     QCOMPARE(rows->itemCount(), 1);
     rows->setItemSelected(0, true);
-    whenModal([&](QDialog *dialog) {
+    whenModal<QDialog>([&](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QString("新增付款"));
         auto *money = child<QLineEdit>(dialog, "edtMoney");
         QCOMPARE(money->text(), QString("0.00"));
@@ -625,29 +598,30 @@ void TestContractWindows::listPayments()
 
 void TestContractWindows::listDeleteAndSearchView()
 {
-    exec("INSERT INTO Contract(ID, Subject, Code, Customer, TotalMoney, Payed) VALUES"
-         "(2, '二期合同', 'HT-2', 2, 300, 0), (3, '服务', 'HT-3', 2, 200, 0)");
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(2, 5, '交换机')");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Code, Customer, TotalMoney, Payed) VALUES"
+                "(2, '二期合同', 'HT-2', 2, 300, 0), (3, '服务', 'HT-3', 2, 200, 0)");
+    VERIFY_EXEC(
+        "INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(2, 5, '交换机')");
     TfrmContract *list = OpenContractList(2);
     TListView *rows = list->listView();
     QCOMPARE(rows->itemCount(), 3);
 
     // 特殊查找...: the search's bound filter; a quote in the text is just a character.
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         child<QLineEdit>(dialog, "edtSubject")->setText("期合'同");
         child<QPushButton>(dialog, "btnFind")->click();
     });
     list->selectTab(3);
     QCOMPARE(list->viewMode(), int(cvmSearch));
     QCOMPARE(rows->itemCount(), 0);
-    whenModal([this](QDialog *dialog) {
+    whenModal<QDialog>([this](QDialog *dialog) {
         child<QLineEdit>(dialog, "edtSubject")->setText("期合同");
         child<QPushButton>(dialog, "btnFind")->click();
     });
     list->selectTab(3);
     QCOMPARE(rows->itemCount(), 2);
     // Cancelled, the search keeps the view.
-    whenModal([](QDialog *dialog) { dialog->reject(); });
+    whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
     list->selectTab(3);
     QCOMPARE(rows->itemCount(), 2);
 
@@ -695,7 +669,7 @@ void TestContractWindows::openersPresetTheOwner()
     TListView *contracts = customerPages.list(TRelatedPage::Contract);
     QCOMPARE(contracts->itemCount(), 1);
     contracts->setItemSelected(0, true);
-    whenModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         dialog->findChild<QLineEdit *>("edtMoney")->setText("99.5");
         dialog->accept();
     });
@@ -708,7 +682,7 @@ void TestContractWindows::openersPresetTheOwner()
     QVERIFY(editor->LoadContract(1));
     auto *window = dynamic_cast<TRecordWindow *>(static_cast<QWidget *>(editor));
     QVERIFY(window);
-    exec("UPDATE Contract SET Subject='一期合同（改）' WHERE ID=1");
+    VERIFY_EXEC("UPDATE Contract SET Subject='一期合同（改）' WHERE ID=1");
     window->refreshRecord();
     QCOMPARE(child<QLineEdit>(editor, "edtSubject")->text(), QString("一期合同（改）"));
     QVERIFY(window->saveRecord());

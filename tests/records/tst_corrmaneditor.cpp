@@ -22,10 +22,12 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,7 +39,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -77,11 +78,8 @@ private slots:
     void deletedContactLeavesItsRows();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
-    QStringList messages() const;
     // Runs act on the next modal dialog, from inside its modal loop.
-    void onNextModal(std::function<void(QDialog *)> act, int attempts = 200);
     TfrmRelatedManProperty *editorOf(int id);
     static QStringList texts(const QComboBox *combo);
     static QStringList rowTexts(const TListView *list, int row);
@@ -98,7 +96,6 @@ private:
     QList<TActionLinks> m_newActions;
     QList<int> m_openedActions;
     ActionEditorOpener::OnSaved m_lastOnSaved;
-    int m_modalGeneration = 0;
 };
 
 void TestCorrManEditor::initTestCase()
@@ -111,40 +108,43 @@ void TestCorrManEditor::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
-    ++m_modalGeneration;
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
-    exec("INSERT INTO Title(ID, Name) VALUES(2, '经理')");
-    exec("INSERT INTO Department(ID, Name) VALUES(2, '销售部')");
-    exec("INSERT INTO Rank(ID, Name) VALUES(2, '总监')");
-    exec("INSERT INTO Customer(ID, Name, Telephone, Fax) VALUES"
-         "(1, '甲公司', '010-1', '010-2'), (2, '乙公司', '020-1', '')");
+    VERIFY_EXEC("INSERT INTO Title(ID, Name) VALUES(2, '经理')");
+    VERIFY_EXEC("INSERT INTO Department(ID, Name) VALUES(2, '销售部')");
+    VERIFY_EXEC("INSERT INTO Rank(ID, Name) VALUES(2, '总监')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name, Telephone, Fax) VALUES"
+                "(1, '甲公司', '010-1', '010-2'), (2, '乙公司', '020-1', '')");
     // 张三 has an empty sex and birthday; 王五 is invalid; 赵六 has the highest ID.
-    exec("INSERT INTO CorrMan(ID, Name, Customer, Sex, Birthday, Title, Department, Rank, Main, "
-         "Personal, Status, Appreciation) VALUES"
-         "(1, '张三', 1, NULL, NULL, 2, 2, 2, 1, 0, '有效', ''),"
-         "(2, '李四', 100000000, 2, '1980-02-03 00:00:00', 1, 1, 1, 0, 1, '有效', ''),"
-         "(3, '王五', 1, 1, '1975-06-07 00:00:00', 1, 1, 1, 0, 0, '无效', '钓鱼'),"
-         "(4, '赵六', 1, 0, '1970-01-01 00:00:00', 1, 1, 1, 0, 0, '有效', '')");
-    exec("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
-    exec("INSERT INTO Action_1(ID, Subject, Content, FinishedResult, Method, Importance, Customer, "
-         "CorrMan, DoDate, DoTime, Finished, RedoMode, FatherID) VALUES"
-         "(1, '拜访', '带样品', '', 2, 2, 1, 1, '2004-05-12 00:00:00', '2004-05-12 09:00:00', 0, "
-         "0, -1),"
-         "(2, '电话', '', '', 1, 1, 1, 1, '2004-05-13 00:00:00', '2004-05-13 09:00:00', 0, 0, -1),"
-         "(3, '报价', '', '已报', 1, 1, 1, 1, '2004-05-01 00:00:00', '2004-05-01 09:00:00', 1, 0, "
-         "-1),"
-         "(4, '周会', '', '', 3, 1, 1, 1, '2004-05-01 00:00:00', '2004-05-01 09:00:00', 0, 1, -1),"
-         "(5, '送货', '', '', 2, 1, 1, 4, '2004-05-20 00:00:00', '2004-05-20 09:00:00', 0, 0, -1)");
-    exec("INSERT INTO Project(ID, Subject, Process, Probability, Premoney, Customer, CorrMan, "
-         "StartTime, Remark) VALUES"
-         "(1, '扩建', 2, 3, 1500, 1, 1, '2004-04-01 00:00:00', '一期'),"
-         "(2, '维护', 1, 1, 0, 1, 4, '2004-04-02 00:00:00', '')");
-    exec("INSERT INTO AttachmentType(ID, Name) VALUES(2, '合同扫描')");
-    exec("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
-         "UpdatedTime) VALUES"
-         "(1, 2, 1, 2, '名片', '2048', '/nonexistent/card.jpg', '', '2004-05-02 10:30:00'),"
-         "(2, 1, 1, 1, '客户资料', '10', '', '', '2004-05-02 10:30:00'),"
-         "(3, 2, 4, 1, '照片', '10', '', '', '2004-05-02 10:30:00')");
+    VERIFY_EXEC(
+        "INSERT INTO CorrMan(ID, Name, Customer, Sex, Birthday, Title, Department, Rank, Main, "
+        "Personal, Status, Appreciation) VALUES"
+        "(1, '张三', 1, NULL, NULL, 2, 2, 2, 1, 0, '有效', ''),"
+        "(2, '李四', 100000000, 2, '1980-02-03 00:00:00', 1, 1, 1, 0, 1, '有效', ''),"
+        "(3, '王五', 1, 1, '1975-06-07 00:00:00', 1, 1, 1, 0, 0, '无效', '钓鱼'),"
+        "(4, '赵六', 1, 0, '1970-01-01 00:00:00', 1, 1, 1, 0, 0, '有效', '')");
+    VERIFY_EXEC("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, Content, FinishedResult, Method, Importance, Customer, "
+        "CorrMan, DoDate, DoTime, Finished, RedoMode, FatherID) VALUES"
+        "(1, '拜访', '带样品', '', 2, 2, 1, 1, '2004-05-12 00:00:00', '2004-05-12 09:00:00', 0, "
+        "0, -1),"
+        "(2, '电话', '', '', 1, 1, 1, 1, '2004-05-13 00:00:00', '2004-05-13 09:00:00', 0, 0, -1),"
+        "(3, '报价', '', '已报', 1, 1, 1, 1, '2004-05-01 00:00:00', '2004-05-01 09:00:00', 1, 0, "
+        "-1),"
+        "(4, '周会', '', '', 3, 1, 1, 1, '2004-05-01 00:00:00', '2004-05-01 09:00:00', 0, 1, -1),"
+        "(5, '送货', '', '', 2, 1, 1, 4, '2004-05-20 00:00:00', '2004-05-20 09:00:00', 0, 0, -1)");
+    VERIFY_EXEC(
+        "INSERT INTO Project(ID, Subject, Process, Probability, Premoney, Customer, CorrMan, "
+        "StartTime, Remark) VALUES"
+        "(1, '扩建', 2, 3, 1500, 1, 1, '2004-04-01 00:00:00', '一期'),"
+        "(2, '维护', 1, 1, 0, 1, 4, '2004-04-02 00:00:00', '')");
+    VERIFY_EXEC("INSERT INTO AttachmentType(ID, Name) VALUES(2, '合同扫描')");
+    VERIFY_EXEC(
+        "INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
+        "UpdatedTime) VALUES"
+        "(1, 2, 1, 2, '名片', '2048', '/nonexistent/card.jpg', '', '2004-05-02 10:30:00'),"
+        "(2, 1, 1, 1, '客户资料', '10', '', '', '2004-05-02 10:30:00'),"
+        "(3, 2, 4, 1, '照片', '10', '', '', '2004-05-02 10:30:00')");
 
     // The activity commands of the pages, recorded.
     m_newActions.clear();
@@ -165,7 +165,6 @@ void TestCorrManEditor::init()
 
 void TestCorrManEditor::cleanup()
 {
-    ++m_modalGeneration;
     delete frmRelatedManProperty;
     delete frmCustomer;
     delete frmRelatedDataPromptWindow;
@@ -185,40 +184,10 @@ void TestCorrManEditor::cleanup()
     m_installation.reset();
 }
 
-void TestCorrManEditor::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 int TestCorrManEditor::count(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
-}
-
-QStringList TestCorrManEditor::messages() const
-{
-    QStringList result;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        result.append(shown.text);
-    return result;
-}
-
-void TestCorrManEditor::onNextModal(std::function<void(QDialog *)> act, int attempts)
-{
-    // Waits for the dialog to come up: a modal loop that nobody ends would hang the run.
-    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
-        if (generation != m_modalGeneration)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onNextModal(act, attempts - 1);
-            return;
-        }
-        act(dialog);
-    });
 }
 
 TfrmRelatedManProperty *TestCorrManEditor::editorOf(int id)
@@ -455,7 +424,7 @@ void TestCorrManEditor::newLookupValue()
     TfrmRelatedManProperty *editor = editorOf(2);
     auto *box = editor->findChild<QComboBox *>(combo);
     QString prompt;
-    onNextModal([&prompt](QDialog *dialog) {
+    whenModal<QDialog>([&prompt](QDialog *dialog) {
         prompt = dialog->findChild<QLabel *>("sttPrompt")->text();
         dialog->findChild<QLineEdit *>("edtContent")->setText(" 顾问 ");
         dialog->accept();
@@ -530,7 +499,7 @@ void TestCorrManEditor::activationKeepsPresetAndReloadsStored()
     editor->setModified(false);
     area->setActiveSubWindow(other);
     QVERIFY(editor->LoadCorrMan(1));
-    exec("UPDATE CorrMan SET Name='张三丰' WHERE ID=1");
+    VERIFY_EXEC("UPDATE CorrMan SET Name='张三丰' WHERE ID=1");
     ShowRecordWindow(editor);
     QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("张三"));
     comeBack(editor);
@@ -539,7 +508,7 @@ void TestCorrManEditor::activationKeepsPresetAndReloadsStored()
     // reloads at the next return too.
     QVERIFY(editor->LoadCorrMan(4));
     area->setActiveSubWindow(other);
-    exec("UPDATE CorrMan SET Name='赵六一' WHERE ID=4");
+    VERIFY_EXEC("UPDATE CorrMan SET Name='赵六一' WHERE ID=4");
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
     QCOMPARE(child<QLineEdit>(editor, "edtName")->text(), QString("赵六一"));
     QVERIFY(editor->LoadCorrMan(1));
@@ -565,8 +534,8 @@ void TestCorrManEditor::openers()
     auto *window = dynamic_cast<TRecordWindow *>(frmRelatedManProperty);
     QVERIFY(window->saveRecord());
     QCOMPARE(GetCorrManName(frmRelatedManProperty->currentID()), QString("周九"));
-    exec(QString("UPDATE CorrMan SET Name='周十' WHERE ID=%1")
-             .arg(frmRelatedManProperty->currentID()));
+    VERIFY_EXEC(QString("UPDATE CorrMan SET Name='周十' WHERE ID=%1")
+                    .arg(frmRelatedManProperty->currentID()));
     window->refreshRecord();
     QCOMPARE(child<QLineEdit>(frmRelatedManProperty, "edtName")->text(), QString("周十"));
     delete frmRelatedManProperty;
@@ -735,9 +704,9 @@ void TestCorrManEditor::pageDelete()
     QVERIFY(!remove->isEnabled());
     // A failed delete leaves the rows and says nothing more.
     if (list->itemCount() > 0) {
-        exec(QString("CREATE TRIGGER Refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
-                     "'refused'); END")
-                 .arg(table));
+        VERIFY_EXEC(QString("CREATE TRIGGER Refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                            "'refused'); END")
+                        .arg(table));
         list->setItemSelected(0, true);
         MessageBox::clearShown();
         remove->click();
@@ -754,8 +723,9 @@ void TestCorrManEditor::newActivityLinksTheContact()
     QCOMPARE(m_newActions.first().corrMan, 1);
     QCOMPARE(m_newActions.first().customer, -1);
     // The editor's save reloads the contact's pages.
-    exec("INSERT INTO Action_1(ID, Subject, CorrMan, Customer, DoDate, Finished, RedoMode) VALUES"
-         "(9, '回访', 1, 100000000, '2004-06-01 00:00:00', 0, 0)");
+    VERIFY_EXEC(
+        "INSERT INTO Action_1(ID, Subject, CorrMan, Customer, DoDate, Finished, RedoMode) VALUES"
+        "(9, '回访', 1, 100000000, '2004-06-01 00:00:00', 0, 0)");
     QVERIFY(m_lastOnSaved);
     m_lastOnSaved();
     auto *plan = child<TListView>(editor, "lvwActionPlan");
@@ -799,7 +769,7 @@ void TestCorrManEditor::planActivityInTheActivityEditor()
     RegisterActionCommands();
     TfrmRelatedManProperty *editor = editorOf(1);
     QString contact;
-    onNextModal([&contact](QDialog *dialog) {
+    whenModal<QDialog>([&contact](QDialog *dialog) {
         contact = dialog->findChild<QComboBox *>("cbxCorrMan")->currentText();
         dialog->findChild<QLineEdit *>("edtSubject")->setText("签约");
         static_cast<TfrmActionProperty *>(dialog)->SaveActionData();
@@ -829,12 +799,12 @@ void TestCorrManEditor::finishToggle()
     select(1);
     QVERIFY(finish->isEnabled());
     QVERIFY(!finish->isChecked());
-    onNextModal([](QDialog *dialog) { dialog->reject(); });
+    whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
     finish->click();
     QVERIFY(!IsActionFinished(1));
     QVERIFY(!finish->isChecked());
     // Finished with the result given; the pages are read again.
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         dialog->findChild<QPlainTextEdit *>("Memo1")->setPlainText("已签");
         dialog->findChild<QPushButton *>("BitBtn1")->click();
     });
@@ -844,7 +814,7 @@ void TestCorrManEditor::finishToggle()
     QCOMPARE(plan->itemCount(), 1);
     QCOMPARE(child<TListView>(editor, "lvwActionHistory")->itemCount(), 2);
     // A row finished elsewhere shows pressed and is opened again without a question.
-    exec("UPDATE Action_1 SET Finished=1, FinishedResult='x' WHERE ID=2");
+    VERIFY_EXEC("UPDATE Action_1 SET Finished=1, FinishedResult='x' WHERE ID=2");
     select(2);
     QVERIFY(finish->isChecked());
     finish->click();
@@ -854,9 +824,9 @@ void TestCorrManEditor::finishToggle()
     // "完成且下一步(&N)" finishes and opens the follow-up.
     select(2);
     bool followUp = false;
-    onNextModal([this, &followUp](QDialog *dialog) {
+    whenModal<QDialog>([this, &followUp](QDialog *dialog) {
         dialog->findChild<QPushButton *>("bbnOkNext")->click();
-        onNextModal([&followUp](QDialog *next) {
+        whenModal<QDialog>([&followUp](QDialog *next) {
             followUp = qobject_cast<TfrmActionProperty *>(next) != nullptr;
             next->reject();
         });

@@ -7,11 +7,11 @@
 
 #include "data/QueryFunctions.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -35,7 +35,6 @@ private slots:
     void unreadablePagesToldOnce();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -59,18 +58,18 @@ void TestCustomerPages::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     m_opened.clear();
-    exec(
+    VERIFY_EXEC(
         "INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), (2, '乙公司', '有效'),"
         " (3, '丙公司', '有效')");
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 1)");
-    exec("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '扩建', 1), (2, '维护', 1)");
-    exec("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES"
-         "(1, '合同一', 1, 1000, 250.5), (2, '合同二', 1, 10, 0)");
-    exec("INSERT INTO CustomerRelationDef(ID, Name) VALUES(2, '供应商')");
-    exec("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, ' '), "
-         "(3, 1, 2, '代理 ')");
-    exec("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path) VALUES"
-         "(1, 1, 1, 1, '资料一', '10', ''), (2, 1, 1, 1, '资料二', '20', '')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 1)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(1, '扩建', 1), (2, '维护', 1)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) VALUES"
+                "(1, '合同一', 1, 1000, 250.5), (2, '合同二', 1, 10, 0)");
+    VERIFY_EXEC("INSERT INTO CustomerRelationDef(ID, Name) VALUES(2, '供应商')");
+    VERIFY_EXEC("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, ' '), "
+                "(3, 1, 2, '代理 ')");
+    VERIFY_EXEC("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, Size_1, Path) VALUES"
+                "(1, 1, 1, 1, '资料一', '10', ''), (2, 1, 1, 1, '资料二', '20', '')");
     for (const TRelatedPage page : OpenedPages) {
         for (const TRelatedCommand command :
              {TRelatedCommand::New, TRelatedCommand::Edit, TRelatedCommand::NewPayment})
@@ -93,12 +92,6 @@ void TestCustomerPages::cleanup()
     m_installation.reset();
 }
 
-void TestCustomerPages::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestCustomerPages::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
@@ -108,8 +101,8 @@ QString TestCustomerPages::value(const QString &sql)
 // Two pages whose rows cannot be read: one box says the lists are incomplete.
 void TestCustomerPages::unreadablePagesToldOnce()
 {
-    exec("ALTER TABLE CustomerRelationDef RENAME TO CustomerRelationDefGone");
-    exec("ALTER TABLE Department RENAME TO DepartmentGone");
+    VERIFY_EXEC("ALTER TABLE CustomerRelationDef RENAME TO CustomerRelationDefGone");
+    VERIFY_EXEC("ALTER TABLE Department RENAME TO DepartmentGone");
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
     QVERIFY(editor->LoadCustomer(1));
     QCOMPARE(MessageBox::shown().size(), 1);

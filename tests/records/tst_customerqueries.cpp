@@ -5,9 +5,9 @@
 
 #include "platform/DateTimeText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -31,7 +31,6 @@ private slots:
     void webAddress();
 
 private:
-    void exec(const QString &sql);
     QList<int> ids(const BoundQuery &query);
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -40,20 +39,14 @@ void TestCustomerQueries::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北'), (3, '华南')");
-    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
-    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北'), (3, '华南')");
+    VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
 }
 
 void TestCustomerQueries::cleanup()
 {
     m_installation.reset();
-}
-
-void TestCustomerQueries::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QList<int> TestCustomerQueries::ids(const BoundQuery &bound)
@@ -94,8 +87,9 @@ void TestCustomerQueries::recentBoundary()
     const auto quoted = [](const QString &text) {
         return text == "NULL" ? text : "'" + text + "'";
     };
-    exec(QString("INSERT INTO Customer(ID, Name, CreatedTime, UpdatedTime) VALUES(7, 'a', %1, %2)")
-             .arg(quoted(created), quoted(updated)));
+    VERIFY_EXEC(
+        QString("INSERT INTO Customer(ID, Name, CreatedTime, UpdatedTime) VALUES(7, 'a', %1, %2)")
+            .arg(quoted(created), quoted(updated)));
     const QDateTime now = DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0));
     QCOMPARE(ids(CustomerViewQuery(cvmRecent, NoneID, now)), recent ? QList<int>{7} : QList<int>{});
 }
@@ -117,17 +111,18 @@ void TestCustomerQueries::views()
     QFETCH(int, mode);
     QFETCH(int, selected);
     QFETCH(QList<int>, expected);
-    exec("INSERT INTO Customer(ID, Name, Area, Type, Trade) VALUES(1, 'a', 2, 1, 1), "
-         "(2, 'b', 3, 2, 2), (3, 'c', 2, 1, 1)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name, Area, Type, Trade) VALUES(1, 'a', 2, 1, 1), "
+                "(2, 'b', 3, 2, 2), (3, 'c', 2, 1, 1)");
     const QDateTime now = DateTimeText::parse("2004-05-10 09:00:00");
     QCOMPARE(ids(CustomerViewQuery(mode, selected, now)), expected);
 }
 
 void TestCustomerQueries::displayKeepsRowsWithMissingLookups()
 {
-    exec("INSERT INTO Customer(ID, Name, Area, Type, Trade, Status) VALUES(1, '全', 2, 2, 2, "
-         "'有效'), "
-         "(2, '缺', 99, 98, 97, '无效')");
+    VERIFY_EXEC(
+        "INSERT INTO Customer(ID, Name, Area, Type, Trade, Status) VALUES(1, '全', 2, 2, 2, "
+        "'有效'), "
+        "(2, '缺', 99, 98, 97, '无效')");
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(CustomerDisplaySQL() + " ORDER BY Customer.ID"));
     QStringList rows;
@@ -158,7 +153,8 @@ void TestCustomerQueries::sameName()
     QFETCH(QString, name);
     QFETCH(int, ownID);
     QFETCH(QList<int>, others);
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙'), (3, '乙'), (4, 'ACME')");
+    VERIFY_EXEC(
+        "INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙'), (3, '乙'), (4, 'ACME')");
     QList<int> found{-5};
     QVERIFY(FindSameNameCustomers(name, ownID, &found));
     std::sort(found.begin(), found.end());
@@ -167,9 +163,9 @@ void TestCustomerQueries::sameName()
 
 void TestCustomerQueries::deleteLeavesRelatedRows()
 {
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, 'a'), (2, 'b'), (3, 'c')");
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, 'x', 1)");
-    exec("INSERT INTO Project(ID, Subject, Customer) VALUES(1, 'p', 3)");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, 'a'), (2, 'b'), (3, 'c')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, 'x', 1)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(1, 'p', 3)");
     QVERIFY(DeleteCustomers({1, 3}));
     QCOMPARE(ids({"SELECT ID FROM Customer", {}}), QList<int>{2});
     QCOMPARE(ids({"SELECT ID FROM CorrMan", {}}), QList<int>{1});
@@ -178,7 +174,7 @@ void TestCustomerQueries::deleteLeavesRelatedRows()
 
 void TestCustomerQueries::statusChange()
 {
-    exec("INSERT INTO Customer(ID, Name, Status) VALUES(1, 'a', '有效')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name, Status) VALUES(1, 'a', '有效')");
     QVERIFY(SetCustomerStatus(1, false));
     QCOMPARE(GetCustomerStatus(1), QString("无效"));
     QVERIFY(SetCustomerStatus(1, true));

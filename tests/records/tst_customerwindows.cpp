@@ -20,6 +20,9 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -38,7 +41,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -101,16 +103,13 @@ private slots:
     void promptDoubleClick();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
     // Answers the next input box with this text (OK), from inside its modal loop.
-    void answerInput(const QString &text, int attempts = 200);
     TfrmCustomerProperty *newEditor();
     static TRecordWindow *recordWindow(QWidget *window)
     {
         return dynamic_cast<TRecordWindow *>(window);
     }
-    QStringList messages() const;
 
     std::unique_ptr<TestInstallation> m_installation;
     QStringList m_status;
@@ -129,18 +128,19 @@ void TestCustomerWindows::init()
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
-    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
-    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
-    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
-    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
-    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定')");
-    exec("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3)");
-    exec("INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Status, WebURL, "
-         "CreatedTime, UpdatedTime) VALUES"
-         "(1, '甲公司', 2, 2, 2, 2, 3, '有效', 'www.a.cn', '2004-05-09 10:00:00', '2004-05-09 "
-         "10:00:00'),"
-         "(2, '乙公司', 1, 1, 1, 1, 1, '无效', '', '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
-         "(3, '丙公司', 9, 8, 7, 1, 1, '有效', '', '2004-05-10 08:00:00', '2004-05-10 08:00:00')");
+    VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
+    VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    VERIFY_EXEC("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
+    VERIFY_EXEC("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定')");
+    VERIFY_EXEC("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3)");
+    VERIFY_EXEC(
+        "INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Status, WebURL, "
+        "CreatedTime, UpdatedTime) VALUES"
+        "(1, '甲公司', 2, 2, 2, 2, 3, '有效', 'www.a.cn', '2004-05-09 10:00:00', '2004-05-09 "
+        "10:00:00'),"
+        "(2, '乙公司', 1, 1, 1, 1, 1, '无效', '', '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
+        "(3, '丙公司', 9, 8, 7, 1, 1, '有效', '', '2004-05-10 08:00:00', '2004-05-10 08:00:00')");
 }
 
 void TestCustomerWindows::cleanup()
@@ -154,32 +154,10 @@ void TestCustomerWindows::cleanup()
     m_installation.reset();
 }
 
-void TestCustomerWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 int TestCustomerWindows::count(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
-}
-
-void TestCustomerWindows::answerInput(const QString &text, int attempts)
-{
-    // Waits for the input box to come up rather than assume it already has: a
-    // modal box that nobody answers would hang the whole run.
-    QTimer::singleShot(5, this, [this, text, attempts] {
-        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (attempts > 0)
-                answerInput(text, attempts - 1);
-            return;
-        }
-        box->findChild<QLineEdit *>("edtContent")->setText(text);
-        box->accept();
-    });
 }
 
 TfrmCustomerProperty *TestCustomerWindows::newEditor()
@@ -187,14 +165,6 @@ TfrmCustomerProperty *TestCustomerWindows::newEditor()
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
     editor->LoadCustomer(-1);
     return editor;
-}
-
-QStringList TestCustomerWindows::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
 }
 
 void TestCustomerWindows::saveNewCustomer()
@@ -261,9 +231,9 @@ void TestCustomerWindows::refusedSaveFromTheMainWindow()
     QFETCH(int, id);
     QFETCH(QString, refused);
     QFETCH(QString, caption);
-    exec(QString("CREATE TRIGGER RefuseCustomer BEFORE %1 ON Customer "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-             .arg(refused));
+    VERIFY_EXEC(QString("CREATE TRIGGER RefuseCustomer BEFORE %1 ON Customer "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(refused));
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
     QVERIFY(editor->LoadCustomer(id));
     auto *name = editor->findChild<QLineEdit *>("edtName");
@@ -358,7 +328,7 @@ void TestCustomerWindows::newLookupValue()
     QCOMPARE(box->itemText(newEntry), QString("-- 新建 --"));
     QCOMPARE(box->itemData(newEntry).toInt(), NoneID);
     box->setCurrentIndex(newEntry);
-    answerInput(answer);
+    answerInputBox(answer);
     emit box->activated(newEntry);
     if (!prompt.isEmpty())
         QCOMPARE(frmMyInputBox->findChild<QLabel *>("sttPrompt")->text(), prompt);
@@ -543,9 +513,7 @@ void TestCustomerWindows::listViewsAndStatusText()
 
     // The search tab runs the search; cancelled, the list keeps its view.
     const auto answerSearch = [this](const QString &name) {
-        QTimer::singleShot(0, this, [name] {
-            auto *search = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(search);
+        whenModal<QDialog>([name](QDialog *search) {
             QCOMPARE(search->objectName(), QString("frmCustomerSearch"));
             if (name.isEmpty()) {
                 search->findChild<QPushButton *>("btnClose")->click();
@@ -585,9 +553,9 @@ void TestCustomerWindows::incompleteListSaysSo()
 {
     // The area names become a view whose row for area 1 cannot be computed, so the
     // list stops at the second customer.
-    exec("ALTER TABLE Area RENAME TO AreaRows");
-    exec("CREATE VIEW Area AS SELECT ID, CASE WHEN ID=1 THEN abs(-9223372036854775807 - 1) "
-         "ELSE Name END AS Name FROM AreaRows");
+    VERIFY_EXEC("ALTER TABLE Area RENAME TO AreaRows");
+    VERIFY_EXEC("CREATE VIEW Area AS SELECT ID, CASE WHEN ID=1 THEN abs(-9223372036854775807 - 1) "
+                "ELSE Name END AS Name FROM AreaRows");
     TfrmCustomer *list = OpenCustomerList(4);
     QCOMPARE(list->listView()->itemCount(), 1);
     QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 1 个客户对象）（列表不完整）"));
@@ -598,8 +566,8 @@ void TestCustomerWindows::incompleteListSaysSo()
     QCOMPARE(m_status.last(), QString("选择了 1 个客户对象（共 1 个客户对象）（列表不完整）"));
 
     // A fill that reads every row again is complete.
-    exec("DROP VIEW Area");
-    exec("ALTER TABLE AreaRows RENAME TO Area");
+    VERIFY_EXEC("DROP VIEW Area");
+    VERIFY_EXEC("ALTER TABLE AreaRows RENAME TO Area");
     MessageBox::clearShown();
     list->RefreshView();
     QCOMPARE(list->listView()->itemCount(), 3);
@@ -686,7 +654,7 @@ void TestCustomerWindows::statusToggleFailureLeavesCell()
     TListView *view = list->listView();
     const int row = FindItemIndexByID(1, view);
     view->setItemSelected(row, true);
-    exec("DELETE FROM Customer WHERE ID=1");
+    VERIFY_EXEC("DELETE FROM Customer WHERE ID=1");
     list->acnValid->trigger();
     QCOMPARE(view->item(row).text(3), QString("有效"));
     QVERIFY(list->acnValid->isChecked());
@@ -695,7 +663,7 @@ void TestCustomerWindows::statusToggleFailureLeavesCell()
 
 void TestCustomerWindows::deleteAsksAndRemovesRows()
 {
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1)");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1)");
     TfrmCustomer *list = OpenCustomerList(4);
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(1, view), true);
@@ -748,7 +716,7 @@ void TestCustomerWindows::refreshOnlyOnRealActivationChange()
     TfrmCustomer *list = OpenCustomerList(4);
     QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
     QCOMPARE(list->listView()->itemCount(), 3);
-    exec("INSERT INTO Customer(ID, Name) VALUES(9, '新')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(9, '新')");
     // Activating the active child again queries nothing.
     area->setActiveSubWindow(nullptr);
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
@@ -765,7 +733,7 @@ void TestCustomerWindows::refreshOnlyOnRealActivationChange()
 
 void TestCustomerWindows::printJobTitle()
 {
-    exec("INSERT INTO Contract(ID, Subject) VALUES(1, '供货')");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject) VALUES(1, '供货')");
     TfrmPrint *print = PrintWindow();
     print->RecordKind = TRecordKind::Contract;
     print->RecordID = 1;
@@ -801,7 +769,8 @@ void TestCustomerWindows::printWithoutAPrinterSaysSo()
 
 void TestCustomerWindows::promptToggleAndKindChange()
 {
-    exec("INSERT INTO CorrMan(ID, Name, Title, Department, Rank) VALUES(1, '张三', 1, 1, 1)");
+    VERIFY_EXEC(
+        "INSERT INTO CorrMan(ID, Name, Title, Department, Rank) VALUES(1, '张三', 1, 1, 1)");
     ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 1, true);
     QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow;
     QVERIFY(prompt && prompt->isVisible());
@@ -900,8 +869,8 @@ void TestCustomerWindows::promptDoubleClick()
 {
     QFETCH(int, kind);
     QFETCH(bool, opensEditor);
-    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '')");
-    exec("INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '螺丝')");
+    VERIFY_EXEC("INSERT INTO ProductType(ID, Name) VALUES(1, '')");
+    VERIFY_EXEC("INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '螺丝')");
     ShowRelatedDataPrompt(600, 100, TRelatedDataKind(kind), 1, true);
     TfrmRelatedDataPromptWindow *prompt = frmRelatedDataPromptWindow;
     prompt->findChild<QToolButton *>("sbnLock")->click();

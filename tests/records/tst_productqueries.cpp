@@ -3,6 +3,7 @@
 #include "data/ResourceData.h"
 #include "data/SharedTypes.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlError>
@@ -31,10 +32,10 @@ private slots:
     void searchCondition();
 
 private:
-    void exec(const QString &sql);
     QString value(const QString &sql);
     ProductData product(int id, const QString &name);
 
+    QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
@@ -45,26 +46,21 @@ void TestProductQueries::init()
     QVERIFY(m_installation->openDataModule());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
-    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '文具'), (2, '纺织')");
-    exec("INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, ProductCode, "
-         "ProductUnit, ProductPrice, ProductNumber, ProductRemark) VALUES"
-         "(3, 1, '钢笔', 'G1', 'C3', '支', 3.5, 10, '金笔尖'),"
-         "(5, 1, '铅笔', 'Q2', NULL, '盒', 12, 4, ' '),"
-         "(7, 2, '100%棉衬衫', 'M', NULL, '件', 88.8, 1, NULL),"
-         "(8, 2, 'O''Brien围巾', 'W', NULL, '条', 3.5, 2, NULL)");
+    VERIFY_EXEC(mainDatabase(), "INSERT INTO ProductType(ID, Name) VALUES(1, '文具'), (2, '纺织')");
+    VERIFY_EXEC(
+        mainDatabase(),
+        "INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, ProductCode, "
+        "ProductUnit, ProductPrice, ProductNumber, ProductRemark) VALUES"
+        "(3, 1, '钢笔', 'G1', 'C3', '支', 3.5, 10, '金笔尖'),"
+        "(5, 1, '铅笔', 'Q2', NULL, '盒', 12, 4, ' '),"
+        "(7, 2, '100%棉衬衫', 'M', NULL, '件', 88.8, 1, NULL),"
+        "(8, 2, 'O''Brien围巾', 'W', NULL, '条', 3.5, 2, NULL)");
 }
 
 void TestProductQueries::cleanup()
 {
     m_module.reset();
     m_installation.reset();
-}
-
-void TestProductQueries::exec(const QString &sql)
-{
-    QSqlQuery query(m_module ? m_module->ADOConnection_Main.database()
-                             : dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QString TestProductQueries::value(const QString &sql)
@@ -175,8 +171,8 @@ void TestProductQueries::numbersTheColumnsCannotTake()
 // Without an ID the product could never be opened again, so none is written.
 void TestProductQueries::failedNextIDWritesNothing()
 {
-    exec("CREATE TRIGGER RefuseMark BEFORE INSERT ON IdHighWater "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC(mainDatabase(), "CREATE TRIGGER RefuseMark BEFORE INSERT ON IdHighWater "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ProductData data = product(-1, QStringLiteral("台灯"));
     const ProductSaveOutcome saved = SaveProductData(m_module->ADOConnection_Main, &data);
     QCOMPARE(saved.kind, ProductSaveOutcome::Refused);
@@ -202,8 +198,9 @@ void TestProductQueries::loadReadsTheCategoryName()
 
 void TestProductQueries::deleteKeepsTheLinks()
 {
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity) "
-         "VALUES(1, 3, '钢笔', 3.5, 2)");
+    VERIFY_EXEC(mainDatabase(),
+                "INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity) "
+                "VALUES(1, 3, '钢笔', 3.5, 2)");
     QVERIFY(DeleteProducts(m_module->ADOConnection_Main, {3, 8}).ok());
     QCOMPARE(value("SELECT group_concat(ProductID) FROM Product"), QString("5,7"));
     QCOMPARE(value("SELECT ProductName || '|' || Price FROM ContractProduct WHERE Product=3"),

@@ -13,23 +13,20 @@
 #include "data/ResourceData.h"
 #include "data/SharedTypes.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -72,11 +69,9 @@ private slots:
     void pickerGivesPriceAndUnitOfTheChosenRow();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
     // Acts on the next modal dialog once it is up; a modal loop that nobody ends
     // would hang the run.
-    void onNextModal(std::function<void(QDialog *)> act, int attempts = 400);
     TfrmInfoProduct *openList();
     TListView *list() const { return frmInfoProduct->listView(); }
     int rowOf(const QString &name) const;
@@ -92,7 +87,6 @@ private:
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
     QStringList m_status;
-    int m_modalGeneration = 0;
 };
 
 void TestProductWindows::initTestCase()
@@ -110,17 +104,17 @@ void TestProductWindows::init()
     DataModuleResourceData = m_module.get();
     MessageBox::clearShown();
     m_status.clear();
-    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '文具'), (2, '纺织')");
-    exec("INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, ProductCode, "
-         "ProductUnit, ProductPrice, ProductNumber, ProductRemark) VALUES"
-         "(3, 1, '钢笔', 'G1', 'C3', '支', 3.5, 10, '金笔尖'),"
-         "(5, 1, '铅笔', 'Q2', NULL, '盒', 12, 4, ' '),"
-         "(7, 2, '衬衫', 'M', NULL, '件', 88.8, 1, '纯棉')");
+    VERIFY_EXEC("INSERT INTO ProductType(ID, Name) VALUES(1, '文具'), (2, '纺织')");
+    VERIFY_EXEC(
+        "INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, ProductCode, "
+        "ProductUnit, ProductPrice, ProductNumber, ProductRemark) VALUES"
+        "(3, 1, '钢笔', 'G1', 'C3', '支', 3.5, 10, '金笔尖'),"
+        "(5, 1, '铅笔', 'Q2', NULL, '盒', 12, 4, ' '),"
+        "(7, 2, '衬衫', 'M', NULL, '件', 88.8, 1, '纯棉')");
 }
 
 void TestProductWindows::cleanup()
 {
-    ++m_modalGeneration;
     delete frmInfoProduct;
     delete frmPrint;
     MainCommands::clearHandlers();
@@ -129,31 +123,10 @@ void TestProductWindows::cleanup()
     m_installation.reset();
 }
 
-void TestProductWindows::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 int TestProductWindows::count(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
-}
-
-void TestProductWindows::onNextModal(std::function<void(QDialog *)> act, int attempts)
-{
-    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
-        if (generation != m_modalGeneration)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onNextModal(act, attempts - 1);
-            return;
-        }
-        act(dialog);
-    });
 }
 
 TfrmInfoProduct *TestProductWindows::openList()
@@ -234,7 +207,7 @@ void TestProductWindows::searchViewAsksAtEveryRefresh()
     QVERIFY(openList());
     int asked = 0;
     const auto findName = [this, &asked](const QString &name) {
-        onNextModal([&asked, name](QDialog *dialog) {
+        whenModal<QDialog>([&asked, name](QDialog *dialog) {
             QCOMPARE(dialog->objectName(), QString("frmInfoProductSearch"));
             ++asked;
             dialog->findChild<QLineEdit *>("edtProductName")->setText(name);
@@ -247,7 +220,7 @@ void TestProductWindows::searchViewAsksAtEveryRefresh()
     QCOMPARE(frmInfoProduct->viewMode(), 0);
     QCOMPARE(names(), sorted({"钢笔", "铅笔"}));
 
-    onNextModal([&asked](QDialog *dialog) {
+    whenModal<QDialog>([&asked](QDialog *dialog) {
         ++asked;
         dialog->findChild<QPushButton *>("btnClose")->click();
     });
@@ -257,7 +230,7 @@ void TestProductWindows::searchViewAsksAtEveryRefresh()
 
     // An edit saved from the list refreshes it: the query comes up again.
     list()->setItemSelected(rowOf("衬衫"), true);
-    onNextModal([this, findName](QDialog *editor) {
+    whenModal<QDialog>([this, findName](QDialog *editor) {
         QCOMPARE(editor->objectName(), QString("frmInfoProductProperty"));
         findName("衫");
         editor->findChild<QLineEdit *>("edtProductModel")->setText("M2");
@@ -299,8 +272,8 @@ void TestProductWindows::actionsBySelection()
 
 void TestProductWindows::deleteAsksOnceAndRemovesRows()
 {
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity) "
-         "VALUES(1, 3, '钢笔', 3.5, 2)");
+    VERIFY_EXEC("INSERT INTO ContractProduct(Contract, Product, ProductName, Price, Quantity) "
+                "VALUES(1, 3, '钢笔', 3.5, 2)");
     QVERIFY(openList());
     list()->setItemSelected(rowOf("钢笔"), true);
     list()->setItemSelected(rowOf("衬衫"), true);
@@ -329,8 +302,8 @@ void TestProductWindows::deleteAsksOnceAndRemovesRows()
 
 void TestProductWindows::failedDeleteLeavesTheList()
 {
-    exec("CREATE TRIGGER RefuseDelete BEFORE DELETE ON Product "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("CREATE TRIGGER RefuseDelete BEFORE DELETE ON Product "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QVERIFY(openList());
     list()->setItemSelected(rowOf("钢笔"), true);
     list()->setItemSelected(rowOf("铅笔"), true);
@@ -356,7 +329,7 @@ void TestProductWindows::printShowsTheProductCard()
 void TestProductWindows::newAndEditFromTheList()
 {
     QVERIFY(openList());
-    onNextModal([](QDialog *editor) {
+    whenModal<QDialog>([](QDialog *editor) {
         QCOMPARE(editor->windowTitle(), QString("产品"));
         QCOMPARE(editor->findChild<QComboBox *>("cbxProductType")->currentText(), QString("文具"));
         editor->findChild<QLineEdit *>("edtProductName")->setText("墨水");
@@ -369,7 +342,7 @@ void TestProductWindows::newAndEditFromTheList()
 
     list()->setItemSelected(rowOf("钢笔"), true);
     QString loaded;
-    onNextModal([&loaded](QDialog *editor) {
+    whenModal<QDialog>([&loaded](QDialog *editor) {
         loaded = editor->findChild<QLineEdit *>("edtProductName")->text() + "|" +
                  editor->findChild<QComboBox *>("cbxProductType")->currentText() + "|" +
                  editor->findChild<QLineEdit *>("edtProductPrice")->text() + "|" +
@@ -494,7 +467,7 @@ void TestProductWindows::editTypeAddsACategory()
     editor.LoadProduct(-1);
     auto *types = child<QComboBox>(&editor, "cbxProductType");
     types->setCurrentIndex(1);
-    onNextModal([](QDialog *dialog) {
+    whenModal<QDialog>([](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QString("frmInfoTypeProperty"));
         dialog->findChild<QLineEdit *>("edtName")->setText("食品");
         dialog->findChild<QPushButton *>("btnSaveAndClose")->click();

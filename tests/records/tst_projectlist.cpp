@@ -15,10 +15,12 @@
 #include "data/SaveFunctions.h"
 #include "data/SharedTypes.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,7 +29,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>
@@ -67,9 +68,7 @@ private:
     // Answers the next project search: by this subject as a whole word, or closed
     // when it is empty.
     void answerSearch(const QString &subject);
-    void exec(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
     QStringList captions(const TListView *view) const;
     static TfrmProject *openOnAll() { return OpenProjectList(4); }
     static QStringList enabledActions(const TfrmProject *list);
@@ -90,18 +89,19 @@ void TestProjectList::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     m_status.clear();
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
     // One project in each fixed state; 机房 belongs to a customer that is gone and
     // has a state and a probability that no table row names.
-    exec("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Status, Customer, "
-         "CorrMan, Remark, FinishedResult, UpdatedTime) VALUES"
-         "(1, '网络改造', 1, 2, 3, 1234.5, '有效', 1, 100000000, '一期', ' ', "
-         "'2004-01-01 10:00:00'),"
-         "(2, '办公自动化', 1, 5, 1, 0, '有效', 2, 100000000, '', '价格', '2004-01-01 10:00:00'),"
-         "(3, '呼叫中心', 1, 4, 1, 0, '无效', 1, 100000000, '', '签约', '2004-01-01 10:00:00'),"
-         "(4, '机房', 1, 9, 7, 0, '有效', 7, 100000000, '', ' ', '2004-01-01 10:00:00'),"
-         "(5, '培训', 1, 1, 1, 0, '有效', 2, 100000000, '', ' ', '2004-01-01 10:00:00'),"
-         "(6, '维护', 1, 3, 1, 0, '有效', 2, 100000000, '', ' ', '2004-01-01 10:00:00')");
+    VERIFY_EXEC(
+        "INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Status, Customer, "
+        "CorrMan, Remark, FinishedResult, UpdatedTime) VALUES"
+        "(1, '网络改造', 1, 2, 3, 1234.5, '有效', 1, 100000000, '一期', ' ', "
+        "'2004-01-01 10:00:00'),"
+        "(2, '办公自动化', 1, 5, 1, 0, '有效', 2, 100000000, '', '价格', '2004-01-01 10:00:00'),"
+        "(3, '呼叫中心', 1, 4, 1, 0, '无效', 1, 100000000, '', '签约', '2004-01-01 10:00:00'),"
+        "(4, '机房', 1, 9, 7, 0, '有效', 7, 100000000, '', ' ', '2004-01-01 10:00:00'),"
+        "(5, '培训', 1, 1, 1, 0, '有效', 2, 100000000, '', ' ', '2004-01-01 10:00:00'),"
+        "(6, '维护', 1, 3, 1, 0, '有效', 2, 100000000, '', ' ', '2004-01-01 10:00:00')");
 }
 
 void TestProjectList::cleanup()
@@ -115,24 +115,10 @@ void TestProjectList::cleanup()
     m_installation.reset();
 }
 
-void TestProjectList::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestProjectList::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
     return query.exec(sql) && query.next() ? query.value(0).toString() : QString("<none>");
-}
-
-QStringList TestProjectList::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
 }
 
 QStringList TestProjectList::captions(const TListView *view) const
@@ -157,9 +143,7 @@ QStringList TestProjectList::enabledActions(const TfrmProject *list)
 
 void TestProjectList::answerSearch(const QString &subject)
 {
-    QTimer::singleShot(0, this, [subject] {
-        auto *search = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(search);
+    whenModal<QDialog>([subject](QDialog *search) {
         QCOMPARE(search->objectName(), QString("frmProjectSearch"));
         if (subject.isEmpty()) {
             search->findChild<QPushButton *>("btnClose")->click();
@@ -398,7 +382,7 @@ void TestProjectList::failedChangeLeavesCell()
     TListView *view = list->listView();
     const int row = FindItemIndexByID(1, view);
     view->setItemSelected(row, true);
-    exec(fault);
+    VERIFY_EXEC(fault);
     list->acnPause->trigger();
     QCOMPARE(view->item(row).text(2), QString("进行中"));
     QVERIFY(list->acnValid->isChecked());
@@ -409,9 +393,10 @@ void TestProjectList::failedChangeLeavesCell()
 
 void TestProjectList::deleteKeepsReferringRows()
 {
-    exec("INSERT INTO Action_1(ID, Subject, Project) VALUES(1, '方案交流', 1)");
-    exec("INSERT INTO Contract(ID, Subject, Project) VALUES(1, '设备合同', 1)");
-    exec("INSERT INTO Attachment(ID, Related, RelatedID, Subject) VALUES(1, 3, 1, '方案书')");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Project) VALUES(1, '方案交流', 1)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Project) VALUES(1, '设备合同', 1)");
+    VERIFY_EXEC(
+        "INSERT INTO Attachment(ID, Related, RelatedID, Subject) VALUES(1, 3, 1, '方案书')");
     TfrmProject *list = openOnAll();
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(1, view), true);
@@ -440,7 +425,8 @@ void TestProjectList::deleteKeepsReferringRows()
 
 void TestProjectList::failedDeleteLeavesRows()
 {
-    exec("CREATE TRIGGER NoDelete BEFORE DELETE ON Project BEGIN SELECT RAISE(ABORT, 'no'); END");
+    VERIFY_EXEC(
+        "CREATE TRIGGER NoDelete BEFORE DELETE ON Project BEGIN SELECT RAISE(ABORT, 'no'); END");
     TfrmProject *list = openOnAll();
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(2, view), true);
@@ -474,8 +460,8 @@ void TestProjectList::newActionAndPrint()
 
 void TestProjectList::searchView()
 {
-    exec("INSERT INTO Project(ID, Subject, Customer) VALUES(7, 'O''Neil 100%', 1), "
-         "(8, 'O''Neil 2000', 1)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(7, 'O''Neil 100%', 1), "
+                "(8, 'O''Neil 2000', 1)");
     TfrmProject *list = openOnAll();
     TListView *view = list->listView();
     auto *tabs = list->findChild<QTabBar *>("TabControl1");
@@ -495,7 +481,7 @@ void TestProjectList::searchView()
     QCOMPARE(captions(view), QStringList{"O'Neil 100%"});
     QCOMPARE(m_status.last(), QString("选择了 0 个项目对象（共 1 个项目对象）"));
     // A refresh runs the same search again.
-    exec("UPDATE Project SET Subject='O''Neil 100%' WHERE ID=8");
+    VERIFY_EXEC("UPDATE Project SET Subject='O''Neil 100%' WHERE ID=8");
     list->RefreshView();
     QCOMPARE(view->itemCount(), 2);
 }
@@ -513,7 +499,7 @@ void TestProjectList::editorFromTheListStepsThroughIt()
     auto *next = editor->findChild<QToolButton *>("SpeedButton2");
     QVERIFY(!previous->isEnabled());
     QVERIFY(!next->isEnabled());
-    exec("UPDATE Project SET Subject='网络改造二期' WHERE ID=1");
+    VERIFY_EXEC("UPDATE Project SET Subject='网络改造二期' WHERE ID=1");
     editor->ReloadProject();
     QVERIFY(captions(view).contains("网络改造"));
     editor->findChild<QLineEdit *>("edtSubject")->setText("布线");
@@ -581,11 +567,11 @@ void TestProjectList::editorReloadsAStoredProjectOnReturn()
     editor->findChild<QToolButton *>("SpeedButton2")->click();
     QCOMPARE(editor->currentID(), second);
     area->setActiveSubWindow(listWindow);
-    exec(QString("UPDATE Project SET Subject='改过' WHERE ID=%1").arg(second));
+    VERIFY_EXEC(QString("UPDATE Project SET Subject='改过' WHERE ID=%1").arg(second));
     area->setActiveSubWindow(editorWindow);
     QCOMPARE(subject->text(), QString("改过"));
     area->setActiveSubWindow(listWindow);
-    exec(QString("UPDATE Project SET Subject='又改过' WHERE ID=%1").arg(second));
+    VERIFY_EXEC(QString("UPDATE Project SET Subject='又改过' WHERE ID=%1").arg(second));
     area->setActiveSubWindow(editorWindow);
     QCOMPARE(subject->text(), QString("又改过"));
     QVERIFY(messages().isEmpty());

@@ -23,6 +23,9 @@
 
 #include "platform/ColumnValues.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -37,7 +40,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -79,11 +81,9 @@ private slots:
     void linksStayWhenRecordsAreDeleted();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
     QString value(const QString &sql);
-    QStringList messages() const;
-    void answerInput(const QString &text, int attempts = 200);
+    void answerInput(const QString &text);
     // Links rows of the project: (table, linked ID, remark).
     void link(const char *table, int project, int linked, const QString &remark = {});
     QStringList rowTexts(TListView *list, int row);
@@ -112,13 +112,13 @@ void TestProjectProperty::init()
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
     frmMyInputBox = new TfrmMyInputBox;
-    exec("INSERT INTO ProjectType(ID, Name) VALUES(2, '软件')");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 2), "
-         "(3, '王五', 2)");
-    exec("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Status, "
-         "Customer, CorrMan, Remark, FinishedResult) VALUES(1, '网络改造', 2, 4, 3, 1500.5, "
-         "'有效', 1, 1, '二期', '已签约')");
+    VERIFY_EXEC("INSERT INTO ProjectType(ID, Name) VALUES(2, '软件')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(1, '张三', 1), (2, '李四', 2), "
+                "(3, '王五', 2)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Status, "
+                "Customer, CorrMan, Remark, FinishedResult) VALUES(1, '网络改造', 2, 4, 3, 1500.5, "
+                "'有效', 1, 1, '二期', '已签约')");
 }
 
 void TestProjectProperty::cleanup()
@@ -139,12 +139,6 @@ void TestProjectProperty::cleanup()
     m_installation.reset();
 }
 
-void TestProjectProperty::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 QString TestProjectProperty::value(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
@@ -158,25 +152,9 @@ int TestProjectProperty::count(const QString &sql)
     return value(sql).toInt();
 }
 
-QStringList TestProjectProperty::messages() const
+void TestProjectProperty::answerInput(const QString &text)
 {
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
-}
-
-void TestProjectProperty::answerInput(const QString &text, int attempts)
-{
-    // Waits for the input box rather than assume it is up: an unanswered modal box
-    // would hang the run.
-    QTimer::singleShot(5, this, [this, text, attempts] {
-        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (attempts > 0)
-                answerInput(text, attempts - 1);
-            return;
-        }
+    whenModal<QDialog>([this, text](QDialog *box) {
         auto *content = box->findChild<QLineEdit *>("edtContent");
         m_asked = QStringList{box->windowTitle(), box->findChild<QLabel *>("sttPrompt")->text(),
                               content->text()};
@@ -340,8 +318,8 @@ void TestProjectProperty::checkProjectData()
 // the save error, once.
 void TestProjectProperty::failedStoreFromTheMainWindow()
 {
-    exec("CREATE TRIGGER RefuseProject BEFORE INSERT ON Project "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("CREATE TRIGGER RefuseProject BEFORE INSERT ON Project "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     TfrmProjectProperty *editor = ProjectPropertyWindow();
     QVERIFY(editor->LoadProject(-1));
     editor->SetProjectCustomer(1);
@@ -377,9 +355,10 @@ void TestProjectProperty::invalidLockRestoresSelectionButtons()
     ActionEditorOpener::setNewActionOpener([](const TActionLinks &, QObject *, auto) {});
     ActionEditorOpener::setActionOpener([](int, QObject *, auto) {});
     ActionEditorOpener::setFinishToggler([](int, QObject *, auto) {});
-    exec("INSERT INTO Action_1(ID, Subject, Project, Finished, RedoMode) VALUES"
-         "(1, '拜访', 1, 0, 0), (2, '演示', 1, 0, 0)");
-    exec("INSERT INTO Contract(ID, Subject, Code, Project) VALUES(1, '一期合同', 'HT-1', 1)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Project, Finished, RedoMode) VALUES"
+                "(1, '拜访', 1, 0, 0), (2, '演示', 1, 0, 0)");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Code, Project) VALUES(1, '一期合同', 'HT-1', 1)");
     TfrmProjectProperty *editor = ProjectPropertyWindow();
     QVERIFY(editor->LoadProject(1));
     auto *plan = child<TListView>(editor, "lvwActionPlan");
@@ -475,7 +454,7 @@ void TestProjectProperty::presetSurvivesTheFirstActivation()
     // A stored project does reload: changes from other windows appear.
     QVERIFY(editor->LoadProject(1));
     area.setActiveSubWindow(other);
-    exec("UPDATE Project SET Subject='网络改造二期' WHERE ID=1");
+    VERIFY_EXEC("UPDATE Project SET Subject='网络改造二期' WHERE ID=1");
     area.setActiveSubWindow(sub);
     QCOMPARE(child<QLineEdit>(editor, "edtSubject")->text(), QString("网络改造二期"));
     sub->setWidget(nullptr);
@@ -486,7 +465,7 @@ void TestProjectProperty::newTypeAlreadyInTheTable()
     TfrmProjectProperty *editor = ProjectPropertyWindow();
     QVERIFY(editor->LoadProject(1));
     // Added elsewhere after the combo was filled.
-    exec("INSERT INTO ProjectType(ID, Name) VALUES(3, '硬件')");
+    VERIFY_EXEC("INSERT INTO ProjectType(ID, Name) VALUES(3, '硬件')");
     auto *type = child<QComboBox>(editor, "cbxType");
     const int entries = type->count();
     type->setCurrentIndex(entries - 1);
@@ -543,13 +522,14 @@ void TestProjectProperty::pickedContactBringsItsCustomer()
 
 void TestProjectProperty::contractDeletionKeepsReferringRows()
 {
-    exec("INSERT INTO ContractType(ID, Name) VALUES(2, '销售')");
-    exec("INSERT INTO Contract(ID, Subject, Code, Type, TotalMoney, Project) VALUES"
-         "(1, '一期', 'HT-1', 2, 1000, 1), (2, '二期', 'HT-2', 2, 2000, 1), "
-         "(3, '三期', 'HT-3', 1, 3000, 1)");
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(1, 1, '交换机')");
-    exec("INSERT INTO Action_1(ID, Subject, Project, Contract, Finished, RedoMode) VALUES"
-         "(1, '交付', 1, 2, 0, 0)");
+    VERIFY_EXEC("INSERT INTO ContractType(ID, Name) VALUES(2, '销售')");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Code, Type, TotalMoney, Project) VALUES"
+                "(1, '一期', 'HT-1', 2, 1000, 1), (2, '二期', 'HT-2', 2, 2000, 1), "
+                "(3, '三期', 'HT-3', 1, 3000, 1)");
+    VERIFY_EXEC(
+        "INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(1, 1, '交换机')");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Project, Contract, Finished, RedoMode) VALUES"
+                "(1, '交付', 1, 2, 0, 0)");
     TfrmProjectProperty *editor = ProjectPropertyWindow();
     QVERIFY(editor->LoadProject(1));
     auto *contracts = child<TListView>(editor, "lvwContract");
@@ -650,11 +630,11 @@ QStringList TestProjectProperty::rowTexts(TListView *list, int row)
 
 void TestProjectProperty::participantRows()
 {
-    exec("INSERT INTO Area(ID, Name) VALUES(2, '华东')");
-    exec("UPDATE Customer SET Area=2, Telephone='021-1', Fax='021-2' WHERE ID=1");
-    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
-    exec("UPDATE CorrMan SET Rank=2, Telephone='010-8', Email='li@b.cn' WHERE ID=2");
-    exec("INSERT INTO ProductType(ID, Name) VALUES(1, '网络')");
+    VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华东')");
+    VERIFY_EXEC("UPDATE Customer SET Area=2, Telephone='021-1', Fax='021-2' WHERE ID=1");
+    VERIFY_EXEC("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    VERIFY_EXEC("UPDATE CorrMan SET Rank=2, Telephone='010-8', Email='li@b.cn' WHERE ID=2");
+    VERIFY_EXEC("INSERT INTO ProductType(ID, Name) VALUES(1, '网络')");
     // The price goes in as the currency column takes it: rounded to four decimals.
     QVariant price;
     QVERIFY(ColumnValues::convert("12.34565", ColumnValues::Kind::Currency, &price));
@@ -787,7 +767,7 @@ void TestProjectProperty::duplicateAddRefused()
     QFETCH(QString, listedName);
     QFETCH(int, other);
     QFETCH(QString, message);
-    exec("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机'), (8, '路由器')");
+    VERIFY_EXEC("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机'), (8, '路由器')");
     link("ProjectCustomer", 1, 1);
     link("ProjectCorrMan", 1, 2);
     link("ProjectRival", 1, 2);
@@ -927,7 +907,7 @@ void TestProjectProperty::deleteQuestions()
 
 void TestProjectProperty::deletingSelectedContactsIsOneStatement()
 {
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '赵六', 1)");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '赵六', 1)");
     for (int id = 1; id <= 4; ++id)
         link("ProjectCorrMan", 1, id);
     TfrmProjectProperty *editor = ProjectPropertyWindow();
@@ -940,8 +920,8 @@ void TestProjectProperty::deletingSelectedContactsIsOneStatement()
     QVERIFY(!child<QToolButton>(editor, "tbnEditImportantCorrMan")->isEnabled());
 
     // The third link refuses: the one statement fails whole and the list stays.
-    exec("CREATE TRIGGER KeepWangWu BEFORE DELETE ON ProjectCorrMan WHEN old.CorrMan=3 "
-         "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    VERIFY_EXEC("CREATE TRIGGER KeepWangWu BEFORE DELETE ON ProjectCorrMan WHEN old.CorrMan=3 "
+                "BEGIN SELECT RAISE(ABORT, 'kept'); END");
     MessageBox::setNextAnswer(QMessageBox::Yes);
     remove->click();
     QCOMPARE(count("SELECT COUNT(*) FROM ProjectCorrMan"), 4);
@@ -949,7 +929,7 @@ void TestProjectProperty::deletingSelectedContactsIsOneStatement()
     QCOMPARE(rows->selectedCount(), 3);
     QVERIFY(messages().last().startsWith("正在删除当前选中的3条重要联系人"));
 
-    exec("DROP TRIGGER KeepWangWu");
+    VERIFY_EXEC("DROP TRIGGER KeepWangWu");
     MessageBox::setNextAnswer(QMessageBox::Yes);
     remove->click();
     QCOMPARE(rows->itemCount(), 1);
@@ -1063,7 +1043,7 @@ void TestProjectProperty::participantsUnderTheInvalidLock()
         QVERIFY(child<QWidget>(editor, qPrintable(name))->isEnabled());
 
     // A stored invalid project loads locked.
-    exec("UPDATE Project SET Status='无效' WHERE ID=1");
+    VERIFY_EXEC("UPDATE Project SET Status='无效' WHERE ID=1");
     editor->setModified(false);
     QVERIFY(editor->LoadProject(1));
     QCOMPARE(states(), QList<bool>(buttons.size(), false));
@@ -1071,7 +1051,8 @@ void TestProjectProperty::participantsUnderTheInvalidLock()
 
 void TestProjectProperty::linkedRecordsOpen()
 {
-    exec("INSERT INTO Product(ProductID, ProductName, ProductPrice) VALUES(7, '交换机', 100)");
+    VERIFY_EXEC(
+        "INSERT INTO Product(ProductID, ProductName, ProductPrice) VALUES(7, '交换机', 100)");
     link("ProjectCustomer", 1, 1, "决策方");
     link("ProjectCorrMan", 1, 2);
     link("ProjectRival", 1, 2);
@@ -1092,7 +1073,7 @@ void TestProjectProperty::linkedRecordsOpen()
     doubleClick("lvwImportantCustomer");
     QVERIFY(frmCustomerProperty);
     QCOMPARE(frmCustomerProperty->currentID(), 1);
-    exec("UPDATE Customer SET Name='甲集团' WHERE ID=1");
+    VERIFY_EXEC("UPDATE Customer SET Name='甲集团' WHERE ID=1");
     emit frmCustomerProperty->saved(frmCustomerProperty);
     QCOMPARE(child<TListView>(editor, "lvwImportantCustomer")->itemText(0, 0), QString("甲集团"));
 
@@ -1106,10 +1087,7 @@ void TestProjectProperty::linkedRecordsOpen()
     DataModuleResourceData = &module;
     int shownProduct = 0;
     QString shownName;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<TfrmInfoProductProperty *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenModal<TfrmInfoProductProperty>([&](TfrmInfoProductProperty *dialog) {
         shownProduct = dialog->productID();
         shownName = dialog->findChild<QLineEdit *>("edtProductName")->text();
         dialog->reject();
@@ -1124,13 +1102,13 @@ void TestProjectProperty::linkedRecordsOpen()
 
 void TestProjectProperty::linksStayWhenRecordsAreDeleted()
 {
-    exec("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机')");
+    VERIFY_EXEC("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机')");
     link("ProjectCustomer", 1, 1, "决策方");
     link("ProjectCorrMan", 1, 1);
     link("ProjectRival", 1, 2);
     link("ProjectProduct", 1, 7);
     QVERIFY(DeleteRecordsByID("Customer", {1}));
-    exec("DELETE FROM Product WHERE ProductID=7");
+    VERIFY_EXEC("DELETE FROM Product WHERE ProductID=7");
     TfrmProjectProperty *editor = ProjectPropertyWindow();
     QVERIFY(editor->LoadProject(1));
     // The gone customer's link shows its description with an empty name.

@@ -3,10 +3,9 @@
 
 #include "data/SharedTypes.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 // Cards and pop-up texts against a real database copy.
@@ -33,7 +32,6 @@ private slots:
     void summarisedKindsShowTheirRecordCard();
 
 private:
-    void exec(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
 
@@ -41,26 +39,21 @@ void TestRecordCards::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
-    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
-    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
-    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北')");
-    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄')");
-    exec("INSERT INTO Customer(ID, Name, Abbreviation, Type, Trade, Area, Status, Remark, "
-         "Telephone, Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation) "
-         "VALUES(1, ' 东方公司 ', 'DF', 2, 2, 2, '有效', '', '010-1', NULL, 'www.df.cn', 2, 2, "
-         "'大街1号', '050000', '工行', '123', '456')");
+    VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
+    VERIFY_EXEC("INSERT INTO Province(ID, Name) VALUES(2, '河北')");
+    VERIFY_EXEC("INSERT INTO City(ID, Name) VALUES(2, '石家庄')");
+    VERIFY_EXEC(
+        "INSERT INTO Customer(ID, Name, Abbreviation, Type, Trade, Area, Status, Remark, "
+        "Telephone, Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation) "
+        "VALUES(1, ' 东方公司 ', 'DF', 2, 2, 2, '有效', '', '010-1', NULL, 'www.df.cn', 2, 2, "
+        "'大街1号', '050000', '工行', '123', '456')");
 }
 
 void TestRecordCards::cleanup()
 {
     m_installation.reset();
-}
-
-void TestRecordCards::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 void TestRecordCards::labels_data()
@@ -124,9 +117,9 @@ void TestRecordCards::corrManSex()
 {
     QFETCH(QString, sex);
     QFETCH(QString, line);
-    exec(QString("INSERT INTO CorrMan(ID, Name, Sex, Title, Department, Rank, Customer) "
-                 "VALUES(5, '王五', %1, 1, 1, 1, 1)")
-             .arg(sex));
+    VERIFY_EXEC(QString("INSERT INTO CorrMan(ID, Name, Sex, Title, Department, Rank, Customer) "
+                        "VALUES(5, '王五', %1, 1, 1, 1, 1)")
+                    .arg(sex));
     const QString card = BuildCorrManCard(5);
     QVERIFY2(card.contains("\r\n" + line), qPrintable(card));
     QVERIFY(card.startsWith("联系人  ：王五\r\n助记码  ： \r\n称谓    ： \r\n性别    "));
@@ -151,9 +144,10 @@ void TestRecordCards::links()
 {
     QFETCH(QString, customer);
     QFETCH(QString, line);
-    exec(QString("INSERT INTO Project(ID, Subject, Type, Process, Probability, Customer, CorrMan, "
-                 "Premoney, Status) VALUES(3, '新厂', 1, 2, 3, %1, 100000000, 1500.5, '有效')")
-             .arg(customer));
+    VERIFY_EXEC(
+        QString("INSERT INTO Project(ID, Subject, Type, Process, Probability, Customer, CorrMan, "
+                "Premoney, Status) VALUES(3, '新厂', 1, 2, 3, %1, 100000000, 1500.5, '有效')")
+            .arg(customer));
     const QString expected = "项目    ：新厂\r\n"
                              "类型    ： \r\n"
                              "进度    ：进行中\r\n"
@@ -196,15 +190,16 @@ void TestRecordCards::missingRecordGivesLabelsOnly()
     QFETCH(QString, setup);
     QFETCH(QString, expected);
     if (!setup.isEmpty())
-        exec(setup);
+        VERIFY_EXEC(setup);
     QCOMPARE(BuildRecordCard(TRecordKind(kind), 4), expected);
 }
 
 void TestRecordCards::contractUnpaid()
 {
-    exec("INSERT INTO Project(ID, Subject) VALUES(2, '扩建')");
-    exec("INSERT INTO Contract(ID, Subject, Code, TotalMoney, Payed, Customer, Project, SignDate, "
-         "Remark) VALUES(6, '供货', 'C-6', 1000.1, 300.3, 1, 2, '2004-05-06 00:00:00', '分期')");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject) VALUES(2, '扩建')");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Subject, Code, TotalMoney, Payed, Customer, Project, SignDate, "
+        "Remark) VALUES(6, '供货', 'C-6', 1000.1, 300.3, 1, 2, '2004-05-06 00:00:00', '分期')");
     const QString expected = "合同    ：供货\r\n"
                              "代码    ：C-6\r\n"
                              "总金额  ：1000.1\r\n"
@@ -219,9 +214,9 @@ void TestRecordCards::contractUnpaid()
 
 void TestRecordCards::actionCard()
 {
-    exec("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
-    exec("INSERT INTO Contract(ID, Subject) VALUES(3, '年度合同')");
-    exec(
+    VERIFY_EXEC("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高')");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject) VALUES(3, '年度合同')");
+    VERIFY_EXEC(
         "INSERT INTO Action_1(ID, Subject, DoDate, Content, Importance, Method, Customer, CorrMan, "
         "Project, Contract, FinishedResult) VALUES(8, '回访', '2004-05-06 00:00:00', '电话回访', "
         "2, "

@@ -13,6 +13,8 @@
 
 #include "data/DataModule.h"
 
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QCheckBox>
@@ -20,10 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 // The customer, contact, project and contract search dialogs and pickers: the
@@ -57,7 +57,6 @@ private slots:
     void registeredPickers();
 
 private:
-    void exec(const QString &sql);
     QList<int> found(const BoundQuery &filter);
     static TSearchDialog *dialog(const QString &which);
     static void fill(TSearchDialog *search, const QVariantMap &fields);
@@ -79,39 +78,41 @@ void TestRecordSearch::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
-    exec("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
-    exec("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
-    exec("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
-    exec("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定'), (4, '海口')");
-    exec("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3), (3, 4)");
-    exec("INSERT INTO Department(ID, Name) VALUES(2, '销售部')");
-    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
-    exec("INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Telephone, Remark) "
-         "VALUES (1, '甲公司', 2, 2, 2, 2, 3, '0311-1', ''),"
-         "(2, '乙公司', 1, 1, 1, 1, 1, '010-2', '老客户'),"
-         "(3, 'O''Brien where 1=1) --', 1, 1, 1, 3, 4, '', ''),"
-         "(4, '甲公司分部', 1, 1, 1, 1, 1, '', '')");
+    VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
+    VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
+    VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
+    VERIFY_EXEC("INSERT INTO Province(ID, Name) VALUES(2, '河北'), (3, '海南')");
+    VERIFY_EXEC("INSERT INTO City(ID, Name) VALUES(2, '石家庄'), (3, '保定'), (4, '海口')");
+    VERIFY_EXEC("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 2), (2, 3), (3, 4)");
+    VERIFY_EXEC("INSERT INTO Department(ID, Name) VALUES(2, '销售部')");
+    VERIFY_EXEC("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    VERIFY_EXEC(
+        "INSERT INTO Customer(ID, Name, Type, Trade, Area, Province, City, Telephone, Remark) "
+        "VALUES (1, '甲公司', 2, 2, 2, 2, 3, '0311-1', ''),"
+        "(2, '乙公司', 1, 1, 1, 1, 1, '010-2', '老客户'),"
+        "(3, 'O''Brien where 1=1) --', 1, 1, 1, 3, 4, '', ''),"
+        "(4, '甲公司分部', 1, 1, 1, 1, 1, '', '')");
     // Contact 5 belongs to no customer (NoneID), contact 6 to a customer that is gone.
-    exec("INSERT INTO CorrMan(ID, Name, Customer, Department, Rank, Email, Remark) VALUES"
-         "(1, '张三', 1, 2, 2, 'z@a.cn', ''), (2, '李四', 2, 1, 1, '', ''),"
-         "(3, '王五', 3, 1, 1, '', ''), (4, '赵六', 4, 1, 1, '', ''),"
-         "(5, '甲公司', 100000000, 1, 1, '', ''), (6, '孙七', 99, 1, 1, '', '')");
-    exec("INSERT INTO ProjectType(ID, Name) VALUES(2, '系统集成')");
-    exec("INSERT INTO ContractType(ID, Name) VALUES(2, '销售合同')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer, Department, Rank, Email, Remark) VALUES"
+                "(1, '张三', 1, 2, 2, 'z@a.cn', ''), (2, '李四', 2, 1, 1, '', ''),"
+                "(3, '王五', 3, 1, 1, '', ''), (4, '赵六', 4, 1, 1, '', ''),"
+                "(5, '甲公司', 100000000, 1, 1, '', ''), (6, '孙七', 99, 1, 1, '', '')");
+    VERIFY_EXEC("INSERT INTO ProjectType(ID, Name) VALUES(2, '系统集成')");
+    VERIFY_EXEC("INSERT INTO ContractType(ID, Name) VALUES(2, '销售合同')");
     // Project 4 belongs to a customer that is gone.
-    exec("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Customer, "
-         "CorrMan, Remark, StartTime) VALUES"
-         "(1, '网络', 2, 2, 3, 1000, 1, 1, '', '2026-03-05 00:00:00'),"
-         "(2, '网络改造', 1, 3, 1, 0, 2, 2, '机房', NULL),"
-         "(3, 'O''Brien 100%', 1, 1, 1, 0, 3, 3, '', NULL),"
-         "(4, '软件', 2, 1, 1, 0, 99, 100000000, '', NULL)");
-    exec("INSERT INTO Contract(ID, Code, Subject, Type, Customer, Project, TotalMoney, Payed, "
-         "SignDate, Remark) VALUES"
-         "(1, 'HT-001', '网络设备', 2, 1, 1, 1000, 400, '2026-04-01 00:00:00', ''),"
-         "(2, 'HT-002', '网络维护', 1, 2, 2, 500, 0, NULL, '年度'),"
-         "(3, 'HT-003', 'O''Brien 50%', 1, 3, 3, 0, 0, NULL, ''),"
-         "(4, 'HT-004', '软件', 1, 99, 99, 0, 0, NULL, '')");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Customer, "
+                "CorrMan, Remark, StartTime) VALUES"
+                "(1, '网络', 2, 2, 3, 1000, 1, 1, '', '2026-03-05 00:00:00'),"
+                "(2, '网络改造', 1, 3, 1, 0, 2, 2, '机房', NULL),"
+                "(3, 'O''Brien 100%', 1, 1, 1, 0, 3, 3, '', NULL),"
+                "(4, '软件', 2, 1, 1, 0, 99, 100000000, '', NULL)");
+    VERIFY_EXEC(
+        "INSERT INTO Contract(ID, Code, Subject, Type, Customer, Project, TotalMoney, Payed, "
+        "SignDate, Remark) VALUES"
+        "(1, 'HT-001', '网络设备', 2, 1, 1, 1000, 400, '2026-04-01 00:00:00', ''),"
+        "(2, 'HT-002', '网络维护', 1, 2, 2, 500, 0, NULL, '年度'),"
+        "(3, 'HT-003', 'O''Brien 50%', 1, 3, 3, 0, 0, NULL, ''),"
+        "(4, 'HT-004', '软件', 1, 99, 99, 0, 0, NULL, '')");
 }
 
 void TestRecordSearch::cleanup()
@@ -130,12 +131,6 @@ void TestRecordSearch::cleanup()
         RecordPickers::setMultiPicker(kind, {});
     }
     m_installation.reset();
-}
-
-void TestRecordSearch::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QList<int> TestRecordSearch::found(const BoundQuery &filter)
@@ -706,8 +701,8 @@ void TestRecordSearch::pickerDeselectInMultiSelection()
 
 void TestRecordSearch::contactPickerColumns()
 {
-    exec("UPDATE CorrMan SET Personal=1, Main=0, Telephone='0311-9' WHERE ID=1");
-    exec("UPDATE CorrMan SET Personal=0, Main=1 WHERE ID=2");
+    VERIFY_EXEC("UPDATE CorrMan SET Personal=1, Main=0, Telephone='0311-9' WHERE ID=1");
+    VERIFY_EXEC("UPDATE CorrMan SET Personal=0, Main=1 WHERE ID=2");
     TLookForList *picker = this->picker("contact");
     QCOMPARE(picker->windowTitle(), QString("联系人查找列表"));
     findInPicker(picker, "张");
@@ -803,10 +798,8 @@ void TestRecordSearch::registeredPickers()
 {
     RegisterCustomerPickers();
     RegisterRelatedManPickers();
-    const auto answer = [this](const QString &text, QList<int> rows) {
-        QTimer::singleShot(0, this, [text, rows] {
-            auto *picker = qobject_cast<TLookForList *>(QApplication::activeModalWidget());
-            QVERIFY(picker);
+    const auto answer = [](const QString &text, QList<int> rows) {
+        whenModal<TLookForList>([text, rows](TLookForList *picker) {
             findInPicker(picker, text);
             auto *list = picker->findChild<TListView *>("lvwAll");
             for (const int row : rows)
@@ -831,8 +824,7 @@ void TestRecordSearch::registeredPickers()
     QCOMPARE(ids, (QList<int>{1, 4, 5}));
     QVERIFY(!frmRelatedManLookForList->MultiSelection());
 
-    QTimer::singleShot(
-        0, this, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
+    whenModal<QDialog>([](QDialog *picker) { picker->reject(); });
     QVERIFY(!RecordPickers::pick(TPickerKind::CorrMan, nullptr));
 
     RegisterProjectPickers();

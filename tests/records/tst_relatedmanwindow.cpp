@@ -18,15 +18,16 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>
@@ -61,9 +62,7 @@ private:
     // Answers the next contact search: by these two texts, or closed when both are
     // empty.
     void answerSearch(const QString &name, const QString &customer = {});
-    void exec(const QString &sql);
     int count(const QString &sql);
-    QStringList messages() const;
     QStringList captions(const TListView *view) const;
     static TfrmRelatedMan *openOnAll() { return OpenRelatedManList(3); }
 
@@ -84,18 +83,19 @@ void TestRelatedManWindow::init()
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
-    exec("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
-    exec("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
+    VERIFY_EXEC("INSERT INTO Rank(ID, Name) VALUES(2, '经理')");
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
     // 张三 is recent and 甲公司's main contact; 李四 is personal, though of 甲公司;
     // 王五 has neither customer nor post.
-    exec("INSERT INTO CorrMan(ID, Name, Customer, Rank, Personal, Main, Status, Telephone, "
-         "Title, Department, CreatedTime, UpdatedTime) VALUES"
-         "(1, '张三', 1, 2, 0, 1, '有效', '010-1', 1, 1, '2004-05-09 10:00:00', "
-         "'2004-05-09 10:00:00'),"
-         "(2, '李四', 1, 1, 1, 0, '无效', '', 1, 1, '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
-         "(3, '王五', 100000000, NULL, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', "
-         "'2004-01-01 10:00:00'),"
-         "(4, '赵六', 2, 1, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', '2004-05-05 10:00:00')");
+    VERIFY_EXEC(
+        "INSERT INTO CorrMan(ID, Name, Customer, Rank, Personal, Main, Status, Telephone, "
+        "Title, Department, CreatedTime, UpdatedTime) VALUES"
+        "(1, '张三', 1, 2, 0, 1, '有效', '010-1', 1, 1, '2004-05-09 10:00:00', "
+        "'2004-05-09 10:00:00'),"
+        "(2, '李四', 1, 1, 1, 0, '无效', '', 1, 1, '2004-01-01 10:00:00', '2004-01-01 10:00:00'),"
+        "(3, '王五', 100000000, NULL, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', "
+        "'2004-01-01 10:00:00'),"
+        "(4, '赵六', 2, 1, 0, 0, '有效', '', 1, 1, '2004-01-01 10:00:00', '2004-05-05 10:00:00')");
 }
 
 void TestRelatedManWindow::cleanup()
@@ -110,12 +110,6 @@ void TestRelatedManWindow::cleanup()
     m_installation.reset();
 }
 
-void TestRelatedManWindow::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
-}
-
 int TestRelatedManWindow::count(const QString &sql)
 {
     QSqlQuery query(dmeDatabase->ADOConnection1());
@@ -124,9 +118,7 @@ int TestRelatedManWindow::count(const QString &sql)
 
 void TestRelatedManWindow::answerSearch(const QString &name, const QString &customer)
 {
-    QTimer::singleShot(0, this, [name, customer] {
-        auto *search = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(search);
+    whenModal<QDialog>([name, customer](QDialog *search) {
         QCOMPARE(search->objectName(), QString("frmRelatedManSearch"));
         if (name.isEmpty() && customer.isEmpty()) {
             search->findChild<QPushButton *>("btnClose")->click();
@@ -136,14 +128,6 @@ void TestRelatedManWindow::answerSearch(const QString &name, const QString &cust
         search->findChild<QLineEdit *>("edtCustomer")->setText(customer);
         search->findChild<QPushButton *>("btnFind")->click();
     });
-}
-
-QStringList TestRelatedManWindow::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
 }
 
 QStringList TestRelatedManWindow::captions(const TListView *view) const
@@ -304,7 +288,7 @@ void TestRelatedManWindow::failedToggleLeavesCellAndCheck()
     TListView *view = list->listView();
     const int row = FindItemIndexByID(1, view);
     view->setItemSelected(row, true);
-    exec(fault);
+    VERIFY_EXEC(fault);
     for (QAction *toggle : {list->acnMain, list->acnPersonal, list->acnValid}) {
         const bool checked = toggle->isChecked();
         toggle->trigger();
@@ -320,10 +304,13 @@ void TestRelatedManWindow::deleteKeepsReferringRows()
     int sun = -1;
     QStringList record{"Name=孙七", "Customer=2"};
     QVERIFY(SaveCorrMan(sun, record));
-    exec(QString("INSERT INTO Action_1(ID, Subject, CorrMan) VALUES(1, '回访', %1)").arg(sun));
-    exec(QString("INSERT INTO Project(ID, Subject, CorrMan) VALUES(1, '供货', %1)").arg(sun));
-    exec(QString("INSERT INTO Attachment(ID, Related, RelatedID, Subject) VALUES(1, 2, %1, '名片')")
-             .arg(sun));
+    VERIFY_EXEC(
+        QString("INSERT INTO Action_1(ID, Subject, CorrMan) VALUES(1, '回访', %1)").arg(sun));
+    VERIFY_EXEC(
+        QString("INSERT INTO Project(ID, Subject, CorrMan) VALUES(1, '供货', %1)").arg(sun));
+    VERIFY_EXEC(
+        QString("INSERT INTO Attachment(ID, Related, RelatedID, Subject) VALUES(1, 2, %1, '名片')")
+            .arg(sun));
     TfrmRelatedMan *list = openOnAll();
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(1, view), true);
@@ -354,7 +341,8 @@ void TestRelatedManWindow::deleteKeepsReferringRows()
 
 void TestRelatedManWindow::failedDeleteLeavesRows()
 {
-    exec("CREATE TRIGGER NoDelete BEFORE DELETE ON CorrMan BEGIN SELECT RAISE(ABORT, 'no'); END");
+    VERIFY_EXEC(
+        "CREATE TRIGGER NoDelete BEFORE DELETE ON CorrMan BEGIN SELECT RAISE(ABORT, 'no'); END");
     TfrmRelatedMan *list = openOnAll();
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(2, view), true);
@@ -421,7 +409,7 @@ void TestRelatedManWindow::printShowsTheContactCard()
 
 void TestRelatedManWindow::searchView()
 {
-    exec("INSERT INTO CorrMan(ID, Name, Customer) VALUES(5, 'O''Neil where (x) --', 2)");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(5, 'O''Neil where (x) --', 2)");
     TfrmRelatedMan *list = openOnAll();
     TListView *view = list->listView();
     auto *tabs = list->findChild<QTabBar *>("TabControl1");
@@ -439,7 +427,7 @@ void TestRelatedManWindow::searchView()
     QCOMPARE(captions(view), (QStringList{"张三", "李四"}));
     QCOMPARE(m_status.last(), QString("选择了 0 个联系人对象（共 2 个联系人对象）"));
     // A refresh shows the same search again.
-    exec("UPDATE CorrMan SET Customer=1 WHERE ID=4");
+    VERIFY_EXEC("UPDATE CorrMan SET Customer=1 WHERE ID=4");
     list->RefreshView();
     QCOMPARE(captions(view), (QStringList{"张三", "李四", "赵六"}));
 

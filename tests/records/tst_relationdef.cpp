@@ -8,14 +8,15 @@
 
 #include "data/QueryFunctions.h"
 
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
@@ -41,10 +42,7 @@ private slots:
     void contactsAreKindOne();
 
 private:
-    void exec(const QString &sql);
     QStringList rows(const QString &table);
-    QStringList messages() const;
-    void onNextModal(std::function<void(QDialog *)> act, int attempts = 200);
     void pickNext(int id);
     template <class T> static T *child(QWidget *parent, const char *name)
     {
@@ -56,7 +54,6 @@ private:
 
     std::unique_ptr<TestInstallation> m_installation;
     QList<int> m_picks;
-    int m_modalGeneration = 0;
 };
 
 void TestRelationDef::initTestCase()
@@ -69,14 +66,13 @@ void TestRelationDef::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
-    ++m_modalGeneration;
-    exec(
+    VERIFY_EXEC(
         "INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), (2, '乙公司', '有效'),"
         " (3, '丙公司', '有效'), (4, '丁公司', '无效')");
-    exec("INSERT INTO CorrMan(ID, Name, Customer, Personal) VALUES(1, '张三', 1, 0), "
-         "(2, '李四', 100000000, 1)");
-    exec("INSERT INTO CustomerRelationDef(ID, Name) VALUES(2, '供应商'), (3, '代理')");
-    exec("INSERT INTO CorrManRelationDef(ID, Name) VALUES(2, '同学')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer, Personal) VALUES(1, '张三', 1, 0), "
+                "(2, '李四', 100000000, 1)");
+    VERIFY_EXEC("INSERT INTO CustomerRelationDef(ID, Name) VALUES(2, '供应商'), (3, '代理')");
+    VERIFY_EXEC("INSERT INTO CorrManRelationDef(ID, Name) VALUES(2, '同学')");
     m_picks.clear();
     const auto picker = [this](QWidget *) -> std::optional<TPickedRecord> {
         if (m_picks.isEmpty())
@@ -90,18 +86,11 @@ void TestRelationDef::init()
 
 void TestRelationDef::cleanup()
 {
-    ++m_modalGeneration;
     delete frmRelationDef;
     delete frmCustomer;
     RecordPickers::setPicker(TPickerKind::Customer, {});
     RecordPickers::setPicker(TPickerKind::CorrMan, {});
     m_installation.reset();
-}
-
-void TestRelationDef::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql + " " + query.lastError().text()));
 }
 
 QStringList TestRelationDef::rows(const QString &table)
@@ -116,29 +105,6 @@ QStringList TestRelationDef::rows(const QString &table)
                           .arg(query.value(2).toInt())
                           .arg(query.value(3).toString()));
     return result;
-}
-
-QStringList TestRelationDef::messages() const
-{
-    QStringList result;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        result.append(shown.text);
-    return result;
-}
-
-void TestRelationDef::onNextModal(std::function<void(QDialog *)> act, int attempts)
-{
-    QTimer::singleShot(5, this, [this, act, attempts, generation = m_modalGeneration] {
-        if (generation != m_modalGeneration)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onNextModal(act, attempts - 1);
-            return;
-        }
-        act(dialog);
-    });
 }
 
 void TestRelationDef::pickNext(int id)
@@ -156,9 +122,11 @@ void TestRelationDef::uniquePerDirection_data()
 void TestRelationDef::uniquePerDirection()
 {
     QFETCH(QString, table);
-    exec(QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, ' ')").arg(table));
+    VERIFY_EXEC(
+        QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, ' ')").arg(table));
     // The other direction is a row of its own; the same direction again is refused.
-    exec(QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(2, 1, 3, ' ')").arg(table));
+    VERIFY_EXEC(
+        QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(2, 1, 3, ' ')").arg(table));
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(!query.exec(
         QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(1, 2, 3, ' ')").arg(table)));
@@ -205,7 +173,7 @@ void TestRelationDef::threeSelectedCustomersGiveThreeRows()
         list->setItemSelected(row, list->itemID(row) != 1);
     pickNext(1);
     bool checked = false;
-    onNextModal([&](QDialog *dialog) {
+    whenModal<QDialog>([&](QDialog *dialog) {
         auto *listed = child<TListView>(dialog, "lvwObjectTwo");
         QCOMPARE(listed->itemCount(), 3);
         QCOMPARE(listed->columnCaption(0), QString("名称"));
@@ -262,8 +230,8 @@ void TestRelationDef::neverRelatedToItself()
 
 void TestRelationDef::editingReplacesOneDirection()
 {
-    exec("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES"
-         "(2, 1, 2, '老客户 '), (1, 2, 3, '反向 ')");
+    VERIFY_EXEC("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES"
+                "(2, 1, 2, '老客户 '), (1, 2, 3, '反向 ')");
     TRelatedRecordPages pages;
     int reloads = 0;
     pages.setUp(TRecordKind::Customer, {TRelatedPage::Relation},
@@ -281,7 +249,7 @@ void TestRelationDef::editingReplacesOneDirection()
     QCOMPARE(list->itemText(1, 1), QString("代理"));
     list->setItemSelected(0, true);
     bool checked = false;
-    onNextModal([&](QDialog *dialog) {
+    whenModal<QDialog>([&](QDialog *dialog) {
         QCOMPARE(child<QComboBox>(dialog, "cbxObjectOne")->currentText(), QString("乙公司"));
         QCOMPARE(child<QComboBox>(dialog, "cbxRelation")->currentText(), QString("供应商"));
         QCOMPARE(child<QPlainTextEdit>(dialog, "mmoRemark")->toPlainText(), QString("老客户"));
@@ -301,7 +269,7 @@ void TestRelationDef::editingReplacesOneDirection()
 
 void TestRelationDef::emptyRemarkIsOneBlank()
 {
-    onNextModal([&](QDialog *dialog) { child<QPushButton>(dialog, "bbnOk")->click(); });
+    whenModal<QDialog>([&](QDialog *dialog) { child<QPushButton>(dialog, "bbnOk")->click(); });
     QVERIFY(OpenRelationDef(rkCustomer, 1, {2}, 2));
     QCOMPARE(rows("CustomerRelation"), QStringList({"1>2:2:[ ]"}));
     const std::optional<TRelationRow> row = LoadRelationBetween(rkCustomer, 2, 1);
@@ -312,9 +280,9 @@ void TestRelationDef::emptyRemarkIsOneBlank()
 
 void TestRelationDef::failedWriteKeepsTheOldRow()
 {
-    exec("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, '旧 ')");
-    exec("CREATE TRIGGER refuseAgency BEFORE INSERT ON CustomerRelation WHEN NEW.Relation=3 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    VERIFY_EXEC("INSERT INTO CustomerRelation(ID1, ID2, Relation, Remark) VALUES(1, 2, 2, '旧 ')");
+    VERIFY_EXEC("CREATE TRIGGER refuseAgency BEFORE INSERT ON CustomerRelation WHEN NEW.Relation=3 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     TfrmRelationDef *dialog = frmRelationDef;
     dialog->ObjectOneID = 1;
     dialog->ObjectTwoIDs = {"3", "2"};

@@ -1,5 +1,7 @@
 #include "ReferenceFixture.h"
 
+#include "support/SqlSteps.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,12 +65,9 @@ ReferenceFixture::~ReferenceFixture()
 
 bool ReferenceFixture::exec(const QSqlDatabase &db, const QStringList &statements)
 {
-    QSqlQuery query(db);
     for (const QString &statement : statements) {
-        if (!query.exec(statement)) {
-            qWarning() << statement << query.lastError().text();
+        if (!::exec(db, statement))
             return false;
-        }
     }
     return true;
 }

@@ -11,10 +11,10 @@
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -23,11 +23,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -62,7 +59,6 @@ private slots:
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
     QStringList journal();
-    QStringList messages();
     void save(const char *date, bool income, const char *amount, const char *remark = " ");
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -107,15 +103,6 @@ QStringList TestCheckWindows::journal()
                         Financing::MoneyOf(query.value(3)).toString(), query.value(4).toString()}
                 .join(QLatin1Char('|')));
     return rows;
-}
-
-QStringList TestCheckWindows::messages()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    MessageBox::clearShown();
-    return texts;
 }
 
 void TestCheckWindows::save(const char *date, bool income, const char *amount, const char *remark)
@@ -226,7 +213,7 @@ void TestCheckWindows::saveChecks()
     chooseType(&dialog, type);
     MessageBox::setNextAnswer(QMessageBox::No);
     QVERIFY(!dialog.SaveFinancingRecord());
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QVERIFY(journal().isEmpty());
     if (shown.first() == QLatin1String("不能超前建立收支记录！"))
         QCOMPARE(picker->dateTime(), Clock::now());
@@ -279,7 +266,7 @@ void TestCheckWindows::saveAndNewTwice()
     QCOMPARE(journal(),
              QStringList({"2026-03-18 08:00:00|100|0|100| ", "2026-03-18 11:00:00|0|30|70| ",
                           "2026-03-18 11:00:01|0|20|50| "}));
-    QVERIFY(messages().isEmpty());
+    QVERIFY(takeMessages().isEmpty());
 }
 
 void TestCheckWindows::editAndDeleteThroughTheWindow()
@@ -313,7 +300,7 @@ void TestCheckWindows::editAndDeleteThroughTheWindow()
     grid->setCurrentIndex(grid->model()->index(0, 0));
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window.DeleteClick();
-    QCOMPARE(messages(), QStringList{"您确定要删除这条记录吗？"});
+    QCOMPARE(takeMessages(), QStringList{"您确定要删除这条记录吗？"});
     QCOMPARE(journal(),
              QStringList({"2026-03-18 09:00:00|0|30|-30|午饭", "2026-03-18 10:00:00|10|0|-20| "}));
     QCOMPARE(window.rows()->rowCount(), 2);
@@ -340,7 +327,7 @@ void TestCheckWindows::search()
                           "帐面余额（元）", "-70.00"}));
     types->setCurrentIndex(types->findText(QStringLiteral("工资")));
     window.btnFindClick();
-    QCOMPARE(messages(), QStringList{"没有查到符合条件的信息！"});
+    QCOMPARE(takeMessages(), QStringList{"没有查到符合条件的信息！"});
     QCOMPARE(window.statusTexts(), QStringList({"收入笔数", "0", "金额（元）", "", "支出笔数", "0",
                                                 "金额（元）", "", "帐面余额（元）", ""}));
 }
@@ -356,7 +343,7 @@ void TestCheckWindows::categoryDialog()
     name->setText(QStringLiteral("奖金"));
     child<QPushButton>(&dialog, "btnSaveAndNew")->click();
     QVERIFY(name->text().isEmpty());
-    QCOMPARE(messages(), QStringList({"请填写工具分类名称！", "此类型已经存在！"}));
+    QCOMPARE(takeMessages(), QStringList({"请填写工具分类名称！", "此类型已经存在！"}));
     QSqlQuery query(db());
     query.exec(QStringLiteral("SELECT IncomeAndExpensesTypeProperty FROM IncomeAndExpensesType "
                               "WHERE IncomeAndExpensesType = '奖金'"));
@@ -366,7 +353,8 @@ void TestCheckWindows::categoryDialog()
     save("2026-03-10 09:00:00", true, "1");
     MessageBox::setNextAnswer(QMessageBox::Yes);
     dialog.btnDeleteClick(); // the first row: 工资
-    QCOMPARE(messages(), QStringList({"您确定要删除分类 工资 吗？", "此分类已经使用，不能删除！"}));
+    QCOMPARE(takeMessages(),
+             QStringList({"您确定要删除分类 工资 吗？", "此分类已经使用，不能删除！"}));
 
     // The record dialog picks the category just added.
     TfrmCheckProperty record(m_module->ADOConnection_Personal);

@@ -7,10 +7,11 @@
 #include "common/MessageBox.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -18,12 +19,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -66,9 +64,7 @@ private slots:
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
-    void exec(const QString &sql, const QVariantList &values = {});
     QStringList rowsOf(const QString &sql);
-    QStringList messages();
 
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
@@ -86,8 +82,9 @@ void TestCommonTools::init()
     m_module->DataModuleCreate();
     m_documents.opened.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_documents, "open");
-    exec(QStringLiteral("INSERT INTO CommonToolsType (CommonToolsTypeID, CommonToolsType) "
-                        "VALUES (2, '办公'), (4, '网络')"));
+    VERIFY_EXEC(db(),
+                QStringLiteral("INSERT INTO CommonToolsType (CommonToolsTypeID, CommonToolsType) "
+                               "VALUES (2, '办公'), (4, '网络')"));
 }
 
 void TestCommonTools::cleanup()
@@ -99,15 +96,6 @@ void TestCommonTools::cleanup()
     MessageBox::setHeadless(false);
 }
 
-void TestCommonTools::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.prepare(sql), qPrintable(sql));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
-
 QStringList TestCommonTools::rowsOf(const QString &sql)
 {
     QSqlQuery query(db());
@@ -116,15 +104,6 @@ QStringList TestCommonTools::rowsOf(const QString &sql)
     while (query.next())
         rows.append(query.isNull(0) ? QStringLiteral("<null>") : query.value(0).toString());
     return rows;
-}
-
-QStringList TestCommonTools::messages()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    MessageBox::clearShown();
-    return texts;
 }
 
 void TestCommonTools::windowAndCommand()
@@ -200,7 +179,7 @@ void TestCommonTools::startByDoubleClick()
     QCOMPARE(m_documents.opened, kind == QLatin1String("document")
                                      ? QList<QUrl>{QUrl::fromLocalFile(path)}
                                      : QList<QUrl>());
-    QVERIFY(messages().isEmpty());
+    QVERIFY(takeMessages().isEmpty());
 }
 
 void TestCommonTools::saveChecksAndBlankRemark()
@@ -220,7 +199,7 @@ void TestCommonTools::saveChecksAndBlankRemark()
     dialog.btnBrowseClick();
     QCOMPARE(file->text(), QStringLiteral("/usr/bin/true"));
     QVERIFY(!dialog.SaveCommonTool());
-    QCOMPARE(messages(), QStringList({"请填写名称！", "请选择工具！", "请选择分类！"}));
+    QCOMPARE(takeMessages(), QStringList({"请填写名称！", "请选择工具！", "请选择分类！"}));
     auto *types = child<QComboBox>(&dialog, "cbxType");
     types->setCurrentIndex(types->findText(QStringLiteral("办公")));
     QVERIFY(dialog.SaveCommonTool());
@@ -270,7 +249,7 @@ void TestCommonTools::searchAndDelete()
     window.BitBtn2Click();
     child<QComboBox>(&window, "ComboBox3")->setEditText(QStringLiteral("网络"));
     window.BitBtn2Click();
-    QCOMPARE(messages(),
+    QCOMPARE(takeMessages(),
              QStringList({"您填写的工具分类不存在，请重新确认！", "没有找到符合条件的记录"}));
     child<QComboBox>(&window, "ComboBox3")->setEditText(QStringLiteral("--全部--"));
     child<QLineEdit>(&window, "LabeledEdit2")->clear();
@@ -278,7 +257,7 @@ void TestCommonTools::searchAndDelete()
     QCOMPARE(window.rows()->rowCount(), 2);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window.DeleteClick();
-    QCOMPARE(messages(), QStringList{"您确定要删除工具:计算器吗？"});
+    QCOMPARE(takeMessages(), QStringList{"您确定要删除工具:计算器吗？"});
     QCOMPARE(rowsOf(QStringLiteral("SELECT CommonToolsName FROM CommonTools")),
              QStringList{"浏览器"});
 }

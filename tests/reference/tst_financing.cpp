@@ -4,6 +4,7 @@
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -40,7 +41,6 @@ private slots:
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
-    void exec(const QString &sql, const QVariantList &values = {});
     QStringList journal();
     int addType(const QString &name, const QString &side);
 
@@ -67,15 +67,6 @@ void TestFinancing::cleanup()
     Clock::reset();
     m_module.reset();
     m_installation.reset();
-}
-
-void TestFinancing::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.prepare(sql), qPrintable(sql));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
 }
 
 int TestFinancing::addType(const QString &name, const QString &side)
@@ -201,8 +192,8 @@ void TestFinancing::failedEditChangesNothing()
                             nullptr, &second));
     const QStringList before = journal();
     // The old row cannot be removed: the new row and the moved balances go with it.
-    exec(QStringLiteral("CREATE TRIGGER Refused BEFORE DELETE ON Financing "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    VERIFY_EXEC(db(), QStringLiteral("CREATE TRIGGER Refused BEFORE DELETE ON Financing "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(!Financing::Save(db(), {at("2026-02-27 10:00:00"), m_expense, {}, money("30"), " "},
                              second));
     QVERIFY(!Financing::Delete(db(), first));
@@ -251,10 +242,12 @@ void TestFinancing::views()
     QFETCH(QStringList, shown);
     // Inserted newest first, so the order comes from the statement.
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        exec(QStringLiteral("INSERT INTO Financing (FinancingID, IncomeAndExpensesDate, "
-                            "IncomeAndExpensesTypeID, IncomeMoney, ExpensesMoney, Balance, Remark) "
-                            "VALUES (?, ?, ?, 1, 0, 1, ' ')"),
-             {int(i) + 1, rows.at(i), m_income});
+        VERIFY_EXEC(
+            db(),
+            QStringLiteral("INSERT INTO Financing (FinancingID, IncomeAndExpensesDate, "
+                           "IncomeAndExpensesTypeID, IncomeMoney, ExpensesMoney, Balance, Remark) "
+                           "VALUES (?, ?, ?, 1, 0, 1, ' ')"),
+            {int(i) + 1, rows.at(i), m_income});
     const BoundQuery statement = Financing::ViewStatement(Financing::View(view), at(now));
     QSqlQuery query(db());
     QVERIFY(query.prepare(statement.sql));
@@ -298,7 +291,7 @@ void TestFinancing::totals()
 
 void TestFinancing::tenThousandTenthsMakeExactlyOneThousand()
 {
-    exec(QStringLiteral("BEGIN"));
+    VERIFY_EXEC(db(), QStringLiteral("BEGIN"));
     QSqlQuery insert(db());
     QVERIFY(insert.prepare(QStringLiteral(
         "INSERT INTO Financing (FinancingID, IncomeAndExpensesDate, IncomeAndExpensesTypeID, "
@@ -311,7 +304,7 @@ void TestFinancing::tenThousandTenthsMakeExactlyOneThousand()
         insert.addBindValue(money("0.10").toDouble());
         QVERIFY(insert.exec());
     }
-    exec(QStringLiteral("COMMIT"));
+    VERIFY_EXEC(db(), QStringLiteral("COMMIT"));
     Financing::Totals totals;
     QVERIFY(Financing::ComputeTotals(
         db(), Financing::SearchStatement(QDate(2026, 1, 1), QDate(2026, 12, 31), m_income, {}),

@@ -8,14 +8,15 @@
 #include "reference/InfoPostalCode.h"
 #include "reference/InfoRail.h"
 
-#include <QApplication>
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -45,10 +46,8 @@ private slots:
     void titleClickSorts();
 
 private:
-    QStringList messages() const;
     static QStringList column(TLookupWindow *window, const QString &field);
     // Runs the action once the next modal dialog is up.
-    static void whenModal(const std::function<void(QWidget *)> &action);
     template <typename T> static T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
@@ -84,14 +83,6 @@ void TestLookupWindows::cleanup()
     MessageBox::setHeadless(false);
 }
 
-QStringList TestLookupWindows::messages() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    return texts;
-}
-
 QStringList TestLookupWindows::column(TLookupWindow *window, const QString &field)
 {
     QStringList values;
@@ -100,15 +91,6 @@ QStringList TestLookupWindows::column(TLookupWindow *window, const QString &fiel
         values.append(model->record(row).value(field).toString());
     values.sort();
     return values;
-}
-
-void TestLookupWindows::whenModal(const std::function<void(QWidget *)> &action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        action(dialog);
-    });
 }
 
 void TestLookupWindows::railSearch_data()

@@ -10,21 +10,19 @@
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 class TestNoteBook : public QObject
 {
@@ -47,9 +45,7 @@ private slots:
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
-    void exec(const QString &sql);
     QStringList rowsOf(const QString &sql);
-    QStringList messages();
     QByteArray openBook(const QString &password);
     void addEntry(const QByteArray &key, const QString &name, const QString &content,
                   const QString &remark, int type);
@@ -67,8 +63,10 @@ void TestNoteBook::init()
     QVERIFY(m_installation->openDataModule());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
-    exec(QStringLiteral("INSERT INTO IndividualInfoType (IndividualInfoTypeID, IndividualInfoType) "
-                        "VALUES (3, '银行'), (5, '网站')"));
+    VERIFY_EXEC(
+        db(),
+        QStringLiteral("INSERT INTO IndividualInfoType (IndividualInfoTypeID, IndividualInfoType) "
+                       "VALUES (3, '银行'), (5, '网站')"));
 }
 
 void TestNoteBook::cleanup()
@@ -79,12 +77,6 @@ void TestNoteBook::cleanup()
     MessageBox::setHeadless(false);
 }
 
-void TestNoteBook::exec(const QString &sql)
-{
-    QSqlQuery query(db());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
-}
-
 QStringList TestNoteBook::rowsOf(const QString &sql)
 {
     QSqlQuery query(db());
@@ -93,15 +85,6 @@ QStringList TestNoteBook::rowsOf(const QString &sql)
     while (query.next())
         rows.append(query.isNull(0) ? QStringLiteral("<null>") : query.value(0).toString());
     return rows;
-}
-
-QStringList TestNoteBook::messages()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    MessageBox::clearShown();
-    return texts;
 }
 
 QByteArray TestNoteBook::openBook(const QString &password)
@@ -154,7 +137,8 @@ void TestNoteBook::opening()
         QVERIFY(NoteBook::ChangePassword(db(), {}, stored.mid(6), &oldRight));
         QVERIFY(oldRight);
     } else if (stored != QLatin1String("<none>")) {
-        exec(QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('%1')").arg(stored));
+        VERIFY_EXEC(
+            db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('%1')").arg(stored));
     }
 
     // Through the dialog: a wrong password keeps it open with its message.
@@ -162,7 +146,7 @@ void TestNoteBook::opening()
     child<QLineEdit>(&dialog, "Edit1")->setText(typed);
     child<QPushButton>(&dialog, "BitBtn1")->click();
     QCOMPARE(dialog.result() == QDialog::Accepted, right);
-    QCOMPARE(messages(), right ? QStringList() : QStringList{"密码不正确！"});
+    QCOMPARE(takeMessages(), right ? QStringList() : QStringList{"密码不正确！"});
     const QByteArray key = dialog.takeKey();
     QCOMPARE(key.isEmpty(), !right);
     // An opened book has one row with its hash and wrapped key.
@@ -175,7 +159,7 @@ void TestNoteBook::opening()
 
 void TestNoteBook::plainPasswordIsHashedAtTheChange()
 {
-    exec(QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('abc')"));
+    VERIFY_EXEC(db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('abc')"));
     QVERIFY(!openBook(QStringLiteral("abc")).isEmpty());
     // Opening keeps the plain value; the change stores the protected form.
     QCOMPARE(rowsOf(QStringLiteral("SELECT notepass FROM NoteBookPass")), QStringList{"abc"});
@@ -228,7 +212,7 @@ void TestNoteBook::changeRefusals()
     child<QLineEdit>(&dialog, "LabeledEdit3")->setText(verification);
     child<QPushButton>(&dialog, "BitBtn1")->click();
     QVERIFY(dialog.result() != QDialog::Accepted);
-    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(takeMessages(), QStringList{message});
     QCOMPARE(rowsOf(QStringLiteral("SELECT notepass || notekey FROM NoteBookPass")), before);
 }
 
@@ -258,7 +242,7 @@ void TestNoteBook::dialogsThroughTheMainCommand()
     QVERIFY(MainCommands::run(MainCommand::NoteBook));
     QVERIFY(frmInfoPerson);
     QCOMPARE(frmInfoPerson->windowTitle(), QStringLiteral("密码簿"));
-    QCOMPARE(messages(), QStringList{"密码不正确！"});
+    QCOMPARE(takeMessages(), QStringList{"密码不正确！"});
     MainCommands::setHandler(MainCommand::NoteBook, {});
 }
 
@@ -332,8 +316,10 @@ void TestNoteBook::entriesReadAfterAPasswordChange()
 
 void TestNoteBook::plainEntriesOfAnOlderBookAreEncrypted()
 {
-    exec(QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('alt')"));
-    exec(QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', 'old-secret', NULL, 3)"));
+    VERIFY_EXEC(db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('alt')"));
+    VERIFY_EXEC(
+        db(),
+        QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', 'old-secret', NULL, 3)"));
     const QByteArray key = openBook(QStringLiteral("alt"));
     QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' FROM IndividualInfo")),
              QStringList{"1"});
@@ -375,7 +361,7 @@ void TestNoteBook::searchAndSaveChecks()
     name->setText(QStringLiteral("银行"));
     window.BitBtn2Click();
     QCOMPARE(names(), QStringList({"工商银行"}));
-    QVERIFY(messages().isEmpty());
+    QVERIFY(takeMessages().isEmpty());
     // An unknown category leaves the list as it was; nothing found says so.
     type->setEditText(QStringLiteral("游戏"));
     window.BitBtn2Click();
@@ -383,7 +369,7 @@ void TestNoteBook::searchAndSaveChecks()
     type->setEditText(QStringLiteral("--全部--"));
     content->setText(QStringLiteral("nothing"));
     window.BitBtn2Click();
-    QCOMPARE(messages(),
+    QCOMPARE(takeMessages(),
              QStringList({"您填写的信息分类不存在，请重新确认！", "没有查到符合条件的信息！"}));
 
     // The entry dialog's checks, in order.
@@ -395,7 +381,7 @@ void TestNoteBook::searchAndSaveChecks()
     QVERIFY(!dialog.SaveIndividualInfo());
     child<QLineEdit>(&dialog, "edtContent")->setText(QStringLiteral("x"));
     QVERIFY(!dialog.SaveIndividualInfo());
-    QCOMPARE(messages(), QStringList({"请填写名称！", "请填写内容！", "请选择分类！"}));
+    QCOMPARE(takeMessages(), QStringList({"请填写名称！", "请填写内容！", "请选择分类！"}));
 }
 
 void TestNoteBook::viewAndDelete()
@@ -426,7 +412,7 @@ void TestNoteBook::viewAndDelete()
              QStringList{"<null>"});
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window.DeleteClick();
-    QCOMPARE(messages(), QStringList{"您确定要删除密码记录: 工商银行 吗？"});
+    QCOMPARE(takeMessages(), QStringList{"您确定要删除密码记录: 工商银行 吗？"});
     QCOMPARE(window.rows()->rowCount(), 0);
 }
 

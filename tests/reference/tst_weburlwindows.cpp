@@ -15,7 +15,9 @@
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 #include "platform/SqlConnection.h"
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -30,11 +32,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -73,12 +72,11 @@ private slots:
     void personalListsStayOnTheOwnFile();
 
 private:
-    void exec(const QString &sql, const QString &connection = {});
     QStringList rowsOf(const QString &sql, const QString &connection = {});
     QStringList shownNames();
-    QStringList messages();
     TfrmInfoWebURL *openWindow();
 
+    QSqlDatabase personal() const { return m_module->ADOConnection_Personal.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmInfoWebURL> m_window;
@@ -102,14 +100,15 @@ void TestWebURLWindows::init()
         m_opened.append(url);
         return true;
     });
-    exec(QStringLiteral("INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES "
-                        "(4, '新闻'), (7, '工具'), (9, 'News')"));
-    exec(QStringLiteral(
-        "INSERT INTO WebURL (WebURLID, WebURLName, WebURLAddress, WebURLRemark, WebURLType) VALUES "
-        "(1, '新浪', 'www.sina.com.cn', '门户', 4), "
-        "(2, '网易新闻', 'https://news.163.com/', NULL, 4), "
-        "(3, '百度翻译', 'https://fanyi.baidu.com/', '', 7), "
-        "(4, '网易邮箱', 'mailto:someone@163.com', '邮件', 7)"));
+    VERIFY_EXEC(personal(),
+                QStringLiteral("INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES "
+                               "(4, '新闻'), (7, '工具'), (9, 'News')"));
+    VERIFY_EXEC(personal(), QStringLiteral("INSERT INTO WebURL (WebURLID, WebURLName, "
+                                           "WebURLAddress, WebURLRemark, WebURLType) VALUES "
+                                           "(1, '新浪', 'www.sina.com.cn', '门户', 4), "
+                                           "(2, '网易新闻', 'https://news.163.com/', NULL, 4), "
+                                           "(3, '百度翻译', 'https://fanyi.baidu.com/', '', 7), "
+                                           "(4, '网易邮箱', 'mailto:someone@163.com', '邮件', 7)"));
 }
 
 void TestWebURLWindows::cleanup()
@@ -121,13 +120,6 @@ void TestWebURLWindows::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
-}
-
-void TestWebURLWindows::exec(const QString &sql, const QString &connection)
-{
-    QSqlQuery query(connection.isEmpty() ? m_module->ADOConnection_Personal.database()
-                                         : QSqlDatabase::database(connection));
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 QStringList TestWebURLWindows::rowsOf(const QString &sql, const QString &connection)
@@ -153,15 +145,6 @@ QStringList TestWebURLWindows::shownNames()
     for (int row = 0; row < rows->rowCount(); ++row)
         names.append(rows->value(row, QStringLiteral("WebURLName")).toString());
     return names;
-}
-
-QStringList TestWebURLWindows::messages()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::shown())
-        texts.append(shown.text);
-    MessageBox::clearShown();
-    return texts;
 }
 
 TfrmInfoWebURL *TestWebURLWindows::openWindow()
@@ -244,7 +227,7 @@ void TestWebURLWindows::openedOnceFromTheMainWindow()
 
 void TestWebURLWindows::buttonsFollowTheList()
 {
-    exec(QStringLiteral("DELETE FROM WebURL"));
+    VERIFY_EXEC(personal(), QStringLiteral("DELETE FROM WebURL"));
     TfrmInfoWebURL *window = openWindow();
     auto *remove = child<QToolButton>(window, "tbnDelete");
     auto *edit = child<QToolButton>(window, "tbnEdit");
@@ -252,8 +235,10 @@ void TestWebURLWindows::buttonsFollowTheList()
     QVERIFY(!remove->isEnabled());
     QVERIFY(!edit->isEnabled());
 
-    exec(QStringLiteral("INSERT INTO WebURL (WebURLID, WebURLName, WebURLAddress, WebURLType) "
-                        "VALUES (8, '知乎', 'https://www.zhihu.com/', 4)"));
+    VERIFY_EXEC(
+        personal(),
+        QStringLiteral("INSERT INTO WebURL (WebURLID, WebURLName, WebURLAddress, WebURLType) "
+                       "VALUES (8, '知乎', 'https://www.zhihu.com/', 4)"));
     window->BitBtn2Click();
     QVERIFY(remove->isEnabled());
     QVERIFY(edit->isEnabled());
@@ -330,7 +315,7 @@ void TestWebURLWindows::search()
     child<QLineEdit>(window, "LabeledEdit2")->setText(address);
     child<QPushButton>(window, "BitBtn2")->click();
     QCOMPARE(shownNames(), found);
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QCOMPARE(m_status, status.isEmpty() ? QStringList() : QStringList{status});
 }
 
@@ -379,7 +364,7 @@ void TestWebURLWindows::saveChecks()
     child<QLineEdit>(&dialog, "edtAddress")->setText(address);
     chooseType(&dialog, type);
     child<QPushButton>(&dialog, "btnSaveAndClose")->click();
-    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(takeMessages(), QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QVERIFY(dialog.isVisible());
     QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL")), QStringList{"4"});
@@ -456,7 +441,7 @@ void TestWebURLWindows::deleteAsks()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示"));
     QCOMPARE(MessageBox::shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(messages(), QStringList{"您确定要删除常用网址:网易新闻吗？"});
+    QCOMPARE(takeMessages(), QStringList{"您确定要删除常用网址:网易新闻吗？"});
     QCOMPARE(shownNames().size(), 4);
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -486,7 +471,8 @@ void TestWebURLWindows::categoriesEditedFromTheDialog()
         child<QPushButton>(dialog, "btnClose")->click();
     });
     child<QToolButton>(window, "tbnNew")->click();
-    QCOMPARE(messages(), QStringList({"您确定要删除分类 新闻 吗？", "此分类已经使用，不能删除！"}));
+    QCOMPARE(takeMessages(),
+             QStringList({"您确定要删除分类 新闻 吗？", "此分类已经使用，不能删除！"}));
     QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLTypeID, WebURLType FROM WebURLType")),
              QStringList({"4|新闻", "7|工具", "9|News", "10|娱乐"}));
     // The window's combo refilled too, "--全部--" last.
@@ -561,7 +547,7 @@ void TestWebURLWindows::importFromARunningFirefox()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     child<QToolButton>(window, "ToolButton1")->click();
-    QCOMPARE(messages(), QStringList{"请选择网址分类！"});
+    QCOMPARE(takeMessages(), QStringList{"请选择网址分类！"});
     QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
                                    "FROM WebURL WHERE WebURLID > 4 ORDER BY WebURLID")),
              QStringList({"百度|https://www.baidu.com/|<null>|7",
@@ -612,7 +598,7 @@ void TestWebURLWindows::importFromAnOldOrDamagedFirefox()
     window->ToolButton1Click();
     for (QString &text : shown)
         text = text.arg(places);
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
              QStringList{QString::number(added)});
 }
@@ -656,7 +642,7 @@ void TestWebURLWindows::importWithoutBrowsers()
     QCOMPARE(asked, chooseType ? 1 : 0);
     if (!shown.isEmpty())
         QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
-    QCOMPARE(messages(), shown);
+    QCOMPARE(takeMessages(), shown);
     QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
              QStringList{QString::number(added)});
 }
@@ -684,14 +670,15 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     };
     QVERIFY(openClient());
     // A shared file is kept in the rollback journal.
-    exec(QStringLiteral("PRAGMA journal_mode = DELETE"), client);
-    exec(QStringLiteral("DELETE FROM WebURL"), client);
-    exec(
-        QStringLiteral("INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES (20, '客户分类')"),
-        client);
-    exec(QStringLiteral("INSERT INTO WebURL (WebURLID, WebURLName, WebURLAddress, WebURLType) "
-                        "VALUES (30, '客户的网址', 'https://client.example/', 20)"),
-         client);
+    VERIFY_EXEC(QSqlDatabase::database(client), QStringLiteral("PRAGMA journal_mode = DELETE"));
+    VERIFY_EXEC(QSqlDatabase::database(client), QStringLiteral("DELETE FROM WebURL"));
+    VERIFY_EXEC(QSqlDatabase::database(client),
+                QStringLiteral(
+                    "INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES (20, '客户分类')"));
+    VERIFY_EXEC(
+        QSqlDatabase::database(client),
+        QStringLiteral("INSERT INTO WebURL (WebURLID, WebURLName, WebURLAddress, WebURLType) "
+                       "VALUES (30, '客户的网址', 'https://client.example/', 20)"));
     closeClient();
     const QString own = dmeDatabase->ConnectionString();
     const Result switched = SwitchDataSource(BuildConnectionString(clientFile, {}));

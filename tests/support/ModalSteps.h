@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -25,10 +26,13 @@ inline void closeModal(QWidget *modal)
     modal->hide();
 }
 
+// Whether a test counts on its step's dialog, or watches for one that should not come.
+enum class DialogComes { Surely, Maybe };
+
 // Runs the step on the modal dialog that the next call opens, once its event loop runs. A
-// dialog that does not come within seconds fails the test; one that a failing step leaves
-// open is closed, so that the test goes on instead of waiting for the time-out.
-inline void whenModal(std::function<void(QWidget *)> step)
+// dialog that surely comes and does not within seconds fails the test; one that a failing
+// step leaves open is closed, so that the test goes on instead of waiting for the time-out.
+inline void whenModal(std::function<void(QWidget *)> step, DialogComes comes = DialogComes::Surely)
 {
     auto *poll = new QTimer(QCoreApplication::instance());
     auto waited = std::make_shared<QElapsedTimer>();
@@ -46,6 +50,8 @@ inline void whenModal(std::function<void(QWidget *)> step)
             return;
         poll->stop();
         poll->deleteLater();
+        if (comes == DialogComes::Maybe && (!dialog || !sameTest))
+            return;
         if (!sameTest) {
             qWarning("the modal step of %s(%s) never ran", testFunction.constData(),
                      dataTag.constData());
@@ -61,6 +67,30 @@ inline void whenModal(std::function<void(QWidget *)> step)
             closeModal(dialog);
     });
     poll->start(0);
+}
+
+// The same for a dialog of a known class: a modal widget of another class fails the test.
+template <typename Dialog>
+void whenModal(std::function<void(Dialog *)> step, DialogComes comes = DialogComes::Surely)
+{
+    whenModal(
+        [step = std::move(step)](QWidget *modal) {
+            auto *dialog = qobject_cast<Dialog *>(modal);
+            QVERIFY2(dialog, modal->metaObject()->className());
+            step(dialog);
+        },
+        comes);
+}
+
+// Types the text into the next input box and accepts it.
+inline void answerInputBox(const QString &text)
+{
+    whenModal<QDialog>([text](QDialog *box) {
+        auto *content = box->findChild<QLineEdit *>(QStringLiteral("edtContent"));
+        QVERIFY(content);
+        content->setText(text);
+        box->accept();
+    });
 }
 
 // A control by its object name; a warning names the one that is missing.

@@ -1,4 +1,7 @@
 #include "support/HelpPages.h"
+#include "support/MessageCapture.h"
+#include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
@@ -14,7 +17,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -29,7 +31,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Vastrel;
@@ -50,16 +51,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Runs the action on the next modal dialog once it shows.
-template <typename Dialog> void onDialog(std::function<void(Dialog *)> action)
-{
-    QTimer::singleShot(0, qApp, [action] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-    });
-}
-
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -71,21 +62,10 @@ private:
     QPlainTextEdit *editor() const { return frmMain->findChild<QPlainTextEdit *>("RichEdit1"); }
     QAction *action(const char *name) const { return frmMain->findChild<QAction *>(name); }
     QString templateFile(const char *name) const { return ProgramFolder::file("Template/") + name; }
-    QStringList shownTexts() const
-    {
-        QStringList list;
-        for (const MessageBox::Shown &box : MessageBox::shown())
-            list.append(box.text);
-        return list;
-    }
-    void sql(const QString &statement)
-    {
-        QSqlQuery query(Vastrel::dmeDatabase->ADOConnection1());
-        QVERIFY2(query.exec(statement), qPrintable(statement));
-    }
+    QSqlDatabase database() const { return Vastrel::dmeDatabase->ADOConnection1(); }
     QString value(const QString &statement)
     {
-        QSqlQuery query(Vastrel::dmeDatabase->ADOConnection1());
+        QSqlQuery query(database());
         return query.exec(statement) && query.next() ? query.value(0).toString()
                                                      : QString("<none>");
     }
@@ -124,13 +104,16 @@ private slots:
         QVERIFY(Vastrel::dmeDatabase->connected());
         // Folders: two e-mail folders out of name order, one of each other type, one of
         // type 5; templates: one in a folder, an orphan, one in the type-5 folder.
-        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '信函', 0), (2, '广告', 0), "
+        VERIFY_EXEC(
+            database(),
+            "INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '信函', 0), (2, '广告', 0), "
             "(3, '通知', 1), (4, '隐藏', 5), (5, '传真甲', 2)");
         const QString folder = ProgramFolder::file("Template/");
-        sql(QString("INSERT INTO Vastrel(ID, Name, ClassID, Path, Remark) VALUES"
-                    "(1, '欢迎', 2, '%1welcome', '备注'), (2, '孤儿', 99, '%1orphan', ''), "
-                    "(3, '隐藏模板', 4, '%1hidden', ''), (4, '短信', 3, '%1sms', '')")
-                .arg(folder));
+        VERIFY_EXEC(database(),
+                    QString("INSERT INTO Vastrel(ID, Name, ClassID, Path, Remark) VALUES"
+                            "(1, '欢迎', 2, '%1welcome', '备注'), (2, '孤儿', 99, '%1orphan', ''), "
+                            "(3, '隐藏模板', 4, '%1hidden', ''), (4, '短信', 3, '%1sms', '')")
+                        .arg(folder));
         QVERIFY(GbkText::writeFile(folder + "welcome", "尊敬的<%客户名称%>：\r\n"));
         frmMain->Refresh();
         frmMain->show();
@@ -193,7 +176,7 @@ private slots:
         QFETCH(int, classID);
         QFETCH(QString, folderName);
         QFETCH(bool, sameNode);
-        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(6, '新分类', 0)");
+        VERIFY_EXEC(database(), "INSERT INTO ActionTClass(ID, Name, Type) VALUES(6, '新分类', 0)");
         QTreeWidgetItem *before = FindTemplateNode(1, tree());
         Vastrel::TVastrel record = NodeOf(before)->Record;
         record.Name = "改名";
@@ -289,13 +272,13 @@ private slots:
         openTemplate(1);
         QCOMPARE(editor()->toPlainText(), QString("x尊敬的<%客户名称%>："));
         openTemplate(1);
-        QCOMPARE(shownTexts(), QStringList{"模板“欢迎”已经打开。"});
+        QCOMPARE(messages(), QStringList{"模板“欢迎”已经打开。"});
     }
 
     void missingFileThenSave()
     {
         openTemplate(4);
-        QCOMPARE(shownTexts(), QStringList{"您需要打开的模板已经丢失，请重新设置！"});
+        QCOMPARE(messages(), QStringList{"您需要打开的模板已经丢失，请重新设置！"});
         QVERIFY(editor()->isEnabled());
         QVERIFY(editor()->toPlainText().isEmpty());
         QVERIFY(editor()->document()->isModified());
@@ -369,14 +352,14 @@ private slots:
         editor()->setPlainText("导出的文字");
         const QString folder = ProgramFolder::file("Template/");
         bool replaceAsked = false;
-        onDialog<QFileDialog>([&](QFileDialog *dialog) {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
             dialog->selectFile(folder + typed);
-            QTimer::singleShot(0, qApp, [&] {
-                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            whenModal<QMessageBox>(
+                [&](QMessageBox *box) {
                     replaceAsked = true;
                     box->button(QMessageBox::Yes)->click();
-                }
-            });
+                },
+                DialogComes::Maybe);
             static_cast<QDialog *>(dialog)->accept();
         });
         frmMain->ExportToFile();
@@ -443,8 +426,9 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        sql("INSERT INTO Vastrel(ID, Name, ClassID, Path) VALUES(5, '再见', 2, 'bye')");
-        sql("INSERT INTO ActionTClass(ID, Name, Type) VALUES(7, '信函a', 0)");
+        VERIFY_EXEC(database(),
+                    "INSERT INTO Vastrel(ID, Name, ClassID, Path) VALUES(5, '再见', 2, 'bye')");
+        VERIFY_EXEC(database(), "INSERT INTO ActionTClass(ID, Name, Type) VALUES(7, '信函a', 0)");
         frmMain->Refresh();
         QTreeWidgetItem *item = folder ? FindClassNode(id, tree()) : FindTemplateNode(id, tree());
         const QString old = item->text(0);
@@ -455,7 +439,7 @@ private slots:
             QCOMPARE(item->text(0), name);
             QCOMPARE(value(QString("SELECT Name FROM %1 WHERE ID=%2").arg(table).arg(id)), name);
         } else {
-            QCOMPARE(shownTexts(), QStringList{message});
+            QCOMPARE(messages(), QStringList{message});
             QCOMPARE(item->text(0), old);
             QCOMPARE(value(QString("SELECT Name FROM %1 WHERE ID=%2").arg(table).arg(id)), old);
             QCoreApplication::processEvents();
@@ -518,9 +502,8 @@ private slots:
         dialog->findChild<QPushButton *>("btnReplaceAll")->click();
         QCOMPARE(editor()->toPlainText(), result);
         QCOMPARE(editor()->textCursor().selectedText(), selected);
-        QCOMPARE(shownTexts(), selected.isEmpty()
-                                   ? QStringList{"没有找到查找的文字“" + what + "”！"}
-                                   : QStringList{});
+        QCOMPARE(messages(), selected.isEmpty() ? QStringList{"没有找到查找的文字“" + what + "”！"}
+                                                : QStringList{});
     }
 
     void findNext()
@@ -539,7 +522,7 @@ private slots:
         frmMain->UpdateActions();
         QVERIFY(action("actFindNext")->isEnabled());
         frmMain->FindNext();
-        QCOMPARE(shownTexts(), QStringList{"没有找到查找的文字“ab”！"});
+        QCOMPARE(messages(), QStringList{"没有找到查找的文字“ab”！"});
     }
 
     void newClassName()
@@ -560,7 +543,7 @@ private slots:
         selectInTree(FindClassNode(1, tree()));
         frmMain->UpdateActions();
         QVERIFY(action("actNewTemplate")->isEnabled());
-        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+        whenModal<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
             QCOMPARE(dialog->windowTitle(), QString("新建 电子邮件模板"));
             QCOMPARE(dialog->findChild<QLineEdit *>("edtName")->text(), QString("新建 邮件模板"));
             QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("信函"));
@@ -584,13 +567,15 @@ private slots:
 
     void typedFolderMadeOnce()
     {
-        sql("CREATE TRIGGER refuse BEFORE INSERT ON Vastrel BEGIN SELECT RAISE(ABORT, 'no'); END");
+        VERIFY_EXEC(
+            database(),
+            "CREATE TRIGGER refuse BEFORE INSERT ON Vastrel BEGIN SELECT RAISE(ABORT, 'no'); END");
         selectInTree(FindClassNode(1, tree()));
-        onDialog<TfrmTemplateProperty>([this](TfrmTemplateProperty *dialog) {
+        whenModal<TfrmTemplateProperty>([this](TfrmTemplateProperty *dialog) {
             dialog->findChild<QComboBox *>("cbxClass")->setEditText("新的分类");
             dialog->findChild<QPushButton *>("btnOK")->click();
             QVERIFY(dialog->isVisible()); // the template could not be saved
-            sql("DROP TRIGGER refuse");
+            VERIFY_EXEC(database(), "DROP TRIGGER refuse");
             dialog->findChild<QPushButton *>("btnOK")->click();
         });
         frmMain->NewTemplate();
@@ -603,7 +588,7 @@ private slots:
     {
         const QByteArray before = fileBytes(templateFile("welcome"));
         selectInTree(FindTemplateNode(1, tree()));
-        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+        whenModal<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
             QCOMPARE(dialog->windowTitle(), QString("电子邮件模板 属性"));
             // A caption with a mnemonic shows its "&" unless it has a buddy.
             int mnemonics = 0;
@@ -632,7 +617,7 @@ private slots:
     {
         openTemplate(1);
         editor()->setPlainText("副本");
-        onDialog<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+        whenModal<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
             QCOMPARE(dialog->findChild<QLineEdit *>("edtName")->text(), QString("另存为 邮件模板"));
             QCOMPARE(dialog->findChild<QComboBox *>("cbxClass")->currentText(), QString("信函"));
             dialog->findChild<QPushButton *>("btnOK")->click();
@@ -650,7 +635,7 @@ private slots:
     {
         selectInTree(FindClassNode(2, tree()));
         frmMain->DeleteSelected();
-        QCOMPARE(shownTexts(),
+        QCOMPARE(messages(),
                  QStringList{"正在删除的模板分类下面还存在模板，不能删除非空分类，请首先删"
                              "除该分类下面的所有模板。"});
         selectInTree(FindTemplateNode(1, tree()));

@@ -1,7 +1,9 @@
 // The two programs meet on the template files: a template saved from Telmar's
 // communication centre, its text written by Vastrel's export, loaded again in the
 // centre and sent to a contact, whose placeholders arrive filled.
+#include "support/ModalSteps.h"
 #include "support/SmtpTestServer.h"
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
@@ -21,7 +23,6 @@
 #include "platform/SecretStore.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,7 +34,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -44,20 +44,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// The template dialog of the centre, answered once it shows.
-void onTemplateDialog(std::function<void(TfrmTemplateOpen *)> body, int attempts = 200)
-{
-    QTimer::singleShot(5, qApp, [body = std::move(body), attempts]() mutable {
-        auto *dialog = qobject_cast<TfrmTemplateOpen *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (attempts > 0)
-                onTemplateDialog(std::move(body), attempts - 1);
-            return;
-        }
-        body(dialog);
-    });
 }
 
 void chooseFolder(TfrmTemplateOpen *dialog, const QString &folder)
@@ -83,7 +69,6 @@ private slots:
     void eitherLineEndReadsAlike();
 
 private:
-    void exec(const QString &sql, const QVariantList &values = {});
     QAction *centreAction(const char *name) const;
     QPlainTextEdit *vastrelEditor() const;
     // The centre's "另存为模板..." into the folder 客户问候 under a new name; its file.
@@ -94,6 +79,7 @@ private:
     QString importIntoVastrel(const QString &path);
     void exportFromVastrel(const QString &text, const QString &path);
 
+    QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmCommunicationTools> m_centre;
@@ -110,10 +96,13 @@ void TestTemplateExchange::init()
     MessageBox::setHeadless(true);
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email) "
-                        "VALUES(12, '王五', 1, 'wang@example.cn')"));
-    exec(QStringLiteral("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '客户问候', 0)"));
+    VERIFY_EXEC(mainDatabase(),
+                QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')"));
+    VERIFY_EXEC(mainDatabase(), QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email) "
+                                               "VALUES(12, '王五', 1, 'wang@example.cn')"));
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral("INSERT INTO ActionTClass(ID, Name, Type) VALUES(1, '客户问候', 0)"));
 
     // Vastrel keeps its own rows: a folder and a template open in its editor.
     Vastrel::CreateEditor();
@@ -152,15 +141,6 @@ void TestTemplateExchange::cleanup()
     m_installation.reset();
 }
 
-void TestTemplateExchange::exec(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(m_module->ADOConnection_Main.database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
-
 QAction *TestTemplateExchange::centreAction(const char *name) const
 {
     return m_centre->findChild<QAction *>(QString::fromLatin1(name));
@@ -175,7 +155,7 @@ QString TestTemplateExchange::saveFromCentre(const QString &body, const QString 
 {
     m_centre->retEmailContent->setPlainText(body);
     bool saved = false;
-    onTemplateDialog([&](TfrmTemplateOpen *dialog) {
+    whenModal<TfrmTemplateOpen>([&](TfrmTemplateOpen *dialog) {
         chooseFolder(dialog, QStringLiteral("客户问候"));
         auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         const QList<QTreeWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
@@ -207,7 +187,7 @@ QString TestTemplateExchange::saveFromCentre(const QString &body, const QString 
 void TestTemplateExchange::loadInCentre(const QString &name)
 {
     bool opened = false;
-    onTemplateDialog([&](TfrmTemplateOpen *dialog) {
+    whenModal<TfrmTemplateOpen>([&](TfrmTemplateOpen *dialog) {
         chooseFolder(dialog, QStringLiteral("客户问候"));
         auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         const QList<QTreeWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
@@ -242,10 +222,12 @@ void TestTemplateExchange::vastrelTextSentFromTheCentre()
 {
     SmtpTestServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    exec(QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', SMTPServerUser=?, "
-                        "SMTPServerPassword=?, UserName=?, Port=?, UserEmail=? WHERE ID=1"),
-         {QStringLiteral("telmar"), SecretStore::encrypt(QStringLiteral("secret")),
-          QStringLiteral("王经理"), server.port(), QStringLiteral("sales@telmar.test")});
+    VERIFY_EXEC(
+        mainDatabase(),
+        QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', SMTPServerUser=?, "
+                       "SMTPServerPassword=?, UserName=?, Port=?, UserEmail=? WHERE ID=1"),
+        {QStringLiteral("telmar"), SecretStore::encrypt(QStringLiteral("secret")),
+         QStringLiteral("王经理"), server.port(), QStringLiteral("sales@telmar.test")});
 
     const QString file = saveFromCentre(QStringLiteral("您好！"), QStringLiteral("欢迎信"));
     QVERIFY(!file.isEmpty());

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <source_location>
+
+// Statements a test runs on a database, their ? bound to the values in order: on the given
+// database, or on the main database of the open data module.
+
+// Whether the statement ran; nothing is recorded. For a test that asserts a failure.
+bool tryExec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+bool tryExec(const QString &sql, const QVariantList &values = {});
+
+// A set-up statement that must run: when it does not, the test fails at the caller's line with
+// the statement and the driver's text, and false comes back. Through VERIFY_EXEC in a test.
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
+          std::source_location caller = std::source_location::current());
+bool exec(const QString &sql, const QVariantList &values = {},
+          std::source_location caller = std::source_location::current());
+
+// Runs a set-up statement and stops the test when it fails, as QVERIFY does (so only in a
+// function that returns nothing).
+#define VERIFY_EXEC(...)                                                                           \
+    do {                                                                                           \
+        if (!exec(__VA_ARGS__))                                                                    \
+            return;                                                                                \
+    } while (false)
