@@ -44,8 +44,6 @@ TfrmRasSendEmail::TfrmRasSendEmail(QWidget *parent)
 TfrmRasSendEmail::~TfrmRasSendEmail()
 {
     stopWorker();
-    if (frmRasSendEmail == this)
-        frmRasSendEmail = nullptr;
 }
 
 int TfrmRasSendEmail::jobCount() const
@@ -111,10 +109,4 @@ void TfrmRasSendEmail::RecordSentAction()
     (void)::RecordSentAction(
         mainConnection(),
         SentMessage{item.Kind, item.ID, item.Subject, item.Body, pamEmail, EmailSenderTexts::Sent});
-}
-
-void TfrmRasSendEmail::clearGlobalReference()
-{
-    if (frmRasSendEmail == this)
-        frmRasSendEmail = nullptr;
 }

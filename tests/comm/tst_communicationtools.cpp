@@ -478,7 +478,7 @@ void TestCommunicationTools::sendWhileSenderRunsOpensASecondWindow()
     TfrmCommunicationTools *window = openWindow(0, {}, {"12"});
     window->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))->setText("第一批");
     action("acnSendEmail")->trigger();
-    QPointer<TfrmRasSendEmail> first = frmRasSendEmail;
+    QPointer<TfrmRasSendEmail> first = frmRasSendEmail.get();
     QVERIFY(first);
     m_senders.append(first.data());
     QTRY_VERIFY(silent.hasPendingConnections());
@@ -531,8 +531,8 @@ void TestCommunicationTools::openersRunTheCentreModally()
     if (fromList)
         QVERIFY(CommunicationOpener::open({"1", "12"}, {}, channel, nullptr));
     else
-        QVERIFY(MainCommands::run(MainCommand::CommunicationTools, channel));
-    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+        QVERIFY(MainCommands::run("CommunicationTools", channel));
+    MainCommands::setHandler("CommunicationTools", {});
     CommunicationOpener::setOpener({});
     QFETCH(int, rows);
     QCOMPARE(seen,
@@ -573,7 +573,7 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     });
     QVERIFY(CommunicationOpener::open({"1"}, {}, mcFax, &opener));
     CommunicationOpener::setOpener({});
-    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+    MainCommands::setHandler("CommunicationTools", {});
     QVERIFY(ran);
     QVERIFY(openerWatch.blocked);
     QVERIFY(!senderWatch.blocked);

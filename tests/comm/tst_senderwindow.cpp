@@ -84,9 +84,6 @@ private:
     QString m_address;
 };
 
-class FakeSenderWindow;
-FakeSenderWindow *frmFake = nullptr;
-
 class FakeSenderWindow : public SenderWindow
 {
 public:
@@ -129,16 +126,13 @@ protected:
         };
         return worker;
     }
-    void clearGlobalReference() override
-    {
-        if (frmFake == this)
-            frmFake = nullptr;
-    }
 
 private:
     QStringList m_jobs;
     BatchLog &m_log;
 };
+
+TWindowRef<FakeSenderWindow> frmFake;
 
 QStringList states(const QTreeWidget *list, int column)
 {

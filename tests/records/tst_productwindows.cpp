@@ -159,7 +159,7 @@ void TestProductWindows::onNextModal(std::function<void(QDialog *)> act, int att
 TfrmInfoProduct *TestProductWindows::openList()
 {
     RegisterProductCommands();
-    if (!MainCommands::run(MainCommand::ProductList, 0))
+    if (!MainCommands::run("ProductList", 0))
         return nullptr;
     // Wide enough for the toolbar, as the maximised window is: a toolbar that
     // overflows keeps its last widgets in its extension menu.
