@@ -419,7 +419,7 @@ void TestCommunicationTools::shortMessageJobs()
     QCOMPARE(job.Content, QStringLiteral("今晚开会"));
     QCOMPARE(job.Signature, QStringLiteral("小王"));
     QCOMPARE(window->ListView1->itemText(0, 2), QStringLiteral("13912345678"));
-    m_senders.append(frmRasSendShortMessage);
+    m_senders.append(frmRasSendShortMessage.get());
 
     signature->trigger();
     action("acnSendShortMessage")->trigger();

@@ -2,6 +2,7 @@
 #include "common/SenderWindow.h"
 
 #include "data/DatabaseFiles.h"
+#include "platform/WindowRef.h"
 
 #include <QLabel>
 #include <QMutex>
