@@ -34,8 +34,7 @@ constexpr int SearchTab = 6;
 
 TfrmAction *OpenActionList(int tab)
 {
-    if (!frmAction)
-        frmAction = new TfrmAction;
+    frmAction.getOrCreate();
     ShowRecordWindow(frmAction);
     auto *tabs = frmAction->findChild<QTabBar *>(QStringLiteral("TabControl1"));
     {
@@ -48,8 +47,8 @@ TfrmAction *OpenActionList(int tab)
 
 void RegisterActionCommands()
 {
-    MainCommands::setHandler(MainCommand::ActionList, [](int tab) { OpenActionList(tab); });
-    MainCommands::setHandler(MainCommand::NewActivity, [](int) {
+    MainCommands::setHandler("ActionList", [](int tab) { OpenActionList(tab); });
+    MainCommands::setHandler("NewActivity", [](int) {
         if (frmAction)
             OpenActionEditor(-1, {}, frmAction, [] { frmAction->RefreshAfterSave(); });
         else
@@ -124,11 +123,7 @@ TfrmAction::TfrmAction(QWidget *parent)
     UpdateActionActions(0);
 }
 
-TfrmAction::~TfrmAction()
-{
-    if (frmAction == this)
-        frmAction = nullptr;
-}
+TfrmAction::~TfrmAction() = default;
 
 void TfrmAction::TabControl1Change()
 {

@@ -3,6 +3,7 @@
 #include "activities/ActionListQueries.h"
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 #include "records/RecordListWindow.h"
 
 #include <optional>
@@ -50,7 +51,7 @@ private:
     bool m_selectedFinished = false;
 };
 
-inline TfrmAction *frmAction = nullptr;
+inline TWindowRef<TfrmAction> frmAction;
 
 // Opens the activity list (created when missing), selects the view tab and applies it.
 TfrmAction *OpenActionList(int tab);

@@ -11,9 +11,7 @@ TFinishOutcome ToggleActionFinished(int id, bool finished)
     QString resultText;
     TFinishOutcome outcome = TFinishOutcome::Reopened;
     if (!finished) {
-        if (!frmActionResult)
-            frmActionResult = new TfrmActionResult;
-        const int choice = frmActionResult->exec();
+        const int choice = frmActionResult.getOrCreate()->exec();
         if (choice != arcFinish && choice != arcFinishNext)
             return TFinishOutcome::Unchanged;
         resultText = frmActionResult->resultText();

@@ -12,9 +12,7 @@
 
 TfrmActionLookForList *ActionLookForListWindow()
 {
-    if (!frmActionLookForList)
-        frmActionLookForList = new TfrmActionLookForList;
-    return frmActionLookForList;
+    return frmActionLookForList.getOrCreate();
 }
 
 void RegisterActionPickers()
@@ -23,11 +21,7 @@ void RegisterActionPickers()
                         []() -> TLookForList * { return ActionLookForListWindow(); });
 }
 
-TfrmActionLookForList::~TfrmActionLookForList()
-{
-    if (frmActionLookForList == this)
-        frmActionLookForList = nullptr;
-}
+TfrmActionLookForList::~TfrmActionLookForList() = default;
 
 TfrmActionLookForList::TfrmActionLookForList(QWidget *parent)
     : TLookForList(QStringLiteral("frmActionLookForList"), QStringLiteral("活动查找列表"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LookForList.h"
+#include "platform/WindowRef.h"
 
 class QStatusBar;
 
@@ -20,7 +21,7 @@ private:
     QStatusBar *sbrStatus;
 };
 
-inline TfrmActionLookForList *frmActionLookForList = nullptr;
+inline TWindowRef<TfrmActionLookForList> frmActionLookForList;
 
 // The picker, created again when missing.
 TfrmActionLookForList *ActionLookForListWindow();

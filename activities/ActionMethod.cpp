@@ -18,9 +18,7 @@
 
 TfrmActionMethod *ActionMethodWindow()
 {
-    if (!frmActionMethod)
-        frmActionMethod = new TfrmActionMethod;
-    return frmActionMethod;
+    return frmActionMethod.getOrCreate();
 }
 
 TfrmActionMethod::TfrmActionMethod(QWidget *parent)
@@ -60,11 +58,7 @@ TfrmActionMethod::TfrmActionMethod(QWidget *parent)
     LoadMethod(-1);
 }
 
-TfrmActionMethod::~TfrmActionMethod()
-{
-    if (frmActionMethod == this)
-        frmActionMethod = nullptr;
-}
+TfrmActionMethod::~TfrmActionMethod() = default;
 
 void TfrmActionMethod::LoadMethod(int id)
 {

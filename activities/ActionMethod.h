@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -32,7 +34,7 @@ private:
     int m_methodID = -1;
 };
 
-inline TfrmActionMethod *frmActionMethod = nullptr;
+inline TWindowRef<TfrmActionMethod> frmActionMethod;
 
 // The dialog, created again when it is missing.
 TfrmActionMethod *ActionMethodWindow();

@@ -70,9 +70,7 @@ struct TfrmActionProperty::RelatedLink
 
 TfrmActionProperty *ActionPropertyWindow()
 {
-    if (!frmActionProperty)
-        frmActionProperty = new TfrmActionProperty;
-    return frmActionProperty;
+    return frmActionProperty.getOrCreate();
 }
 
 TfrmActionProperty::TfrmActionProperty(QWidget *parent)
@@ -84,11 +82,7 @@ TfrmActionProperty::TfrmActionProperty(QWidget *parent)
     resetForm();
 }
 
-TfrmActionProperty::~TfrmActionProperty()
-{
-    if (frmActionProperty == this)
-        frmActionProperty = nullptr;
-}
+TfrmActionProperty::~TfrmActionProperty() = default;
 
 void TfrmActionProperty::buildForm()
 {
@@ -632,7 +626,7 @@ bool TfrmActionProperty::SetReminderSound(const QString &file)
 
 void TfrmActionProperty::showOptions(int page)
 {
-    MainCommands::run(MainCommand::SystemOption, page);
+    MainCommands::run("SystemOption", page);
 }
 
 void TfrmActionProperty::applyFollowUp(int finishedID)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/ActionForm.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 #include <QMetaObject>
@@ -101,7 +102,7 @@ private:
     QMetaObject::Connection m_onSaved;
 };
 
-inline TfrmActionProperty *frmActionProperty = nullptr;
+inline TWindowRef<TfrmActionProperty> frmActionProperty;
 
 // The editor, created again when it is missing.
 TfrmActionProperty *ActionPropertyWindow();

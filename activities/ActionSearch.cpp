@@ -17,16 +17,10 @@
 
 TfrmActionSearch *ActionSearchWindow()
 {
-    if (!frmActionSearch)
-        frmActionSearch = new TfrmActionSearch;
-    return frmActionSearch;
+    return frmActionSearch.getOrCreate();
 }
 
-TfrmActionSearch::~TfrmActionSearch()
-{
-    if (frmActionSearch == this)
-        frmActionSearch = nullptr;
-}
+TfrmActionSearch::~TfrmActionSearch() = default;
 
 TfrmActionSearch::TfrmActionSearch(QWidget *parent)
     : TSearchDialog(QStringLiteral("frmActionSearch"), QStringLiteral("查找活动"),

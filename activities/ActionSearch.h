@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SearchDialog.h"
+#include "platform/WindowRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,7 @@ private:
     QDateEdit *dtpFrom, *dtpTo;
 };
 
-inline TfrmActionSearch *frmActionSearch = nullptr;
+inline TWindowRef<TfrmActionSearch> frmActionSearch;
 
 // The dialog, created again when missing.
 TfrmActionSearch *ActionSearchWindow();

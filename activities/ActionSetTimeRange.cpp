@@ -14,16 +14,10 @@
 
 TfrmActionSetTimeRange *ActionSetTimeRangeWindow()
 {
-    if (!frmActionSetTimeRange)
-        frmActionSetTimeRange = new TfrmActionSetTimeRange;
-    return frmActionSetTimeRange;
+    return frmActionSetTimeRange.getOrCreate();
 }
 
-TfrmActionSetTimeRange::~TfrmActionSetTimeRange()
-{
-    if (frmActionSetTimeRange == this)
-        frmActionSetTimeRange = nullptr;
-}
+TfrmActionSetTimeRange::~TfrmActionSetTimeRange() = default;
 
 TfrmActionSetTimeRange::TfrmActionSetTimeRange(QWidget *parent)
     : QDialog(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -26,7 +28,7 @@ private:
     QDateEdit *dtpTo;
 };
 
-inline TfrmActionSetTimeRange *frmActionSetTimeRange = nullptr;
+inline TWindowRef<TfrmActionSetTimeRange> frmActionSetTimeRange;
 
 // The dialog, created again when missing.
 TfrmActionSetTimeRange *ActionSetTimeRangeWindow();

@@ -81,15 +81,14 @@ protected:
 
 TfrmMyCalendar *OpenMyCalendar()
 {
-    if (!frmMyCalendar)
-        frmMyCalendar = new TfrmMyCalendar;
+    frmMyCalendar.getOrCreate();
     ShowRecordWindow(frmMyCalendar);
     return frmMyCalendar;
 }
 
 void RegisterCalendarCommands()
 {
-    MainCommands::setHandler(MainCommand::Calendar, [](int) { OpenMyCalendar(); });
+    MainCommands::setHandler("Calendar", [](int) { OpenMyCalendar(); });
 }
 
 TfrmMyCalendar::TfrmMyCalendar(QWidget *parent)
@@ -160,11 +159,7 @@ TfrmMyCalendar::TfrmMyCalendar(QWidget *parent)
     updateActions();
 }
 
-TfrmMyCalendar::~TfrmMyCalendar()
-{
-    if (frmMyCalendar == this)
-        frmMyCalendar = nullptr;
-}
+TfrmMyCalendar::~TfrmMyCalendar() = default;
 
 void TfrmMyCalendar::buildTopBar(QWidget *bar)
 {

@@ -4,6 +4,7 @@
 #include "activities/CalendarMonth.h"
 
 #include "common/RecordWindow.h"
+#include "platform/WindowRef.h"
 
 #include <QDate>
 #include <QList>
@@ -102,7 +103,7 @@ private:
     bool m_watching = false;
 };
 
-inline TfrmMyCalendar *frmMyCalendar = nullptr;
+inline TWindowRef<TfrmMyCalendar> frmMyCalendar;
 
 // Opens the calendar (created when missing) as the active child.
 TfrmMyCalendar *OpenMyCalendar();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/SidePanel.h"
+#include "platform/WindowRef.h"
 
 #include <QDate>
 #include <QEvent>
@@ -98,7 +99,7 @@ private:
     QWidget *m_noteBlock = nullptr;
 };
 
-inline TfrmSuspendedWindow *frmSuspendedWindow = nullptr;
+inline TWindowRef<TfrmSuspendedWindow> frmSuspendedWindow;
 
 // Sends a message to the side panel when it exists (posted: it runs once the
 // caller is back in the event loop).

@@ -13,12 +13,14 @@ void showWithJobs(QWidget *window, bool hasJobs)
     window->show();
 }
 
-template <class Window> void freeWithoutJobs(QPointer<Window> &window)
+template <class Window> void freeWithoutJobs(TWindowRef<Window> &window)
 {
     if (!window || !window->JobList.isEmpty())
         return;
-    window->close();
-    delete window.data();
+    // Closed, the window no longer counts as the drain's: it is held here to go now.
+    Window *idle = window;
+    idle->close();
+    delete idle;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/AutoexecuteThread.h"
-
-#include <QPointer>
+#include "platform/WindowRef.h"
 
 class TfrmRasSendEmail;
 class TfrmRasSendShortMessage;
@@ -19,6 +18,6 @@ public:
     void FreeIdleSenderWindows() override;
 
 private:
-    QPointer<TfrmRasSendEmail> m_email;
-    QPointer<TfrmRasSendShortMessage> m_shortMessage;
+    TWindowRef<TfrmRasSendEmail> m_email;
+    TWindowRef<TfrmRasSendShortMessage> m_shortMessage;
 };

@@ -180,9 +180,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         StopBackgroundWork();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
-    MainCommands::setHandler(MainCommand::CreateTrayIcon, [this](int) { CreateTrayIcon(); });
-    MainCommands::setHandler(MainCommand::CreateShortcut,
-                             [](int folder) { CreateShortcut(folder); });
+    MainCommands::setHandler("CreateTrayIcon", [this](int) { CreateTrayIcon(); });
+    MainCommands::setHandler("CreateShortcut", [](int folder) { CreateShortcut(folder); });
 
     if (Settings.AHShowIcon)
         CreateTrayIcon();
@@ -192,12 +191,10 @@ TfrmMain::~TfrmMain()
 {
     StopBackgroundWork();
     ConnectionUsers::remove(m_connectionUserKey);
-    MainCommands::setHandler(MainCommand::CreateTrayIcon, {});
-    MainCommands::setHandler(MainCommand::CreateShortcut, {});
-    if (frmMain == this) {
+    MainCommands::setHandler("CreateTrayIcon", {});
+    MainCommands::setHandler("CreateShortcut", {});
+    if (frmMain == this)
         SetStatusTextWriter({});
-        frmMain = nullptr;
-    }
 }
 
 QAction *TfrmMain::addCommand(QMenu *menu, const QString &name, const QString &caption,
@@ -240,33 +237,28 @@ void TfrmMain::buildMenus()
                [this] { newActivity(); });
     fileNew->addSeparator();
     addCommand(fileNew, QStringLiteral("miFileNewCustomer"), QStringLiteral("客户"),
-               QStringLiteral("与您有业务联系的单位或个人"),
-               [this] { newRecord(int(MainCommand::NewCustomer)); });
+               QStringLiteral("与您有业务联系的单位或个人"), [this] { newRecord("NewCustomer"); });
     addCommand(fileNew, QStringLiteral("miFileNewRelatedMan"), QStringLiteral("联系人"), {},
-               [this] { newRecord(int(MainCommand::NewCorrMan)); });
+               [this] { newRecord("NewCorrMan"); });
     fileNew->addSeparator();
     addCommand(fileNew, QStringLiteral("miFileNewProject"), QStringLiteral("项目"),
-               QStringLiteral("与客户相关的项目"),
-               [this] { newRecord(int(MainCommand::NewProject)); });
+               QStringLiteral("与客户相关的项目"), [this] { newRecord("NewProject"); });
     addCommand(fileNew, QStringLiteral("miFileNewContract"), QStringLiteral("合同"),
-               QStringLiteral("与客户相关的合同"),
-               [this] { newRecord(int(MainCommand::NewContract)); });
+               QStringLiteral("与客户相关的合同"), [this] { newRecord("NewContract"); });
     addCommand(file, QStringLiteral("miFileSave"), QStringLiteral("保存(&S)"),
                QStringLiteral("保存系统中没有保存的数据"), [this] { tbnSaveClick(); });
     file->addSeparator();
 
     QMenu *import = addMenu(file, QStringLiteral("miFileImport"), QStringLiteral("导入"),
                             QStringLiteral("将外部数据导入本系统，包括客户、联系人、合同"));
-    auto importKind = [](int kind) {
-        return [kind] { MainCommands::run(MainCommand::Import, kind); };
-    };
+    auto importKind = [](int kind) { return [kind] { MainCommands::run("Import", kind); }; };
     addCommand(import, QStringLiteral("miFileImportCustomer"), QStringLiteral("客户"),
                QStringLiteral("导入客户"), importKind(0));
     addCommand(import, QStringLiteral("miFileImportRelatedMan"), QStringLiteral("联系人"),
                QStringLiteral("导入联系人"), importKind(1));
     import->addSeparator();
     addCommand(import, QStringLiteral("miFileImportOutlook"), QStringLiteral("从 OutLook 导入"), {},
-               [] { MainCommands::run(MainCommand::ImportOutlook); });
+               [] { MainCommands::run("ImportOutlook"); });
     import->addSeparator();
     addCommand(import, QStringLiteral("miFileImportContract"), QStringLiteral("合同"),
                QStringLiteral("导入合同"), importKind(2));
@@ -276,9 +268,7 @@ void TfrmMain::buildMenus()
     QMenu *exportMenu =
         addMenu(file, QStringLiteral("miFileExport"), QStringLiteral("导出"),
                 QStringLiteral("将系统的数据导出到文本文件，包括活动、客户、联系人、项目、合同"));
-    auto exportKind = [](int kind) {
-        return [kind] { MainCommands::run(MainCommand::Export, kind); };
-    };
+    auto exportKind = [](int kind) { return [kind] { MainCommands::run("Export", kind); }; };
     addCommand(exportMenu, QStringLiteral("miFileExportAction"), QStringLiteral("活动"),
                QStringLiteral("导出活动"), exportKind(4));
     exportMenu->addSeparator();
@@ -334,20 +324,21 @@ void TfrmMain::buildMenus()
         const char *name;
         const char *caption;
         const char *word;
-        MainCommand command;
+        const char *command;
         int tab;
+        bool separatorBefore;
     };
     const FindItem finds[] = {
-        {"miFindAction", "活动(&A)", "活动", MainCommand::ActionList, 6},
-        {"miFindCustomer", "客户(&C)", "客户", MainCommand::CustomerList, 5},
-        {"miFindRelatedMan", "联系人(&C)", "联系人", MainCommand::CorrManList, 4},
-        {"miFindProject", "项目(&P)", "项目", MainCommand::ProjectList, 5},
-        {"miFindContract", "合同(&O)", "合同", MainCommand::ContractList, 3},
+        {"miFindAction", "活动(&A)", "活动", "ActionList", 6, false},
+        {"miFindCustomer", "客户(&C)", "客户", "CustomerList", 5, true},
+        {"miFindRelatedMan", "联系人(&C)", "联系人", "CorrManList", 4, false},
+        {"miFindProject", "项目(&P)", "项目", "ProjectList", 5, true},
+        {"miFindContract", "合同(&O)", "合同", "ContractList", 3, false},
     };
     for (const FindItem &item : finds) {
-        if (item.command == MainCommand::CustomerList || item.command == MainCommand::ProjectList)
+        if (item.separatorBefore)
             findMenu->addSeparator();
-        const int command = int(item.command);
+        const char *command = item.command;
         const int tab = item.tab;
         addCommand(findMenu, QString::fromUtf8(item.name), QString::fromUtf8(item.caption),
                    QStringLiteral("查询符合查询条件的") + QString::fromUtf8(item.word),
@@ -376,7 +367,7 @@ void TfrmMain::buildMenus()
     addCommand(tools, QStringLiteral("miToolsCalculator"), QStringLiteral("计算器(&T)..."),
                QStringLiteral("打开Windows的计算器工具"), [this] { calculator(); });
     addCommand(tools, QStringLiteral("miToolsRasCall"), QStringLiteral("拨号上网(&E)..."),
-               QStringLiteral("打开拨号程序"), [] { MainCommands::run(MainCommand::RasCall); });
+               QStringLiteral("打开拨号程序"), [] { MainCommands::run("RasCall"); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("miToolsSendEmail"), QStringLiteral("发送邮件(&S)..."),
                QStringLiteral("打开系统默认得邮件编辑器"), [this] { communicationTools(0); });
@@ -389,11 +380,11 @@ void TfrmMain::buildMenus()
                {}, [this] { changePassword(); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("miToolsPrintLetter"), QStringLiteral("打印信封(&P)..."), {},
-               [] { MainCommands::run(MainCommand::PrintLetter); });
+               [] { MainCommands::run("PrintLetter"); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("miToolsRegisterInServer"),
                QStringLiteral("在服务器上注册(&R)..."), {},
-               [] { MainCommands::run(MainCommand::RegisterInServer); });
+               [] { MainCommands::run("RegisterInServer"); });
     addCommand(tools, QStringLiteral("miToolsClientList"), QStringLiteral("打开客户端列表(&O)..."),
                {}, [this] { miToolsClientListClick(); });
     tools->addSeparator();
@@ -401,7 +392,7 @@ void TfrmMain::buildMenus()
                [this] { templates(); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("miToolsCreateTrayIcon"), QStringLiteral("创建状态栏图标(&A)"),
-               {}, [] { MainCommands::run(MainCommand::CreateTrayIcon); });
+               {}, [] { MainCommands::run("CreateTrayIcon"); });
     QMenu *shortcut =
         addMenu(tools, QStringLiteral("miToolsShortcut"), QStringLiteral("创建快捷方式(&D)"));
     // The argument is the special folder of the link.
@@ -424,12 +415,11 @@ void TfrmMain::buildMenus()
             shortcut->addSeparator();
         const int folder = item.folder;
         addCommand(shortcut, QString::fromUtf8(item.name), QString::fromUtf8(item.caption), {},
-                   [folder] { MainCommands::run(MainCommand::CreateShortcut, folder); });
+                   [folder] { MainCommands::run("CreateShortcut", folder); });
     }
     tools->addSeparator();
     addCommand(tools, QStringLiteral("miToolsOptions"), QStringLiteral("选项(&O)..."),
-               QStringLiteral("设置系统选项"),
-               [] { MainCommands::run(MainCommand::SystemOption, opEmail); });
+               QStringLiteral("设置系统选项"), [] { MainCommands::run("SystemOption", opEmail); });
     bar->addMenu(tools);
 
     // Help
@@ -539,7 +529,7 @@ void TfrmMain::buildButtonBar()
                                             QStringLiteral("miFileNewContract")}));
     button(
         QStringLiteral("tbnFind"), QStringLiteral("查找"), tileIcon(QStringLiteral("查"), Blue),
-        [this] { find(int(MainCommand::ActionList), 6); },
+        [this] { find("ActionList", 6); },
         dropDown(QStringLiteral("pmuFind"), {QStringLiteral("miFindAction"),
                                              {},
                                              QStringLiteral("miFindCustomer"),
@@ -551,7 +541,7 @@ void TfrmMain::buildButtonBar()
            [this] { tbnSaveClick(); });
     tbrMain->addSeparator();
     button(QStringLiteral("tbnRasCall"), QStringLiteral("拨号"),
-           tileIcon(QStringLiteral("拨"), Purple), [] { MainCommands::run(MainCommand::RasCall); });
+           tileIcon(QStringLiteral("拨"), Purple), [] { MainCommands::run("RasCall"); });
     button(QStringLiteral("tbnCalculator"), QStringLiteral("计算器"),
            tileIcon(QStringLiteral("算"), Grey), [this] { calculator(); });
 
@@ -582,37 +572,44 @@ void TfrmMain::buildOutlookBar()
     fcOutlookBar1 = new OutlookBar;
     fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
     fcOutlookBar1->setMinimumWidth(96);
+    // Each item runs its command, the list windows on their first tab.
     struct Item
     {
         const char *name;
         const char *caption;
         const char *glyph;
         QColor color;
+        const char *command;
     };
     const Item dayWork[] = {
-        {"itmCalendar", "日历", "历", Red},   {"itmAction", "活动", "活", Orange},
-        {"itmCustomer", "客户", "客", Blue},  {"itmRelatedMan", "联系人", "联", Green},
-        {"itmProject", "项目", "项", Purple}, {"itmContract", "合同", "合", Teal},
-        {"itmProduct", "产品", "产", Grey},
+        {"itmCalendar", "日历", "历", Red, "Calendar"},
+        {"itmAction", "活动", "活", Orange, "ActionList"},
+        {"itmCustomer", "客户", "客", Blue, "CustomerList"},
+        {"itmRelatedMan", "联系人", "联", Green, "CorrManList"},
+        {"itmProject", "项目", "项", Purple, "ProjectList"},
+        {"itmContract", "合同", "合", Teal, "ContractList"},
+        {"itmProduct", "产品", "产", Grey, "ProductList"},
     };
     const Item personal[] = {
-        {"itmNoteBook", "密码薄", "密", Purple},
-        {"itmCheck", "个人理财", "财", Orange},
-        {"itmWebURL", "常用网址", "网", Blue},
-        {"itmCommonTools", "常用软件", "软", Green},
+        {"itmNoteBook", "密码薄", "密", Purple, "NoteBook"},
+        {"itmCheck", "个人理财", "财", Orange, "Check"},
+        {"itmWebURL", "常用网址", "网", Blue, "WebURL"},
+        {"itmCommonTools", "常用软件", "软", Green, "CommonTools"},
     };
     const Item common[] = {
-        {"itmPostalCode", "邮编/区号", "邮", Green},
-        {"itmFly", "航班时刻表", "航", Blue},
-        {"itmRail", "火车时刻表", "车", Red},
-        {"itmMobile", "手机号码地区", "机", Teal},
+        {"itmPostalCode", "邮编/区号", "邮", Green, "PostalCode"},
+        {"itmFly", "航班时刻表", "航", Blue, "Fly"},
+        {"itmRail", "火车时刻表", "车", Red, "Rail"},
+        {"itmMobile", "手机号码地区", "机", Teal, "Mobile"},
     };
     auto fill = [this](const QString &pageName, const QString &caption, const auto &items) {
         const int page = fcOutlookBar1->addPage(pageName, caption);
-        for (const Item &item : items)
-            fcOutlookBar1->addItem(page, QString::fromUtf8(item.name),
-                                   QString::fromUtf8(item.caption),
+        for (const Item &item : items) {
+            const QString name = QString::fromUtf8(item.name);
+            fcOutlookBar1->addItem(page, name, QString::fromUtf8(item.caption),
                                    tileIcon(QString::fromUtf8(item.glyph), item.color));
+            m_outlookCommands.insert(name, QString::fromUtf8(item.command));
+        }
     };
     fill(QStringLiteral("itmDayWork"), QStringLiteral("日常商务"), dayWork);
     fill(QStringLiteral("itmPersonalInfo"), QStringLiteral("个人资讯"), personal);
@@ -769,50 +766,33 @@ void TfrmMain::showWhenHidden()
         show();
 }
 
-void TfrmMain::newRecord(int command)
+void TfrmMain::newRecord(const char *command)
 {
     showWhenHidden();
-    MainCommands::run(MainCommand(command), -1);
+    MainCommands::run(command, -1);
 }
 
-void TfrmMain::find(int command, int tab)
+void TfrmMain::find(const char *command, int tab)
 {
     showWhenHidden();
-    MainCommands::run(MainCommand(command), tab);
+    MainCommands::run(command, tab);
 }
 
 void TfrmMain::newActivity()
 {
     showWhenHidden();
-    MainCommands::run(MainCommand::NewActivity, -1);
+    MainCommands::run("NewActivity", -1);
 }
 
 void TfrmMain::communicationTools(int page)
 {
-    MainCommands::run(MainCommand::CommunicationTools, page);
+    MainCommands::run("CommunicationTools", page);
 }
 
 void TfrmMain::outlookItemClicked(const QString &name)
 {
-    static const QHash<QString, MainCommand> items = {
-        {QStringLiteral("itmCalendar"), MainCommand::Calendar},
-        {QStringLiteral("itmAction"), MainCommand::ActionList},
-        {QStringLiteral("itmCustomer"), MainCommand::CustomerList},
-        {QStringLiteral("itmRelatedMan"), MainCommand::CorrManList},
-        {QStringLiteral("itmProject"), MainCommand::ProjectList},
-        {QStringLiteral("itmContract"), MainCommand::ContractList},
-        {QStringLiteral("itmProduct"), MainCommand::ProductList},
-        {QStringLiteral("itmNoteBook"), MainCommand::NoteBook},
-        {QStringLiteral("itmCheck"), MainCommand::Check},
-        {QStringLiteral("itmWebURL"), MainCommand::WebURL},
-        {QStringLiteral("itmCommonTools"), MainCommand::CommonTools},
-        {QStringLiteral("itmPostalCode"), MainCommand::PostalCode},
-        {QStringLiteral("itmFly"), MainCommand::Fly},
-        {QStringLiteral("itmRail"), MainCommand::Rail},
-        {QStringLiteral("itmMobile"), MainCommand::Mobile},
-    };
-    const auto found = items.constFind(name);
-    if (found != items.constEnd())
+    const auto found = m_outlookCommands.constFind(name);
+    if (found != m_outlookCommands.constEnd())
         MainCommands::run(*found, 0); // list windows open on their first tab
 }
 
@@ -907,13 +887,13 @@ void TfrmMain::miFileDataBackupClick()
 
 void TfrmMain::miFileUpgradeClick()
 {
-    if (!MainCommands::hasHandler(MainCommand::Upgrade))
+    if (!MainCommands::hasHandler("Upgrade"))
         return;
     // No check pass or drain may start while the data is replaced.
     tmrAutorefresh->stop();
     StopBackgroundWork();
     hide();
-    MainCommands::run(MainCommand::Upgrade);
+    MainCommands::run("Upgrade");
     // The upgrade replaced the data under every window: the run ends whatever its outcome.
     QCoreApplication::quit();
 }
@@ -1010,7 +990,7 @@ void TfrmMain::cbxeClientListChange(int index)
     const bool loggedIn = switched && m_loginRunner ? m_loginRunner() : false;
     if (loggedIn) {
         resumeChecks();
-        MainCommands::run(MainCommand::Calendar);
+        MainCommands::run("Calendar");
         return;
     }
     // Back to the data in use before, also when the other could not be opened.
@@ -1041,7 +1021,7 @@ void TfrmMain::ReopenOwnData()
 
 void TfrmMain::miToolsClientListClick()
 {
-    if (!MainCommands::run(MainCommand::RegisteredClientList))
+    if (!MainCommands::run("RegisteredClientList"))
         return;
     const int selected = cbxeClientList->currentIndex();
     refillClientList(selected < 0 ? QString() : cbxeClientList->itemText(selected));
@@ -1073,10 +1053,10 @@ void TfrmMain::about()
     if (frmAbout)
         frmAbout->exec();
     else
-        MainCommands::run(MainCommand::About);
+        MainCommands::run("About");
 }
 
 void TfrmMain::changePassword()
 {
-    MainCommands::run(MainCommand::ChangePassword);
+    MainCommands::run("ChangePassword");
 }

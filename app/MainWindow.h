@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -133,8 +136,8 @@ private:
                    const QString &hint = {});
 
     void showWhenHidden();
-    void newRecord(int command);
-    void find(int command, int tab);
+    void newRecord(const char *command);
+    void find(const char *command, int tab);
     void newActivity();
     void communicationTools(int page);
     void calculator();
@@ -166,6 +169,8 @@ private:
     QToolBar *tbrClientList = nullptr;
     QComboBox *cbxeClientList = nullptr;
     OutlookBar *fcOutlookBar1 = nullptr;
+    // The command of each outlook bar item, by the item's name.
+    QHash<QString, QString> m_outlookCommands;
     QStatusBar *sbrMain = nullptr;
     QLabel *m_panels[3] = {};
     QTimer *tmrAutorefresh = nullptr;
@@ -190,4 +195,4 @@ private:
     bool m_shownOnce = false;
 };
 
-inline TfrmMain *frmMain = nullptr;
+inline TWindowRef<TfrmMain> frmMain;

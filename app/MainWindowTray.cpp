@@ -66,7 +66,7 @@ void TfrmMain::buildTrayMenu()
         return addCommand(menu, QString::fromUtf8(name), QString::fromUtf8(caption), {},
                           std::move(run));
     };
-    const auto command = [](MainCommand command, int argument = 0) {
+    const auto command = [](const char *command, int argument = 0) {
         return [command, argument] { MainCommands::run(command, argument); };
     };
     item(menu, "pmiNotebook", "记事(&N)", [this] { quickActivity(aekNotebook); });
@@ -75,28 +75,26 @@ void TfrmMain::buildTrayMenu()
     menu->addSeparator();
     QMenu *newMenu = addMenu(menu, QStringLiteral("pmiNew"), QStringLiteral("新建(&E)"));
     item(newMenu, "pmiNewAction", "活动", [this] { newActivity(); });
-    item(newMenu, "pmiNewCustomer", "客户", [this] { newRecord(int(MainCommand::NewCustomer)); });
-    item(newMenu, "pmiNewRelatedMan", "联系人",
-         [this] { newRecord(int(MainCommand::NewCorrMan)); });
-    item(newMenu, "pmiNewProject", "项目", [this] { newRecord(int(MainCommand::NewProject)); });
-    item(newMenu, "pmiNewContract", "合同", [this] { newRecord(int(MainCommand::NewContract)); });
+    item(newMenu, "pmiNewCustomer", "客户", [this] { newRecord("NewCustomer"); });
+    item(newMenu, "pmiNewRelatedMan", "联系人", [this] { newRecord("NewCorrMan"); });
+    item(newMenu, "pmiNewProject", "项目", [this] { newRecord("NewProject"); });
+    item(newMenu, "pmiNewContract", "合同", [this] { newRecord("NewContract"); });
     QMenu *send = addMenu(menu, QStringLiteral("pmiSend"), QStringLiteral("发送(&S)"));
     item(send, "pmiSendEmail", "发送邮件", [this] { communicationTools(0); });
     item(send, "pmiSendFax", "发送传真", [this] { communicationTools(2); });
     item(send, "pmiSendShortMessage", "发送手机短消息", [this] { communicationTools(1); });
     QMenu *findMenu = addMenu(menu, QStringLiteral("pmiFind"), QStringLiteral("查找(&F)"));
-    item(findMenu, "pmiFindAction", "活动", [this] { find(int(MainCommand::ActionList), 6); });
-    item(findMenu, "pmiFindCustomer", "客户", [this] { find(int(MainCommand::CustomerList), 5); });
-    item(findMenu, "pmiFindRelatedMan", "联系人",
-         [this] { find(int(MainCommand::CorrManList), 4); });
-    item(findMenu, "pmiFindProject", "项目", [this] { find(int(MainCommand::ProjectList), 5); });
-    item(findMenu, "pmiFindContract", "合同", [this] { find(int(MainCommand::ContractList), 3); });
+    item(findMenu, "pmiFindAction", "活动", [this] { find("ActionList", 6); });
+    item(findMenu, "pmiFindCustomer", "客户", [this] { find("CustomerList", 5); });
+    item(findMenu, "pmiFindRelatedMan", "联系人", [this] { find("CorrManList", 4); });
+    item(findMenu, "pmiFindProject", "项目", [this] { find("ProjectList", 5); });
+    item(findMenu, "pmiFindContract", "合同", [this] { find("ContractList", 3); });
     menu->addSeparator();
-    item(menu, "pmiSlideIn", "启动悬挂窗口(&S)", command(MainCommand::SuspendedWindowSlideIn));
-    item(menu, "pmiSlideOut", "隐藏悬挂窗口(&H)", command(MainCommand::SuspendedWindowSlideOut));
-    item(menu, "pmiReloadLists", "重置悬挂窗口(&R)", command(MainCommand::SuspendedWindowReload));
+    item(menu, "pmiSlideIn", "启动悬挂窗口(&S)", command("SuspendedWindowSlideIn"));
+    item(menu, "pmiSlideOut", "隐藏悬挂窗口(&H)", command("SuspendedWindowSlideOut"));
+    item(menu, "pmiReloadLists", "重置悬挂窗口(&R)", command("SuspendedWindowReload"));
     menu->addSeparator();
-    item(menu, "pmiOptions", "设置(&O)", command(MainCommand::SystemOption, opEmail));
+    item(menu, "pmiOptions", "设置(&O)", command("SystemOption", opEmail));
     menu->addSeparator();
     item(menu, "pmiOpen", "打开(&O)", [this] { ShowMainWindow(); });
     item(menu, "pmiHide", "隐藏(&H)", [this] { close(); });
@@ -125,7 +123,7 @@ void TfrmMain::CreateTrayIcon()
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    MainCommands::run(MainCommand::SuspendedWindowSlideIn);
+                    MainCommands::run("SuspendedWindowSlideIn");
                 else if (reason == QSystemTrayIcon::DoubleClick)
                     ShowMainWindow();
             });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -21,4 +23,4 @@ public:
     QProgressBar *pbrLoading;
 };
 
-inline TfrmSplash *frmSplash = nullptr;
+inline TWindowRef<TfrmSplash> frmSplash;

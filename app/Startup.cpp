@@ -9,18 +9,17 @@
 #include "app/SystemLogin.h"
 #include "app/SystemOption.h"
 
-#include "activities/Action.h"
 #include "activities/ActionLookForList.h"
 #include "activities/ActionMethod.h"
 #include "activities/ActionProperty.h"
 #include "activities/ActionSearch.h"
 #include "activities/ActionSetTimeRange.h"
+#include "activities/ActivitiesCommands.h"
 #include "activities/LurendPass.h"
 #include "activities/MyCalendar.h"
 #include "activities/Reminding.h"
 #include "activities/SuspendedWindow.h"
-#include "comm/CommunicationTools.h"
-#include "comm/RasCall.h"
+#include "comm/CommCommands.h"
 #include "comm/VastrelLookForList.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
@@ -29,6 +28,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/Print.h"
+#include "common/PrintLetterOpener.h"
 #include "common/ProductInfo.h"
 #include "common/PromptWindow.h"
 #include "common/RecordPickers.h"
@@ -43,30 +43,19 @@
 #include "platform/ProgramFolder.h"
 #include "print/PrintLetter.h"
 #include "records/AttachmentProperty.h"
-#include "records/Contract.h"
 #include "records/ContractLookForList.h"
 #include "records/ContractNewPaying.h"
 #include "records/ContractProperty.h"
 #include "records/ContractSearch.h"
-#include "records/Customer.h"
 #include "records/CustomerLookForList.h"
 #include "records/CustomerSearch.h"
-#include "records/InfoProduct.h"
-#include "records/ProductLookForList.h"
-#include "records/Project.h"
 #include "records/ProjectLookForList.h"
-#include "records/ProjectProperty.h"
 #include "records/ProjectSearch.h"
-#include "records/RelatedMan.h"
+#include "records/RecordsCommands.h"
 #include "records/RelatedManLookForList.h"
-#include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
 #include "records/RelationDef.h"
-#include "reference/Check.h"
-#include "reference/InfoCommonTools.h"
-#include "reference/InfoPerson.h"
-#include "reference/InfoWebURL.h"
-#include "reference/LookupWindow.h"
+#include "reference/ReferenceCommands.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -127,47 +116,24 @@ ScreenMetrics screenMetrics()
     return metrics;
 }
 
+// Each area registers the commands of its windows; the application its own.
 void registerCommands()
 {
-    RegisterCustomerCommands();
-    RegisterRelatedManPropertyCommands();
-    RegisterProjectPropertyCommands();
-    RegisterContractPropertyCommands();
-    RegisterContractCommands();
-    RegisterRelationDefCommands();
-    RegisterAttachmentPropertyCommands();
-    RegisterRelatedManCommands();
-    RegisterProjectCommands();
-    RegisterProductCommands();
-    RegisterActionCommands();
-    RegisterTemplatePicker();
-    RegisterCustomerPickers();
-    RegisterRelatedManPickers();
-    RegisterProjectPickers();
-    RegisterContractPickers();
-    RegisterProductPicker();
-    RegisterActionPickers();
-    RegisterCalendarCommands();
-    RegisterSystemOptionCommand();
-    RegisterCommunicationCommands();
-    RegisterRasCallCommand();
+    RegisterRecordsCommands();
+    RegisterActivitiesCommands();
+    RegisterCommCommands();
     RegisterPrintLetterCommands();
-    RegisterWebURLCommands();
-    RegisterNoteBookCommands();
-    RegisterCommonToolsCommands();
-    RegisterCheckCommands();
     RegisterReferenceCommands();
-    MainCommands::setHandler(MainCommand::ChangePassword, [](int) {
+    RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
+    RegisterSystemOptionCommand();
+    MainCommands::setHandler("ChangePassword", [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
     });
-    MainCommands::setHandler(MainCommand::About, [](int) {
+    MainCommands::setHandler("About", [](int) {
         if (frmAbout)
             frmAbout->exec();
     });
-    RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
-    RegisterExportCommand();
-    RegisterImportCommand();
 }
 
 void createDataModules()
@@ -182,49 +148,27 @@ void createDataModules()
 // Frees what the start-up made, the windows before the data modules.
 void tearDown()
 {
-    MainCommands::setHandler(MainCommand::ChangePassword, {});
-    MainCommands::setHandler(MainCommand::About, {});
-    UnregisterExchangeCommands();
-    UnregisterExportCommand();
-    UnregisterImportCommand();
+    MainCommands::clearHandlers();
     for (const TPickerKind kind :
          {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
           TPickerKind::Contract, TPickerKind::Product, TPickerKind::Action}) {
         RecordPickers::setPicker(kind, {});
         RecordPickers::setMultiPicker(kind, {});
     }
-    MainCommands::setHandler(MainCommand::SystemOption, {});
-    MainCommands::setHandler(MainCommand::CommunicationTools, {});
-    MainCommands::setHandler(MainCommand::RasCall, {});
-    UnregisterPrintLetterCommands();
     CommunicationOpener::setOpener({});
+    PrintLetterOpener::setOpener({});
     delete frmSplash;
-    frmSplash = nullptr;
-    // The run-long dialogs are the main window's children and go with it.
-    frmActionProperty = nullptr;
-    frmActionMethod = nullptr;
-    frmActionResult = nullptr;
-    frmMyInputBox = nullptr;
-    frmPrompt = nullptr;
-    frmAbout = nullptr;
     // The check pass reports to the panel and the pop-ups: it ends before they go.
     if (frmMain)
         frmMain->StopBackgroundWork();
     OnReminderDataReplaced = {};
-    for (const MainCommand command :
-         {MainCommand::SuspendedWindowSlideIn, MainCommand::SuspendedWindowSlideOut,
-          MainCommand::SuspendedWindowReload})
-        MainCommands::setHandler(command, {});
     delete frmSuspendedWindow;
     qDeleteAll(TfrmReminding::openReminders());
+    // The run-long dialogs are the main window's children and go with it.
     delete frmMain;
-    frmMain = nullptr;
     delete frmSystemLogin;
-    frmSystemLogin = nullptr;
     delete DataModuleResourceData;
-    DataModuleResourceData = nullptr;
     delete dmeDatabase;
-    dmeDatabase = nullptr;
 }
 
 } // namespace
@@ -241,7 +185,6 @@ void FinishSplash(int step)
     frmSplash->repaint();
     frmSplash->close();
     delete frmSplash;
-    frmSplash = nullptr;
 }
 
 int RunTelmar()
@@ -295,11 +238,10 @@ int RunTelmar()
 
     frmSuspendedWindow = new TfrmSuspendedWindow;
     frmSuspendedWindow->showMainWindow = [] { frmMain->ShowMainWindow(); };
-    MainCommands::setHandler(MainCommand::SuspendedWindowSlideIn,
-                             [](int) { frmSuspendedWindow->SlideIn(); });
-    MainCommands::setHandler(MainCommand::SuspendedWindowSlideOut,
+    MainCommands::setHandler("SuspendedWindowSlideIn", [](int) { frmSuspendedWindow->SlideIn(); });
+    MainCommands::setHandler("SuspendedWindowSlideOut",
                              [](int) { frmSuspendedWindow->SlideOut(); });
-    MainCommands::setHandler(MainCommand::SuspendedWindowReload,
+    MainCommands::setHandler("SuspendedWindowReload",
                              [](int) { frmSuspendedWindow->ReloadLists(); });
     // The check pass's messages are handled before it goes on, as its pop-ups are.
     frmMain->lurendEffects().panelMessage = [](int message, int actionId) {

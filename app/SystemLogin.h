@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SystemPassword.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -46,4 +47,4 @@ private:
     QElapsedTimer m_shown;
 };
 
-inline TfrmSystemLogin *frmSystemLogin = nullptr;
+inline TWindowRef<TfrmSystemLogin> frmSystemLogin;

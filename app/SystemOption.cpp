@@ -387,11 +387,10 @@ int OpenSystemOption(int page)
     frmSystemOption->SelectPage(page);
     const int result = frmSystemOption->exec();
     delete frmSystemOption;
-    frmSystemOption = nullptr;
     return result;
 }
 
 void RegisterSystemOptionCommand()
 {
-    MainCommands::setHandler(MainCommand::SystemOption, [](int page) { OpenSystemOption(page); });
+    MainCommands::setHandler("SystemOption", [](int page) { OpenSystemOption(page); });
 }

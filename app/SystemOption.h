@@ -2,6 +2,7 @@
 
 #include "data/SharedTypes.h"
 #include "platform/Result.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -73,10 +74,10 @@ private:
     QString m_smtpTestCaption;
 };
 
-inline TfrmSystemOption *frmSystemOption = nullptr;
+inline TWindowRef<TfrmSystemOption> frmSystemOption;
 
 // Opens the dialog modally on the page and frees it afterwards; while one is
 // open, that one shows the page instead. Returns the dialog's result.
 int OpenSystemOption(int page);
-// Makes OpenSystemOption the handler of MainCommand::SystemOption.
+// Makes OpenSystemOption the handler of "SystemOption".
 void RegisterSystemOptionCommand();

@@ -71,13 +71,12 @@ QStringList attachmentPaths(const QListWidget *list)
 // Hands the jobs to the channel's sender window. A window that already shows a
 // batch keeps it untouched: the new jobs get a window of their own, which then
 // becomes the channel's window.
-template <class Window, class Item> void handOver(Window *&reference, const QList<Item> &jobs)
+template <class Window, class Item>
+void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs)
 {
     if (jobs.isEmpty()) {
-        if (reference && !reference->isVisible()) {
+        if (reference && !reference->isVisible())
             delete reference;
-            reference = nullptr;
-        }
         return;
     }
     if (!reference || reference->isVisible())
@@ -245,8 +244,7 @@ QWidget *TfrmCommunicationTools::buildEmailPage()
             [this] { this->useTemplate(mcEmail, retEmailContent); });
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcEmail, retEmailContent); });
-    connect(options, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::SystemOption, mcEmail); });
+    connect(options, &QAction::triggered, this, [] { MainCommands::run("SystemOption", mcEmail); });
     connect(acnSendEmail, &QAction::triggered, this, &TfrmCommunicationTools::sendEmail);
 
     auto *layout = new QVBoxLayout(page);
@@ -280,7 +278,7 @@ QWidget *TfrmCommunicationTools::buildShortMessagePage()
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcShortMessage, memShortMessage); });
     connect(options, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::SystemOption, mcShortMessage); });
+            [] { MainCommands::run("SystemOption", mcShortMessage); });
     connect(acnSendShortMessage, &QAction::triggered, this,
             &TfrmCommunicationTools::sendShortMessage);
 
@@ -316,8 +314,7 @@ QWidget *TfrmCommunicationTools::buildFaxPage()
             [this] { this->useTemplate(mcFax, retFaxCover); });
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcFax, retFaxCover); });
-    connect(options, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::SystemOption, mcFax); });
+    connect(options, &QAction::triggered, this, [] { MainCommands::run("SystemOption", mcFax); });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCommunicationTools::sendFax);
 
     auto *layout = new QVBoxLayout(page);
@@ -593,7 +590,7 @@ void OpenCommunicationTools(int channel, const QStringList &customerIDs,
 
 void RegisterCommunicationCommands()
 {
-    MainCommands::setHandler(MainCommand::CommunicationTools,
+    MainCommands::setHandler("CommunicationTools",
                              [](int channel) { OpenCommunicationTools(channel); });
     CommunicationOpener::setOpener(
         [](const QStringList &customerIDs, const QStringList &corrManIDs, int channel,

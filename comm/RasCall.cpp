@@ -207,5 +207,5 @@ void OpenRasCall(QWidget *parent)
 
 void RegisterRasCallCommand()
 {
-    MainCommands::setHandler(MainCommand::RasCall, [](int) { OpenRasCall(); });
+    MainCommands::setHandler("RasCall", [](int) { OpenRasCall(); });
 }

@@ -44,8 +44,6 @@ TfrmRasSendEmail::TfrmRasSendEmail(QWidget *parent)
 TfrmRasSendEmail::~TfrmRasSendEmail()
 {
     stopWorker();
-    if (frmRasSendEmail == this)
-        frmRasSendEmail = nullptr;
 }
 
 int TfrmRasSendEmail::jobCount() const
@@ -112,10 +110,4 @@ void TfrmRasSendEmail::RecordSentAction()
         // A message that went out stays sent when it cannot be recorded.
         (void)::RecordSentAction(mainConnection(), message);
     });
-}
-
-void TfrmRasSendEmail::clearGlobalReference()
-{
-    if (frmRasSendEmail == this)
-        frmRasSendEmail = nullptr;
 }

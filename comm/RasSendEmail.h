@@ -2,6 +2,7 @@
 
 #include "comm/EmailItem.h"
 #include "common/SenderWindow.h"
+#include "platform/WindowRef.h"
 
 #include <QList>
 
@@ -29,7 +30,6 @@ protected:
     QString taskText(int job) const override;
     QString promptText(int job) const override;
     std::unique_ptr<SenderThread> createWorker() override;
-    void clearGlobalReference() override;
 
 private:
     QString SMTPServerName;
@@ -39,4 +39,4 @@ private:
     int Port = 0;
 };
 
-inline TfrmRasSendEmail *frmRasSendEmail = nullptr;
+inline TWindowRef<TfrmRasSendEmail> frmRasSendEmail;

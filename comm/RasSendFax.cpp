@@ -45,7 +45,6 @@ TfrmRasSendFax::~TfrmRasSendFax()
 {
     // The worker's events use the job list and the folder: it ends before they go.
     stopWorker();
-    clearGlobalReference();
 }
 
 QString TfrmRasSendFax::workFolder() const
@@ -85,9 +84,7 @@ void TfrmRasSendFax::showEvent(QShowEvent *event)
         m_workFolder = std::make_unique<QTemporaryDir>();
         if (!FaxDevice::canOpen(Device) || !m_workFolder->isValid()) {
             ShowInfo(QStringLiteral("无法链接发送设备"));
-            clearGlobalReference();
-            hide();
-            deleteLater();
+            close();
             return;
         }
         // Read once, before the batch writes each recipient's cover into the file.
@@ -196,10 +193,4 @@ void TfrmRasSendFax::RecordSentAction()
     (void)::RecordSentAction(
         mainConnection(), {item.Kind, item.ID, QStringLiteral("自动发送的传真给 ") + item.FaxNumber,
                            coverTextOf(item), pamFax, FaxSenderTexts::Sent});
-}
-
-void TfrmRasSendFax::clearGlobalReference()
-{
-    if (frmRasSendFax == this)
-        frmRasSendFax = nullptr;
 }

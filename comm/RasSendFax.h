@@ -4,6 +4,7 @@
 #include "comm/FaxSettings.h"
 #include "comm/RasSendFaxThread.h"
 #include "common/SenderWindow.h"
+#include "platform/WindowRef.h"
 
 #include <QList>
 
@@ -43,7 +44,6 @@ protected:
     QString taskText(int job) const override;
     QString promptText(int job) const override;
     std::unique_ptr<SenderThread> createWorker() override;
-    void clearGlobalReference() override;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -61,7 +61,7 @@ private:
     bool m_checked = false;
 };
 
-inline TfrmRasSendFax *frmRasSendFax = nullptr;
+inline TWindowRef<TfrmRasSendFax> frmRasSendFax;
 
 // Asks for the fax device among the serial devices; empty when the user cancels.
 QString AskFaxDevice(QWidget *parent);

@@ -26,7 +26,6 @@ TfrmRasSendShortMessage::~TfrmRasSendShortMessage()
 {
     // The worker's events use the job list: it ends before the list goes.
     stopWorker();
-    clearGlobalReference();
 }
 
 int TfrmRasSendShortMessage::jobCount() const
@@ -91,10 +90,4 @@ void TfrmRasSendShortMessage::RecordSentAction()
                               QStringLiteral("自动发送的手机短消息给 ") + item.Mobile,
                               item.Content + QStringLiteral("\r\n") + item.Signature,
                               pamShortMessage, ShortMessageSenderTexts::Sent});
-}
-
-void TfrmRasSendShortMessage::clearGlobalReference()
-{
-    if (frmRasSendShortMessage == this)
-        frmRasSendShortMessage = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "comm/ShortMessageAccount.h"
 #include "comm/ShortMessageItem.h"
 #include "common/SenderWindow.h"
+#include "platform/WindowRef.h"
 
 #include <QList>
 
@@ -28,10 +29,9 @@ protected:
     QString taskText(int job) const override;
     QString promptText(int job) const override;
     std::unique_ptr<SenderThread> createWorker() override;
-    void clearGlobalReference() override;
 
 private:
     ShortMessageAccount m_account;
 };
 
-inline TfrmRasSendShortMessage *frmRasSendShortMessage = nullptr;
+inline TWindowRef<TfrmRasSendShortMessage> frmRasSendShortMessage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/FaxConversion.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -50,4 +51,4 @@ private:
     QPushButton *m_btnCancel;
 };
 
-inline TfrmTransferFileFormat *frmTransferFileFormat = nullptr;
+inline TWindowRef<TfrmTransferFileFormat> frmTransferFileFormat;

@@ -10,9 +10,7 @@
 
 TfrmVastrelLookForList *VastrelLookForListWindow()
 {
-    if (!frmVastrelLookForList)
-        frmVastrelLookForList = new TfrmVastrelLookForList;
-    return frmVastrelLookForList;
+    return frmVastrelLookForList.getOrCreate();
 }
 
 void RegisterTemplatePicker()
@@ -25,11 +23,7 @@ void RegisterTemplatePicker()
     });
 }
 
-TfrmVastrelLookForList::~TfrmVastrelLookForList()
-{
-    if (frmVastrelLookForList == this)
-        frmVastrelLookForList = nullptr;
-}
+TfrmVastrelLookForList::~TfrmVastrelLookForList() = default;
 
 TfrmVastrelLookForList::TfrmVastrelLookForList(QWidget *parent)
     : TLookForList(QStringLiteral("frmVastrelLookForList"), QStringLiteral("模板查找列表"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LookForList.h"
+#include "platform/WindowRef.h"
 
 // The template picker (frmVastrelLookForList): finds templates by a part of their
 // name for the activity editor.
@@ -15,7 +16,7 @@ protected:
     Result fill(const QString &text) override;
 };
 
-inline TfrmVastrelLookForList *frmVastrelLookForList = nullptr;
+inline TWindowRef<TfrmVastrelLookForList> frmVastrelLookForList;
 
 // The picker, created again when missing.
 TfrmVastrelLookForList *VastrelLookForListWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -26,4 +28,4 @@ private:
     QPushButton *m_systemInformation;
 };
 
-inline TfrmAbout *frmAbout = nullptr;
+inline TWindowRef<TfrmAbout> frmAbout;

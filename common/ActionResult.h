@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -27,4 +29,4 @@ private:
     QPlainTextEdit *m_memo;
 };
 
-inline TfrmActionResult *frmActionResult = nullptr;
+inline TWindowRef<TfrmActionResult> frmActionResult;

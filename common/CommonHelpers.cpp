@@ -13,8 +13,7 @@ std::function<void(const QString &)> statusTextWriter;
 
 QString InputText(const QString &caption, const QString &prompt, const QString &defaultText)
 {
-    if (!frmMyInputBox)
-        frmMyInputBox = new TfrmMyInputBox;
+    frmMyInputBox.getOrCreate();
     return frmMyInputBox->ask(caption, prompt, defaultText);
 }
 

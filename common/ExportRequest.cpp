@@ -11,7 +11,7 @@ QList<int> pendingIDs;
 void RequestExport(TRecordKind kind, const QList<int> &ids)
 {
     pendingIDs = ids;
-    MainCommands::run(MainCommand::Export, int(kind));
+    MainCommands::run("Export", int(kind));
     pendingIDs.clear();
 }
 

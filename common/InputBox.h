@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -23,4 +25,4 @@ private:
     QLineEdit *m_content;
 };
 
-inline TfrmMyInputBox *frmMyInputBox = nullptr;
+inline TWindowRef<TfrmMyInputBox> frmMyInputBox;

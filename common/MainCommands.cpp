@@ -1,34 +1,35 @@
 #include "common/MainCommands.h"
 
 #include <QHash>
+#include <QString>
 
 namespace MainCommands {
 
 namespace {
-QHash<MainCommand, Handler> &handlers()
+QHash<QString, Handler> &handlers()
 {
-    static QHash<MainCommand, Handler> table;
+    static QHash<QString, Handler> table;
     return table;
 }
 } // namespace
 
-void setHandler(MainCommand command, Handler handler)
+void setHandler(QAnyStringView command, Handler handler)
 {
     if (handler)
-        handlers().insert(command, std::move(handler));
+        handlers().insert(command.toString(), std::move(handler));
     else
-        handlers().remove(command);
+        handlers().remove(command.toString());
 }
 
-bool hasHandler(MainCommand command)
+bool hasHandler(QAnyStringView command)
 {
-    return handlers().contains(command);
+    return handlers().contains(command.toString());
 }
 
-bool run(MainCommand command, int argument)
+bool run(QAnyStringView command, int argument)
 {
     // A copy, so that a handler may replace itself while it runs.
-    const Handler handler = handlers().value(command);
+    const Handler handler = handlers().value(command.toString());
     if (!handler)
         return false;
     handler(argument);

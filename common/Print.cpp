@@ -16,9 +16,7 @@
 
 TfrmPrint *PrintWindow()
 {
-    if (!frmPrint)
-        frmPrint = new TfrmPrint;
-    return frmPrint;
+    return frmPrint.getOrCreate();
 }
 
 TfrmPrint::TfrmPrint(QWidget *parent)
@@ -60,11 +58,7 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     connect(tbnClose, &QToolButton::clicked, this, &QWidget::close);
 }
 
-TfrmPrint::~TfrmPrint()
-{
-    if (frmPrint == this)
-        frmPrint = nullptr;
-}
+TfrmPrint::~TfrmPrint() = default;
 
 void TfrmPrint::Show()
 {

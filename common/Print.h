@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SharedTypes.h"
+#include "platform/WindowRef.h"
 
 #include <QWidget>
 
@@ -32,7 +33,7 @@ private:
     bool m_placed = false;
 };
 
-inline TfrmPrint *frmPrint = nullptr;
+inline TWindowRef<TfrmPrint> frmPrint;
 
 // The card window, created on first use and kept for the run.
 TfrmPrint *PrintWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -21,4 +23,4 @@ public:
     QPushButton *btnCancel;
 };
 
-inline TfrmPrompt *frmPrompt = nullptr;
+inline TWindowRef<TfrmPrompt> frmPrompt;

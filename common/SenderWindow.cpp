@@ -270,7 +270,6 @@ void SenderWindow::closeEvent(QCloseEvent *event)
     if (m_closed)
         return;
     m_closed = true;
-    clearGlobalReference();
     if (m_worker)
         m_worker->requestStop();
     // A running worker still reports its job: the window goes when the worker has ended.

@@ -35,6 +35,9 @@ public:
     // Stops the worker now (its waits on this window end too) and joins it.
     void stopWorker();
     bool isWorkerRunning() const;
+    // Closed: the window may still report its job under way, but no longer counts
+    // as its channel's window (its TWindowRef reads null).
+    bool isRetired() const { return m_closed; }
 
     QLabel *lblPrompt;
     QLabel *lblStatus; // hidden in windows without a status label
@@ -53,8 +56,6 @@ protected:
     virtual QString promptText(int job) const = 0;
     // The worker of the batch with its events set to this window.
     virtual std::unique_ptr<SenderThread> createWorker() = 0;
-    // Clears the window's global reference when it refers to this window.
-    virtual void clearGlobalReference() = 0;
 
     // For the events of the derived window, on its thread.
     // The index of the next job, advanced; -1 when every job has been handed out.

@@ -3,6 +3,7 @@
 #include "data/WorkerConnection.h"
 
 #include "platform/Result.h"
+#include "platform/WindowRef.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -74,4 +75,4 @@ private:
     std::unique_ptr<QSqlQuery> m_tmpQuery;
 };
 
-inline TdmeDatabase *dmeDatabase = nullptr;
+inline TWindowRef<TdmeDatabase> dmeDatabase;

@@ -225,8 +225,6 @@ TDataModuleResourceData::TDataModuleResourceData(QObject *parent)
 TDataModuleResourceData::~TDataModuleResourceData()
 {
     CloseConnections();
-    if (DataModuleResourceData == this)
-        DataModuleResourceData = nullptr;
 }
 
 void TDataModuleResourceData::DataModuleCreate()

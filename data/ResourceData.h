@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/WindowRef.h"
 
 #include <QList>
 #include <QObject>
@@ -141,7 +142,7 @@ public:
                                      QStringLiteral("select * from traintype")};
 };
 
-inline TDataModuleResourceData *DataModuleResourceData = nullptr;
+inline TWindowRef<TDataModuleResourceData> DataModuleResourceData;
 
 // What a routine of the module did. Argument errors and the duplicate name are
 // the routine's own messages, for the user interface to show as they are;

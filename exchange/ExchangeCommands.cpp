@@ -1,5 +1,7 @@
 #include "exchange/ExchangeCommands.h"
 
+#include "exchange/Export.h"
+#include "exchange/ImportWizard.h"
 #include "exchange/LoadDataFromOutLook.h"
 #include "exchange/RegisterInServer.h"
 #include "exchange/RegisteredClientList.h"
@@ -29,29 +31,20 @@ int LoadClientDataSources(QComboBox *combo)
 
 void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnData)
 {
-    MainCommands::setHandler(MainCommand::RegisterInServer, [owner, reopenOwnData](int) {
+    MainCommands::setHandler("RegisterInServer", [owner, reopenOwnData](int) {
         if (!frmRegisterInServer) {
             frmRegisterInServer = new TfrmRegisterInServer(owner);
             frmRegisterInServer->onShared = reopenOwnData;
         }
         frmRegisterInServer->exec();
     });
-    MainCommands::setHandler(MainCommand::RegisteredClientList, [owner](int) {
+    MainCommands::setHandler("RegisteredClientList", [owner](int) {
         if (!frmRegisteredClientList)
             frmRegisteredClientList = new TfrmRegisteredClientList(owner);
         frmRegisteredClientList->exec();
     });
     RegisterOutlookImportCommand(owner);
-    MainCommands::setHandler(MainCommand::Upgrade, [owner](int) { UpgradeOldData(owner); });
-}
-
-void UnregisterExchangeCommands()
-{
-    MainCommands::setHandler(MainCommand::RegisterInServer, {});
-    MainCommands::setHandler(MainCommand::RegisteredClientList, {});
-    UnregisterOutlookImportCommand();
-    MainCommands::setHandler(MainCommand::Upgrade, {});
-    // The windows are the owner's children and go with it.
-    frmRegisterInServer = nullptr;
-    frmRegisteredClientList = nullptr;
+    MainCommands::setHandler("Upgrade", [owner](int) { UpgradeOldData(owner); });
+    RegisterExportCommand();
+    RegisterImportCommand();
 }

@@ -274,11 +274,7 @@ TfrmExport::TfrmExport(QWidget *parent)
     connect(btnStart, &QPushButton::clicked, this, &TfrmExport::run);
 }
 
-TfrmExport::~TfrmExport()
-{
-    if (frmExport == this)
-        frmExport = nullptr;
-}
+TfrmExport::~TfrmExport() = default;
 
 void TfrmExport::showEvent(QShowEvent *event)
 {
@@ -466,7 +462,7 @@ void TfrmExport::run()
 
 void RegisterExportCommand()
 {
-    MainCommands::setHandler(MainCommand::Export, [](int kind) {
+    MainCommands::setHandler("Export", [](int kind) {
         const QList<int> ids = TakeExportRequestIDs();
         if (!frmExport || kind < 0 || kind > int(TRecordKind::Product))
             return;
@@ -476,9 +472,4 @@ void RegisterExportCommand()
             frmExport->SourceIDs.append(QString::number(id));
         frmExport->exec();
     });
-}
-
-void UnregisterExportCommand()
-{
-    MainCommands::setHandler(MainCommand::Export, {});
 }

@@ -3,6 +3,7 @@
 #include "exchange/WizardDialog.h"
 
 #include "data/SharedTypes.h"
+#include "platform/WindowRef.h"
 
 #include <QStringList>
 
@@ -48,9 +49,8 @@ private:
     int m_count = 0;
 };
 
-inline TfrmExport *frmExport = nullptr;
+inline TWindowRef<TfrmExport> frmExport;
 
 // The main window's Export command (argument: the record kind) opens frmExport
 // with the IDs a list left through RequestExport, or none.
 void RegisterExportCommand();
-void UnregisterExportCommand();

@@ -93,8 +93,7 @@ int AskImportExisting(const QString &caption, const QString &sourceLabel, const 
         nextAnswer.reset();
         return answer;
     }
-    if (!frmImportExistingObject)
-        frmImportExistingObject = new TfrmImportExistingObject;
+    frmImportExistingObject.getOrCreate();
     frmImportExistingObject->setTexts(caption, sourceLabel, destLabel, sourceName, destName,
                                       prompt);
     return frmImportExistingObject->exec();

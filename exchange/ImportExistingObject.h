@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ImportBuilders.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -30,7 +31,7 @@ private:
 };
 
 // Made on first use, kept for the run.
-inline TfrmImportExistingObject *frmImportExistingObject = nullptr;
+inline TWindowRef<TfrmImportExistingObject> frmImportExistingObject;
 
 // Shows the prompt modally and returns its modal result.
 int AskImportExisting(const QString &caption, const QString &sourceLabel, const QString &destLabel,

@@ -426,18 +426,10 @@ void TfrmImport::finishRun(const QString &reason)
 
 void RegisterImportCommand()
 {
-    MainCommands::setHandler(MainCommand::Import, [](int kind) {
+    MainCommands::setHandler("Import", [](int kind) {
         if (!frmImport || kind < ikCustomer || kind > ikProduct)
             return;
         frmImport->ImportKind = TImportKind(kind);
         frmImport->exec();
     });
-}
-
-void UnregisterImportCommand()
-{
-    MainCommands::setHandler(MainCommand::Import, {});
-    // The main window's children, gone with it.
-    frmImport = nullptr;
-    frmImportExistingObject = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "exchange/WizardDialog.h"
 
 #include "data/SharedTypes.h"
+#include "platform/WindowRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -64,8 +65,7 @@ private:
 };
 
 // Made at start-up, kept for the run.
-inline TfrmImport *frmImport = nullptr;
+inline TWindowRef<TfrmImport> frmImport;
 
 // The import command of the main window and the lists: sets the kind and shows frmImport.
 void RegisterImportCommand();
-void UnregisterImportCommand();

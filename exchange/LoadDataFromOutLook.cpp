@@ -108,7 +108,7 @@ void TfrmLoadDataFromOutLook::setProgress(int done)
 
 void RegisterOutlookImportCommand(QWidget *owner)
 {
-    MainCommands::setHandler(MainCommand::ImportOutlook, [owner](int) {
+    MainCommands::setHandler("ImportOutlook", [owner](int) {
         const QString path = chooseContactFile(owner);
         if (path.isEmpty())
             return;
@@ -117,11 +117,6 @@ void RegisterOutlookImportCommand(QWidget *owner)
         window->exec();
         delete window;
     });
-}
-
-void UnregisterOutlookImportCommand()
-{
-    MainCommands::setHandler(MainCommand::ImportOutlook, {});
 }
 
 void SetNextContactFile(const QString &path)

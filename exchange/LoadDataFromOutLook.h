@@ -37,7 +37,6 @@ private:
 
 // 从 OutLook 导入: asks for the file, then shows the window modally and frees it.
 void RegisterOutlookImportCommand(QWidget *owner);
-void UnregisterOutlookImportCommand();
 
 // Test seam: the next file question returns this path (empty: cancelled) unasked.
 void SetNextContactFile(const QString &path);

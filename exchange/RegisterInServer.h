@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QByteArray>
 #include <QDialog>
 
@@ -43,4 +45,4 @@ private:
     TfrmNethoodListView *m_nethood = nullptr;
 };
 
-inline TfrmRegisterInServer *frmRegisterInServer = nullptr;
+inline TWindowRef<TfrmRegisterInServer> frmRegisterInServer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/RegisteredClients.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -42,4 +43,4 @@ private:
     QLabel *m_statusPanel = nullptr;
 };
 
-inline TfrmRegisteredClientList *frmRegisteredClientList = nullptr;
+inline TWindowRef<TfrmRegisteredClientList> frmRegisteredClientList;

@@ -220,14 +220,8 @@ void OpenPrintLetter(const QStringList &corrManIDs, QWidget *parent)
 
 void RegisterPrintLetterCommands()
 {
-    MainCommands::setHandler(MainCommand::PrintLetter, [](int) { OpenPrintLetter(); });
+    MainCommands::setHandler("PrintLetter", [](int) { OpenPrintLetter(); });
     PrintLetterOpener::setOpener([](const QStringList &corrManIDs, QWidget *parent) {
         OpenPrintLetter(corrManIDs, parent);
     });
-}
-
-void UnregisterPrintLetterCommands()
-{
-    MainCommands::setHandler(MainCommand::PrintLetter, {});
-    PrintLetterOpener::setOpener({});
 }

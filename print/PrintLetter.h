@@ -48,4 +48,3 @@ private:
 // Shows the envelope list modally with these contacts, then frees it.
 void OpenPrintLetter(const QStringList &corrManIDs = {}, QWidget *parent = nullptr);
 void RegisterPrintLetterCommands();
-void UnregisterPrintLetterCommands();

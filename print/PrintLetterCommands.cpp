@@ -10,7 +10,7 @@
 
 void OpenEnvelopeSettings()
 {
-    MainCommands::run(MainCommand::SystemOption, opPrintLetter);
+    MainCommands::run("SystemOption", opPrintLetter);
 }
 
 void ShowPrintLetterHelp(QWidget *owner)
@@ -25,5 +25,5 @@ void OpenPrintLetterSupport()
 
 void ShowPrintLetterAbout()
 {
-    MainCommands::run(MainCommand::About);
+    MainCommands::run("About");
 }

@@ -35,7 +35,6 @@ TfrmPrintLetterStatus::~TfrmPrintLetterStatus()
 {
     // The thread reports to this window: it ends before the window's members go.
     stopWorker();
-    clearGlobalReference();
 }
 
 void TfrmPrintLetterStatus::SetJob(const PrintLetterJob &job)
@@ -68,12 +67,6 @@ std::unique_ptr<SenderThread> TfrmPrintLetterStatus::createWorker()
     thread->OnPageDrawing = OnPageDrawing;
     connect(thread.get(), &QThread::finished, this, &TfrmPrintLetterStatus::PrintEnded);
     return thread;
-}
-
-void TfrmPrintLetterStatus::clearGlobalReference()
-{
-    if (frmPrintLetterStatus == this)
-        frmPrintLetterStatus = nullptr;
 }
 
 void TfrmPrintLetterStatus::setRowState(int row, const QString &state, const QString &result)

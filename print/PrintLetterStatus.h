@@ -3,6 +3,7 @@
 #include "print/PrintLetterThread.h"
 
 #include "common/SenderWindow.h"
+#include "platform/WindowRef.h"
 
 // The stay-on-top window of one print: a row per envelope, the prompt naming the
 // envelope under way, the progress in envelopes. Showing starts the print.
@@ -33,7 +34,6 @@ protected:
     QString taskText(int job) const override;
     QString promptText(int job) const override;
     std::unique_ptr<SenderThread> createWorker() override;
-    void clearGlobalReference() override;
 
 private:
     void envelopePrinted();
@@ -46,7 +46,7 @@ private:
 };
 
 // The open status window, if any; forgotten when it is cancelled or closed.
-inline TfrmPrintLetterStatus *frmPrintLetterStatus = nullptr;
+inline TWindowRef<TfrmPrintLetterStatus> frmPrintLetterStatus;
 
 // Prints a job in a status window of its own. A finished earlier window is
 // closed; one still printing finishes first, and the new print waits for it.

@@ -207,8 +207,6 @@ TfrmAttachmentProperty::~TfrmAttachmentProperty()
         m_copyThread->wait();
         delete m_copyThread;
     }
-    if (frmAttachmentProperty == this)
-        frmAttachmentProperty = nullptr;
 }
 
 void TfrmAttachmentProperty::setFileChooser(std::function<QString()> chooser)
@@ -469,8 +467,7 @@ void TfrmAttachmentProperty::reject()
 
 void OpenAttachmentProperty(int ownerKind, int ownerID, int id, std::function<void()> onSaved)
 {
-    if (!frmAttachmentProperty)
-        frmAttachmentProperty = new TfrmAttachmentProperty(QApplication::activeWindow());
+    frmAttachmentProperty.getOrCreate(QApplication::activeWindow());
     TfrmAttachmentProperty *dialog = frmAttachmentProperty;
     dialog->OwnerKind = ownerKind;
     dialog->OwnerID = ownerID;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowRef.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -88,7 +90,7 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancel;
 };
 
-inline TfrmAttachmentProperty *frmAttachmentProperty = nullptr;
+inline TWindowRef<TfrmAttachmentProperty> frmAttachmentProperty;
 
 // Runs the dialog for the owner (TAttachmentOwner and ID) on attachment id (-1 for
 // a new one), onSaved set while it runs. Makes the dialog when the start-up has not.

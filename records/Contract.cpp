@@ -28,8 +28,7 @@ constexpr int SearchTab = 3;
 
 TfrmContract *OpenContractList(int tab)
 {
-    if (!frmContract)
-        frmContract = new TfrmContract;
+    frmContract.getOrCreate();
     ShowRecordWindow(frmContract);
     frmContract->selectTab(tab);
     return frmContract;
@@ -47,7 +46,7 @@ TListView *ContractListView()
 
 void RegisterContractCommands()
 {
-    MainCommands::setHandler(MainCommand::ContractList, [](int tab) { OpenContractList(tab); });
+    MainCommands::setHandler("ContractList", [](int tab) { OpenContractList(tab); });
 }
 
 TfrmContract::TfrmContract(QWidget *parent)
@@ -91,8 +90,7 @@ TfrmContract::TfrmContract(QWidget *parent)
     connect(acnNewAction, &QAction::triggered, this, &TfrmContract::newAction);
     connect(acnNewPaying, &QAction::triggered, this, &TfrmContract::newPaying);
     // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::Import, ikContract); });
+    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikContract); });
     connect(acnExport, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() >= 1)
             RequestExport(TRecordKind::Contract, selectedIDs());
@@ -100,11 +98,7 @@ TfrmContract::TfrmContract(QWidget *parent)
     UpdateContractActions(0);
 }
 
-TfrmContract::~TfrmContract()
-{
-    if (frmContract == this)
-        frmContract = nullptr;
-}
+TfrmContract::~TfrmContract() = default;
 
 void TfrmContract::TabControl1Change()
 {

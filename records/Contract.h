@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/ContractQueries.h"
 #include "records/RecordListWindow.h"
 
@@ -37,7 +38,7 @@ private:
     void runSearch();
 };
 
-inline TfrmContract *frmContract = nullptr;
+inline TWindowRef<TfrmContract> frmContract;
 
 // Opens the contract list (created when missing), selects the view tab and applies it.
 TfrmContract *OpenContractList(int tab);

@@ -5,9 +5,7 @@
 
 TfrmContractLookForList *ContractLookForListWindow()
 {
-    if (!frmContractLookForList)
-        frmContractLookForList = new TfrmContractLookForList;
-    return frmContractLookForList;
+    return frmContractLookForList.getOrCreate();
 }
 
 void RegisterContractPickers()
@@ -26,11 +24,7 @@ TfrmContractLookForList::TfrmContractLookForList(QWidget *parent)
                         QStringLiteral("描述")});
 }
 
-TfrmContractLookForList::~TfrmContractLookForList()
-{
-    if (frmContractLookForList == this)
-        frmContractLookForList = nullptr;
-}
+TfrmContractLookForList::~TfrmContractLookForList() = default;
 
 BoundQuery TfrmContractLookForList::Filter(const QString &text)
 {

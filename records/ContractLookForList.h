@@ -3,6 +3,7 @@
 #include "common/LookForList.h"
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 
 // The contract picker (frmContractLookForList): contracts whose subject holds the
 // text; the chosen contract's text is its code.
@@ -21,7 +22,7 @@ protected:
     Result fill(const QString &text) override;
 };
 
-inline TfrmContractLookForList *frmContractLookForList = nullptr;
+inline TWindowRef<TfrmContractLookForList> frmContractLookForList;
 
 // The picker, created again when missing.
 TfrmContractLookForList *ContractLookForListWindow();

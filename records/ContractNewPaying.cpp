@@ -16,9 +16,7 @@
 
 TfrmContractNewPaying *ContractNewPayingWindow()
 {
-    if (!frmContractNewPaying)
-        frmContractNewPaying = new TfrmContractNewPaying(QApplication::activeWindow());
-    return frmContractNewPaying;
+    return frmContractNewPaying.getOrCreate(QApplication::activeWindow());
 }
 
 bool RecordContractPayment(int contractID)
@@ -58,11 +56,7 @@ TfrmContractNewPaying::TfrmContractNewPaying(QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-TfrmContractNewPaying::~TfrmContractNewPaying()
-{
-    if (frmContractNewPaying == this)
-        frmContractNewPaying = nullptr;
-}
+TfrmContractNewPaying::~TfrmContractNewPaying() = default;
 
 std::optional<Money> TfrmContractNewPaying::amount() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Money.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -30,7 +31,7 @@ private:
     QLineEdit *edtMoney;
 };
 
-inline TfrmContractNewPaying *frmContractNewPaying = nullptr;
+inline TWindowRef<TfrmContractNewPaying> frmContractNewPaying;
 
 // The dialog, created when missing.
 TfrmContractNewPaying *ContractNewPayingWindow();

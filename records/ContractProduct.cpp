@@ -83,9 +83,7 @@ TDataTypes ContractProductFormats()
 
 TfrmContractProduct *ContractProductWindow()
 {
-    if (!frmContractProduct)
-        frmContractProduct = new TfrmContractProduct(QApplication::activeWindow());
-    return frmContractProduct;
+    return frmContractProduct.getOrCreate(QApplication::activeWindow());
 }
 
 void TfrmContractProduct::setProductPicker(ProductPicker picker)
@@ -178,11 +176,7 @@ TfrmContractProduct::TfrmContractProduct(QWidget *parent)
     connect(udCountDown, &QToolButton::clicked, this, [this] { stepCount(-1); });
 }
 
-TfrmContractProduct::~TfrmContractProduct()
-{
-    if (frmContractProduct == this)
-        frmContractProduct = nullptr;
-}
+TfrmContractProduct::~TfrmContractProduct() = default;
 
 void TfrmContractProduct::setContract(int contractID, std::function<void()> onSaved)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ListFormats.h"
+#include "platform/WindowRef.h"
 
 #include <QDialog>
 
@@ -70,7 +71,7 @@ private:
     std::function<void()> m_onSaved;
 };
 
-inline TfrmContractProduct *frmContractProduct = nullptr;
+inline TWindowRef<TfrmContractProduct> frmContractProduct;
 
 // The dialog, created when missing.
 TfrmContractProduct *ContractProductWindow();

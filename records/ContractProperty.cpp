@@ -68,9 +68,7 @@ QList<int> selectedIDsOf(const TListView *list)
 
 TfrmContractProperty *ContractPropertyWindow()
 {
-    if (!frmContractProperty)
-        frmContractProperty = new TfrmContractProperty;
-    return frmContractProperty;
+    return frmContractProperty.getOrCreate();
 }
 
 namespace {
@@ -99,7 +97,7 @@ void OpenContract(int id)
 
 void RegisterContractPropertyCommands()
 {
-    MainCommands::setHandler(MainCommand::NewContract, [](int) { OpenNewContract(); });
+    MainCommands::setHandler("NewContract", [](int) { OpenNewContract(); });
     // The contract pages of the customer and project editors.
     contractOpener().registerPages(TRelatedPage::Contract);
     TRelatedRecordPages::setOpener(
@@ -118,11 +116,7 @@ TfrmContractProperty::TfrmContractProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmContractProperty::~TfrmContractProperty()
-{
-    if (frmContractProperty == this)
-        frmContractProperty = nullptr;
-}
+TfrmContractProperty::~TfrmContractProperty() = default;
 
 void TfrmContractProperty::buildForm()
 {

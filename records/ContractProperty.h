@@ -3,6 +3,7 @@
 #include "records/RecordEditor.h"
 
 #include "platform/Money.h"
+#include "platform/WindowRef.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -91,7 +92,7 @@ private:
     int m_projectIndex = 0;
 };
 
-inline TfrmContractProperty *frmContractProperty = nullptr;
+inline TWindowRef<TfrmContractProperty> frmContractProperty;
 
 // Creates the editor when missing and returns it.
 TfrmContractProperty *ContractPropertyWindow();

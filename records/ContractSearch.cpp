@@ -9,9 +9,7 @@
 
 TfrmContractSearch *ContractSearchWindow()
 {
-    if (!frmContractSearch)
-        frmContractSearch = new TfrmContractSearch;
-    return frmContractSearch;
+    return frmContractSearch.getOrCreate();
 }
 
 TfrmContractSearch::TfrmContractSearch(QWidget *parent)
@@ -27,11 +25,7 @@ TfrmContractSearch::TfrmContractSearch(QWidget *parent)
     addMatchingRows(general);
 }
 
-TfrmContractSearch::~TfrmContractSearch()
-{
-    if (frmContractSearch == this)
-        frmContractSearch = nullptr;
-}
+TfrmContractSearch::~TfrmContractSearch() = default;
 
 QList<BoundQuery> TfrmContractSearch::conditions(const QString &wildcard) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SearchDialog.h"
+#include "platform/WindowRef.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,7 +24,7 @@ private:
     QComboBox *cbxType;
 };
 
-inline TfrmContractSearch *frmContractSearch = nullptr;
+inline TWindowRef<TfrmContractSearch> frmContractSearch;
 
 // The dialog, created again when missing.
 TfrmContractSearch *ContractSearchWindow();

@@ -42,8 +42,7 @@ constexpr int WebURLColumn = 7;
 
 TfrmCustomer *OpenCustomerList(int tab)
 {
-    if (!frmCustomer)
-        frmCustomer = new TfrmCustomer;
+    frmCustomer.getOrCreate();
     ShowRecordWindow(frmCustomer);
     frmCustomer->selectTab(tab);
     return frmCustomer;
@@ -60,8 +59,8 @@ void OpenNewCustomer()
 
 void RegisterCustomerCommands()
 {
-    MainCommands::setHandler(MainCommand::CustomerList, [](int tab) { OpenCustomerList(tab); });
-    MainCommands::setHandler(MainCommand::NewCustomer, [](int) { OpenNewCustomer(); });
+    MainCommands::setHandler("CustomerList", [](int tab) { OpenCustomerList(tab); });
+    MainCommands::setHandler("NewCustomer", [](int) { OpenNewCustomer(); });
 }
 
 TfrmCustomer::TfrmCustomer(QWidget *parent)
@@ -134,8 +133,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
     // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::Import, ikCustomer); });
+    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikCustomer); });
     connect(acnExport, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() >= 1)
             RequestExport(TRecordKind::Customer, selectedIDs());
@@ -143,11 +141,7 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     UpdateCustomerActions(0);
 }
 
-TfrmCustomer::~TfrmCustomer()
-{
-    if (frmCustomer == this)
-        frmCustomer = nullptr;
-}
+TfrmCustomer::~TfrmCustomer() = default;
 
 void TfrmCustomer::TabControl1Change()
 {

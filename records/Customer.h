@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordListWindow.h"
 
 class QAction;
@@ -38,7 +39,7 @@ private:
     void openEditor(int id);
 };
 
-inline TfrmCustomer *frmCustomer = nullptr;
+inline TWindowRef<TfrmCustomer> frmCustomer;
 
 // Opens the customer list (created when missing), selects the view tab and applies it.
 TfrmCustomer *OpenCustomerList(int tab);

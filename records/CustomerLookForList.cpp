@@ -7,9 +7,7 @@
 
 TfrmCustomerLookForList *CustomerLookForListWindow()
 {
-    if (!frmCustomerLookForList)
-        frmCustomerLookForList = new TfrmCustomerLookForList;
-    return frmCustomerLookForList;
+    return frmCustomerLookForList.getOrCreate();
 }
 
 void RegisterCustomerPickers()
@@ -28,11 +26,7 @@ TfrmCustomerLookForList::TfrmCustomerLookForList(QWidget *parent)
     lvwAll->header()->resizeSection(0, 200);
 }
 
-TfrmCustomerLookForList::~TfrmCustomerLookForList()
-{
-    if (frmCustomerLookForList == this)
-        frmCustomerLookForList = nullptr;
-}
+TfrmCustomerLookForList::~TfrmCustomerLookForList() = default;
 
 BoundQuery TfrmCustomerLookForList::Filter(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "common/LookForList.h"
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 
 // The customer picker (frmCustomerLookForList): customers whose name holds the text.
 class TfrmCustomerLookForList : public TLookForList
@@ -20,7 +21,7 @@ protected:
     Result fill(const QString &text) override;
 };
 
-inline TfrmCustomerLookForList *frmCustomerLookForList = nullptr;
+inline TWindowRef<TfrmCustomerLookForList> frmCustomerLookForList;
 
 // The picker, created again when missing.
 TfrmCustomerLookForList *CustomerLookForListWindow();

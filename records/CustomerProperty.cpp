@@ -45,9 +45,7 @@ QString fieldValue(const QString &text)
 
 TfrmCustomerProperty *CustomerPropertyWindow()
 {
-    if (!frmCustomerProperty)
-        frmCustomerProperty = new TfrmCustomerProperty;
-    return frmCustomerProperty;
+    return frmCustomerProperty.getOrCreate();
 }
 
 TfrmCustomerProperty::TfrmCustomerProperty(QWidget *parent)
@@ -58,11 +56,7 @@ TfrmCustomerProperty::TfrmCustomerProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmCustomerProperty::~TfrmCustomerProperty()
-{
-    if (frmCustomerProperty == this)
-        frmCustomerProperty = nullptr;
-}
+TfrmCustomerProperty::~TfrmCustomerProperty() = default;
 
 void TfrmCustomerProperty::buildForm()
 {

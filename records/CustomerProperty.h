@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ private:
     QHash<const QComboBox *, int> m_storedIDs;
 };
 
-inline TfrmCustomerProperty *frmCustomerProperty = nullptr;
+inline TWindowRef<TfrmCustomerProperty> frmCustomerProperty;
 
 // Creates the editor when missing and returns it.
 TfrmCustomerProperty *CustomerPropertyWindow();

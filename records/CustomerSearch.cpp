@@ -11,9 +11,7 @@
 
 TfrmCustomerSearch *CustomerSearchWindow()
 {
-    if (!frmCustomerSearch)
-        frmCustomerSearch = new TfrmCustomerSearch;
-    return frmCustomerSearch;
+    return frmCustomerSearch.getOrCreate();
 }
 
 TfrmCustomerSearch::TfrmCustomerSearch(QWidget *parent)
@@ -41,11 +39,7 @@ TfrmCustomerSearch::TfrmCustomerSearch(QWidget *parent)
             &TfrmCustomerSearch::provinceChosen);
 }
 
-TfrmCustomerSearch::~TfrmCustomerSearch()
-{
-    if (frmCustomerSearch == this)
-        frmCustomerSearch = nullptr;
-}
+TfrmCustomerSearch::~TfrmCustomerSearch() = default;
 
 // "-- 不限制 --" leaves the cities as they are.
 void TfrmCustomerSearch::provinceChosen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SearchDialog.h"
+#include "platform/WindowRef.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ private:
     QComboBox *cbxType, *cbxArea, *cbxTrade, *cbxProvince, *cbxCity;
 };
 
-inline TfrmCustomerSearch *frmCustomerSearch = nullptr;
+inline TWindowRef<TfrmCustomerSearch> frmCustomerSearch;
 
 // The dialog, created again when missing.
 TfrmCustomerSearch *CustomerSearchWindow();

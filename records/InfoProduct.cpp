@@ -27,8 +27,7 @@ constexpr int NameColumn = 1;
 
 TfrmInfoProduct *OpenProductList(int tab)
 {
-    if (!frmInfoProduct)
-        frmInfoProduct = new TfrmInfoProduct;
+    frmInfoProduct.getOrCreate();
     ShowRecordWindow(frmInfoProduct);
     auto *tabs = frmInfoProduct->findChild<QTabBar *>(QStringLiteral("TabControl1"));
     {
@@ -41,7 +40,7 @@ TfrmInfoProduct *OpenProductList(int tab)
 
 void RegisterProductCommands()
 {
-    MainCommands::setHandler(MainCommand::ProductList, [](int tab) { OpenProductList(tab); });
+    MainCommands::setHandler("ProductList", [](int tab) { OpenProductList(tab); });
 }
 
 TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
@@ -79,17 +78,12 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
     connect(acnPrint, &QAction::triggered, this,
             [this] { printSelectedCard(TRecordKind::Product); });
     // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::Import, ikProduct); });
+    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikProduct); });
     connect(acnExport, &QAction::triggered, this, &TfrmInfoProduct::exportProducts);
     UpdateProductActions(0);
 }
 
-TfrmInfoProduct::~TfrmInfoProduct()
-{
-    if (frmInfoProduct == this)
-        frmInfoProduct = nullptr;
-}
+TfrmInfoProduct::~TfrmInfoProduct() = default;
 
 void TfrmInfoProduct::TabControl1Change()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordListWindow.h"
 
 class QAction;
@@ -36,7 +37,7 @@ private:
     bool m_searching = false;
 };
 
-inline TfrmInfoProduct *frmInfoProduct = nullptr;
+inline TWindowRef<TfrmInfoProduct> frmInfoProduct;
 
 // Opens the product list (created when missing), selects the view tab and applies it.
 TfrmInfoProduct *OpenProductList(int tab);

@@ -30,8 +30,7 @@ constexpr int SearchTab = 5;
 
 TfrmProject *OpenProjectList(int tab)
 {
-    if (!frmProject)
-        frmProject = new TfrmProject;
+    frmProject.getOrCreate();
     ShowRecordWindow(frmProject);
     frmProject->selectTab(tab);
     return frmProject;
@@ -39,7 +38,7 @@ TfrmProject *OpenProjectList(int tab)
 
 void RegisterProjectCommands()
 {
-    MainCommands::setHandler(MainCommand::ProjectList, [](int tab) { OpenProjectList(tab); });
+    MainCommands::setHandler("ProjectList", [](int tab) { OpenProjectList(tab); });
 }
 
 TfrmProject::TfrmProject(QWidget *parent)
@@ -103,11 +102,7 @@ TfrmProject::TfrmProject(QWidget *parent)
     UpdateProjectActions(0);
 }
 
-TfrmProject::~TfrmProject()
-{
-    if (frmProject == this)
-        frmProject = nullptr;
-}
+TfrmProject::~TfrmProject() = default;
 
 void TfrmProject::TabControl1Change()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/ProjectQueries.h"
 #include "records/RecordListWindow.h"
 
@@ -46,7 +47,7 @@ private:
     QList<std::pair<QAction *, TProjectStateAction>> m_stateActions;
 };
 
-inline TfrmProject *frmProject = nullptr;
+inline TWindowRef<TfrmProject> frmProject;
 
 // The open project list, or nullptr.
 inline TfrmProject *ProjectListWindow()

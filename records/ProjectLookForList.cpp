@@ -5,9 +5,7 @@
 
 TfrmProjectLookForList *ProjectLookForListWindow()
 {
-    if (!frmProjectLookForList)
-        frmProjectLookForList = new TfrmProjectLookForList;
-    return frmProjectLookForList;
+    return frmProjectLookForList.getOrCreate();
 }
 
 void RegisterProjectPickers()
@@ -26,11 +24,7 @@ TfrmProjectLookForList::TfrmProjectLookForList(QWidget *parent)
     setConfirmBeforeSelection(true);
 }
 
-TfrmProjectLookForList::~TfrmProjectLookForList()
-{
-    if (frmProjectLookForList == this)
-        frmProjectLookForList = nullptr;
-}
+TfrmProjectLookForList::~TfrmProjectLookForList() = default;
 
 BoundQuery TfrmProjectLookForList::Filter(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "common/LookForList.h"
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 
 // The project picker (frmProjectLookForList): projects whose subject holds the text.
 // " 确定 " is enabled, doing nothing, until a row is selected.
@@ -21,7 +22,7 @@ protected:
     Result fill(const QString &text) override;
 };
 
-inline TfrmProjectLookForList *frmProjectLookForList = nullptr;
+inline TWindowRef<TfrmProjectLookForList> frmProjectLookForList;
 
 // The picker, created again when missing.
 TfrmProjectLookForList *ProjectLookForListWindow();

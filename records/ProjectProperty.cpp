@@ -53,9 +53,7 @@ bool hasResult(int process)
 
 TfrmProjectProperty *ProjectPropertyWindow()
 {
-    if (!frmProjectProperty)
-        frmProjectProperty = new TfrmProjectProperty;
-    return frmProjectProperty;
+    return frmProjectProperty.getOrCreate();
 }
 
 namespace {
@@ -84,7 +82,7 @@ void OpenProject(int id)
 
 void RegisterProjectPropertyCommands()
 {
-    MainCommands::setHandler(MainCommand::NewProject, [](int) { OpenNewProject(); });
+    MainCommands::setHandler("NewProject", [](int) { OpenNewProject(); });
     // The project pages of the customer and contact editors.
     projectOpener().registerPages(TRelatedPage::Project);
 }
@@ -96,11 +94,7 @@ TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmProjectProperty::~TfrmProjectProperty()
-{
-    if (frmProjectProperty == this)
-        frmProjectProperty = nullptr;
-}
+TfrmProjectProperty::~TfrmProjectProperty() = default;
 
 void TfrmProjectProperty::buildForm()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
 class QCheckBox;
@@ -83,7 +84,7 @@ private:
     int m_corrManIndex = 0;
 };
 
-inline TfrmProjectProperty *frmProjectProperty = nullptr;
+inline TWindowRef<TfrmProjectProperty> frmProjectProperty;
 
 // Creates the editor when missing and returns it.
 TfrmProjectProperty *ProjectPropertyWindow();

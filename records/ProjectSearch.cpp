@@ -9,9 +9,7 @@
 
 TfrmProjectSearch *ProjectSearchWindow()
 {
-    if (!frmProjectSearch)
-        frmProjectSearch = new TfrmProjectSearch;
-    return frmProjectSearch;
+    return frmProjectSearch.getOrCreate();
 }
 
 TfrmProjectSearch::TfrmProjectSearch(QWidget *parent)
@@ -33,11 +31,7 @@ TfrmProjectSearch::TfrmProjectSearch(QWidget *parent)
     edtCorrMan = addText(advanced, QStringLiteral("联 系 人(&R)： "), "edtCorrMan");
 }
 
-TfrmProjectSearch::~TfrmProjectSearch()
-{
-    if (frmProjectSearch == this)
-        frmProjectSearch = nullptr;
-}
+TfrmProjectSearch::~TfrmProjectSearch() = default;
 
 QList<BoundQuery> TfrmProjectSearch::conditions(const QString &wildcard) const
 {

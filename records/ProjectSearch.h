@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SearchDialog.h"
+#include "platform/WindowRef.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,7 +24,7 @@ private:
     QComboBox *cbxType, *cbxProcess, *cbxProbability;
 };
 
-inline TfrmProjectSearch *frmProjectSearch = nullptr;
+inline TWindowRef<TfrmProjectSearch> frmProjectSearch;
 
 // The dialog, created again when missing.
 TfrmProjectSearch *ProjectSearchWindow();

@@ -35,8 +35,7 @@ QRect desktopRect()
 
 void ShowRelatedDataPrompt(int x, int y, TRelatedDataKind kind, int id, bool toggle)
 {
-    if (!frmRelatedDataPromptWindow)
-        frmRelatedDataPromptWindow = new TfrmRelatedDataPromptWindow;
+    frmRelatedDataPromptWindow.getOrCreate();
     frmRelatedDataPromptWindow->showRecord(x, y, kind, id, toggle);
 }
 
@@ -102,11 +101,7 @@ TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
     connect(sbnClose, &QToolButton::clicked, this, [this] { requestClose(true); });
 }
 
-TfrmRelatedDataPromptWindow::~TfrmRelatedDataPromptWindow()
-{
-    if (frmRelatedDataPromptWindow == this)
-        frmRelatedDataPromptWindow = nullptr;
-}
+TfrmRelatedDataPromptWindow::~TfrmRelatedDataPromptWindow() = default;
 
 void TfrmRelatedDataPromptWindow::buildText(TRelatedDataKind kind, int id)
 {

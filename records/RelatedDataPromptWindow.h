@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SharedTypes.h"
+#include "platform/WindowRef.h"
 
 #include <QWidget>
 
@@ -59,6 +60,6 @@ private:
     bool m_fading = false;
 };
 
-inline TfrmRelatedDataPromptWindow *frmRelatedDataPromptWindow = nullptr;
+inline TWindowRef<TfrmRelatedDataPromptWindow> frmRelatedDataPromptWindow;
 
 void ShowRelatedDataPrompt(int x, int y, TRelatedDataKind kind, int id, bool toggle);

@@ -39,8 +39,7 @@ constexpr int SearchTab = 4;
 
 TfrmRelatedMan *OpenRelatedManList(int tab)
 {
-    if (!frmRelatedMan)
-        frmRelatedMan = new TfrmRelatedMan;
+    frmRelatedMan.getOrCreate();
     ShowRecordWindow(frmRelatedMan);
     frmRelatedMan->selectTab(tab);
     return frmRelatedMan;
@@ -48,7 +47,7 @@ TfrmRelatedMan *OpenRelatedManList(int tab)
 
 void RegisterRelatedManCommands()
 {
-    MainCommands::setHandler(MainCommand::CorrManList, [](int tab) { OpenRelatedManList(tab); });
+    MainCommands::setHandler("CorrManList", [](int tab) { OpenRelatedManList(tab); });
 }
 
 TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
@@ -118,8 +117,7 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     connect(acnPersonal, &QAction::triggered, this,
             [this] { toggleFlag(acnPersonal, TCorrManFlag::Personal, PersonalColumn); });
     // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::Import, ikCorrMan); });
+    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikCorrMan); });
     connect(acnNewRelation, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() >= 1)
             OpenRelationDef(rkCorrMan, -1, selectedIDs());
@@ -136,11 +134,7 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     UpdateCorrManActions(0);
 }
 
-TfrmRelatedMan::~TfrmRelatedMan()
-{
-    if (frmRelatedMan == this)
-        frmRelatedMan = nullptr;
-}
+TfrmRelatedMan::~TfrmRelatedMan() = default;
 
 void TfrmRelatedMan::TabControl1Change()
 {

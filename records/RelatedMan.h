@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordListWindow.h"
 #include "records/RelatedManQueries.h"
 
@@ -41,7 +42,7 @@ private:
     void runSearch();
 };
 
-inline TfrmRelatedMan *frmRelatedMan = nullptr;
+inline TWindowRef<TfrmRelatedMan> frmRelatedMan;
 
 // Opens the contact list (created when missing), selects the view tab and applies it.
 TfrmRelatedMan *OpenRelatedManList(int tab);

@@ -7,9 +7,7 @@
 
 TfrmRelatedManLookForList *RelatedManLookForListWindow()
 {
-    if (!frmRelatedManLookForList)
-        frmRelatedManLookForList = new TfrmRelatedManLookForList;
-    return frmRelatedManLookForList;
+    return frmRelatedManLookForList.getOrCreate();
 }
 
 void RegisterRelatedManPickers()
@@ -28,11 +26,7 @@ TfrmRelatedManLookForList::TfrmRelatedManLookForList(QWidget *parent)
     lvwAll->header()->resizeSection(1, 200);
 }
 
-TfrmRelatedManLookForList::~TfrmRelatedManLookForList()
-{
-    if (frmRelatedManLookForList == this)
-        frmRelatedManLookForList = nullptr;
-}
+TfrmRelatedManLookForList::~TfrmRelatedManLookForList() = default;
 
 BoundQuery TfrmRelatedManLookForList::Filter(const QString &text)
 {

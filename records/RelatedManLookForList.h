@@ -3,6 +3,7 @@
 #include "common/LookForList.h"
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 
 // The contact picker (frmRelatedManLookForList): contacts whose own name or whose
 // customer's name holds the text.
@@ -20,7 +21,7 @@ protected:
     Result fill(const QString &text) override;
 };
 
-inline TfrmRelatedManLookForList *frmRelatedManLookForList = nullptr;
+inline TWindowRef<TfrmRelatedManLookForList> frmRelatedManLookForList;
 
 // The picker, created again when missing.
 TfrmRelatedManLookForList *RelatedManLookForListWindow();

@@ -46,9 +46,7 @@ QString fieldValue(const QString &text)
 
 TfrmRelatedManProperty *RelatedManPropertyWindow()
 {
-    if (!frmRelatedManProperty)
-        frmRelatedManProperty = new TfrmRelatedManProperty;
-    return frmRelatedManProperty;
+    return frmRelatedManProperty.getOrCreate();
 }
 
 void OpenNewCorrMan()
@@ -62,7 +60,7 @@ void OpenNewCorrMan()
 
 void RegisterRelatedManPropertyCommands()
 {
-    MainCommands::setHandler(MainCommand::NewCorrMan, [](int) { OpenNewCorrMan(); });
+    MainCommands::setHandler("NewCorrMan", [](int) { OpenNewCorrMan(); });
     // The customer editor's contact page.
     const auto open = [](int id, int customerID, QObject *context, std::function<void()> onSaved) {
         TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
@@ -93,11 +91,7 @@ TfrmRelatedManProperty::TfrmRelatedManProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmRelatedManProperty::~TfrmRelatedManProperty()
-{
-    if (frmRelatedManProperty == this)
-        frmRelatedManProperty = nullptr;
-}
+TfrmRelatedManProperty::~TfrmRelatedManProperty() = default;
 
 void TfrmRelatedManProperty::buildForm()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
 #include <QHash>
@@ -68,7 +69,7 @@ private:
     int m_customerIndex = 0;
 };
 
-inline TfrmRelatedManProperty *frmRelatedManProperty = nullptr;
+inline TWindowRef<TfrmRelatedManProperty> frmRelatedManProperty;
 
 // Creates the editor when missing and returns it.
 TfrmRelatedManProperty *RelatedManPropertyWindow();

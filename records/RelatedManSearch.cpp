@@ -9,9 +9,7 @@
 
 TfrmRelatedManSearch *RelatedManSearchWindow()
 {
-    if (!frmRelatedManSearch)
-        frmRelatedManSearch = new TfrmRelatedManSearch;
-    return frmRelatedManSearch;
+    return frmRelatedManSearch.getOrCreate();
 }
 
 TfrmRelatedManSearch::TfrmRelatedManSearch(QWidget *parent)
@@ -38,11 +36,7 @@ TfrmRelatedManSearch::TfrmRelatedManSearch(QWidget *parent)
     edtHomeAddress = addText(advanced, QStringLiteral("家庭地址(&A)： "), "edtHomeAddress");
 }
 
-TfrmRelatedManSearch::~TfrmRelatedManSearch()
-{
-    if (frmRelatedManSearch == this)
-        frmRelatedManSearch = nullptr;
-}
+TfrmRelatedManSearch::~TfrmRelatedManSearch() = default;
 
 QList<BoundQuery> TfrmRelatedManSearch::conditions(const QString &wildcard) const
 {

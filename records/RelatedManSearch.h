@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SearchDialog.h"
+#include "platform/WindowRef.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ private:
     QComboBox *cbxDepartment, *cbxRank;
 };
 
-inline TfrmRelatedManSearch *frmRelatedManSearch = nullptr;
+inline TWindowRef<TfrmRelatedManSearch> frmRelatedManSearch;
 
 // The dialog, created again when missing.
 TfrmRelatedManSearch *RelatedManSearchWindow();

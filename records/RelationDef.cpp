@@ -139,11 +139,7 @@ TfrmRelationDef::TfrmRelationDef(QWidget *parent)
     DialogKeys::install(this, m_ok);
 }
 
-TfrmRelationDef::~TfrmRelationDef()
-{
-    if (frmRelationDef == this)
-        frmRelationDef = nullptr;
-}
+TfrmRelationDef::~TfrmRelationDef() = default;
 
 void TfrmRelationDef::showEvent(QShowEvent *event)
 {
@@ -283,8 +279,7 @@ void TfrmRelationDef::bbnOkClick()
 bool OpenRelationDef(TRelationKind kind, int objectOne, const QList<int> &objectTwo, int relation,
                      const QString &remark, std::function<void()> onSaved)
 {
-    if (!frmRelationDef)
-        frmRelationDef = new TfrmRelationDef(QApplication::activeWindow());
+    frmRelationDef.getOrCreate(QApplication::activeWindow());
     TfrmRelationDef *dialog = frmRelationDef;
     dialog->RelationKind = kind;
     dialog->ObjectOneID = objectOne;

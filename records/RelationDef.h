@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "records/RelationQueries.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ private:
     QPushButton *m_ok;
 };
 
-inline TfrmRelationDef *frmRelationDef = nullptr;
+inline TWindowRef<TfrmRelationDef> frmRelationDef;
 
 // Runs the dialog with these inputs and resets them afterwards; true when the
 // relations were written. Makes the dialog when the start-up has not.

@@ -210,8 +210,6 @@ TfrmCheck::TfrmCheck(QWidget *parent)
 TfrmCheck::~TfrmCheck()
 {
     ConnectionUsers::remove(m_connectionUser);
-    if (frmCheck == this)
-        frmCheck = nullptr;
 }
 
 void TfrmCheck::showEvent(QShowEvent *event)
@@ -399,13 +397,12 @@ TfrmCheck *OpenCheck()
 {
     if (!DataModuleResourceData)
         return nullptr;
-    if (!frmCheck)
-        frmCheck = new TfrmCheck;
+    frmCheck.getOrCreate();
     ShowRecordWindow(frmCheck);
     return frmCheck;
 }
 
 void RegisterCheckCommands()
 {
-    MainCommands::setHandler(MainCommand::Check, [](int) { OpenCheck(); });
+    MainCommands::setHandler("Check", [](int) { OpenCheck(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/FinancingData.h"
 
 #include <QWidget>
@@ -72,7 +73,7 @@ private:
     QList<QLabel *> m_panels;
 };
 
-inline TfrmCheck *frmCheck = nullptr;
+inline TWindowRef<TfrmCheck> frmCheck;
 
 // Shows the journal, created when absent.
 TfrmCheck *OpenCheck();

@@ -40,11 +40,7 @@ TfrmInfoCommonTools::TfrmInfoCommonTools(QWidget *parent)
                           parent)
 {}
 
-TfrmInfoCommonTools::~TfrmInfoCommonTools()
-{
-    if (frmInfoCommonTools == this)
-        frmInfoCommonTools = nullptr;
-}
+TfrmInfoCommonTools::~TfrmInfoCommonTools() = default;
 
 TPersonalEntryDialog *TfrmInfoCommonTools::createEntryDialog()
 {
@@ -65,13 +61,12 @@ TfrmInfoCommonTools *OpenInfoCommonTools()
 {
     if (!DataModuleResourceData)
         return nullptr;
-    if (!frmInfoCommonTools)
-        frmInfoCommonTools = new TfrmInfoCommonTools;
+    frmInfoCommonTools.getOrCreate();
     ShowRecordWindow(frmInfoCommonTools);
     return frmInfoCommonTools;
 }
 
 void RegisterCommonToolsCommands()
 {
-    MainCommands::setHandler(MainCommand::CommonTools, [](int) { OpenInfoCommonTools(); });
+    MainCommands::setHandler("CommonTools", [](int) { OpenInfoCommonTools(); });
 }

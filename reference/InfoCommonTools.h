@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/PersonalListWindow.h"
 
 // The tool programs the user runs often; a double-click starts one.
@@ -17,7 +18,7 @@ protected:
     void openRow(int row) override;
 };
 
-inline TfrmInfoCommonTools *frmInfoCommonTools = nullptr;
+inline TWindowRef<TfrmInfoCommonTools> frmInfoCommonTools;
 
 // Shows the tools window, created when absent.
 TfrmInfoCommonTools *OpenInfoCommonTools();

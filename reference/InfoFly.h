@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/LookupWindow.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ private:
     QComboBox *ComboBox3;
 };
 
-inline TfrmInfoFly *frmInfoFly = nullptr;
+inline TWindowRef<TfrmInfoFly> frmInfoFly;
 
 // One flight in read-only fields.
 class TfrmFlyProperty : public QDialog

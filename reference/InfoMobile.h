@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/LookupWindow.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ private:
     BoundQuery m_statement; // the list's statement, run again after a change
 };
 
-inline TfrmInfoMobile *frmInfoMobile = nullptr;
+inline TWindowRef<TfrmInfoMobile> frmInfoMobile;
 
 enum class TMobileMode { Insert, Update, View };
 

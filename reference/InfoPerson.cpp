@@ -53,8 +53,6 @@ TfrmInfoPerson::TfrmInfoPerson(const QByteArray &bookKey, QWidget *parent)
 TfrmInfoPerson::~TfrmInfoPerson()
 {
     SecretStore::wipe(&m_bookKey);
-    if (frmInfoPerson == this)
-        frmInfoPerson = nullptr;
 }
 
 TPersonalEntryDialog *TfrmInfoPerson::createEntryDialog()
@@ -100,8 +98,7 @@ TfrmInfoPerson *OpenNoteBook()
             return nullptr;
         key = dialog.takeKey();
     }
-    if (!frmInfoPerson)
-        frmInfoPerson = new TfrmInfoPerson(key);
+    frmInfoPerson.getOrCreate(key);
     SecretStore::wipe(&key);
     ShowRecordWindow(frmInfoPerson);
     return frmInfoPerson;
@@ -109,5 +106,5 @@ TfrmInfoPerson *OpenNoteBook()
 
 void RegisterNoteBookCommands()
 {
-    MainCommands::setHandler(MainCommand::NoteBook, [](int) { OpenNoteBook(); });
+    MainCommands::setHandler("NoteBook", [](int) { OpenNoteBook(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/PersonalListWindow.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ private:
     QByteArray m_bookKey;
 };
 
-inline TfrmInfoPerson *frmInfoPerson = nullptr;
+inline TWindowRef<TfrmInfoPerson> frmInfoPerson;
 
 // The password dialog, then, on OK, the book window (created when absent).
 TfrmInfoPerson *OpenNoteBook();

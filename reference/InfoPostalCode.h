@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/LookupWindow.h"
 
 #include <QDialog>
@@ -26,7 +27,7 @@ private:
     QComboBox *ComboBox4;
 };
 
-inline TfrmInfoPostalCode *frmInfoPostalCode = nullptr;
+inline TWindowRef<TfrmInfoPostalCode> frmInfoPostalCode;
 
 // One place in read-only fields.
 class TfrmInfoPostalCodeProperty : public QDialog

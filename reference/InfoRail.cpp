@@ -144,10 +144,7 @@ void TfrmInfoRail::DBGrid_TrainDblClick()
 {
     if (!isListOpen() || recordCount() == 0)
         return;
-    if (!frmInfoRailProperty) {
-        frmInfoRailProperty = new TfrmInfoRailProperty;
-        connect(frmInfoRailProperty, &QObject::destroyed, [] { frmInfoRailProperty = nullptr; });
-    }
+    frmInfoRailProperty.getOrCreate();
     frmInfoRailProperty->LoadTrainStops(currentValue(QStringLiteral("TrainNumberID")).toInt());
     ShowLookupWindow(frmInfoRailProperty);
 }

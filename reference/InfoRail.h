@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/LookupWindow.h"
 
 class QComboBox;
@@ -30,7 +31,7 @@ private:
     QComboBox *ComboBox5;
 };
 
-inline TfrmInfoRail *frmInfoRail = nullptr;
+inline TWindowRef<TfrmInfoRail> frmInfoRail;
 
 // A train's stops with their times, distances and fares.
 class TfrmInfoRailProperty : public QWidget
@@ -63,4 +64,4 @@ private:
     QString m_priceType;
 };
 
-inline TfrmInfoRailProperty *frmInfoRailProperty = nullptr;
+inline TWindowRef<TfrmInfoRailProperty> frmInfoRailProperty;

@@ -51,11 +51,7 @@ TfrmInfoWebURL::TfrmInfoWebURL(QWidget *parent)
     connect(import, &QToolButton::clicked, this, &TfrmInfoWebURL::ToolButton1Click);
 }
 
-TfrmInfoWebURL::~TfrmInfoWebURL()
-{
-    if (frmInfoWebURL == this)
-        frmInfoWebURL = nullptr;
-}
+TfrmInfoWebURL::~TfrmInfoWebURL() = default;
 
 TPersonalEntryDialog *TfrmInfoWebURL::createEntryDialog()
 {
@@ -140,13 +136,12 @@ TfrmInfoWebURL *OpenInfoWebURL()
 {
     if (!DataModuleResourceData)
         return nullptr;
-    if (!frmInfoWebURL)
-        frmInfoWebURL = new TfrmInfoWebURL;
+    frmInfoWebURL.getOrCreate();
     ShowRecordWindow(frmInfoWebURL);
     return frmInfoWebURL;
 }
 
 void RegisterWebURLCommands()
 {
-    MainCommands::setHandler(MainCommand::WebURL, [](int) { OpenInfoWebURL(); });
+    MainCommands::setHandler("WebURL", [](int) { OpenInfoWebURL(); });
 }

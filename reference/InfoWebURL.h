@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "reference/PersonalListWindow.h"
 
 #include <functional>
@@ -36,7 +37,7 @@ private:
     std::function<QString()> m_chooseHtmlFile;
 };
 
-inline TfrmInfoWebURL *frmInfoWebURL = nullptr;
+inline TWindowRef<TfrmInfoWebURL> frmInfoWebURL;
 
 // Shows the favourites window, created when absent.
 TfrmInfoWebURL *OpenInfoWebURL();

@@ -130,11 +130,10 @@ void ShowLookupWindow(QWidget *window)
     ShowRecordWindow(window);
 }
 
-void RegisterReferenceCommands()
+void RegisterLookupCommands()
 {
-    MainCommands::setHandler(MainCommand::Rail, [](int) { OpenLookupWindow(frmInfoRail); });
-    MainCommands::setHandler(MainCommand::Fly, [](int) { OpenLookupWindow(frmInfoFly); });
-    MainCommands::setHandler(MainCommand::PostalCode,
-                             [](int) { OpenLookupWindow(frmInfoPostalCode); });
-    MainCommands::setHandler(MainCommand::Mobile, [](int) { OpenLookupWindow(frmInfoMobile); });
+    MainCommands::setHandler("Rail", [](int) { OpenLookupWindow(frmInfoRail); });
+    MainCommands::setHandler("Fly", [](int) { OpenLookupWindow(frmInfoFly); });
+    MainCommands::setHandler("PostalCode", [](int) { OpenLookupWindow(frmInfoPostalCode); });
+    MainCommands::setHandler("Mobile", [](int) { OpenLookupWindow(frmInfoMobile); });
 }

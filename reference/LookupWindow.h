@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BoundQuery.h"
+#include "platform/WindowRef.h"
 
 #include <QList>
 #include <QString>
@@ -63,17 +64,12 @@ private:
 // Shows the window as a maximised MDI child of the main window.
 void ShowLookupWindow(QWidget *window);
 
-// The lookup window behind the global pointer, made when missing and shown; the
-// pointer is cleared when the window goes.
-template <typename Window> Window *OpenLookupWindow(Window *&global)
+// The lookup window behind its reference, made when missing, and shown.
+template <typename Window> Window *OpenLookupWindow(TWindowRef<Window> &window)
 {
-    if (!global) {
-        global = new Window;
-        QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
-    }
-    ShowLookupWindow(global);
-    return global;
+    ShowLookupWindow(window.getOrCreate());
+    return window;
 }
 
 // Registers the main window's commands of the lookup windows.
-void RegisterReferenceCommands();
+void RegisterLookupCommands();

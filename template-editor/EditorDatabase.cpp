@@ -63,8 +63,6 @@ TdmeDatabase::TdmeDatabase(QObject *parent)
 TdmeDatabase::~TdmeDatabase()
 {
     Disconnect();
-    if (dmeDatabase == this)
-        dmeDatabase = nullptr;
 }
 
 Result TdmeDatabase::DataModuleCreate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/WindowRef.h"
 
 #include <QObject>
 #include <QSqlQuery>
@@ -38,7 +39,7 @@ private:
     std::unique_ptr<QSqlQuery> m_tmpQuery;
 };
 
-inline TdmeDatabase *dmeDatabase = nullptr;
+inline TWindowRef<TdmeDatabase> dmeDatabase;
 
 // Database/Ulvex.mdb of the program folder with the installation's password for it.
 QString UlvexConnectionString();

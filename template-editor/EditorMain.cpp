@@ -124,8 +124,6 @@ TfrmMain::~TfrmMain()
 {
     // Focus moves while the children go; the tree and the editor must not be asked then.
     disconnect(qApp, nullptr, this, nullptr);
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 void TfrmMain::createActions()

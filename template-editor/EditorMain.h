@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "template-editor/EditorTemplates.h"
 
 #include <QMainWindow>
@@ -94,6 +95,6 @@ private:
     std::function<QString(bool)> m_fileChooser;
 };
 
-inline TfrmMain *frmMain = nullptr;
+inline TWindowRef<TfrmMain> frmMain;
 
 } // namespace Vastrel

@@ -35,8 +35,6 @@ void CreateEditor()
 void DestroyEditor()
 {
     delete frmMain; // owns the about box and the properties dialog
-    frmAbout = nullptr;
-    frmTemplateProperty = nullptr;
     delete dmeDatabase;
 }
 

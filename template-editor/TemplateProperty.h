@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowRef.h"
 #include "template-editor/EditorTemplates.h"
 
 #include <QDialog>
@@ -39,6 +40,6 @@ private:
     QPlainTextEdit *m_remark;
 };
 
-inline TfrmTemplateProperty *frmTemplateProperty = nullptr;
+inline TWindowRef<TfrmTemplateProperty> frmTemplateProperty;
 
 } // namespace Vastrel

@@ -326,52 +326,52 @@ void TestMainWindow::statusTextGoesWithItsWindow()
 void TestMainWindow::commandsReachTheirHandlers_data()
 {
     QTest::addColumn<QString>("component");
-    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<int>("argument");
     QTest::addColumn<bool>("showsMainWindow");
-    QTest::newRow("find activity") << "miFindAction" << int(MainCommand::ActionList) << 6 << true;
+    QTest::newRow("find activity") << "miFindAction" << QStringLiteral("ActionList") << 6 << true;
     QTest::newRow("find customer")
-        << "miFindCustomer" << int(MainCommand::CustomerList) << 5 << true;
-    QTest::newRow("find contact") << "miFindRelatedMan" << int(MainCommand::CorrManList) << 4
+        << "miFindCustomer" << QStringLiteral("CustomerList") << 5 << true;
+    QTest::newRow("find contact") << "miFindRelatedMan" << QStringLiteral("CorrManList") << 4
                                   << true;
-    QTest::newRow("find project") << "miFindProject" << int(MainCommand::ProjectList) << 5 << true;
+    QTest::newRow("find project") << "miFindProject" << QStringLiteral("ProjectList") << 5 << true;
     QTest::newRow("find contract")
-        << "miFindContract" << int(MainCommand::ContractList) << 3 << true;
-    QTest::newRow("new customer") << "miFileNewCustomer" << int(MainCommand::NewCustomer) << -1
+        << "miFindContract" << QStringLiteral("ContractList") << 3 << true;
+    QTest::newRow("new customer") << "miFileNewCustomer" << QStringLiteral("NewCustomer") << -1
                                   << true;
-    QTest::newRow("new activity") << "miFileNewAction" << int(MainCommand::NewActivity) << -1
+    QTest::newRow("new activity") << "miFileNewAction" << QStringLiteral("NewActivity") << -1
                                   << true;
     QTest::newRow("import contract")
-        << "miFileImportContract" << int(MainCommand::Import) << 2 << false;
+        << "miFileImportContract" << QStringLiteral("Import") << 2 << false;
     QTest::newRow("export activity")
-        << "miFileExportAction" << int(MainCommand::Export) << 4 << false;
+        << "miFileExportAction" << QStringLiteral("Export") << 4 << false;
     QTest::newRow("export product")
-        << "miFileExportProduct" << int(MainCommand::Export) << 5 << false;
-    QTest::newRow("send fax") << "miToolsSendFax" << int(MainCommand::CommunicationTools) << 2
+        << "miFileExportProduct" << QStringLiteral("Export") << 5 << false;
+    QTest::newRow("send fax") << "miToolsSendFax" << QStringLiteral("CommunicationTools") << 2
                               << false;
     QTest::newRow("send short message")
-        << "miToolsSendShortMessage" << int(MainCommand::CommunicationTools) << 1 << false;
+        << "miToolsSendShortMessage" << QStringLiteral("CommunicationTools") << 1 << false;
     QTest::newRow("link on the desktop")
-        << "miToolsShortcutDesktop" << int(MainCommand::CreateShortcut) << 16 << false;
+        << "miToolsShortcutDesktop" << QStringLiteral("CreateShortcut") << 16 << false;
     QTest::newRow("outlook customer list")
-        << "itmCustomer" << int(MainCommand::CustomerList) << 0 << false;
-    QTest::newRow("outlook calendar") << "itmCalendar" << int(MainCommand::Calendar) << 0 << false;
-    QTest::newRow("outlook train timetables") << "itmRail" << int(MainCommand::Rail) << 0 << false;
-    QTest::newRow("button bar find") << "tbnFind" << int(MainCommand::ActionList) << 6 << true;
+        << "itmCustomer" << QStringLiteral("CustomerList") << 0 << false;
+    QTest::newRow("outlook calendar") << "itmCalendar" << QStringLiteral("Calendar") << 0 << false;
+    QTest::newRow("outlook train timetables") << "itmRail" << QStringLiteral("Rail") << 0 << false;
+    QTest::newRow("button bar find") << "tbnFind" << QStringLiteral("ActionList") << 6 << true;
     QTest::newRow("button bar marketing")
-        << "tbnMarketing" << int(MainCommand::CommunicationTools) << 0 << false;
+        << "tbnMarketing" << QStringLiteral("CommunicationTools") << 0 << false;
 }
 
 void TestMainWindow::commandsReachTheirHandlers()
 {
     QFETCH(QString, component);
-    QFETCH(int, command);
+    QFETCH(QString, command);
     QFETCH(int, argument);
     QFETCH(bool, showsMainWindow);
     TfrmMain window;
     QList<int> received;
     bool visibleWhenRun = false;
-    MainCommands::setHandler(MainCommand(command), [&](int value) {
+    MainCommands::setHandler(command, [&](int value) {
         received << value;
         visibleWhenRun = window.isVisible();
     });
@@ -511,7 +511,7 @@ void TestMainWindow::switchDataSource()
         return loggedIn;
     });
     int calendars = 0;
-    MainCommands::setHandler(MainCommand::Calendar, [&](int) { ++calendars; });
+    MainCommands::setHandler("Calendar", [&](int) { ++calendars; });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *combo = window.findChild<QComboBox *>(QStringLiteral("cbxeClientList"));

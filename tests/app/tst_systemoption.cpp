@@ -714,7 +714,7 @@ void TestSystemOption::openerSelectsItsPage()
     const int number = opener.toInt(&ok);
     if (ok) {
         // Every opener goes through the command with its page.
-        QVERIFY(MainCommands::run(MainCommand::SystemOption, number));
+        QVERIFY(MainCommands::run("SystemOption", number));
     } else if (opener.startsWith(QLatin1String("btn"))) {
         TfrmActionProperty *editor = ActionPropertyWindow();
         editor->LoadAction(-1);

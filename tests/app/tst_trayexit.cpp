@@ -119,7 +119,7 @@ void TestTrayExit::trayMenuItems()
                           "设置(&O)", "打开(&O)", "隐藏(&H)", "帮助(&H)", "关于(&A)", "退出(&X)",
                           "技术支持(&S)", "退出菜单(&C)"}));
     int slidIn = 0;
-    MainCommands::setHandler(MainCommand::SuspendedWindowSlideIn, [&](int) { ++slidIn; });
+    MainCommands::setHandler("SuspendedWindowSlideIn", [&](int) { ++slidIn; });
     window.findChild<QAction *>(QStringLiteral("pmiSlideIn"))->trigger();
     QCOMPARE(slidIn, 1);
 }

@@ -417,7 +417,7 @@ void TestCommunicationTools::shortMessageJobs()
     QCOMPARE(job.Content, QStringLiteral("今晚开会"));
     QCOMPARE(job.Signature, QStringLiteral("小王"));
     QCOMPARE(window->ListView1->itemText(0, 2), QStringLiteral("13912345678"));
-    m_senders.append(frmRasSendShortMessage);
+    m_senders.append(frmRasSendShortMessage.get());
 
     signature->trigger();
     action("acnSendShortMessage")->trigger();
@@ -476,7 +476,7 @@ void TestCommunicationTools::sendWhileSenderRunsOpensASecondWindow()
     TfrmCommunicationTools *window = openWindow(0, {}, {"12"});
     window->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))->setText("第一批");
     action("acnSendEmail")->trigger();
-    QPointer<TfrmRasSendEmail> first = frmRasSendEmail;
+    QPointer<TfrmRasSendEmail> first = frmRasSendEmail.get();
     QVERIFY(first);
     m_senders.append(first.data());
     QTRY_VERIFY(silent.hasPendingConnections());
@@ -526,8 +526,8 @@ void TestCommunicationTools::openersRunTheCentreModally()
     if (fromList)
         QVERIFY(CommunicationOpener::open({"1", "12"}, {}, channel, nullptr));
     else
-        QVERIFY(MainCommands::run(MainCommand::CommunicationTools, channel));
-    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+        QVERIFY(MainCommands::run("CommunicationTools", channel));
+    MainCommands::setHandler("CommunicationTools", {});
     CommunicationOpener::setOpener({});
     QFETCH(int, rows);
     QCOMPARE(seen,
@@ -565,7 +565,7 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     });
     QVERIFY(CommunicationOpener::open({"1"}, {}, mcFax, &opener));
     CommunicationOpener::setOpener({});
-    MainCommands::setHandler(MainCommand::CommunicationTools, {});
+    MainCommands::setHandler("CommunicationTools", {});
     QVERIFY(ran);
     QVERIFY(openerWatch.blocked);
     QVERIFY(!senderWatch.blocked);

@@ -2,6 +2,7 @@
 #include "common/SenderWindow.h"
 
 #include "data/DatabaseFiles.h"
+#include "platform/WindowRef.h"
 
 #include <QLabel>
 #include <QMutex>
@@ -84,9 +85,6 @@ private:
     QString m_address;
 };
 
-class FakeSenderWindow;
-FakeSenderWindow *frmFake = nullptr;
-
 class FakeSenderWindow : public SenderWindow
 {
 public:
@@ -129,11 +127,6 @@ protected:
         };
         return worker;
     }
-    void clearGlobalReference() override
-    {
-        if (frmFake == this)
-            frmFake = nullptr;
-    }
 
 private:
     QStringList m_jobs;
@@ -170,6 +163,8 @@ private:
     QStringList m_jobs;
     BatchLog &m_log;
 };
+
+TWindowRef<FakeSenderWindow> frmFake;
 
 QStringList states(const QTreeWidget *list, int column)
 {

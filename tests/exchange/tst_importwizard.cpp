@@ -77,7 +77,7 @@ void TestImportWizard::init()
 void TestImportWizard::cleanup()
 {
     delete m_wizard;
-    UnregisterImportCommand();
+    MainCommands::clearHandlers();
     MessageBox::setHeadless(false);
     m_installation.reset();
     Clock::reset();
@@ -119,7 +119,7 @@ QString TestImportWizard::value(const QString &sql)
 
 void TestImportWizard::showsResetAndRefusesPages()
 {
-    QVERIFY(MainCommands::hasHandler(MainCommand::Import));
+    QVERIFY(MainCommands::hasHandler("Import"));
     open(ikContract, QString());
     QCOMPARE(m_wizard->windowTitle(), QStringLiteral("导入数据 － 合同"));
     QVERIFY(child<QCheckBox>("chkTab")->isChecked());

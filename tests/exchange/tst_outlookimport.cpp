@@ -403,7 +403,7 @@ void TestOutlookImport::windowRunsAndClosesItself()
         window->close();
         QVERIFY(window->isVisible());
     });
-    QVERIFY(MainCommands::run(MainCommand::ImportOutlook));
+    QVERIFY(MainCommands::run("ImportOutlook"));
     QVERIFY(seen);
     QVERIFY(!openWindow());
     QCOMPARE(count("CorrMan"), contacts + 2);
@@ -411,7 +411,7 @@ void TestOutlookImport::windowRunsAndClosesItself()
 
     // A cancelled file question shows nothing.
     SetNextContactFile(QString());
-    QVERIFY(MainCommands::run(MainCommand::ImportOutlook));
+    QVERIFY(MainCommands::run("ImportOutlook"));
     QVERIFY(!openWindow());
 }
 
@@ -437,7 +437,7 @@ void TestOutlookImport::unreadableFileIsNamed()
     RegisterOutlookImportCommand(nullptr);
     SetNextContactFile(path);
     const int contacts = count("CorrMan");
-    QVERIFY(MainCommands::run(MainCommand::ImportOutlook));
+    QVERIFY(MainCommands::run("ImportOutlook"));
     QVERIFY(!openWindow());
     QCOMPARE(MessageBox::shown().size(), 1);
     const QString text = MessageBox::shown().first().text;

@@ -526,12 +526,12 @@ void TestContractWindows::listViewsAndActions()
     // 导出 hands the selected contracts to the export wizard; without a selection nothing runs.
     int exportedKind = -1;
     QList<int> exportedIDs;
-    MainCommands::setHandler(MainCommand::Export, [&](int kind) {
+    MainCommands::setHandler("Export", [&](int kind) {
         exportedKind = kind;
         exportedIDs = TakeExportRequestIDs();
     });
     list->findChild<QAction *>("acnExport")->trigger();
-    MainCommands::setHandler(MainCommand::Export, {});
+    MainCommands::setHandler("Export", {});
     QCOMPARE(exportedKind, selected ? int(TRecordKind::Contract) : -1);
     QCOMPARE(exportedIDs.size(), selected);
     if (selected != 1)
@@ -641,7 +641,7 @@ void TestContractWindows::openersPresetTheOwner()
 {
     RegisterContractPropertyCommands();
     RegisterContractCommands();
-    QVERIFY(MainCommands::run(MainCommand::NewContract, 0));
+    QVERIFY(MainCommands::run("NewContract", 0));
     TfrmContractProperty *editor = frmContractProperty;
     QVERIFY(editor);
     QCOMPARE(editor->currentID(), -1);
@@ -718,7 +718,7 @@ void TestContractWindows::openersPresetTheOwner()
     delete frmRelatedDataPromptWindow;
 
     // The contract list command opens the list on the tab.
-    QVERIFY(MainCommands::run(MainCommand::ContractList, 2));
+    QVERIFY(MainCommands::run("ContractList", 2));
     QVERIFY(ContractListWindow());
     QCOMPARE(ContractListWindow()->viewMode(), int(cvmAll));
 }

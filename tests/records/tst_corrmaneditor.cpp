@@ -527,7 +527,7 @@ void TestCorrManEditor::openers()
 {
     // The main window's new-contact command, Save and Refresh.
     RegisterRelatedManPropertyCommands();
-    QVERIFY(MainCommands::run(MainCommand::NewCorrMan));
+    QVERIFY(MainCommands::run("NewCorrMan"));
     QVERIFY(frmRelatedManProperty);
     QCOMPARE(frmRelatedManProperty->currentID(), -1);
     child<QLineEdit>(frmRelatedManProperty, "edtName")->setText("周九");

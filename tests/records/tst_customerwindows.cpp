@@ -195,10 +195,10 @@ void TestCustomerWindows::saveNewCustomer()
 void TestCustomerWindows::mainWindowCommands()
 {
     RegisterCustomerCommands();
-    QVERIFY(MainCommands::run(MainCommand::CustomerList, 0));
+    QVERIFY(MainCommands::run("CustomerList", 0));
     QVERIFY(frmCustomer);
     QCOMPARE(frmCustomer->viewMode(), -1);
-    QVERIFY(MainCommands::run(MainCommand::NewCustomer, -1));
+    QVERIFY(MainCommands::run("NewCustomer", -1));
     QVERIFY(frmCustomerProperty);
     QCOMPARE(frmCustomerProperty->currentID(), -1);
     frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("庚公司");
@@ -537,11 +537,11 @@ void TestCustomerWindows::listViewsAndStatusText()
     // The main window's find command: the search's rows in the same view.
     RegisterCustomerCommands();
     answerSearch("公司");
-    QVERIFY(MainCommands::run(MainCommand::CustomerList, 5));
+    QVERIFY(MainCommands::run("CustomerList", 5));
     QCOMPARE(list->viewMode(), -10);
     QCOMPARE(view->itemCount(), 3);
     answerSearch("甲");
-    QVERIFY(MainCommands::run(MainCommand::CustomerList, 5));
+    QVERIFY(MainCommands::run("CustomerList", 5));
     QCOMPARE(view->itemCount(), 1);
     QCOMPARE(view->item(0).caption, QString("甲公司"));
     // Every refresh reads the search's result again.
@@ -772,7 +772,7 @@ void TestCustomerWindows::promptToggleAndKindChange()
     VERIFY_EXEC(
         "INSERT INTO CorrMan(ID, Name, Title, Department, Rank) VALUES(1, '张三', 1, 1, 1)");
     ShowRelatedDataPrompt(600, 100, TRelatedDataKind::Customer, 1, true);
-    QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow;
+    QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow.get();
     QVERIFY(prompt && prompt->isVisible());
     auto *memo = prompt->findChild<QPlainTextEdit *>("mmoPrompt");
     QVERIFY(memo->toPlainText().startsWith("[ 客户 ]\n\n客户    ：甲公司\n"));

@@ -132,7 +132,7 @@ int TestProductWindows::count(const QString &sql)
 TfrmInfoProduct *TestProductWindows::openList()
 {
     RegisterProductCommands();
-    if (!MainCommands::run(MainCommand::ProductList, 0))
+    if (!MainCommands::run("ProductList", 0))
         return nullptr;
     // Wide enough for the toolbar, as the maximised window is: a toolbar that
     // overflows keeps its last widgets in its extension menu.

@@ -174,7 +174,7 @@ void TestProjectList::viewsCellsAndStatusText()
     QFETCH(QStringList, shown);
     // The main window's project command opens the list on the tab it names.
     RegisterProjectCommands();
-    QVERIFY(MainCommands::run(MainCommand::ProjectList, tab));
+    QVERIFY(MainCommands::run("ProjectList", tab));
     TfrmProject *list = ProjectListWindow();
     QVERIFY(list);
     QCOMPARE(list->objectName(), QString("frmProject"));
@@ -475,7 +475,7 @@ void TestProjectList::searchView()
     // find their row and nothing else.
     RegisterProjectCommands();
     answerSearch("O'Neil 100%");
-    QVERIFY(MainCommands::run(MainCommand::ProjectList, 5));
+    QVERIFY(MainCommands::run("ProjectList", 5));
     QCOMPARE(ProjectListWindow(), list);
     QCOMPARE(list->viewMode(), -10);
     QCOMPARE(captions(view), QStringList{"O'Neil 100%"});

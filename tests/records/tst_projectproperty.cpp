@@ -586,7 +586,7 @@ void TestProjectProperty::openersPresetAndSaveDispatch()
     QCOMPARE(editor->windowTitle(), QString("项目  属性"));
 
     // The main window's new-project command opens a blank one.
-    MainCommands::run(MainCommand::NewProject, 0);
+    MainCommands::run("NewProject", 0);
     QCOMPARE(editor->currentID(), -1);
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("-- 选择 --"));
 

@@ -143,7 +143,7 @@ void TestRelatedManWindow::viewsCellsAndStatusText()
 {
     // The main window's contact command opens the list on the tab it names.
     RegisterRelatedManCommands();
-    QVERIFY(MainCommands::run(MainCommand::CorrManList, 0));
+    QVERIFY(MainCommands::run("CorrManList", 0));
     TfrmRelatedMan *list = frmRelatedMan;
     QVERIFY(list);
     QCOMPARE(list->windowTitle(), QString("联系人列表"));
@@ -434,7 +434,7 @@ void TestRelatedManWindow::searchView()
     // The main window's find command; typed text is a value, never statement text.
     RegisterRelatedManCommands();
     answerSearch("O'Neil where (x) --");
-    QVERIFY(MainCommands::run(MainCommand::CorrManList, 4));
+    QVERIFY(MainCommands::run("CorrManList", 4));
     QCOMPARE(frmRelatedMan, list);
     QCOMPARE(captions(view), QStringList{"O'Neil where (x) --"});
 }

@@ -209,20 +209,20 @@ void TestWebURLWindows::openedOnceFromTheMainWindow()
     main.setCentralWidget(area);
     main.show();
     RegisterWebURLCommands();
-    QVERIFY(MainCommands::run(MainCommand::WebURL));
-    QPointer<TfrmInfoWebURL> first = frmInfoWebURL;
+    QVERIFY(MainCommands::run("WebURL"));
+    QPointer<TfrmInfoWebURL> first = frmInfoWebURL.get();
     QVERIFY(first);
     auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
     QVERIFY(sub);
     QVERIFY(sub->isMaximized());
-    QVERIFY(MainCommands::run(MainCommand::WebURL));
+    QVERIFY(MainCommands::run("WebURL"));
     QCOMPARE(frmInfoWebURL, first.data());
     QCOMPARE(area->subWindowList().size(), 1);
     // Closing frees it and clears the reference.
     sub->close();
     QTRY_VERIFY(!first);
     QCOMPARE(frmInfoWebURL, nullptr);
-    MainCommands::setHandler(MainCommand::WebURL, {});
+    MainCommands::setHandler("WebURL", {});
 }
 
 void TestWebURLWindows::buttonsFollowTheList()
