@@ -1,8 +1,7 @@
 #pragma once
 
+#include "reference/LookupRecordDialog.h"
 #include "reference/LookupWindow.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -30,7 +29,7 @@ private:
 inline TfrmInfoFly *frmInfoFly = nullptr;
 
 // One flight in read-only fields.
-class TfrmFlyProperty : public QDialog
+class TfrmFlyProperty : public TLookupRecordDialog
 {
     Q_OBJECT
 public:

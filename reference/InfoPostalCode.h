@@ -1,8 +1,7 @@
 #pragma once
 
+#include "reference/LookupRecordDialog.h"
 #include "reference/LookupWindow.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -29,7 +28,7 @@ private:
 inline TfrmInfoPostalCode *frmInfoPostalCode = nullptr;
 
 // One place in read-only fields.
-class TfrmInfoPostalCodeProperty : public QDialog
+class TfrmInfoPostalCodeProperty : public TLookupRecordDialog
 {
     Q_OBJECT
 public:

@@ -1,5 +1,9 @@
 #include "reference/LookupQueries.h"
 
+#include "platform/BoundStatement.h"
+
+#include <QSqlQuery>
+
 namespace LookupQueries {
 
 namespace {
@@ -94,6 +98,18 @@ BoundQuery trainByID(const QString &trainNumberID)
     return trains({QStringLiteral("t.TrainNumberID = ?"), {trainNumberID}});
 }
 
+Result trainPriceType(const QSqlDatabase &db, int trainNumberID, QString *priceType)
+{
+    priceType->clear();
+    const BoundQuery train = trainByID(QString::number(trainNumberID));
+    QSqlQuery query(db);
+    if (const Result done = RunBound(query, train.sql, train.boundValues); !done)
+        return done;
+    if (query.next())
+        *priceType = query.value(QStringLiteral("Up_TrainPriceType")).toString();
+    return Result::success();
+}
+
 BoundQuery trainStops(int trainNumberID)
 {
     return {QStringLiteral(
@@ -149,6 +165,11 @@ BoundQuery postalCodesMatching(const QString &province, const QString &provinceV
                columnContains(QStringLiteral("City"), city, cityValue),
                columnContains(QStringLiteral("AreaCode"), areaCode, areaCodeValue),
                columnContains(QStringLiteral("PostalCode"), postalCode, postalCodeValue)}));
+}
+
+BoundQuery citiesOfProvince(const QString &province)
+{
+    return {QStringLiteral(" where Province=?"), {province}};
 }
 
 namespace {

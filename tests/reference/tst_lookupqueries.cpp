@@ -20,11 +20,13 @@ private slots:
     void trainsBetween_data();
     void trainsBetween();
     void trainByID();
+    void trainPriceType();
     void trainStops();
     void flights_data();
     void flights();
     void postalCodes_data();
     void postalCodes();
+    void citiesOfProvince();
     void mobileBlocks_data();
     void mobileBlocks();
     void typedTextsAreBound();
@@ -136,6 +138,17 @@ void TestLookupQueries::trainByID()
     QVERIFY(!rows.next());
 }
 
+void TestLookupQueries::trainPriceType()
+{
+    QString priceType;
+    QVERIFY(LookupQueries::trainPriceType(m_fixture->train(), 3, &priceType));
+    QCOMPARE(priceType, QStringLiteral("TK"));
+    QVERIFY(LookupQueries::trainPriceType(m_fixture->train(), 999, &priceType));
+    QVERIFY(priceType.isEmpty());
+    // The wrong database: the failure is told, not an empty price type.
+    QVERIFY(!LookupQueries::trainPriceType(m_fixture->postal(), 3, &priceType));
+}
+
 void TestLookupQueries::trainStops()
 {
     // A stop without a line keeps an empty line name.
@@ -232,6 +245,15 @@ void TestLookupQueries::postalCodes()
                                                QStringLiteral(")"),
                                            query.boundValues),
              ReferenceFixture::sorted(cities));
+}
+
+void TestLookupQueries::citiesOfProvince()
+{
+    const BoundQuery condition = LookupQueries::citiesOfProvince(QStringLiteral("广东省"));
+    QCOMPARE(ReferenceFixture::firstColumn(
+                 m_fixture->postal(), QStringLiteral("SELECT City FROM PostalCode") + condition.sql,
+                 condition.boundValues),
+             ReferenceFixture::sorted(QStringLiteral("广州市,深圳市,佛山市")));
 }
 
 void TestLookupQueries::mobileBlocks_data()
