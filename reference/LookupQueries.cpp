@@ -191,6 +191,16 @@ BoundQuery mobileBlocks(const BoundQuery &condition)
                   condition);
 }
 
+BoundQuery mobileBlocksWithIDs(const QVariantList &ids)
+{
+    if (ids.isEmpty())
+        return mobileBlocks({QStringLiteral("1=2"), {}});
+    return mobileBlocks({QStringLiteral("m.MobileTelephoneID IN (") +
+                             QStringList(ids.size(), QStringLiteral("?")).join(u',') +
+                             QStringLiteral(")"),
+                         ids});
+}
+
 BoundQuery mobileBlocksMatching(const QString &cityText, const QString &digits)
 {
     QList<BoundQuery> parts;

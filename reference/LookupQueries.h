@@ -52,6 +52,8 @@ BoundQuery citiesOfProvince(const QString &province);
 
 // Blocks of MobileTelephone.mdb with their city and card type names; all blocks.
 BoundQuery mobileBlocks(const BoundQuery &condition = {});
+// The blocks with these keys (none for no keys).
+BoundQuery mobileBlocksWithIDs(const QVariantList &ids);
 // Blocks that have a city, narrowed to cities whose name contains cityText and
 // codes that contain digits, each when not empty.
 BoundQuery mobileBlocksMatching(const QString &cityText, const QString &digits);

@@ -29,6 +29,7 @@ private slots:
     void citiesOfProvince();
     void mobileBlocks_data();
     void mobileBlocks();
+    void mobileBlocksWithIDs();
     void typedTextsAreBound();
 
 private:
@@ -294,6 +295,20 @@ void TestLookupQueries::mobileBlocks()
                  m_fixture->mobile(), QStringLiteral("SELECT MobileTelephoneCode FROM (") +
                                           LookupQueries::mobileBlocks().sql + QStringLiteral(")")),
              ReferenceFixture::sorted(QStringLiteral("1380009,1380010,1300755,1390009")));
+}
+
+void TestLookupQueries::mobileBlocksWithIDs()
+{
+    const auto codes = [this](const QVariantList &ids) {
+        const BoundQuery query = LookupQueries::mobileBlocksWithIDs(ids);
+        return ReferenceFixture::firstColumn(m_fixture->mobile(),
+                                             QStringLiteral("SELECT MobileTelephoneCode FROM (") +
+                                                 query.sql + QStringLiteral(")"),
+                                             query.boundValues);
+    };
+    QCOMPARE(codes({}), QString());
+    QCOMPARE(codes({1}), QStringLiteral("1380009"));
+    QCOMPARE(codes({1, 3}), ReferenceFixture::sorted(QStringLiteral("1380009,1300755")));
 }
 
 void TestLookupQueries::typedTextsAreBound()
