@@ -166,6 +166,29 @@ Result SetActionFinished(int id, bool finished, const QString &resultText)
     return Result::success();
 }
 
+namespace {
+
+Result loadAction(const QString &sql, int id, QStringList *record)
+{
+    if (!LoadRecordByID(*record, sql, id))
+        return Result::failure(QStringLiteral("读取活动时发生错误，请重试......") +
+                               QLatin1Char('\n') + LastDataError());
+    return Result::success();
+}
+
+} // namespace
+
+Result LoadActionRecord(int id, QStringList *record)
+{
+    return loadAction(QStringLiteral("SELECT * FROM Action_1 WHERE Action_1.ID=:ID"), id, record);
+}
+
+Result LoadActionReminderFields(int id, QStringList *record)
+{
+    return loadAction(QStringLiteral("SELECT Subject, DoDate, DoTime FROM Action_1 WHERE ID=:ID"),
+                      id, record);
+}
+
 std::optional<TActionStateImage> LoadActionState(int id, const QDateTime &now)
 {
     QStringList record;

@@ -77,6 +77,11 @@ bool DeleteActions(const QList<int> &ids);
 // with an empty result. A row that is gone is a failure too.
 Result SetActionFinished(int id, bool finished, const QString &resultText);
 
+// The stored fields of one activity as a Name=Value list (empty when the row is
+// gone): every column, or the subject, due date and due time a reminder row shows.
+Result LoadActionRecord(int id, QStringList *record);
+Result LoadActionReminderFields(int id, QStringList *record);
+
 // The state icon of the row as stored, at the moment now; nullopt when the row
 // cannot be read.
 std::optional<TActionStateImage> LoadActionState(int id, const QDateTime &now = Clock::now());

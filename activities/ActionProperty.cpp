@@ -1,5 +1,6 @@
 #include "activities/ActionProperty.h"
 
+#include "activities/ActionListQueries.h"
 #include "activities/ActionMethod.h"
 #include "activities/ActionRecurrence.h"
 #include "activities/ActionSave.h"
@@ -274,17 +275,17 @@ void TfrmActionProperty::LoadAction(int id)
     if (id < 0)
         return;
     setWindowTitle(QStringLiteral("活动  属性"));
-    const QString sql = QStringLiteral("SELECT * FROM Action_1 WHERE Action_1.ID=:ID");
     QStringList record;
-    LoadRecordByID(record, sql, id);
+    if (const Result loaded = LoadActionRecord(id, &record); !loaded)
+        ShowErrorMessage(loaded.error());
     const int fatherID = RecordList::value(record, QStringLiteral("FatherID")).trimmed().toInt();
     if (fatherID > 0 && !AskYesNo(QStringLiteral(
                             "当前活动是循环活动中的一个活动，可以编辑/查看整个循环活动或者当前"
                             "活动，如果单击“是”将只编辑当前活动，而对循环活动的其他活动没有任何"
                             "影响。\r\n\r\n要只编辑当前活动，而不是整个循环活动吗？"))) {
         m_editedID = fatherID;
-        record.clear();
-        LoadRecordByID(record, sql, fatherID);
+        if (const Result loaded = LoadActionRecord(fatherID, &record); !loaded)
+            ShowErrorMessage(loaded.error());
     }
     const TActionForm form = ActionFormFromRecord(record, Clock::now());
     m_fatherID = form.fatherID;

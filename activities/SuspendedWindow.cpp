@@ -384,10 +384,8 @@ void TfrmSuspendedWindow::addReminderRow(int id, bool autoexecuted)
     if (id <= 0)
         return;
     QStringList record;
-    if (!LoadRecordByID(record,
-                        QStringLiteral("SELECT Subject, DoDate, DoTime FROM Action_1 WHERE ID=:ID"),
-                        id) ||
-        record.isEmpty())
+    // A row that cannot be read is left out: the next reload of the list tries again.
+    if (!LoadActionReminderFields(id, &record) || record.isEmpty())
         return;
     const QString subject = RecordList::value(record, QStringLiteral("Subject"));
     const QString doDate = RecordList::value(record, QStringLiteral("DoDate"));

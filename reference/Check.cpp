@@ -1,5 +1,6 @@
 #include "reference/Check.h"
 
+#include "reference/CheckForm.h"
 #include "reference/CheckProperty.h"
 #include "reference/PersonalList.h"
 
@@ -10,16 +11,12 @@
 #include "common/PinyinSearch.h"
 #include "common/RecordWindowHost.h"
 #include "common/ResourceWidgets.h"
-#include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
-#include "platform/DateTimeText.h"
 
-#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +24,6 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -72,55 +67,37 @@ const ShownColumn Columns[] = {
 } // namespace
 
 TfrmCheck::TfrmCheck(QWidget *parent)
-    : QWidget(parent)
-    , m_connection(DataModuleResourceData->ADOConnection_Personal)
-    , m_rows(new TPersonalRows(this))
-    , PageControl1(new QTabWidget(this))
+    : TPersonalRowsWindow(DataModuleResourceData->ADOConnection_Personal, new TPersonalRows,
+                          QStringLiteral("DBGrid_Financing"), parent)
     , ComboBox1(new QComboBox)
     , Edit1(new QLineEdit)
     , ComboBox2(new QComboBox)
     , DateTimePicker2(new QDateEdit)
     , DateTimePicker1(new QDateEdit)
     , btnFind(new QPushButton(QStringLiteral("查找")))
-    , DBGrid_Financing(new TDBGrid(this))
     , StatusBar1(new QStatusBar(this))
 {
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("日记帐"));
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     btnFind->setObjectName(QStringLiteral("btnFind"));
-    DBGrid_Financing->setObjectName(QStringLiteral("DBGrid_Financing"));
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
-    // Page "维护".
-    auto *maintenancePage = new QWidget;
-    auto *maintenance = new QHBoxLayout(maintenancePage);
-    const auto addToolButton = [maintenance](const char *name, const QString &text) {
-        auto *button = new QToolButton;
-        button->setObjectName(QString::fromLatin1(name));
-        button->setText(text);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        maintenance->addWidget(button);
-        return button;
-    };
-    tbnNew = addToolButton("tbnNew", QStringLiteral("  新 建 "));
-    tbnDelete = addToolButton("tbnDelete", QStringLiteral(" 删 除 "));
-    tbnEdit = addToolButton("tbnEdit", QStringLiteral(" 编 辑 "));
+    // Page "维护": the buttons, then the view list.
+    QHBoxLayout *maintenance = maintenanceButtons();
     auto *viewLabel = new QLabel(QStringLiteral(" 选择视图 "));
     viewLabel->setBuddy(ComboBox1);
-    maintenance->addSpacing(16);
-    maintenance->addWidget(viewLabel);
-    maintenance->addWidget(ComboBox1);
-    maintenance->addStretch(1);
+    maintenance->insertSpacing(maintenance->count() - 1, 16);
+    maintenance->insertWidget(maintenance->count() - 1, viewLabel);
+    maintenance->insertWidget(maintenance->count() - 1, ComboBox1);
     ComboBox1->addItems({QStringLiteral("今天的"), QStringLiteral("本周的"),
                          QStringLiteral("本月的"), QStringLiteral("今年的")});
     ComboBox1->setCurrentIndex(0);
-    PageControl1->addTab(maintenancePage, QStringLiteral("维护"));
+    pages()->addTab(maintenancePage(), QStringLiteral("维护"));
 
     // Page "查询".
     auto *searchPage = new QWidget;
@@ -145,19 +122,12 @@ TfrmCheck::TfrmCheck(QWidget *parent)
     addLabelled(QStringLiteral("截至"), DateTimePicker1);
     search->addWidget(btnFind);
     search->addStretch(1);
-    PageControl1->addTab(searchPage, QStringLiteral("查询"));
-    PageControl1->setDocumentMode(true);
-    PageControl1->setCurrentIndex(0);
-    PageControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pages()->addTab(searchPage, QStringLiteral("查询"));
+    pages()->setCurrentIndex(0);
 
-    DBGrid_Financing->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid_Financing->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid_Financing->verticalHeader()->hide();
-    DBGrid_Financing->horizontalHeader()->setStretchLastSection(true);
-    DBGrid_Financing->setDataSet(m_rows);
-    auto *money = new MoneyDelegate(DBGrid_Financing);
+    auto *money = new MoneyDelegate(grid());
     for (int column : {2, 3, 4})
-        DBGrid_Financing->setItemDelegateForColumn(column, money);
+        grid()->setItemDelegateForColumn(column, money);
 
     // Ten panels: the counts and sums of income and expense, and the balance.
     const char *captions[] = {"收入笔数", nullptr,      "金额（元）", nullptr,          "支出笔数",
@@ -171,90 +141,49 @@ TfrmCheck::TfrmCheck(QWidget *parent)
         m_panels.append(panel);
     }
     StatusBar1->setSizeGripEnabled(false);
+    layout()->addWidget(StatusBar1);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(DBGrid_Financing, 1);
-    layout->addWidget(StatusBar1);
-
-    connect(tbnNew, &QToolButton::clicked, this, &TfrmCheck::NewClick);
-    connect(tbnDelete, &QToolButton::clicked, this, &TfrmCheck::DeleteClick);
-    connect(tbnEdit, &QToolButton::clicked, this, &TfrmCheck::EditClick);
     connect(ComboBox1, &QComboBox::activated, this, &TfrmCheck::ShowView);
     connect(btnFind, &QPushButton::clicked, this, &TfrmCheck::btnFindClick);
-    connect(DBGrid_Financing, &TDBGrid::titleClick, this,
-            [this](int column) { GridTitleSort(DBGrid_Financing, column); });
-    connect(DBGrid_Financing, &TDBGrid::drawColumnCell, this, [this](int column) {
-        GridDrawColumnCell(DBGrid_Financing, column);
-        updateButtons();
-    });
-    connect(DBGrid_Financing, &QAbstractItemView::doubleClicked, this, &TfrmCheck::ViewClick);
 
     loadTypeCombo();
     ShowView();
-
-    // A restore or a data-source switch closes every connection; the journal, on
-    // this machine's own file, shows again afterwards.
-    m_connectionUser = ConnectionUsers::add({[this] {
-                                                 m_reopenAfterSwitch = m_rows->isOpen();
-                                                 m_rows->clear();
-                                                 updateButtons();
-                                             },
-                                             [this](const QString &) {
-                                                 if (m_reopenAfterSwitch)
-                                                     rerunStatement();
-                                                 m_reopenAfterSwitch = false;
-                                             }});
-}
-
-TfrmCheck::~TfrmCheck()
-{
-    ConnectionUsers::remove(m_connectionUser);
-}
-
-void TfrmCheck::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    updateButtons();
 }
 
 void TfrmCheck::loadTypeCombo()
 {
     const QString chosen = ComboBox2->currentText();
-    if (!ReportOutcome(ComboBoxLoadData(
-            ComboBox2, &m_connection, {}, QStringLiteral("IncomeAndExpensesType"),
-            QStringLiteral("IncomeAndExpensesType"), QStringLiteral("IncomeAndExpensesTypeID"))))
+    const TypeTable &types = CheckList().typeTable;
+    if (!ReportOutcome(ComboBoxLoadData(ComboBox2, &connection(), {}, types.table, types.nameField,
+                                        types.keyField)))
         return;
     ComboBox2->addItem(AllTypes);
     const int again = ComboBox2->findText(chosen);
     ComboBox2->setCurrentIndex(again >= 0 ? again : ComboBox2->count() - 1);
 }
 
-Result TfrmCheck::openList(const BoundQuery &statement)
+void TfrmCheck::rowsOpened()
 {
-    Result opened = Result::success();
-    const QSqlDatabase db = m_connection.database(&opened);
-    if (opened)
-        opened = m_rows->open(db, statement);
-    if (!opened) {
-        ShowErrorMessage(opened.error());
-        return opened;
-    }
-    m_statement = statement;
-    const QSqlRecord fields = m_rows->record();
+    const QSqlRecord fields = rows()->record();
     for (int column = 0; column < fields.count(); ++column) {
         const QString field = fields.fieldName(column);
         const auto shown =
             std::find_if(std::begin(Columns), std::end(Columns), [&field](const ShownColumn &c) {
                 return field == QLatin1String(c.field);
             });
-        DBGrid_Financing->setColumnHidden(column, shown == std::end(Columns));
+        grid()->setColumnHidden(column, shown == std::end(Columns));
         if (shown != std::end(Columns)) {
-            m_rows->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(shown->title));
-            DBGrid_Financing->setColumnWidth(column, shown->width);
+            rows()->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(shown->title));
+            grid()->setColumnWidth(column, shown->width);
         }
     }
-    updateButtons();
+}
+
+Result TfrmCheck::openList(const BoundQuery &statement)
+{
+    const Result opened = openRows(statement);
+    if (opened)
+        m_statement = statement;
     return opened;
 }
 
@@ -264,11 +193,16 @@ void TfrmCheck::rerunStatement()
         showTotals();
 }
 
+void TfrmCheck::reopen()
+{
+    rerunStatement();
+}
+
 void TfrmCheck::showTotals()
 {
     Financing::Totals totals;
     Result computed = Result::success();
-    const QSqlDatabase db = m_connection.database(&computed);
+    const QSqlDatabase db = connection().database(&computed);
     if (computed)
         computed = Financing::ComputeTotals(db, m_statement, &totals);
     if (!computed) {
@@ -290,22 +224,6 @@ QStringList TfrmCheck::statusTexts() const
     return texts;
 }
 
-void TfrmCheck::updateButtons()
-{
-    const bool rows = m_rows->isOpen() && m_rows->rowCount() > 0;
-    tbnDelete->setEnabled(rows);
-    tbnEdit->setEnabled(rows);
-}
-
-int TfrmCheck::currentRow() const
-{
-    const auto *sortModel = static_cast<const QAbstractProxyModel *>(DBGrid_Financing->model());
-    const QModelIndex current = DBGrid_Financing->currentIndex();
-    if (!current.isValid())
-        return m_rows->rowCount() > 0 ? 0 : -1;
-    return sortModel->mapToSource(current).row();
-}
-
 void TfrmCheck::ShowView()
 {
     const auto view = static_cast<Financing::View>(qMax(0, ComboBox1->currentIndex()));
@@ -322,36 +240,31 @@ void TfrmCheck::btnFindClick()
     if (!openList(Financing::SearchStatement(DateTimePicker2->date(), DateTimePicker1->date(),
                                              typeID, Edit1->text().trimmed())))
         return;
-    if (m_rows->rowCount() == 0)
+    if (rows()->rowCount() == 0)
         ShowInfo(QStringLiteral("没有查到符合条件的信息！"));
     showTotals();
 }
 
-void TfrmCheck::openRowDialog(int mode)
+void TfrmCheck::openRowDialog(int row, TEntryMode mode)
 {
-    const int row = currentRow();
     if (row < 0)
         return;
-    const auto text = [this, row](const char *field) {
-        return m_rows->value(row, QString::fromLatin1(field));
-    };
-    const auto amount = [&text](const char *field) {
-        return Financing::MoneyOf(text(field)).toString();
-    };
-    TfrmCheckProperty dialog(m_connection, this);
-    connect(&dialog, &TfrmCheckProperty::saved, this, &TfrmCheck::rerunStatement);
-    dialog.loadRow(
-        text("FinancingID").toInt(), DateTimeText::parse(text("IncomeAndExpensesDate").toString()),
-        amount("ExpensesMoney"), amount("IncomeMoney"), text("Up_IncomeAndExpensesType").toString(),
-        text("Remark").toString(), static_cast<TEntryMode>(mode));
+    TfrmCheckProperty dialog(connection(), this);
+    connect(&dialog, &TPersonalEntryDialog::saved, this, &TfrmCheck::rerunStatement);
+    dialog.loadRow(*rows(), row, mode);
     dialog.exec();
+}
+
+void TfrmCheck::openRow(int row)
+{
+    openRowDialog(row, TEntryMode::View);
 }
 
 void TfrmCheck::NewClick()
 {
     {
-        TfrmCheckProperty dialog(m_connection, this);
-        connect(&dialog, &TfrmCheckProperty::saved, this, &TfrmCheck::rerunStatement);
+        TfrmCheckProperty dialog(connection(), this);
+        connect(&dialog, &TPersonalEntryDialog::saved, this, &TfrmCheck::rerunStatement);
         dialog.loadNew();
         dialog.exec();
     }
@@ -361,36 +274,27 @@ void TfrmCheck::NewClick()
 
 void TfrmCheck::EditClick()
 {
-    if (!m_rows->isOpen() || m_rows->rowCount() == 0)
+    if (!isListOpenWithRows())
         return;
-    openRowDialog(int(TEntryMode::Update));
+    openRowDialog(currentRow(), TEntryMode::Update);
     loadTypeCombo();
     rerunStatement();
 }
 
 void TfrmCheck::ViewClick()
 {
-    if (m_rows->isOpen() && m_rows->rowCount() > 0)
-        openRowDialog(int(TEntryMode::View));
+    if (isListOpenWithRows())
+        openRow(currentRow());
 }
 
 void TfrmCheck::DeleteClick()
 {
-    if (!m_rows->isOpen() || m_rows->rowCount() == 0)
+    if (!isListOpenWithRows())
         return;
-    const int row = currentRow();
-    if (MessageBox::show(MessageBox::Icon::Question, QStringLiteral("提示"),
-                         QStringLiteral("您确定要删除这条记录吗？"),
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                         this) != QMessageBox::Yes)
-        return;
-    Result deleted = Result::success();
-    const QSqlDatabase db = m_connection.database(&deleted);
-    if (deleted)
-        deleted = Financing::Delete(db, m_rows->value(row, QStringLiteral("FinancingID")).toInt());
-    if (!deleted)
-        ShowErrorMessage(deleted.error());
-    ShowView();
+    const int id = rows()->value(currentRow(), QStringLiteral("FinancingID")).toInt();
+    if (confirmAndDelete(QStringLiteral("您确定要删除这条记录吗？"),
+                         [id](const QSqlDatabase &db) { return Financing::Delete(db, id); }))
+        ShowView();
 }
 
 TfrmCheck *OpenCheck()

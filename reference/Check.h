@@ -2,8 +2,8 @@
 
 #include "platform/WindowRef.h"
 #include "reference/FinancingData.h"
-
-#include <QWidget>
+#include "reference/PersonalEntryDialog.h"
+#include "reference/PersonalRowsWindow.h"
 
 class QComboBox;
 class QDateEdit;
@@ -11,64 +11,47 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class QTabWidget;
-class QToolButton;
-class ResourceConnection;
-class TDBGrid;
-class TPersonalRows;
 
 // The income and expense journal: the rows of a view or a search with their
-// totals in the window's own status bar, and the commands that keep them.
-class TfrmCheck : public QWidget
+// totals in the window's own status bar, and the commands that keep them. Its
+// pages are "维护" (with the view list) and "查询".
+class TfrmCheck : public TPersonalRowsWindow
 {
     Q_OBJECT
 public:
     explicit TfrmCheck(QWidget *parent = nullptr);
-    ~TfrmCheck() override;
-
-    TPersonalRows *rows() const { return m_rows; }
-    TDBGrid *grid() const { return DBGrid_Financing; }
 
     // The view chosen in the view list, at the clock's now.
     void ShowView();
     void btnFindClick();
-    void NewClick();
-    void EditClick();
-    void DeleteClick();
+    void NewClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
     // Double-click: the current row read-only.
     void ViewClick();
     // The texts of the ten status panels.
     QStringList statusTexts() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void openRow(int row) override;
+    void reopen() override;
+    void rowsOpened() override;
 
 private:
     Result openList(const BoundQuery &statement);
     void rerunStatement();
     void showTotals();
-    void updateButtons();
     void loadTypeCombo();
-    int currentRow() const;
-    void openRowDialog(int mode);
+    void openRowDialog(int row, TEntryMode mode);
 
-    ResourceConnection &m_connection;
-    TPersonalRows *m_rows;
     BoundQuery m_statement;
-    int m_connectionUser = 0;
-    bool m_reopenAfterSwitch = false;
 
-    QTabWidget *PageControl1;
-    QToolButton *tbnNew;
-    QToolButton *tbnDelete;
-    QToolButton *tbnEdit;
     QComboBox *ComboBox1;
     QLineEdit *Edit1;
     QComboBox *ComboBox2;
     QDateEdit *DateTimePicker2;
     QDateEdit *DateTimePicker1;
     QPushButton *btnFind;
-    TDBGrid *DBGrid_Financing;
     QStatusBar *StatusBar1;
     QList<QLabel *> m_panels;
 };

@@ -3,64 +3,45 @@
 #include "reference/PersonalEntryDialog.h"
 
 #include <QDateTime>
-#include <QDialog>
 
-class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 class ResourceConnection;
+enum class TCheckField;
 
-// One row of the income and expense journal, in mode "Insert", "Update" or "View".
-class TfrmCheckProperty : public QDialog
+// One row of the income and expense journal, in mode "Insert", "Update" or "View":
+// the entry dialog of a personal list with the date-time and the two amounts, and
+// the journal's own category editor.
+class TfrmCheckProperty : public TPersonalEntryDialog
 {
     Q_OBJECT
 public:
     explicit TfrmCheckProperty(ResourceConnection &connection, QWidget *parent = nullptr);
 
-    TEntryMode mode() const { return m_mode; }
-    // A new row: the picker at now, the fields empty.
-    void loadNew();
-    // The row of the list: its date-time, amounts, category (by name) and remark.
-    void loadRow(int financingID, const QDateTime &date, const QString &expenses,
-                 const QString &income, const QString &typeName, const QString &remark,
-                 TEntryMode mode);
-
     // Checks and stores the row; true when it was stored.
     bool SaveFinancingRecord();
-    void btnSaveAndNewClick();
-    void btnSaveAndCloseClick();
-    void btnEditTypeClick();
-
-signals:
-    // After every stored row.
-    void saved();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool save() override { return SaveFinancingRecord(); }
+    // The picker at now, the amounts empty.
+    void clearFields() override;
+    // The picker one second after the row just stored, the amounts empty.
+    void clearForNext() override;
+    void fillFields(const TPersonalRows &rows, int row) override;
+    QWidget *firstField() const override;
+    void editCategories() override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setMode(TEntryMode mode);
-    void fillTypeList();
     void amountLeft(QLineEdit *left, QLineEdit *other);
-    bool refuse(const QString &message, QWidget *focus);
+    QWidget *fieldOf(TCheckField field) const;
 
-    ResourceConnection &m_connection;
-    TEntryMode m_mode = TEntryMode::Insert;
-    int m_financingID = -1;
-    QString m_firstSaved; // the date-time text of the first stored row
+    QDateTime m_firstSaved; // the date-time of the first stored row
 
     QDateTimeEdit *DateTimePicker1;
     QLineEdit *LabeledEdit1; // expense
     QLineEdit *LabeledEdit2; // income
-    QComboBox *ComboBox1;
-    QPlainTextEdit *Memo1;
-    QPushButton *btnSaveAndNew;
-    QPushButton *btnSaveAndClose;
-    QPushButton *btnClose;
-    QPushButton *btnEditType;
     QToolButton *btnCalculator;
 };

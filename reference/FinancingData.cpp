@@ -327,6 +327,13 @@ Result ComputeTotals(const QSqlDatabase &db, const BoundQuery &rows, Totals *tot
     return Result::success();
 }
 
+BoundQuery TypeListStatement()
+{
+    return {QStringLiteral("SELECT IncomeAndExpensesType, IncomeAndExpensesTypeProperty, "
+                           "IncomeAndExpensesTypeID FROM IncomeAndExpensesType"),
+            {}};
+}
+
 Result TypeSide(const QSqlDatabase &db, int typeID, QString *side)
 {
     side->clear();

@@ -75,6 +75,8 @@ QString MoneyText(Money amount);
 QString MoneyText(const std::optional<Money> &amount); // empty for none
 
 // The categories: name and side ("收入", "支出" or "其他").
+// Their list: name, side, key.
+BoundQuery TypeListStatement();
 Result TypeSide(const QSqlDatabase &db, int typeID, QString *side);
 // Adds a category; *exists when the name is taken (nothing is added).
 Result AddType(const QSqlDatabase &db, const QString &name, const QString &side, bool *exists);

@@ -105,11 +105,7 @@ void TfrmIncomeAndExpensesType::reload()
     Result opened = Result::success();
     const QSqlDatabase db = m_connection.database(&opened);
     if (opened)
-        opened =
-            m_rows->open(db, {QStringLiteral("SELECT IncomeAndExpensesType, "
-                                             "IncomeAndExpensesTypeProperty, "
-                                             "IncomeAndExpensesTypeID FROM IncomeAndExpensesType"),
-                              {}});
+        opened = m_rows->open(db, Financing::TypeListStatement());
     if (!opened) {
         ShowErrorMessage(opened.error());
         return;

@@ -26,7 +26,6 @@ PersonalListWindowSpec commonToolsSpec()
                    QStringLiteral("工具路径"), QStringLiteral("说明")};
     spec.unknownTypeMessage = QStringLiteral("您填写的工具分类不存在，请重新确认！");
     spec.notFoundMessage = QStringLiteral("没有找到符合条件的记录");
-    spec.newEntryFilter = QStringLiteral("1=2");
     spec.typeCaption = QStringLiteral("工具分类");
     spec.refillTypeComboAfterCategoryEdit = false;
     return spec;

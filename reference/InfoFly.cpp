@@ -4,16 +4,12 @@
 #include "reference/LookupWidgets.h"
 
 #include "common/DataGrid.h"
-
-#include "common/DialogKeys.h"
 #include "common/MessageBox.h"
 #include "common/ResourceWidgets.h"
 #include "data/ResourceData.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace LookupQueries;
@@ -70,20 +66,16 @@ void TfrmInfoFly::showEvent(QShowEvent *event)
 
 void TfrmInfoFly::BitBtn1Click()
 {
-    QString begin;
-    QString end;
-    QString airways;
-    ComboBoxGetValue(ComboBox1, QStringLiteral("您填写的起点航空港不存在，请重新确认！"), begin);
-    ComboBoxGetValue(ComboBox2, QStringLiteral("您填写的终点航空港不存在，请重新确认！"), end);
-    ComboBoxGetValue(
-        ComboBox3, QStringLiteral("您填写的航空公司不存在，或者填写不准确，请重新确认！"), airways);
-    if (begin == NoValue && end == NoValue && airways == NoValue) {
-        ShowPlainMessage(QStringLiteral("请选择条件！"));
+    const std::optional<QStringList> values = readCriteria(
+        {{ComboBox1, QStringLiteral("您填写的起点航空港不存在，请重新确认！")},
+         {ComboBox2, QStringLiteral("您填写的终点航空港不存在，请重新确认！")},
+         {ComboBox3, QStringLiteral("您填写的航空公司不存在，或者填写不准确，请重新确认！")}},
+        QStringLiteral("请选择条件！"));
+    if (!values)
         return;
-    }
-    runSearch(
-        flightsMatching(ComboBox1->currentText(), begin, ComboBox2->currentText(), end, airways),
-        QStringLiteral("没有找到符合条件的航班信息！"));
+    runSearch(flightsMatching(ComboBox1->currentText(), values->at(0), ComboBox2->currentText(),
+                              values->at(1), values->at(2)),
+              QStringLiteral("没有找到符合条件的航班信息！"));
 }
 
 void TfrmInfoFly::DBGrid_AeroDblClick()
@@ -97,36 +89,21 @@ void TfrmInfoFly::DBGrid_AeroDblClick()
 
 TfrmFlyProperty::TfrmFlyProperty(const std::function<QString(const QString &)> &field,
                                  QWidget *parent)
-    : QDialog(parent)
+    : TLookupRecordDialog(field,
+                          {
+                              {"航班号：", "PlaneNumber"},
+                              {"起点：", "up_beginstation"},
+                              {"到达时间：", "EndTime"},
+                              {"终点：", "up_endstation"},
+                              {"班期：", "Cycle"},
+                              {"备注：", "Remark"},
+                              {"等级：", "Grade"},
+                              {"航空公司：", "up_airways"},
+                              {"机型：", "PlaneType"},
+                              {"登机时间：", "BeginTime"},
+                          },
+                          2, parent)
 {
     setObjectName(QStringLiteral("frmFlyProperty"));
     setWindowTitle(QStringLiteral("航班信息"));
-    const struct
-    {
-        const char *label;
-        const char *field;
-    } rows[] = {
-        {"航班号：", "PlaneNumber"}, {"起点：", "up_beginstation"}, {"到达时间：", "EndTime"},
-        {"终点：", "up_endstation"}, {"班期：", "Cycle"},           {"备注：", "Remark"},
-        {"等级：", "Grade"},         {"航空公司：", "up_airways"},  {"机型：", "PlaneType"},
-        {"登机时间：", "BeginTime"},
-    };
-    auto *form = new QGridLayout;
-    int index = 0;
-    for (const auto &row : rows) {
-        const QString name = QString::fromLatin1(row.field);
-        QLineEdit *edit = NewReadOnlyEdit(QStringLiteral("edt") + name);
-        edit->setText(field(name));
-        AddFormRow(form, index / 2, index % 2, QString::fromUtf8(row.label), edit);
-        ++index;
-    }
-    QPushButton *close = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    DialogKeys::install(this, close);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/WindowRef.h"
+#include "reference/LookupRecordDialog.h"
 #include "reference/LookupWindow.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -31,7 +30,7 @@ private:
 inline TWindowRef<TfrmInfoFly> frmInfoFly;
 
 // One flight in read-only fields.
-class TfrmFlyProperty : public QDialog
+class TfrmFlyProperty : public TLookupRecordDialog
 {
     Q_OBJECT
 public:

@@ -162,7 +162,7 @@ void TfrmInfoMobile::ToolButton37Click()
     const bool filtered = !isListOpen();
     QVariantList added;
     if (filtered)
-        openList(mobileBlocks({QStringLiteral("1=2"), {}}));
+        openList(mobileBlocksWithIDs({}));
     TfrmMobileTelephoneProperty dialog(this);
     dialog.setMode(TMobileMode::Insert);
     connect(&dialog, &TfrmMobileTelephoneProperty::blockSaved, this, [&](int blockID) {
@@ -171,10 +171,7 @@ void TfrmInfoMobile::ToolButton37Click()
             return;
         }
         added.append(blockID);
-        openList(mobileBlocks({QStringLiteral("m.MobileTelephoneID IN (") +
-                                   QStringList(added.size(), QStringLiteral("?")).join(u',') +
-                                   QStringLiteral(")"),
-                               added}));
+        openList(mobileBlocksWithIDs(added));
     });
     dialog.exec();
     if (filtered) {

@@ -30,7 +30,6 @@ PersonalListWindowSpec infoPersonSpec()
                    QStringLiteral("说明")};
     spec.unknownTypeMessage = QStringLiteral("您填写的信息分类不存在，请重新确认！");
     spec.notFoundMessage = QStringLiteral("没有查到符合条件的信息！");
-    spec.newEntryFilter = QStringLiteral("IndividualInfoID=-1");
     spec.typeCaption = QStringLiteral("个人分类");
     return spec;
 }

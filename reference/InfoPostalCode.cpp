@@ -4,16 +4,12 @@
 #include "reference/LookupWidgets.h"
 
 #include "common/DataGrid.h"
-
-#include "common/DialogKeys.h"
 #include "common/MessageBox.h"
 #include "common/ResourceWidgets.h"
 #include "data/ResourceData.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace LookupQueries;
@@ -68,26 +64,22 @@ void TfrmInfoPostalCode::ComboBox1Change()
                   QString());
     else
         loadCombo(ComboBox2, postal, QStringLiteral("PostalCode"), QStringLiteral("City"),
-                  QString(), QStringLiteral(" where Province=?"), {province});
+                  QString(), citiesOfProvince(province));
 }
 
 void TfrmInfoPostalCode::BitBtn1Click()
 {
-    QString province;
-    QString city;
-    QString areaCode;
-    QString postalCode;
-    ComboBoxGetValue(ComboBox1, QStringLiteral("您填写的省份不存在，请重新确认！"), province);
-    ComboBoxGetValue(ComboBox2, QStringLiteral("您填写的城市份不存在，请重新确认！"), city);
-    ComboBoxGetValue(ComboBox3, QStringLiteral("您填写的电话区号不存在，请重新确认！"), areaCode);
-    ComboBoxGetValue(ComboBox4, QStringLiteral("您填写的邮政编码不存在，请重新确认！"), postalCode);
-    if (province == NoValue && city == NoValue && areaCode == NoValue && postalCode == NoValue) {
-        ShowPlainMessage(QStringLiteral("请选择条件！"));
+    const std::optional<QStringList> values =
+        readCriteria({{ComboBox1, QStringLiteral("您填写的省份不存在，请重新确认！")},
+                      {ComboBox2, QStringLiteral("您填写的城市份不存在，请重新确认！")},
+                      {ComboBox3, QStringLiteral("您填写的电话区号不存在，请重新确认！")},
+                      {ComboBox4, QStringLiteral("您填写的邮政编码不存在，请重新确认！")}},
+                     QStringLiteral("请选择条件！"));
+    if (!values)
         return;
-    }
-    runSearch(postalCodesMatching(ComboBox1->currentText(), province, ComboBox2->currentText(),
-                                  city, ComboBox3->currentText(), areaCode,
-                                  ComboBox4->currentText(), postalCode),
+    runSearch(postalCodesMatching(ComboBox1->currentText(), values->at(0), ComboBox2->currentText(),
+                                  values->at(1), ComboBox3->currentText(), values->at(2),
+                                  ComboBox4->currentText(), values->at(3)),
               QStringLiteral("没有找到符合条件的记录"));
 }
 
@@ -102,35 +94,15 @@ void TfrmInfoPostalCode::DBGrid_PostalCodeDblClick()
 
 TfrmInfoPostalCodeProperty::TfrmInfoPostalCodeProperty(
     const std::function<QString(const QString &)> &field, QWidget *parent)
-    : QDialog(parent)
+    : TLookupRecordDialog(field,
+                          {
+                              {"省份(&P)：", "Province"},
+                              {"城市(&C)：", "City"},
+                              {"邮编/区号(&O)：", "PostalCode"},
+                              {"区号(&A)：", "AreaCode"},
+                          },
+                          1, parent)
 {
     setObjectName(QStringLiteral("frmInfoPostalCodeProperty"));
     setWindowTitle(QStringLiteral("邮编/区号信息"));
-    const struct
-    {
-        const char *label;
-        const char *field;
-    } rows[] = {
-        {"省份(&P)：", "Province"},
-        {"城市(&C)：", "City"},
-        {"邮编/区号(&O)：", "PostalCode"},
-        {"区号(&A)：", "AreaCode"},
-    };
-    auto *form = new QGridLayout;
-    int index = 0;
-    for (const auto &row : rows) {
-        const QString name = QString::fromLatin1(row.field);
-        QLineEdit *edit = NewReadOnlyEdit(QStringLiteral("edt") + name);
-        edit->setText(field(name));
-        AddFormRow(form, index++, 0, QString::fromUtf8(row.label), edit);
-    }
-    QPushButton *close = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    DialogKeys::install(this, close);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/WindowRef.h"
+#include "reference/LookupRecordDialog.h"
 #include "reference/LookupWindow.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -30,7 +29,7 @@ private:
 inline TWindowRef<TfrmInfoPostalCode> frmInfoPostalCode;
 
 // One place in read-only fields.
-class TfrmInfoPostalCodeProperty : public QDialog
+class TfrmInfoPostalCodeProperty : public TLookupRecordDialog
 {
     Q_OBJECT
 public:

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -102,29 +101,24 @@ TfrmInfoRail::TfrmInfoRail(QWidget *parent)
 
 void TfrmInfoRail::BitBtn1Click()
 {
-    QString from;
-    QString to;
-    ComboBoxGetValue(ComboBox1, QStringLiteral("您填写的起始车站不存在，请重新确认！"), from);
-    ComboBoxGetValue(ComboBox2, QStringLiteral("您填写的终到车站不存在，请重新确认！"), to);
-    if (from == NoValue && to == NoValue) {
-        ShowPlainMessage(QStringLiteral("请选择或者填写起始、终点站！"));
-        return;
-    }
-    runSearch(trainsPassing(ComboBox1->currentText(), ComboBox2->currentText()), NoneFound);
+    const std::optional<QStringList> values =
+        readCriteria({{ComboBox1, QStringLiteral("您填写的起始车站不存在，请重新确认！")},
+                      {ComboBox2, QStringLiteral("您填写的终到车站不存在，请重新确认！")}},
+                     QStringLiteral("请选择或者填写起始、终点站！"));
+    if (values)
+        runSearch(trainsPassing(ComboBox1->currentText(), ComboBox2->currentText()), NoneFound);
 }
 
 void TfrmInfoRail::BitBtn2Click()
 {
-    QString begin;
-    QString end;
-    ComboBoxGetValue(ComboBox3, QStringLiteral("您填写的始发车站不存在，请重新确认！"), begin);
-    ComboBoxGetValue(ComboBox4, QStringLiteral("您填写的终点车站不存在，请重新确认！"), end);
-    if (begin == NoValue && end == NoValue) {
-        ShowPlainMessage(QStringLiteral("请选择或者填写始发、终到站！"));
-        return;
-    }
-    runSearch(trainsBetween(ComboBox3->currentText(), begin, ComboBox4->currentText(), end),
-              NoneFound);
+    const std::optional<QStringList> values =
+        readCriteria({{ComboBox3, QStringLiteral("您填写的始发车站不存在，请重新确认！")},
+                      {ComboBox4, QStringLiteral("您填写的终点车站不存在，请重新确认！")}},
+                     QStringLiteral("请选择或者填写始发、终到站！"));
+    if (values)
+        runSearch(trainsBetween(ComboBox3->currentText(), values->at(0), ComboBox4->currentText(),
+                                values->at(1)),
+                  NoneFound);
 }
 
 void TfrmInfoRail::BitBtn3Click()
@@ -226,15 +220,9 @@ void TfrmInfoRailProperty::LoadTrainStops(int trainNumberID)
     m_priceType.clear();
     ResourceConnection &train = DataModuleResourceData->ADOConnection_Train;
     // The fares follow this train's price type, whatever row the list shows later.
-    const BoundQuery trainRow = trainByID(QString::number(trainNumberID));
-    {
-        QSqlQuery query(train.database());
-        query.prepare(trainRow.sql);
-        for (const QVariant &value : trainRow.boundValues)
-            query.addBindValue(value);
-        if (query.exec() && query.next())
-            m_priceType = query.value(QStringLiteral("Up_TrainPriceType")).toString();
-    }
+    // A train whose price type cannot be read shows no fares; its stops still show.
+    if (!trainPriceType(train.database(), trainNumberID, &m_priceType))
+        m_priceType.clear();
     const BoundQuery stops = trainStops(trainNumberID);
     if (!ReportOutcome(
             ListViewLoadData(ListView4, &train, QString(), stops.sql, 1, stops.boundValues)))

@@ -35,7 +35,6 @@ PersonalListWindowSpec webURLSpec()
                    QStringLiteral("说明")};
     spec.unknownTypeMessage = QStringLiteral("您填写的网址分类不存在，请重新确认！");
     spec.notFoundMessage = QStringLiteral("没有找到符合条件的记录");
-    spec.newEntryFilter = QStringLiteral("1=2");
     spec.typeCaption = QStringLiteral("网址分类");
     return spec;
 }
@@ -127,7 +126,7 @@ void TfrmInfoWebURL::ToolButton1Click()
     if (!stored)
         errors.append(stored.error());
     else if (!favorites.isEmpty())
-        rerunStatement({QStringLiteral("(L.WebURLID >= ?)"), {firstID}});
+        rerunStatement(PersonalKeysFromCondition(m_spec.list, firstID));
     if (!errors.isEmpty())
         ShowErrorMessage(errors.join(QLatin1Char('\n')));
 }

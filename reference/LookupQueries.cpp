@@ -1,5 +1,9 @@
 #include "reference/LookupQueries.h"
 
+#include "platform/BoundStatement.h"
+
+#include <QSqlQuery>
+
 namespace LookupQueries {
 
 namespace {
@@ -94,6 +98,18 @@ BoundQuery trainByID(const QString &trainNumberID)
     return trains({QStringLiteral("t.TrainNumberID = ?"), {trainNumberID}});
 }
 
+Result trainPriceType(const QSqlDatabase &db, int trainNumberID, QString *priceType)
+{
+    priceType->clear();
+    const BoundQuery train = trainByID(QString::number(trainNumberID));
+    QSqlQuery query(db);
+    if (const Result done = RunBound(query, train.sql, train.boundValues); !done)
+        return done;
+    if (query.next())
+        *priceType = query.value(QStringLiteral("Up_TrainPriceType")).toString();
+    return Result::success();
+}
+
 BoundQuery trainStops(int trainNumberID)
 {
     return {QStringLiteral(
@@ -151,6 +167,11 @@ BoundQuery postalCodesMatching(const QString &province, const QString &provinceV
                columnContains(QStringLiteral("PostalCode"), postalCode, postalCodeValue)}));
 }
 
+BoundQuery citiesOfProvince(const QString &province)
+{
+    return {QStringLiteral(" where Province=?"), {province}};
+}
+
 namespace {
 
 const QString MobileColumns = QStringLiteral(
@@ -168,6 +189,16 @@ BoundQuery mobileBlocks(const BoundQuery &condition)
                       QStringLiteral("LEFT JOIN City c ON c.CityID = m.MobileTelephoneCity") +
                       TypeJoin,
                   condition);
+}
+
+BoundQuery mobileBlocksWithIDs(const QVariantList &ids)
+{
+    if (ids.isEmpty())
+        return mobileBlocks({QStringLiteral("1=2"), {}});
+    return mobileBlocks({QStringLiteral("m.MobileTelephoneID IN (") +
+                             QStringList(ids.size(), QStringLiteral("?")).join(u',') +
+                             QStringLiteral(")"),
+                         ids});
 }
 
 BoundQuery mobileBlocksMatching(const QString &cityText, const QString &digits)

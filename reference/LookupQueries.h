@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/BoundQuery.h"
+#include "platform/Result.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 // The statements of the lookup windows over the side databases. Each shows the
@@ -24,6 +26,8 @@ BoundQuery trainsPassing(const QString &fromText, const QString &toText);
 BoundQuery trainsBetween(const QString &beginText, const QString &beginKey, const QString &endText,
                          const QString &endKey);
 BoundQuery trainByID(const QString &trainNumberID);
+// The price type of the train (Up_TrainPriceType), empty when it has none or is gone.
+Result trainPriceType(const QSqlDatabase &db, int trainNumberID, QString *priceType);
 // The stops of a train: key TrainNumberID, caption the train number, then stop
 // number, station, distance, arrival, departure, line.
 BoundQuery trainStops(int trainNumberID);
@@ -42,8 +46,14 @@ BoundQuery postalCodesMatching(const QString &province, const QString &provinceV
                                const QString &areaCode, const QString &areaCodeValue,
                                const QString &postalCode, const QString &postalCodeValue);
 
+// The condition of the city combo's names (as ComboBoxLoadData's tail): the cities
+// of the province.
+BoundQuery citiesOfProvince(const QString &province);
+
 // Blocks of MobileTelephone.mdb with their city and card type names; all blocks.
 BoundQuery mobileBlocks(const BoundQuery &condition = {});
+// The blocks with these keys (none for no keys).
+BoundQuery mobileBlocksWithIDs(const QVariantList &ids);
 // Blocks that have a city, narrowed to cities whose name contains cityText and
 // codes that contain digits, each when not empty.
 BoundQuery mobileBlocksMatching(const QString &cityText, const QString &digits);

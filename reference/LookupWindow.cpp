@@ -4,6 +4,7 @@
 #include "reference/InfoMobile.h"
 #include "reference/InfoPostalCode.h"
 #include "reference/InfoRail.h"
+#include "reference/LookupQueries.h"
 
 #include "common/CommonHelpers.h"
 #include "common/DataGrid.h"
@@ -20,6 +21,8 @@
 #include <QSqlRecord>
 
 #include <QAbstractProxyModel>
+
+#include <algorithm>
 
 TLookupWindow::TLookupWindow(ResourceQuery &dataSet, const QList<LookupColumn> &columns,
                              QWidget *parent)
@@ -77,6 +80,23 @@ bool TLookupWindow::openList(const BoundQuery &statement)
     return true;
 }
 
+std::optional<QStringList> TLookupWindow::readCriteria(const QList<LookupCriterion> &criteria,
+                                                       const QString &noneMessage)
+{
+    QStringList values;
+    for (const LookupCriterion &criterion : criteria) {
+        QString value;
+        ComboBoxGetValue(criterion.combo, criterion.unknownMessage, value);
+        values.append(value);
+    }
+    if (std::all_of(values.cbegin(), values.cend(),
+                    [](const QString &value) { return value == LookupQueries::NoValue; })) {
+        ShowPlainMessage(noneMessage);
+        return std::nullopt;
+    }
+    return values;
+}
+
 bool TLookupWindow::runSearch(const BoundQuery &statement, const QString &noneMessage)
 {
     if (!openList(statement))
@@ -93,13 +113,12 @@ bool TLookupWindow::runSearch(const BoundQuery &statement, const QString &noneMe
 
 void TLookupWindow::loadCombo(QComboBox *combo, ResourceConnection &connection,
                               const QString &table, const QString &nameField,
-                              const QString &valueField, const QString &tail,
-                              const QVariantList &boundValues)
+                              const QString &valueField, const BoundQuery &condition)
 {
     // The text typed so far stays; a fill chooses no item.
     const QString text = combo->currentText();
     ReportOutcome(ComboBoxLoadData(combo, &connection, QString(), table, nameField, valueField,
-                                   tail, boundValues));
+                                   condition.sql, condition.boundValues));
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(-1);
     combo->setEditText(text);

@@ -5,7 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class ResourceConnection;
@@ -17,6 +20,14 @@ struct LookupColumn
 {
     QString field;
     QString title;
+};
+
+// A search field of a lookup window: the name combo, and what is said when its
+// text names nothing known.
+struct LookupCriterion
+{
+    QComboBox *combo;
+    QString unknownMessage;
 };
 
 // The base of the lookup windows over the side databases: an MDI child whose
@@ -44,10 +55,15 @@ protected:
     bool runSearch(const BoundQuery &statement, const QString &noneMessage);
     // Fills the data set without telling the count; false on a database error (shown).
     bool openList(const BoundQuery &statement);
+    // The keys of the criteria's texts, in order, each text that names nothing known
+    // told and given NoValue; none when every key is NoValue (noneMessage told).
+    std::optional<QStringList> readCriteria(const QList<LookupCriterion> &criteria,
+                                            const QString &noneMessage);
     // Fills the combo with the table's names and the keys kept with them.
+    // A condition narrows the names.
     void loadCombo(QComboBox *combo, ResourceConnection &connection, const QString &table,
-                   const QString &nameField, const QString &valueField, const QString &tail = {},
-                   const QVariantList &boundValues = {});
+                   const QString &nameField, const QString &valueField,
+                   const BoundQuery &condition = {});
     // The combo searches its items by the pinyin initials typed.
     void addPinyinSearch(QComboBox *combo);
     // Called after every fill of the data set and whenever the grid draws its cells.

@@ -6,6 +6,7 @@
 #include "data/ResourceData.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -107,12 +108,14 @@ void TPersonalEntryDialog::setMode(TEntryMode mode)
     const bool viewOnly = mode == TEntryMode::View;
     // Viewing: every field read-only and greyed, nothing to save or edit.
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        if (edit->parent() == cbxType)
+        if (edit->parent() == cbxType || qobject_cast<QAbstractSpinBox *>(edit->parent()))
             continue;
         // A field filled only by a button of its own stays read-only.
         edit->setReadOnly(viewOnly || edit->property(KeepReadOnly).toBool());
         edit->setEnabled(!viewOnly);
     }
+    for (QAbstractSpinBox *picker : findChildren<QAbstractSpinBox *>())
+        picker->setEnabled(!viewOnly);
     memRemark->setReadOnly(viewOnly);
     memRemark->setEnabled(!viewOnly);
     cbxType->setEnabled(!viewOnly);
@@ -155,7 +158,7 @@ void TPersonalEntryDialog::btnSaveAndNewClick()
     if (!saveAndReport())
         return;
     m_key = QVariant();
-    clearFields();
+    clearForNext();
     memRemark->clear();
     setMode(TEntryMode::Insert);
     firstField()->setFocus();
@@ -169,6 +172,12 @@ void TPersonalEntryDialog::btnSaveAndCloseClick()
 
 void TPersonalEntryDialog::btnEditTypeClick()
 {
+    editCategories();
+    emit categoriesEdited();
+}
+
+void TPersonalEntryDialog::editCategories()
+{
     const QString name =
         EditTypeTable(&m_connection, {}, m_typeCaption, m_list.typeTable.table,
                       m_list.typeTable.nameField, m_typeQuery, m_list.typeTable.keyField);
@@ -177,7 +186,6 @@ void TPersonalEntryDialog::btnEditTypeClick()
         selectType(name);
     else
         cbxType->setCurrentIndex(-1);
-    emit categoriesEdited();
 }
 
 void TPersonalEntryDialog::keyPressEvent(QKeyEvent *event)

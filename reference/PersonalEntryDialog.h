@@ -54,6 +54,11 @@ protected:
     // Checks and stores the fields in the mode; shows the failed check, focusing its field.
     virtual bool save() = 0;
     virtual void clearFields() = 0;
+    // After "保存并新建": the fields for the next entry; by default as for a new one.
+    virtual void clearForNext() { clearFields(); }
+    // "编辑分类": edits the categories and refills the list, choosing the name returned
+    // by the editor unless the list says otherwise.
+    virtual void editCategories();
     virtual void fillFields(const TPersonalRows &rows, int row) = 0;
     virtual QWidget *firstField() const = 0;
 

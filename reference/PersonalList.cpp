@@ -54,6 +54,25 @@ BoundQuery PersonalKeyCondition(const PersonalListTable &list, const QList<QVari
             keys};
 }
 
+BoundQuery PersonalKeysFromCondition(const PersonalListTable &list, int firstKey)
+{
+    return {QStringLiteral("(L.%1 >= ?)").arg(list.keyField), {firstKey}};
+}
+
+BoundQuery PersonalEitherCondition(const QList<BoundQuery> &all, const BoundQuery &alsoShow)
+{
+    BoundQuery either;
+    QStringList parts;
+    for (const BoundQuery &condition : all) {
+        parts.append(condition.sql);
+        either.boundValues += condition.boundValues;
+    }
+    either.sql = QStringLiteral("((") + parts.join(QStringLiteral(" AND ")) +
+                 QStringLiteral(") OR ") + alsoShow.sql + QStringLiteral(")");
+    either.boundValues += alsoShow.boundValues;
+    return either;
+}
+
 Result DeletePersonalRow(const QSqlDatabase &db, const PersonalListTable &list, const QVariant &key)
 {
     QSqlQuery query(db);

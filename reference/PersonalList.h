@@ -34,8 +34,12 @@ BoundQuery PersonalListStatement(const PersonalListTable &list,
 BoundQuery PersonalTypeCondition(const PersonalListTable &list, const QString &typeKey);
 // Field contains the text (a substring, bound).
 BoundQuery PersonalContainsCondition(const QString &field, const QString &text);
-// The row with this key, or the rows with these keys.
+// The row with this key, or the rows with these keys (no rows for no keys).
 BoundQuery PersonalKeyCondition(const PersonalListTable &list, const QList<QVariant> &keys);
+// The rows keyed firstKey or above: those a batch stored after taking firstKey.
+BoundQuery PersonalKeysFromCondition(const PersonalListTable &list, int firstKey);
+// The rows that meet all the conditions, and those that meet alsoShow as well.
+BoundQuery PersonalEitherCondition(const QList<BoundQuery> &all, const BoundQuery &alsoShow);
 
 Result DeletePersonalRow(const QSqlDatabase &db, const PersonalListTable &list,
                          const QVariant &key);

@@ -3,6 +3,7 @@
 #include "common/ListHelpers.h"
 
 #include "data/QueryFunctions.h"
+#include "data/RecordList.h"
 #include "data/SharedTypes.h"
 
 #include "platform/Clock.h"
@@ -42,6 +43,7 @@ private slots:
     void deleteOnlyTheGivenRows();
     void deleteBeyondTheLimitOfBoundValues();
     void stateOfARow();
+    void recordOfARow();
 
 private:
     QList<int> ids(const QString &sql, const QVariantList &values = {});
@@ -243,6 +245,26 @@ void TestActionListQueries::stateOfARow()
     QCOMPARE(LoadActionState(5), std::optional(asiLater));
     QCOMPARE(LoadActionState(4), std::optional(asiFinished));
     QCOMPARE(LoadActionState(99), std::nullopt);
+}
+
+void TestActionListQueries::recordOfARow()
+{
+    QStringList record;
+    QVERIFY(LoadActionRecord(11, &record));
+    QCOMPARE(RecordList::value(record, QStringLiteral("FatherID")), QStringLiteral("10"));
+    QCOMPARE(RecordList::value(record, QStringLiteral("Subject")), QStringLiteral("周会"));
+    QVERIFY(LoadActionReminderFields(2, &record));
+    QCOMPARE(record, QStringList({"Subject=今天下午", "DoDate=2005-03-16 15:00:00",
+                                  "DoTime=1899-12-30 15:00:00"}));
+    // A row that is gone is no error, and leaves the list empty.
+    QVERIFY(LoadActionReminderFields(99, &record));
+    QVERIFY(record.isEmpty());
+    // A failed read says so.
+    exec("ALTER TABLE Action_1 RENAME TO Action_gone");
+    const Result failed = LoadActionRecord(1, &record);
+    QVERIFY(!failed);
+    QVERIFY(failed.error().startsWith(QStringLiteral("读取活动时发生错误")));
+    exec("ALTER TABLE Action_gone RENAME TO Action_1");
 }
 
 QTEST_MAIN(TestActionListQueries)

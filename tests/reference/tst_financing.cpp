@@ -1,3 +1,4 @@
+#include "reference/CheckForm.h"
 #include "reference/FinancingData.h"
 
 #include "data/DataModule.h"
@@ -38,6 +39,10 @@ private slots:
     void totals();
     void tenThousandTenthsMakeExactlyOneThousand();
     void categories();
+    void entryChecks_data();
+    void entryChecks();
+    void entrySaves();
+    void entryFromRow();
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
@@ -328,6 +333,115 @@ void TestFinancing::categories()
     QVERIFY(inUse);
     QVERIFY(Financing::DeleteType(db(), m_expense, &inUse));
     QVERIFY(!inUse);
+}
+
+void TestFinancing::entryChecks_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("expense");
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<bool>("incomeType"); // else the expense category
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("zero");
+
+    const int date = int(TCheckField::Date);
+    const int expense = int(TCheckField::Expenses);
+    const int income = int(TCheckField::Income);
+    const int type = int(TCheckField::Type);
+    const int none = int(TCheckField::None);
+    QTest::newRow("a date after now") << "2026-03-15 12:00:01"
+                                      << "5"
+                                      << "" << false << "不能超前建立收支记录！" << date << false;
+    QTest::newRow("no amount") << "2026-03-15 11:00:00"
+                               << ""
+                               << "" << false << "请填写收支金额！" << expense << false;
+    QTest::newRow("a point alone as income")
+        << "2026-03-15 11:00:00"
+        << ""
+        << "." << true << "请填写正确的收支金额！" << income << false;
+    QTest::newRow("a point alone as expense")
+        << "2026-03-15 11:00:00"
+        << "."
+        << "" << false << "请填写正确的收支金额！" << expense << false;
+    QTest::newRow("income in an expense category")
+        << "2026-03-15 11:00:00"
+        << ""
+        << "5" << false << "您选择的是支出类，请重新确定收支类别！" << type << false;
+    QTest::newRow("expense in an income category")
+        << "2026-03-15 11:00:00"
+        << "5"
+        << "" << true << "您选择的是收入类，请重新确定收支类别！" << type << false;
+    QTest::newRow("a zero expense is asked about") << "2026-03-15 11:00:00"
+                                                   << "0"
+                                                   << "" << false << "" << none << true;
+    QTest::newRow("an expense, the income 0") << "2026-03-15 12:00:00"
+                                              << "12.5"
+                                              << "0" << false << "" << none << false;
+}
+
+void TestFinancing::entryChecks()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, expense);
+    QFETCH(QString, income);
+    QFETCH(bool, incomeType);
+    QFETCH(QString, refusal);
+    QFETCH(int, field);
+    QFETCH(bool, zero);
+    const TCheckForm form{at(date), expense, income, incomeType ? m_income : m_expense, QString()};
+    TCheckVerdict verdict;
+    QVERIFY(ValidateCheckForm(db(), form, Clock::now(), &verdict));
+    QCOMPARE(verdict.refusal, refusal);
+    QCOMPARE(int(verdict.field), field);
+    QCOMPARE(verdict.zeroAmount, zero);
+    if (refusal.isEmpty()) {
+        QCOMPARE(verdict.record.date, at(date));
+        QCOMPARE(verdict.record.expenses, Money::fromText(expense).value());
+        QCOMPARE(verdict.record.remark, QStringLiteral(" ")); // an empty remark
+    }
+    // No category is refused before anything is read.
+    QVERIFY(ValidateCheckForm(db(), {at(date), QStringLiteral("1"), {}, -1, {}},
+                              at(QStringLiteral("2030-01-01 00:00:00")), &verdict));
+    QCOMPARE(verdict.refusal, QStringLiteral("请选择分类！"));
+    QCOMPARE(verdict.field, TCheckField::Type);
+}
+
+void TestFinancing::entrySaves()
+{
+    const Financing::Record record{at(QStringLiteral("2026-03-15 09:00:00")), m_income,
+                                   money("100"), Money(), QStringLiteral(" ")};
+    QDateTime first;
+    int id = -1;
+    QVERIFY(SaveCheckForm(db(), record, {}, {}, &first, &id));
+    QCOMPARE(first, record.date);
+    // The same date-time again from the same dialog: one second on.
+    QDateTime second;
+    QVERIFY(SaveCheckForm(db(), record, {}, first, &second, &id));
+    QCOMPARE(second, record.date.addSecs(1));
+    // An edit of the second row replaces it, at the same date-time.
+    Financing::Record edited = record;
+    edited.income = money("50");
+    QVERIFY(SaveCheckForm(db(), edited, id, first, &second, &id));
+    QCOMPARE(journal(), QStringList({"2026-03-15 09:00:00 100", "2026-03-15 09:00:01 150"}));
+}
+
+void TestFinancing::entryFromRow()
+{
+    QVERIFY(Financing::Save(db(),
+                            {at(QStringLiteral("2026-03-15 09:30:00")), m_expense, Money(),
+                             money("12.5"), QStringLiteral("午饭")},
+                            {}));
+    TPersonalRows rows;
+    QVERIFY(rows.open(db(), Financing::ListStatement()));
+    const TCheckForm form = CheckFormFromRow(rows, 0);
+    QCOMPARE(form.date, at(QStringLiteral("2026-03-15 09:30:00")));
+    QCOMPARE(form.expenses, QStringLiteral("12.5"));
+    QCOMPARE(form.income, QStringLiteral("0"));
+    QCOMPARE(form.typeID, m_expense);
+    QCOMPARE(form.remark, QStringLiteral("午饭"));
+    QCOMPARE(NormalAmountText(QStringLiteral("012.50")), std::optional(QStringLiteral("12.5")));
+    QCOMPARE(NormalAmountText(QStringLiteral(".")), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestFinancing)

@@ -20,13 +20,16 @@ private slots:
     void trainsBetween_data();
     void trainsBetween();
     void trainByID();
+    void trainPriceType();
     void trainStops();
     void flights_data();
     void flights();
     void postalCodes_data();
     void postalCodes();
+    void citiesOfProvince();
     void mobileBlocks_data();
     void mobileBlocks();
+    void mobileBlocksWithIDs();
     void typedTextsAreBound();
 
 private:
@@ -136,6 +139,17 @@ void TestLookupQueries::trainByID()
     QVERIFY(!rows.next());
 }
 
+void TestLookupQueries::trainPriceType()
+{
+    QString priceType;
+    QVERIFY(LookupQueries::trainPriceType(m_fixture->train(), 3, &priceType));
+    QCOMPARE(priceType, QStringLiteral("TK"));
+    QVERIFY(LookupQueries::trainPriceType(m_fixture->train(), 999, &priceType));
+    QVERIFY(priceType.isEmpty());
+    // The wrong database: the failure is told, not an empty price type.
+    QVERIFY(!LookupQueries::trainPriceType(m_fixture->postal(), 3, &priceType));
+}
+
 void TestLookupQueries::trainStops()
 {
     // A stop without a line keeps an empty line name.
@@ -234,6 +248,15 @@ void TestLookupQueries::postalCodes()
              ReferenceFixture::sorted(cities));
 }
 
+void TestLookupQueries::citiesOfProvince()
+{
+    const BoundQuery condition = LookupQueries::citiesOfProvince(QStringLiteral("广东省"));
+    QCOMPARE(ReferenceFixture::firstColumn(
+                 m_fixture->postal(), QStringLiteral("SELECT City FROM PostalCode") + condition.sql,
+                 condition.boundValues),
+             ReferenceFixture::sorted(QStringLiteral("广州市,深圳市,佛山市")));
+}
+
 void TestLookupQueries::mobileBlocks_data()
 {
     QTest::addColumn<QString>("city");
@@ -272,6 +295,20 @@ void TestLookupQueries::mobileBlocks()
                  m_fixture->mobile(), QStringLiteral("SELECT MobileTelephoneCode FROM (") +
                                           LookupQueries::mobileBlocks().sql + QStringLiteral(")")),
              ReferenceFixture::sorted(QStringLiteral("1380009,1380010,1300755,1390009")));
+}
+
+void TestLookupQueries::mobileBlocksWithIDs()
+{
+    const auto codes = [this](const QVariantList &ids) {
+        const BoundQuery query = LookupQueries::mobileBlocksWithIDs(ids);
+        return ReferenceFixture::firstColumn(m_fixture->mobile(),
+                                             QStringLiteral("SELECT MobileTelephoneCode FROM (") +
+                                                 query.sql + QStringLiteral(")"),
+                                             query.boundValues);
+    };
+    QCOMPARE(codes({}), QString());
+    QCOMPARE(codes({1}), QStringLiteral("1380009"));
+    QCOMPARE(codes({1, 3}), ReferenceFixture::sorted(QStringLiteral("1380009,1300755")));
 }
 
 void TestLookupQueries::typedTextsAreBound()
