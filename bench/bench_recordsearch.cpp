@@ -12,6 +12,7 @@
 #include "records/CustomerQueries.h"
 #include "records/CustomerSearch.h"
 #include "records/RelatedManLookForList.h"
+#include "records/RelatedManQueries.h"
 #include "records/RelatedManSearch.h"
 
 #include "common/ListHelpers.h"
@@ -341,16 +342,13 @@ int main(int argc, char **argv)
 
     TfrmCustomerLookForList customerPicker;
     TfrmRelatedManLookForList corrManPicker;
-    runPicker("customer picker, rare fragment " + rare, &customerPicker,
-              TfrmCustomerLookForList::DisplaySQL(), TfrmCustomerLookForList::Filter, rare, rounds);
-    runPicker("customer picker, common fragment " + common, &customerPicker,
-              TfrmCustomerLookForList::DisplaySQL(), TfrmCustomerLookForList::Filter, common,
-              rounds);
+    runPicker("customer picker, rare fragment " + rare, &customerPicker, CustomerPickerRowSQL(),
+              CustomerPickerQuery, rare, rounds);
+    runPicker("customer picker, common fragment " + common, &customerPicker, CustomerPickerRowSQL(),
+              CustomerPickerQuery, common, rounds);
     runPicker("contact picker, contact or customer name " + rare, &corrManPicker,
-              TfrmRelatedManLookForList::DisplaySQL(), TfrmRelatedManLookForList::Filter, rare,
-              rounds);
-    runPicker("contact picker, contact or customer name 王", &corrManPicker,
-              TfrmRelatedManLookForList::DisplaySQL(), TfrmRelatedManLookForList::Filter,
-              QStringLiteral("王"), rounds);
+              CorrManPickerRowSQL(), CorrManPickerQuery, rare, rounds);
+    runPicker("contact picker, contact or customer name 王", &corrManPicker, CorrManPickerRowSQL(),
+              CorrManPickerQuery, QStringLiteral("王"), rounds);
     return 0;
 }

@@ -62,14 +62,12 @@ TfrmContract::TfrmContract(QWidget *parent)
     for (const char *caption : {"欠款合同", "按照客户查看", "所有合同", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    addRecordCommands(TRecordKind::Contract,
+                      [this] { deleteSelected(ContractDeleteQuestion, DeleteContracts); });
     acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
     acnNewPaying = newCommand(QStringLiteral("付款"), "acnNewPaying");
-    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnImport = newImportCommand(ikContract);
+    acnExport = newExportCommand(TRecordKind::Contract);
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
     m_popup->addSeparator();
@@ -83,20 +81,8 @@ TfrmContract::TfrmContract(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
-    connect(acnEdit, &QAction::triggered, this, &TfrmContract::editContract);
-    connect(acnDelete, &QAction::triggered, this, &TfrmContract::deleteContracts);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Contract); });
     connect(acnNewAction, &QAction::triggered, this, &TfrmContract::newAction);
     connect(acnNewPaying, &QAction::triggered, this, &TfrmContract::newPaying);
-    // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this,
-            [] { MainCommands::run(MainCommand::Import, ikContract); });
-    connect(acnExport, &QAction::triggered, this, [this] {
-        if (m_list->selectedCount() >= 1)
-            RequestExport(TRecordKind::Contract, selectedIDs());
-    });
     UpdateContractActions(0);
 }
 
@@ -169,12 +155,6 @@ void TfrmContract::openEditor(int id)
     ShowRecordWindow(editor);
 }
 
-void TfrmContract::editContract()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
-}
-
 void TfrmContract::newAction()
 {
     if (m_list->selectedCount() != 1)
@@ -190,14 +170,4 @@ void TfrmContract::newPaying()
         return;
     RecordContractPayment(selectedID());
     RefreshView();
-}
-
-void TfrmContract::deleteContracts()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.isEmpty() || !AskYesNo(ContractDeleteQuestion(int(rows.size()))))
-        return;
-    if (!DeleteContracts(selectedIDs()))
-        return;
-    removeRows(rows);
 }

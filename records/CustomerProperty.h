@@ -2,8 +2,6 @@
 
 #include "records/RecordEditor.h"
 
-#include <QHash>
-
 #include <memory>
 
 class QComboBox;
@@ -51,15 +49,9 @@ private:
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();
-    // The pages' New commands: saves a changed customer first; -1 stops the command.
-    int ownerForNew();
     QString customerName() const;
-    int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmCustomerProperty> m_ui;
-    QList<QWidget *> m_lockable;
-    // Stored lookup IDs that no combo entry matches are kept, not lost on save.
-    QHash<const QComboBox *, int> m_storedIDs;
 };
 
 inline TfrmCustomerProperty *frmCustomerProperty = nullptr;
