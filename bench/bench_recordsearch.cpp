@@ -43,7 +43,7 @@ namespace {
 const TDataTypes CustomerFormats = {dtString, dtString, dtString, dtString,   dtString,  dtString,
                                     dtString, dtString, dtString, dtDateTime, dtDateTime};
 // The contact list's rows.
-const QString CorrManDisplaySQL = QStringLiteral(
+const QString CorrManListSQL = QStringLiteral(
     "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, Customer.Name AS Customer, Personal, "
     "Rank.Name AS Rank, CorrMan.Telephone AS Telephone, Main, Email, CorrMan.CreatedTime, "
     "CorrMan.UpdatedTime FROM (CorrMan LEFT JOIN Rank ON CorrMan.Rank=Rank.ID) LEFT JOIN "
@@ -302,8 +302,8 @@ int main(int argc, char **argv)
         searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false);
     printPlan(QStringLiteral("the contact search by customer name"), byCustomerName.sql,
               byCustomerName.boundValues);
-    printPlan(QStringLiteral("its display query"),
-              MergeFilter(byCustomerName.sql, CorrManDisplaySQL), byCustomerName.boundValues);
+    printPlan(QStringLiteral("its display query"), MergeFilter(byCustomerName.sql, CorrManListSQL),
+              byCustomerName.boundValues);
     std::printf("\n");
 
     const auto customerCase = [&](const QString &title,
@@ -325,17 +325,16 @@ int main(int argc, char **argv)
             rounds);
     runList(customerCase("customer search, name+type+area+telephone OR", fourFields, true), rounds);
     // The dialog keeps only the name between searches; clear it for the contact cases.
-    runList(Case{"contact search, name fragment 王", CorrManDisplaySQL, CorrManFormats,
-                 corrManColumns,
+    runList(Case{"contact search, name fragment 王", CorrManListSQL, CorrManFormats, corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QStringLiteral("王")}}, false)},
             rounds);
     runList(
-        Case{"contact search, customer-name fragment " + rare, CorrManDisplaySQL, CorrManFormats,
+        Case{"contact search, customer-name fragment " + rare, CorrManListSQL, CorrManFormats,
              corrManColumns,
              searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false)},
         rounds);
-    runList(Case{"contact search, customer-name fragment " + common, CorrManDisplaySQL,
-                 CorrManFormats, corrManColumns,
+    runList(Case{"contact search, customer-name fragment " + common, CorrManListSQL, CorrManFormats,
+                 corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", common}},
                               false)},
             rounds);

@@ -7,10 +7,8 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
-#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 
 #include "data/QueryFunctions.h"
 
@@ -148,11 +146,7 @@ void TfrmContract::runSearch()
 
 void TfrmContract::openEditor(int id)
 {
-    TfrmContractProperty *editor = ContractPropertyWindow();
-    if (!editor->LoadContract(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
+    openEditorOn(ContractPropertyWindow(), &TfrmContractProperty::LoadContract, id);
 }
 
 void TfrmContract::newAction()

@@ -13,10 +13,8 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 
 #include "data/QueryFunctions.h"
 
@@ -115,7 +113,8 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
                     QStringLiteral("有效"), QStringLiteral("无效"));
     });
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
-    connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
+    connect(acnNewAction, &QAction::triggered, this,
+            [this] { newActionOnSelected(&TActionLinks::customer); });
     connect(acnNewCorrMan, &QAction::triggered, this, &TfrmCustomer::newCorrMan);
     connect(acnNewProject, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
@@ -216,20 +215,7 @@ void TfrmCustomer::sendFax()
 
 void TfrmCustomer::openEditor(int id)
 {
-    TfrmCustomerProperty *editor = CustomerPropertyWindow();
-    if (!editor->LoadCustomer(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmCustomer::newAction()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TActionLinks links;
-    links.customer = selectedID();
-    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+    openEditorOn(CustomerPropertyWindow(), &TfrmCustomerProperty::LoadCustomer, id);
 }
 
 void TfrmCustomer::newCorrMan()

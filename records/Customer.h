@@ -27,7 +27,6 @@ protected:
     void openEditor(int id) override;
 
 private:
-    void newAction();
     void newCorrMan();
     void sendFax();
     void openHomePage();

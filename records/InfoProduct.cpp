@@ -5,7 +5,6 @@
 #include "records/InfoProductSearch.h"
 #include "records/ProductQueries.h"
 
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"

@@ -7,7 +7,6 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
-#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -163,11 +162,7 @@ void TfrmProject::runSearch()
 
 void TfrmProject::openEditor(int id)
 {
-    TfrmProjectProperty *editor = ProjectPropertyWindow();
-    if (!editor->LoadProject(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
+    openEditorOn(ProjectPropertyWindow(), &TfrmProjectProperty::LoadProject, id);
 }
 
 void TfrmProject::newAction()

@@ -150,6 +150,15 @@ QAction *TRecordListWindow::newExportCommand(TRecordKind kind, const QString &ca
     return action;
 }
 
+void TRecordListWindow::newActionOnSelected(int TActionLinks::*link)
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TActionLinks links;
+    links.*link = selectedID();
+    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+}
+
 void TRecordListWindow::editSelected()
 {
     if (m_list->selectedCount() == 1)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/RecordWindow.h"
+#include "common/RecordWindowHost.h"
 
+#include "common/ActionEditorOpener.h"
 #include "common/ListFormats.h"
 
 #include "data/BoundQuery.h"
@@ -92,6 +94,17 @@ protected:
 
     // Opens the editor on a record (-1 for a new one); a save refreshes the list.
     virtual void openEditor(int id) = 0;
+    // What openEditor does with the list's own editor and its load.
+    template <class Editor> void openEditorOn(Editor *editor, bool (Editor::*load)(int), int id)
+    {
+        if (!(editor->*load)(id))
+            return;
+        editor->setOnSaved(this, [this] { RefreshView(); });
+        ShowRecordWindow(editor);
+    }
+    // 新建活动 for the one selected record, linked to it through the field; a save
+    // refreshes the list.
+    void newActionOnSelected(int TActionLinks::*link);
 
     // Shows the card of the one selected record, of this kind, in the print window.
     void printSelectedCard(TRecordKind kind);

@@ -11,11 +11,9 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 #include "common/PrintLetterOpener.h"
 
 #include "data/QueryFunctions.h"
@@ -96,7 +94,8 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNewAction, &QAction::triggered, this, &TfrmRelatedMan::newAction);
+    connect(acnNewAction, &QAction::triggered, this,
+            [this] { newActionOnSelected(&TActionLinks::corrMan); });
     connect(acnNewProject, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
             OpenNewProject(-1, selectedID());
@@ -207,20 +206,7 @@ void TfrmRelatedMan::runSearch()
 
 void TfrmRelatedMan::openEditor(int id)
 {
-    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-    if (!editor->LoadCorrMan(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmRelatedMan::newAction()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TActionLinks links;
-    links.corrMan = selectedID();
-    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+    openEditorOn(RelatedManPropertyWindow(), &TfrmRelatedManProperty::LoadCorrMan, id);
 }
 
 void TfrmRelatedMan::toggleFlag(QAction *action, TCorrManFlag flag, int column)

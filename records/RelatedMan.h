@@ -30,7 +30,6 @@ protected:
     void openEditor(int id) override;
 
 private:
-    void newAction();
     void send(int channel);
     // Writes the toggled state of the one selected contact; its cell (-1 for none)
     // shows "是" or "否". A failure leaves the check and the cell as they were.
