@@ -1,4 +1,5 @@
 #include "app/AreaOptionsPage.h"
+#include "app/OptionsQueries.h"
 #include "app/TreeOptionsFrame.h"
 
 #include "common/CommonHelpers.h"
@@ -55,7 +56,8 @@ void TAreaOptionsPage::rebuildTree()
     auto *root = new QTreeWidgetItem(m_provinces, {QStringLiteral("所有省份")});
     root->setData(0, ProvinceRole, -1);
     QStringList ids, names;
-    LoadColumnLists({&ids, &names}, QStringLiteral("SELECT ID, Name FROM Province ORDER BY ID"));
+    if (const Result loaded = LoadProvinces(&ids, &names); !loaded)
+        ShowInfo(loaded.error());
     for (int i = 0; i < ids.size(); ++i) {
         auto *province = new QTreeWidgetItem(root, {names.at(i).trimmed()});
         province->setData(0, ProvinceRole, ids.at(i).toInt());
@@ -75,10 +77,9 @@ void TAreaOptionsPage::provinceChosen()
     const int province = provinceID();
     if (province < 0)
         return;
-    const Result filled = FillListViewFromSQL(
-        QStringLiteral("SELECT Name, ID FROM City WHERE City.ID IN (SELECT Child FROM "
-                       "ProvinceCity WHERE Parent=?)"),
-        m_cities, {dtString}, false, {province});
+    const BoundQuery rows = ProvinceCityRows(province);
+    const Result filled =
+        FillListViewFromSQL(rows.sql, m_cities, {dtString}, false, rows.boundValues);
     if (!filled)
         ShowInfo(filled.error());
 }

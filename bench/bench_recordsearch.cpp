@@ -12,6 +12,7 @@
 #include "records/CustomerQueries.h"
 #include "records/CustomerSearch.h"
 #include "records/RelatedManLookForList.h"
+#include "records/RelatedManQueries.h"
 #include "records/RelatedManSearch.h"
 
 #include "common/ListHelpers.h"
@@ -42,7 +43,7 @@ namespace {
 const TDataTypes CustomerFormats = {dtString, dtString, dtString, dtString,   dtString,  dtString,
                                     dtString, dtString, dtString, dtDateTime, dtDateTime};
 // The contact list's rows.
-const QString CorrManDisplaySQL = QStringLiteral(
+const QString CorrManListSQL = QStringLiteral(
     "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, Customer.Name AS Customer, Personal, "
     "Rank.Name AS Rank, CorrMan.Telephone AS Telephone, Main, Email, CorrMan.CreatedTime, "
     "CorrMan.UpdatedTime FROM (CorrMan LEFT JOIN Rank ON CorrMan.Rank=Rank.ID) LEFT JOIN "
@@ -293,8 +294,8 @@ int main(int argc, char **argv)
         searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false);
     printPlan(QStringLiteral("the contact search by customer name"), byCustomerName.sql,
               byCustomerName.boundValues);
-    printPlan(QStringLiteral("its display query"),
-              MergeFilter(byCustomerName.sql, CorrManDisplaySQL), byCustomerName.boundValues);
+    printPlan(QStringLiteral("its display query"), MergeFilter(byCustomerName.sql, CorrManListSQL),
+              byCustomerName.boundValues);
     std::printf("\n");
 
     const auto customerCase = [&](const QString &title,
@@ -316,33 +317,29 @@ int main(int argc, char **argv)
             rounds);
     runList(customerCase("customer search, name+type+area+telephone OR", fourFields, true), rounds);
     // The dialog keeps only the name between searches; clear it for the contact cases.
-    runList(Case{"contact search, name fragment 王", CorrManDisplaySQL, CorrManFormats,
-                 corrManColumns,
+    runList(Case{"contact search, name fragment 王", CorrManListSQL, CorrManFormats, corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QStringLiteral("王")}}, false)},
             rounds);
     runList(
-        Case{"contact search, customer-name fragment " + rare, CorrManDisplaySQL, CorrManFormats,
+        Case{"contact search, customer-name fragment " + rare, CorrManListSQL, CorrManFormats,
              corrManColumns,
              searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false)},
         rounds);
-    runList(Case{"contact search, customer-name fragment " + common, CorrManDisplaySQL,
-                 CorrManFormats, corrManColumns,
+    runList(Case{"contact search, customer-name fragment " + common, CorrManListSQL, CorrManFormats,
+                 corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", common}},
                               false)},
             rounds);
 
     TfrmCustomerLookForList customerPicker;
     TfrmRelatedManLookForList corrManPicker;
-    runPicker("customer picker, rare fragment " + rare, &customerPicker,
-              TfrmCustomerLookForList::DisplaySQL(), TfrmCustomerLookForList::Filter, rare, rounds);
-    runPicker("customer picker, common fragment " + common, &customerPicker,
-              TfrmCustomerLookForList::DisplaySQL(), TfrmCustomerLookForList::Filter, common,
-              rounds);
+    runPicker("customer picker, rare fragment " + rare, &customerPicker, CustomerPickerRowSQL(),
+              CustomerPickerQuery, rare, rounds);
+    runPicker("customer picker, common fragment " + common, &customerPicker, CustomerPickerRowSQL(),
+              CustomerPickerQuery, common, rounds);
     runPicker("contact picker, contact or customer name " + rare, &corrManPicker,
-              TfrmRelatedManLookForList::DisplaySQL(), TfrmRelatedManLookForList::Filter, rare,
-              rounds);
-    runPicker("contact picker, contact or customer name 王", &corrManPicker,
-              TfrmRelatedManLookForList::DisplaySQL(), TfrmRelatedManLookForList::Filter,
-              QStringLiteral("王"), rounds);
+              CorrManPickerRowSQL(), CorrManPickerQuery, rare, rounds);
+    runPicker("contact picker, contact or customer name 王", &corrManPicker, CorrManPickerRowSQL(),
+              CorrManPickerQuery, QStringLiteral("王"), rounds);
     return 0;
 }

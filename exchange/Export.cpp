@@ -26,13 +26,11 @@
 
 namespace {
 
-// The records page per kind: its columns, their value types and the row of one
-// record by :ID.
+// The records page per kind: its columns and their value types.
 struct SourceList
 {
     QList<TListColumn> columns;
     TDataTypes formats;
-    QString sql;
 };
 
 const SourceList &sourceList(TRecordKind kind)
@@ -42,42 +40,23 @@ const SourceList &sourceList(TRecordKind kind)
           {"行业", 80},
           {"类型", 70, Qt::AlignHCenter},
           {"状态", 50, Qt::AlignHCenter}},
-         {dtString, dtString, dtString, dtString},
-         QStringLiteral("SELECT Customer.ID AS ID, Customer.Name AS Name, Trade.Name AS TradeName, "
-                        "CustomerType.Name AS TypeName, Customer.Status AS Status FROM Customer "
-                        "LEFT JOIN Trade ON Customer.Trade = Trade.ID LEFT JOIN CustomerType ON "
-                        "Customer.Type = CustomerType.ID WHERE Customer.ID = :ID")},
+         {dtString, dtString, dtString, dtString}},
         {{{"姓名", 70}, {"客户", 250}, {"是否个人", 60, Qt::AlignHCenter}, {"职务", 60}},
-         {dtString, dtString, dtBoolean, dtString},
-         QStringLiteral(
-             "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, CorrMan.Customer AS Customer, "
-             "CorrMan.Personal AS Personal, Rank.Name AS RankName FROM CorrMan LEFT JOIN "
-             "Department ON CorrMan.Department = Department.ID LEFT JOIN Rank ON "
-             "CorrMan.Rank = Rank.ID WHERE CorrMan.ID = :ID")},
+         {dtString, dtString, dtBoolean, dtString}},
         {{{"主题", 200},
           {"客户", 200},
           {"状态", 70, Qt::AlignHCenter},
           {"可能性", 50, Qt::AlignRight},
           {"预计金额", 70, Qt::AlignRight}},
-         {dtString, dtString, dtString, dtString, dtMoney},
-         QStringLiteral(
-             "SELECT Project.ID AS ID, Project.Subject AS Subject, Project.Customer AS "
-             "Customer, ProjectProcess.Name AS ProcessName, Probability.Name AS "
-             "ProbabilityName, Project.Premoney AS Premoney FROM Project LEFT JOIN "
-             "ProjectProcess ON Project.Process = ProjectProcess.ID LEFT JOIN Probability "
-             "ON Project.Probability = Probability.ID WHERE Project.ID = :ID")},
+         {dtString, dtString, dtString, dtString, dtMoney}},
         {{{"编号", 80},
           {"主题", 250},
           {"总金额", 80, Qt::AlignRight},
           {"已收款", 80, Qt::AlignRight},
           {"未收款", 80, Qt::AlignRight}},
-         {dtString, dtString, dtMoney, dtMoney, dtMoney},
-         QStringLiteral("SELECT ID, Code, Subject, TotalMoney, Payed, TotalMoney - Payed AS Unpaid "
-                        "FROM Contract WHERE ID = :ID")},
+         {dtString, dtString, dtMoney, dtMoney, dtMoney}},
         {{{"主题", 200}, {"日期", 100, Qt::AlignHCenter}, {"联系人", 80}, {"客户", 200}},
-         {dtString, dtDate, dtString, dtString},
-         QStringLiteral(
-             "SELECT ID, Subject, DoDate, CorrMan, Customer FROM Action_1 WHERE ID = :ID")},
+         {dtString, dtDate, dtString, dtString}},
         {{{"名称", 200},
           {"型号", 100, Qt::AlignHCenter},
           {"分类", 80},
@@ -86,12 +65,7 @@ const SourceList &sourceList(TRecordKind kind)
           {"单价", 100, Qt::AlignHCenter},
           {"库存", 80},
           {"备注", 200}},
-         {dtString, dtString, dtString, dtString, dtString, dtMoney, dtString, dtString},
-         QStringLiteral(
-             "SELECT Product.ProductID AS ID, ProductName, ProductModel, ProductType.Name "
-             "AS TypeName, ProductCode, ProductUnit, ProductPrice, ProductNumber, "
-             "ProductRemark FROM Product LEFT JOIN ProductType ON Product.ProductType = "
-             "ProductType.ID WHERE Product.ProductID = :ID")},
+         {dtString, dtString, dtString, dtString, dtString, dtMoney, dtString, dtString}},
     };
     return lists[qBound(0, int(kind), 5)];
 }
@@ -311,7 +285,8 @@ void TfrmExport::prepare()
 void TfrmExport::appendRecords(const QStringList &ids)
 {
     const SourceList &source = sourceList(RecordKind);
-    const Result filled = FillListViewByIDs(lvwSource, ids, source.sql, source.formats, false);
+    const Result filled =
+        FillListViewByIDs(lvwSource, ids, ExportSourceRowSQL(RecordKind), source.formats, false);
     if (!filled.ok())
         ShowErrorMessage(filled.error());
 }

@@ -261,3 +261,42 @@ QString ExportPrompt(TRecordKind kind)
         return QStringLiteral("正在导出选择的数据，请稍候......");
     }
 }
+
+QString ExportSourceRowSQL(TRecordKind kind)
+{
+    switch (kind) {
+    case TRecordKind::Customer:
+        return QStringLiteral(
+            "SELECT Customer.ID AS ID, Customer.Name AS Name, Trade.Name AS TradeName, "
+            "CustomerType.Name AS TypeName, Customer.Status AS Status FROM Customer "
+            "LEFT JOIN Trade ON Customer.Trade = Trade.ID LEFT JOIN CustomerType ON "
+            "Customer.Type = CustomerType.ID WHERE Customer.ID = :ID");
+    case TRecordKind::CorrMan:
+        return QStringLiteral(
+            "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, CorrMan.Customer AS Customer, "
+            "CorrMan.Personal AS Personal, Rank.Name AS RankName FROM CorrMan LEFT JOIN "
+            "Department ON CorrMan.Department = Department.ID LEFT JOIN Rank ON "
+            "CorrMan.Rank = Rank.ID WHERE CorrMan.ID = :ID");
+    case TRecordKind::Project:
+        return QStringLiteral(
+            "SELECT Project.ID AS ID, Project.Subject AS Subject, Project.Customer AS "
+            "Customer, ProjectProcess.Name AS ProcessName, Probability.Name AS "
+            "ProbabilityName, Project.Premoney AS Premoney FROM Project LEFT JOIN "
+            "ProjectProcess ON Project.Process = ProjectProcess.ID LEFT JOIN Probability "
+            "ON Project.Probability = Probability.ID WHERE Project.ID = :ID");
+    case TRecordKind::Contract:
+        return QStringLiteral(
+            "SELECT ID, Code, Subject, TotalMoney, Payed, TotalMoney - Payed AS Unpaid "
+            "FROM Contract WHERE ID = :ID");
+    case TRecordKind::Action:
+        return QStringLiteral(
+            "SELECT ID, Subject, DoDate, CorrMan, Customer FROM Action_1 WHERE ID = :ID");
+    case TRecordKind::Product:
+        return QStringLiteral(
+            "SELECT Product.ProductID AS ID, ProductName, ProductModel, ProductType.Name "
+            "AS TypeName, ProductCode, ProductUnit, ProductPrice, ProductNumber, "
+            "ProductRemark FROM Product LEFT JOIN ProductType ON Product.ProductType = "
+            "ProductType.ID WHERE Product.ProductID = :ID");
+    }
+    return {};
+}

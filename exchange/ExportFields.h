@@ -40,3 +40,7 @@ QString ExportLine(const QStringList &values);
 // The wizard's caption and progress prompt for the kind.
 QString ExportCaption(TRecordKind kind);
 QString ExportPrompt(TRecordKind kind);
+
+// The row of one record of the kind by :ID as the wizard's records page lists it:
+// the ID, then the page's columns.
+QString ExportSourceRowSQL(TRecordKind kind);

@@ -2,6 +2,7 @@
 
 #include "records/AttachmentFiles.h"
 #include "records/RelatedRecordPages.h"
+#include "records/RelatedRecordQueries.h"
 
 #include "common/ComboItems.h"
 #include "common/DialogButtons.h"
@@ -251,11 +252,9 @@ void TfrmAttachmentProperty::LoadAttachment(int id)
     if (id >= 0) {
         setWindowTitle(QStringLiteral("附件  属性"));
         QStringList record;
-        LoadRecordByID(record,
-                       QStringLiteral("SELECT Related, RelatedID, Type, Subject, Size_1, Path, "
-                                      "Remark, CreatedTime, UpdatedTime FROM Attachment "
-                                      "WHERE ID=:ID"),
-                       id);
+        // Unreadable, the attachment shows as a new one of the same owner.
+        if (const Result read = LoadAttachmentFields(id, &record); !read)
+            ShowErrorMessage(read.error());
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };

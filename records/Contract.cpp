@@ -7,10 +7,8 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
-#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 
 #include "data/QueryFunctions.h"
 
@@ -61,14 +59,12 @@ TfrmContract::TfrmContract(QWidget *parent)
     for (const char *caption : {"欠款合同", "按照客户查看", "所有合同", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    addRecordCommands(TRecordKind::Contract,
+                      [this] { deleteSelected(ContractDeleteQuestion, DeleteContracts); });
     acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
     acnNewPaying = newCommand(QStringLiteral("付款"), "acnNewPaying");
-    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnImport = newImportCommand(ikContract);
+    acnExport = newExportCommand(TRecordKind::Contract);
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
     m_popup->addSeparator();
@@ -82,19 +78,8 @@ TfrmContract::TfrmContract(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
-    connect(acnEdit, &QAction::triggered, this, &TfrmContract::editContract);
-    connect(acnDelete, &QAction::triggered, this, &TfrmContract::deleteContracts);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Contract); });
     connect(acnNewAction, &QAction::triggered, this, &TfrmContract::newAction);
     connect(acnNewPaying, &QAction::triggered, this, &TfrmContract::newPaying);
-    // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikContract); });
-    connect(acnExport, &QAction::triggered, this, [this] {
-        if (m_list->selectedCount() >= 1)
-            RequestExport(TRecordKind::Contract, selectedIDs());
-    });
     UpdateContractActions(0);
 }
 
@@ -156,17 +141,7 @@ void TfrmContract::runSearch()
 
 void TfrmContract::openEditor(int id)
 {
-    TfrmContractProperty *editor = ContractPropertyWindow();
-    if (!editor->LoadContract(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmContract::editContract()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
+    openEditorOn(ContractPropertyWindow(), &TfrmContractProperty::LoadContract, id);
 }
 
 void TfrmContract::newAction()
@@ -184,14 +159,4 @@ void TfrmContract::newPaying()
         return;
     RecordContractPayment(selectedID());
     RefreshView();
-}
-
-void TfrmContract::deleteContracts()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.isEmpty() || !AskYesNo(ContractDeleteQuestion(int(rows.size()))))
-        return;
-    if (!DeleteContracts(selectedIDs()))
-        return;
-    removeRows(rows);
 }

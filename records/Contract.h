@@ -19,19 +19,16 @@ public:
     void TabControl1Change() override;
     void UpdateContractActions(int selected);
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewPaying, *acnImport,
-        *acnExport;
+    QAction *acnNewAction, *acnNewPaying, *acnImport, *acnExport;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
     QString allEntryText(int) const override { return QStringLiteral("所有客户的合同"); }
     void updateActions(int selected) override { UpdateContractActions(selected); }
     QString statusText(int selected, int total) const override;
+    void openEditor(int id) override;
 
 private:
-    void openEditor(int id);
-    void editContract();
-    void deleteContracts();
     void newAction();
     void newPaying();
     // Runs the contract search dialog and shows its result when it ends with OK.

@@ -1,5 +1,7 @@
 #include "records/ContractLookForList.h"
 
+#include "records/ContractQueries.h"
+
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
@@ -26,28 +28,11 @@ TfrmContractLookForList::TfrmContractLookForList(QWidget *parent)
 
 TfrmContractLookForList::~TfrmContractLookForList() = default;
 
-BoundQuery TfrmContractLookForList::Filter(const QString &text)
-{
-    return {QStringLiteral("SELECT ID FROM Contract WHERE (Contract.Subject LIKE ?)"),
-            {QLatin1Char('%') + text + QLatin1Char('%')}};
-}
-
-QString TfrmContractLookForList::DisplaySQL()
-{
-    return QStringLiteral(
-        "SELECT Contract.ID AS ID, Contract.Code AS Code, Contract.Subject AS Subject, "
-        "Project.Subject AS Project, Customer.Name AS Customer, Contract.TotalMoney AS "
-        "TotalMoney, Contract.Payed AS Payed, Contract.TotalMoney-Contract.Payed AS Balance, "
-        "Contract.SignDate AS SignDate, Contract.Remark AS Remark FROM (Contract LEFT JOIN "
-        "Project ON Contract.Project=Project.ID) LEFT JOIN Customer ON "
-        "Contract.Customer=Customer.ID");
-}
-
 Result TfrmContractLookForList::fill(const QString &text)
 {
-    const BoundQuery filter = Filter(text);
+    const BoundQuery filter = ContractPickerQuery(text);
     return FillListViewFiltered(
-        filter.sql, lvwAll, DisplaySQL(),
+        filter.sql, lvwAll, ContractPickerRowSQL(),
         {dtString, dtString, dtString, dtString, dtMoney, dtMoney, dtMoney, dtDate, dtString},
         false, filter.boundValues);
 }

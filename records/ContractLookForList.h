@@ -14,10 +14,6 @@ public:
     explicit TfrmContractLookForList(QWidget *parent = nullptr);
     ~TfrmContractLookForList() override;
 
-    // The filter statement of the contracts whose subject holds the text.
-    static BoundQuery Filter(const QString &text);
-    static QString DisplaySQL();
-
 protected:
     Result fill(const QString &text) override;
 };

@@ -218,11 +218,8 @@ void TfrmContractProduct::LoadContractProduct(int productID)
         return;
     }
     QStringList record;
-    LoadRecordByID(record,
-                   QStringLiteral("SELECT * FROM ContractProduct WHERE (Contract=%1) AND "
-                                  "(Product=:ID)")
-                       .arg(m_contractID),
-                   productID);
+    if (const Result read = LoadContractProductFields(m_contractID, productID, &record); !read)
+        ShowErrorMessage(read.error());
     const auto text = [&record](const char *column) {
         return RecordList::value(record, QLatin1String(column)).trimmed();
     };

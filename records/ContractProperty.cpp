@@ -302,6 +302,9 @@ bool TfrmContractProperty::LoadContract(int id)
                            "都将丢失，请确认是否要保存修改。\r\n要保存对合同数据的修改操作吗？"),
             QStringLiteral("保存合同“%1”的数据时发生错误，请重试......")))
         return false;
+    QStringList record;
+    if (!readForLoad(id, LoadContractFields, &record))
+        return false;
 
     m_currentID = id;
     m_addedPayment = Money();
@@ -334,8 +337,6 @@ bool TfrmContractProperty::LoadContract(int id)
 
     if (id >= 0) {
         setWindowTitle(ExistingCaption);
-        QStringList record;
-        LoadRecordByID(record, QStringLiteral("SELECT * FROM Contract WHERE ID=:ID"), id);
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
@@ -374,10 +375,11 @@ void TfrmContractProperty::fillProducts()
     if (m_currentID < 0)
         return;
     QStringList ids;
-    LoadIDValues(ids, QStringLiteral("SELECT Product AS ID FROM ContractProduct WHERE Contract=?"),
-                 {m_currentID});
-    const Result filled = FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID),
-                                            ContractProductFormats(), false);
+    const Result read = LoadContractProductIDs(m_currentID, &ids);
+    const Result filled =
+        read ? FillListViewByIDs(lvwProduct, ids, ContractProductRowSQL(m_currentID),
+                                 ContractProductFormats(), false)
+             : read;
     if (!filled)
         ShowErrorMessage(filled.error());
     ResortList(lvwProduct);

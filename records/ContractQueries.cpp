@@ -3,6 +3,7 @@
 #include "records/RecordRows.h"
 
 #include "data/DataAccess.h"
+#include "data/QueryFunctions.h"
 #include "data/RecordList.h"
 #include "data/SaveFunctions.h"
 #include "data/SharedTypes.h"
@@ -113,7 +114,7 @@ QString ContractDeleteQuestion(int count)
         .arg(count);
 }
 
-bool DeleteContracts(const QList<int> &ids)
+Result DeleteContracts(const QList<int> &ids)
 {
     return DeleteRecordsByID(QStringLiteral("Contract"), ids);
 }
@@ -245,4 +246,49 @@ bool DeleteContractProducts(int contractID, const QList<int> &productIDs)
         values);
     query->finish();
     return ok;
+}
+
+Result LoadContractFields(int id, QStringList *fields)
+{
+    const Result read =
+        ReadRecordFields(QStringLiteral("SELECT * FROM Contract WHERE ID=?"), {id}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取合同的数据时发生错误：") + read.error());
+    return read;
+}
+
+Result LoadContractProductIDs(int contractID, QStringList *ids)
+{
+    if (!LoadIDValues(*ids,
+                      QStringLiteral("SELECT Product AS ID FROM ContractProduct WHERE Contract=?"),
+                      {contractID}))
+        return Result::failure(QStringLiteral("读取合同的产品时发生错误：") + LastDataError());
+    return Result::success();
+}
+
+Result LoadContractProductFields(int contractID, int productID, QStringList *fields)
+{
+    const Result read = ReadRecordFields(
+        QStringLiteral("SELECT * FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
+        {contractID, productID}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取合同的产品时发生错误：") + read.error());
+    return read;
+}
+
+BoundQuery ContractPickerQuery(const QString &text)
+{
+    return {QStringLiteral("SELECT ID FROM Contract WHERE (Contract.Subject LIKE ?)"),
+            {QLatin1Char('%') + text + QLatin1Char('%')}};
+}
+
+QString ContractPickerRowSQL()
+{
+    return QStringLiteral(
+        "SELECT Contract.ID AS ID, Contract.Code AS Code, Contract.Subject AS Subject, "
+        "Project.Subject AS Project, Customer.Name AS Customer, Contract.TotalMoney AS "
+        "TotalMoney, Contract.Payed AS Payed, Contract.TotalMoney-Contract.Payed AS Balance, "
+        "Contract.SignDate AS SignDate, Contract.Remark AS Remark FROM (Contract LEFT JOIN "
+        "Project ON Contract.Project=Project.ID) LEFT JOIN Customer ON "
+        "Contract.Customer=Customer.ID");
 }

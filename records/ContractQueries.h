@@ -3,6 +3,7 @@
 #include "data/BoundQuery.h"
 
 #include "platform/Money.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ BoundQuery ContractViewQuery(int mode, int customerID);
 QString ContractStatusText(int selected, int total);
 QString ContractDeleteQuestion(int count);
 // Deletes the contracts; their product lines, activities and attachments stay.
-bool DeleteContracts(const QList<int> &ids);
+Result DeleteContracts(const QList<int> &ids);
 
 // A stored currency value as text; an empty one counts as 0, one that is no number
 // is empty.
@@ -64,3 +65,17 @@ QString ContractProductRowSQL(int contractID);
 QString ContractProductDeleteQuestion(int count);
 // Deletes the contract's lines of these products in one statement.
 bool DeleteContractProducts(int contractID, const QList<int> &productIDs);
+
+// Every column of the contract as "Column=value" entries (see RecordList); empty
+// when the contract is gone.
+Result LoadContractFields(int id, QStringList *fields);
+// The IDs of the products on the contract's lines, as decimal texts.
+Result LoadContractProductIDs(int contractID, QStringList *ids);
+// Every column of the contract's line of the product, as "Column=value" entries;
+// empty when there is no such line.
+Result LoadContractProductFields(int contractID, int productID, QStringList *fields);
+
+// The picker's filter: the IDs of the contracts whose subject holds the text.
+BoundQuery ContractPickerQuery(const QString &text);
+// The picker's rows, each with its ID.
+QString ContractPickerRowSQL();

@@ -13,10 +13,8 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 
 #include "data/QueryFunctions.h"
 
@@ -77,9 +75,8 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
          {"最近客户", "按照区域查看", "按照类型查看", "按照行业查看", "所有客户", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    addRecordCommands(TRecordKind::Customer,
+                      [this] { deleteSelected(CustomerDeleteQuestion, DeleteCustomers); });
     acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
     acnNewRelation = newCommand(QStringLiteral("新建关系(&R)"), "acnNewRelation");
     acnNewProject = newCommand(QStringLiteral("新建项目"), "acnNewProject");
@@ -88,10 +85,9 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     acnSendFax = newCommand(QStringLiteral("发送传真"), "acnSendFax");
     acnValid = newCommand(QStringLiteral("有效(&V)"), "acnValid");
     acnValid->setCheckable(true);
-    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
+    acnImport = newImportCommand(ikCustomer);
+    acnExport = newExportCommand(TRecordKind::Customer);
     acnOpenHomePage = newCommand(QStringLiteral("打开主页(&H)"), "acnOpenHomePage");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
     m_popup->addSeparator();
@@ -110,14 +106,14 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, &TfrmCustomer::newCustomer);
-    connect(acnEdit, &QAction::triggered, this, &TfrmCustomer::editCustomer);
-    connect(acnDelete, &QAction::triggered, this, &TfrmCustomer::deleteCustomers);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Customer); });
-    connect(acnValid, &QAction::triggered, this, &TfrmCustomer::toggleStatus);
+    connect(acnValid, &QAction::triggered, this, [this] {
+        storeToggle(acnValid, SetCustomerStatus,
+                    QStringLiteral("修改客户的状态时发生错误，请重试......"), StatusColumn,
+                    QStringLiteral("有效"), QStringLiteral("无效"));
+    });
     connect(acnOpenHomePage, &QAction::triggered, this, &TfrmCustomer::openHomePage);
-    connect(acnNewAction, &QAction::triggered, this, &TfrmCustomer::newAction);
+    connect(acnNewAction, &QAction::triggered, this,
+            [this] { newActionOnSelected(&TActionLinks::customer); });
     connect(acnNewCorrMan, &QAction::triggered, this, &TfrmCustomer::newCorrMan);
     connect(acnNewProject, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
@@ -132,12 +128,6 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
             OpenRelationDef(rkCustomer, -1, selectedIDs());
     });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCustomer::sendFax);
-    // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikCustomer); });
-    connect(acnExport, &QAction::triggered, this, [this] {
-        if (m_list->selectedCount() >= 1)
-            RequestExport(TRecordKind::Customer, selectedIDs());
-    });
     UpdateCustomerActions(0);
 }
 
@@ -220,31 +210,7 @@ void TfrmCustomer::sendFax()
 
 void TfrmCustomer::openEditor(int id)
 {
-    TfrmCustomerProperty *editor = CustomerPropertyWindow();
-    if (!editor->LoadCustomer(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmCustomer::newCustomer()
-{
-    openEditor(-1);
-}
-
-void TfrmCustomer::editCustomer()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
-}
-
-void TfrmCustomer::newAction()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TActionLinks links;
-    links.customer = selectedID();
-    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+    openEditorOn(CustomerPropertyWindow(), &TfrmCustomerProperty::LoadCustomer, id);
 }
 
 void TfrmCustomer::newCorrMan()
@@ -257,33 +223,6 @@ void TfrmCustomer::newCorrMan()
     editor->SetCorrManCustomer(selectedID());
     editor->clearOnSaved();
     ShowRecordWindow(editor);
-}
-
-void TfrmCustomer::deleteCustomers()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.isEmpty() || !AskYesNo(CustomerDeleteQuestion(int(rows.size()))))
-        return;
-    if (!DeleteCustomers(selectedIDs()))
-        return;
-    removeRows(rows);
-}
-
-void TfrmCustomer::toggleStatus()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.size() != 1)
-        return;
-    const int row = rows.first();
-    // The action is already toggled: checked now means valid.
-    const bool valid = acnValid->isChecked();
-    if (!SetCustomerStatus(selectedID(), valid)) {
-        acnValid->setChecked(!valid);
-        ShowInfo(QStringLiteral("修改客户的状态时发生错误，请重试......"));
-        return;
-    }
-    setCellText(row, StatusColumn, valid ? QStringLiteral("有效") : QStringLiteral("无效"));
-    reselectRow(row);
 }
 
 void TfrmCustomer::openHomePage()

@@ -18,25 +18,19 @@ public:
     void TabControl1Change() override;
     void UpdateCustomerActions(int selected);
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewRelation,
-        *acnNewProject, *acnNewContract, *acnNewCorrMan, *acnSendFax, *acnValid, *acnImport,
-        *acnExport, *acnOpenHomePage;
+    QAction *acnNewAction, *acnNewRelation, *acnNewProject, *acnNewContract, *acnNewCorrMan,
+        *acnSendFax, *acnValid, *acnImport, *acnExport, *acnOpenHomePage;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
     void updateActions(int selected) override { UpdateCustomerActions(selected); }
     QString statusText(int selected, int total) const override;
+    void openEditor(int id) override;
 
 private:
-    void newCustomer();
-    void editCustomer();
-    void newAction();
     void newCorrMan();
     void sendFax();
-    void deleteCustomers();
-    void toggleStatus();
     void openHomePage();
-    void openEditor(int id);
 };
 
 inline TWindowRef<TfrmCustomer> frmCustomer;

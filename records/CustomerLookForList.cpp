@@ -1,5 +1,7 @@
 #include "records/CustomerLookForList.h"
 
+#include "records/CustomerQueries.h"
+
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
@@ -28,24 +30,9 @@ TfrmCustomerLookForList::TfrmCustomerLookForList(QWidget *parent)
 
 TfrmCustomerLookForList::~TfrmCustomerLookForList() = default;
 
-BoundQuery TfrmCustomerLookForList::Filter(const QString &text)
-{
-    return {QStringLiteral("SELECT ID FROM Customer WHERE (Customer.Name LIKE ?)"),
-            {QLatin1Char('%') + text + QLatin1Char('%')}};
-}
-
-QString TfrmCustomerLookForList::DisplaySQL()
-{
-    return QStringLiteral(
-        "SELECT Customer.ID AS ID, Customer.Name, Trade.Name, CustomerType.Name, Status, "
-        "Area.Name, Telephone, Fax, WebURL, Address FROM ((Customer LEFT JOIN Trade ON "
-        "Customer.Trade=Trade.ID) LEFT JOIN CustomerType ON Customer.Type=CustomerType.ID) "
-        "LEFT JOIN Area ON Customer.Area=Area.ID");
-}
-
 Result TfrmCustomerLookForList::fill(const QString &text)
 {
-    const BoundQuery filter = Filter(text);
-    return FillListViewFiltered(filter.sql, lvwAll, DisplaySQL(), TDataTypes(9, dtString), false,
-                                filter.boundValues);
+    const BoundQuery filter = CustomerPickerQuery(text);
+    return FillListViewFiltered(filter.sql, lvwAll, CustomerPickerRowSQL(), TDataTypes(9, dtString),
+                                false, filter.boundValues);
 }

@@ -13,10 +13,6 @@ public:
     explicit TfrmCustomerLookForList(QWidget *parent = nullptr);
     ~TfrmCustomerLookForList() override;
 
-    // The filter statement of the customers whose name holds the text.
-    static BoundQuery Filter(const QString &text);
-    static QString DisplaySQL();
-
 protected:
     Result fill(const QString &text) override;
 };

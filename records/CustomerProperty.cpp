@@ -34,12 +34,7 @@ namespace {
 
 const QString Valid = QStringLiteral("有效");
 const QString Invalid = QStringLiteral("无效");
-
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
+const QString NewCaption = QStringLiteral("新建  客户");
 
 } // namespace
 
@@ -65,19 +60,25 @@ void TfrmCustomerProperty::buildForm()
     m_ui->splitter->setStretchFactor(1, 1);
     m_ui->basicGrid->setRowStretch(m_ui->basicGrid->rowCount() - 1, 1);
 
-    const QList<QLineEdit *> edits{m_ui->edtName,  m_ui->edtAbbreviation, m_ui->edtTelephone,
-                                   m_ui->edtFax,   m_ui->edtAddress,      m_ui->edtPostalCode,
-                                   m_ui->edtBank,  m_ui->edtAccount,      m_ui->edtTaxation,
-                                   m_ui->edtWebURL};
-    for (QLineEdit *edit : edits)
-        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+    bindText(m_ui->edtName, "Name");
+    bindText(m_ui->edtAbbreviation, "Abbreviation");
+    bindText(m_ui->edtTelephone, "Telephone");
+    bindText(m_ui->edtFax, "Fax");
+    bindText(m_ui->edtWebURL, "WebURL");
+    bindText(m_ui->edtAddress, "Address");
+    bindText(m_ui->edtPostalCode, "PostalCode");
+    bindText(m_ui->edtBank, "Bank");
+    bindText(m_ui->edtAccount, "Account");
+    bindText(m_ui->edtTaxation, "Taxation");
+    bindMemo(m_ui->mmoNote, "Remark");
+    bindLookup(m_ui->cbxType, "Type");
+    bindLookup(m_ui->cbxTrade, "Trade");
+    bindLookup(m_ui->cbxArea, "Area");
+    // The city follows the province: selected after the province's cities are listed.
+    bindLookup(m_ui->cbxProvince, "Province");
     for (QComboBox *combo :
          {m_ui->cbxType, m_ui->cbxTrade, m_ui->cbxArea, m_ui->cbxProvince, m_ui->cbxCity})
         connect(combo, &QComboBox::activated, this, [this, combo] { lookupSelected(combo); });
-    connect(m_ui->mmoNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_ui->mmoNote->document()->isModified())
-            setModified();
-    });
     connect(m_ui->cbxValid, &QCheckBox::clicked, this, [this] {
         setModified();
         m_ui->pclRelated->resetButtons();
@@ -87,19 +88,14 @@ void TfrmCustomerProperty::buildForm()
                             {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory,
                              TRelatedPage::CorrMan, TRelatedPage::Project, TRelatedPage::Contract,
                              TRelatedPage::Relation, TRelatedPage::Attachment},
-                            {[this] { return ownerForNew(); }, [this] { ReloadCustomer(); }});
+                            {[this] { return savedOwnerForNew(); }, [this] { ReloadCustomer(); }});
     setUpPrevNext(m_ui->SpeedButton1, m_ui->SpeedButton2);
     m_ui->edtWebURL->installEventFilter(this);
 
     // The invalid lock covers the header's fields and labels, not the valid box
     // and the previous and next buttons.
-    for (QGroupBox *group : {m_ui->gbxGeneral, m_ui->gbxBasic}) {
-        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child != m_ui->cbxValid && child != m_ui->SpeedButton1 &&
-                child != m_ui->SpeedButton2)
-                m_lockable.append(child);
-        }
-    }
+    setLockable({m_ui->gbxGeneral, m_ui->gbxBasic},
+                {m_ui->cbxValid, m_ui->SpeedButton1, m_ui->SpeedButton2});
 }
 
 QString TfrmCustomerProperty::customerName() const
@@ -141,64 +137,26 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
                            "都将丢失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？"),
             QStringLiteral("保存客户“%1”的数据时发生错误，请重试......")))
         return false;
+    QStringList record;
+    if (!readForLoad(id, LoadCustomerFields, &record))
+        return false;
 
     m_currentID = id;
-    m_storedIDs.clear();
     fillLookups();
-    for (QLineEdit *edit :
-         {m_ui->edtName, m_ui->edtAbbreviation, m_ui->edtTelephone, m_ui->edtFax, m_ui->edtAddress,
-          m_ui->edtPostalCode, m_ui->edtBank, m_ui->edtAccount, m_ui->edtTaxation, m_ui->edtWebURL})
-        edit->clear();
-    m_ui->mmoNote->clear();
+    clearFields();
     m_ui->cbxValid->setChecked(false);
-    for (QComboBox *combo : {m_ui->cbxType, m_ui->cbxTrade, m_ui->cbxArea, m_ui->cbxProvince})
-        combo->setCurrentIndex(0);
     rebuildCities();
     m_ui->pclRelated->setCurrentIndex(0);
-    setWindowTitle(QStringLiteral("新建  客户"));
+    setWindowTitle(NewCaption);
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("客户  属性"));
-        QStringList record;
-        LoadRecordByID(
-            record,
-            QStringLiteral("SELECT Name, Abbreviation, Trade, Type, Status, Area, Remark, "
-                           "Telephone, Fax, WebURL, Province, City, Address, PostalCode, "
-                           "Bank, Account, Taxation FROM Customer WHERE Customer.ID=:ID"),
-            id);
-        const auto text = [&record](const char *column) {
-            return RecordList::value(record, QLatin1String(column)).trimmed();
-        };
-        if (record.isEmpty()) {
-            // Deleted in another window: what the user types now makes a new customer.
-            ShowInfo(QStringLiteral("该客户的数据已经不存在，可能已经被删除......"));
-            m_currentID = -1;
-            setWindowTitle(QStringLiteral("新建  客户"));
-        } else {
-            m_ui->edtName->setText(text("Name"));
-            m_ui->edtAbbreviation->setText(text("Abbreviation"));
-            m_ui->edtTelephone->setText(text("Telephone"));
-            m_ui->edtFax->setText(text("Fax"));
-            m_ui->edtWebURL->setText(text("WebURL"));
-            m_ui->edtAddress->setText(text("Address"));
-            m_ui->edtPostalCode->setText(text("PostalCode"));
-            m_ui->edtBank->setText(text("Bank"));
-            m_ui->edtAccount->setText(text("Account"));
-            m_ui->edtTaxation->setText(text("Taxation"));
-            m_ui->mmoNote->setPlainText(text("Remark"));
-            const auto selectStored = [this, &text](QComboBox *combo, const char *column) {
-                const QString stored = text(column);
-                selectID(combo, stored.toInt());
-                if (combo->currentIndex() < 0 && !stored.isEmpty())
-                    m_storedIDs.insert(combo, stored.toInt());
-            };
-            selectStored(m_ui->cbxType, "Type");
-            selectStored(m_ui->cbxTrade, "Trade");
-            selectStored(m_ui->cbxArea, "Area");
-            m_ui->cbxValid->setChecked(text("Status") == Invalid);
-            selectStored(m_ui->cbxProvince, "Province");
+        if (showFields(record, QStringLiteral("该客户的数据已经不存在，可能已经被删除......"),
+                       NewCaption)) {
+            m_ui->cbxValid->setChecked(
+                RecordList::value(record, QStringLiteral("Status")).trimmed() == Invalid);
             rebuildCities();
-            selectID(m_ui->cbxCity, text("City").toInt());
+            selectID(m_ui->cbxCity, RecordList::value(record, QStringLiteral("City")).toInt());
             if (m_ui->cbxCity->currentIndex() < 0)
                 m_ui->cbxCity->setCurrentIndex(0);
         }
@@ -209,17 +167,9 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
     m_ui->pclRelated->resetButtons();
 
     EnableCustomerEditing(!m_ui->cbxValid->isChecked());
-    m_ui->mmoNote->document()->setModified(false);
-    setModified(false);
+    markUnmodified();
     updatePrevNext();
     return true;
-}
-
-int TfrmCustomerProperty::lookupValue(const QComboBox *combo) const
-{
-    if (combo->currentIndex() < 0)
-        return m_storedIDs.value(combo, 1);
-    return combo->currentData().toInt();
 }
 
 TRecordEditor::SaveOutcome TfrmCustomerProperty::saveRecordData()
@@ -242,27 +192,9 @@ TRecordEditor::SaveOutcome TfrmCustomerProperty::saveRecordData()
         return SaveOutcome::Refused;
     }
 
-    QStringList list;
-    const auto put = [&list](const char *column, const QString &value) {
-        list.append(QLatin1String(column) + QLatin1Char('=') + value);
-    };
-    put("Name", fieldValue(m_ui->edtName->text()));
-    put("Abbreviation", fieldValue(m_ui->edtAbbreviation->text()));
-    put("Telephone", fieldValue(m_ui->edtTelephone->text()));
-    put("Fax", fieldValue(m_ui->edtFax->text()));
-    put("WebURL", fieldValue(m_ui->edtWebURL->text()));
-    put("Address", fieldValue(m_ui->edtAddress->text()));
-    put("PostalCode", fieldValue(m_ui->edtPostalCode->text()));
-    put("Bank", fieldValue(m_ui->edtBank->text()));
-    put("Account", fieldValue(m_ui->edtAccount->text()));
-    put("Taxation", fieldValue(m_ui->edtTaxation->text()));
-    put("Remark", fieldValue(m_ui->mmoNote->toPlainText()));
-    put("Type", QString::number(lookupValue(m_ui->cbxType)));
-    put("Trade", QString::number(lookupValue(m_ui->cbxTrade)));
-    put("Area", QString::number(lookupValue(m_ui->cbxArea)));
-    put("Province", QString::number(lookupValue(m_ui->cbxProvince)));
-    put("City", QString::number(lookupValue(m_ui->cbxCity)));
-    put("Status", m_ui->cbxValid->isChecked() ? Invalid : Valid);
+    QStringList list = fieldEntries();
+    addEntry(&list, "City", QString::number(lookupValue(m_ui->cbxCity)));
+    addEntry(&list, "Status", m_ui->cbxValid->isChecked() ? Invalid : Valid);
 
     int id = m_currentID;
     if (!SaveCustomer(id, list))
@@ -291,21 +223,8 @@ void TfrmCustomerProperty::reloadOnActivation()
 
 void TfrmCustomerProperty::EnableCustomerEditing(bool enabled)
 {
-    for (QWidget *widget : std::as_const(m_lockable))
-        widget->setEnabled(enabled);
+    enableLockable(enabled);
     m_ui->pclRelated->setLocked(!enabled);
-}
-
-int TfrmCustomerProperty::ownerForNew()
-{
-    if (isModified()) {
-        const QString name = customerName();
-        if (!SaveCustomerData()) {
-            showSaveError(name);
-            return -1;
-        }
-    }
-    return m_currentID > 0 ? m_currentID : -1;
 }
 
 void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
@@ -332,7 +251,7 @@ void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
     }
     if (combo == m_ui->cbxProvince)
         rebuildCities();
-    m_storedIDs.remove(combo);
+    forgetStoredLookup(combo);
     setModified();
 }
 

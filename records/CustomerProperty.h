@@ -3,8 +3,6 @@
 #include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
-#include <QHash>
-
 #include <memory>
 
 class QComboBox;
@@ -52,15 +50,9 @@ private:
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();
-    // The pages' New commands: saves a changed customer first; -1 stops the command.
-    int ownerForNew();
     QString customerName() const;
-    int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmCustomerProperty> m_ui;
-    QList<QWidget *> m_lockable;
-    // Stored lookup IDs that no combo entry matches are kept, not lost on save.
-    QHash<const QComboBox *, int> m_storedIDs;
 };
 
 inline TWindowRef<TfrmCustomerProperty> frmCustomerProperty;

@@ -88,12 +88,12 @@ bool FindSameNameCustomers(const QString &name, int ownID, QList<int> *others)
     return true;
 }
 
-bool DeleteCustomers(const QList<int> &ids)
+Result DeleteCustomers(const QList<int> &ids)
 {
     return DeleteRecordsByID(QStringLiteral("Customer"), ids);
 }
 
-bool SetCustomerStatus(int id, bool valid)
+Result SetCustomerStatus(int id, bool valid)
 {
     return SetRecordValue(QStringLiteral("Customer"), QStringLiteral("Status"),
                           valid ? QStringLiteral("有效") : QStringLiteral("无效"), id);
@@ -116,4 +116,31 @@ QUrl WebAddressToOpen(const QString &text)
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
         return {};
     return url;
+}
+
+Result LoadCustomerFields(int id, QStringList *fields)
+{
+    const Result read = ReadRecordFields(
+        QStringLiteral("SELECT Name, Abbreviation, Trade, Type, Status, Area, Remark, "
+                       "Telephone, Fax, WebURL, Province, City, Address, PostalCode, "
+                       "Bank, Account, Taxation FROM Customer WHERE Customer.ID=?"),
+        {id}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取客户的数据时发生错误：") + read.error());
+    return read;
+}
+
+BoundQuery CustomerPickerQuery(const QString &text)
+{
+    return {QStringLiteral("SELECT ID FROM Customer WHERE (Customer.Name LIKE ?)"),
+            {QLatin1Char('%') + text + QLatin1Char('%')}};
+}
+
+QString CustomerPickerRowSQL()
+{
+    return QStringLiteral(
+        "SELECT Customer.ID AS ID, Customer.Name, Trade.Name, CustomerType.Name, Status, "
+        "Area.Name, Telephone, Fax, WebURL, Address FROM ((Customer LEFT JOIN Trade ON "
+        "Customer.Trade=Trade.ID) LEFT JOIN CustomerType ON Customer.Type=CustomerType.ID) "
+        "LEFT JOIN Area ON Customer.Area=Area.ID");
 }

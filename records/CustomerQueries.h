@@ -2,6 +2,8 @@
 
 #include "data/BoundQuery.h"
 
+#include "platform/Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -43,8 +45,8 @@ QString CustomerDeleteQuestion(int count);
 // (compared as the database compares text). An ID below 0 counts as new.
 bool FindSameNameCustomers(const QString &name, int ownID, QList<int> *others);
 
-bool DeleteCustomers(const QList<int> &ids);
-bool SetCustomerStatus(int id, bool valid);
+Result DeleteCustomers(const QList<int> &ids);
+Result SetCustomerStatus(int id, bool valid);
 
 // The address to hand to the desktop for a stored web address: trimmed, "http://" put
 // in front unless it starts with it. Invalid when empty or not a usable web address,
@@ -52,3 +54,12 @@ bool SetCustomerStatus(int id, bool valid);
 QUrl WebAddressToOpen(const QString &text);
 // The text the web address field shows after a double click: trimmed and prefixed.
 QString PrefixedWebAddress(const QString &text);
+
+// The customer editor's columns of the customer as "Column=value" entries (see
+// RecordList); empty when the customer is gone.
+Result LoadCustomerFields(int id, QStringList *fields);
+
+// The picker's filter: the IDs of the customers whose name holds the text.
+BoundQuery CustomerPickerQuery(const QString &text);
+// The picker's rows, each with its ID.
+QString CustomerPickerRowSQL();

@@ -5,7 +5,6 @@
 #include "records/InfoProductSearch.h"
 #include "records/ProductQueries.h"
 
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -57,12 +56,9 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
     for (const char *caption : {"所有产品", "按类型查看", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    addRecordCommands(TRecordKind::Product, [this] { deleteProducts(); });
     acnImport = newCommand(QStringLiteral("导入"), "acnImport");
-    acnExport = newCommand(QStringLiteral("导出"), "acnExport");
+    acnExport = newExportCommand(TRecordKind::Product, QStringLiteral("导出"));
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
     m_popup->addSeparator();
@@ -72,14 +68,8 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, &TfrmInfoProduct::newProduct);
-    connect(acnEdit, &QAction::triggered, this, &TfrmInfoProduct::editProduct);
-    connect(acnDelete, &QAction::triggered, this, &TfrmInfoProduct::deleteProducts);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Product); });
     // The import wizard registers itself with the main window's commands.
     connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikProduct); });
-    connect(acnExport, &QAction::triggered, this, &TfrmInfoProduct::exportProducts);
     UpdateProductActions(0);
 }
 
@@ -158,17 +148,6 @@ void TfrmInfoProduct::openEditor(int id)
     editor.exec();
 }
 
-void TfrmInfoProduct::newProduct()
-{
-    openEditor(-1);
-}
-
-void TfrmInfoProduct::editProduct()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
-}
-
 void TfrmInfoProduct::deleteProducts()
 {
     const QList<int> rows = m_list->selectedRows();
@@ -187,10 +166,4 @@ void TfrmInfoProduct::deleteProducts()
     if (!ReportOutcome(deleted))
         return;
     removeRows(rows);
-}
-
-void TfrmInfoProduct::exportProducts()
-{
-    if (m_list->selectedCount() >= 1)
-        RequestExport(TRecordKind::Product, selectedIDs());
 }

@@ -19,7 +19,7 @@ public:
     void TabControl1Change() override;
     void UpdateProductActions(int selected);
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnImport, *acnExport;
+    QAction *acnImport, *acnExport;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
@@ -27,12 +27,10 @@ protected:
     void updateActions(int selected) override { UpdateProductActions(selected); }
     QString statusText(int selected, int total) const override;
 
+    void openEditor(int id) override;
+
 private:
-    void newProduct();
-    void editProduct();
     void deleteProducts();
-    void exportProducts();
-    void openEditor(int id);
 
     bool m_searching = false;
 };

@@ -7,7 +7,6 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/ComboItems.h"
-#include "common/ExportRequest.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
@@ -54,9 +53,8 @@ TfrmProject::TfrmProject(QWidget *parent)
                                 "按照客户查看", "所有项目", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    addRecordCommands(TRecordKind::Project,
+                      [this] { deleteSelected(ProjectDeleteQuestion, DeleteProjects); });
     acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
     acnNewContract = newCommand(QStringLiteral("新建合同"), "acnNewContract");
     acnStart = newCommand(QStringLiteral("启动"), "acnStart");
@@ -66,8 +64,7 @@ TfrmProject::TfrmProject(QWidget *parent)
     acnFailed = newCommand(QStringLiteral("失败"), "acnFailed");
     acnValid = newCommand(QStringLiteral("有效"), "acnValid");
     acnValid->setCheckable(true);
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnExport = newExportCommand(TRecordKind::Project);
     m_stateActions = {{acnStart, TProjectStateAction::Start},
                       {acnPause, TProjectStateAction::Pause},
                       {acnContinue, TProjectStateAction::Continue},
@@ -88,17 +85,14 @@ TfrmProject::TfrmProject(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
-    connect(acnEdit, &QAction::triggered, this, &TfrmProject::editProject);
-    connect(acnDelete, &QAction::triggered, this, &TfrmProject::deleteProjects);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Project); });
     connect(acnNewAction, &QAction::triggered, this, &TfrmProject::newAction);
     connect(acnNewContract, &QAction::triggered, this, &TfrmProject::newContract);
     for (const auto &[action, state] : std::as_const(m_stateActions))
         connect(action, &QAction::triggered, this, [this, state] { changeState(state); });
-    connect(acnValid, &QAction::triggered, this, &TfrmProject::toggleValid);
-    connect(acnExport, &QAction::triggered, this, &TfrmProject::exportProjects);
+    connect(acnValid, &QAction::triggered, this, [this] {
+        storeToggle(acnValid, SetProjectValid,
+                    QStringLiteral("修改项目的状态时发生错误，请重试......"));
+    });
     UpdateProjectActions(0);
 }
 
@@ -163,17 +157,7 @@ void TfrmProject::runSearch()
 
 void TfrmProject::openEditor(int id)
 {
-    TfrmProjectProperty *editor = ProjectPropertyWindow();
-    if (!editor->LoadProject(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmProject::editProject()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
+    openEditorOn(ProjectPropertyWindow(), &TfrmProjectProperty::LoadProject, id);
 }
 
 void TfrmProject::newAction()
@@ -191,22 +175,6 @@ void TfrmProject::newContract()
         OpenNewContract(-1, selectedID());
 }
 
-void TfrmProject::exportProjects()
-{
-    if (m_list->selectedCount() >= 1)
-        RequestExport(TRecordKind::Project, selectedIDs());
-}
-
-void TfrmProject::deleteProjects()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.isEmpty() || !AskYesNo(ProjectDeleteQuestion(int(rows.size()))))
-        return;
-    if (!DeleteProjects(selectedIDs()))
-        return;
-    removeRows(rows);
-}
-
 void TfrmProject::changeState(TProjectStateAction action)
 {
     const QList<int> rows = m_list->selectedRows();
@@ -218,19 +186,5 @@ void TfrmProject::changeState(TProjectStateAction action)
         return;
     }
     setCellText(rows.first(), ProcessColumn, GetProjectProcessName(process));
-    reselectRow(rows.first());
-}
-
-void TfrmProject::toggleValid()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.size() != 1)
-        return;
-    // The action is already toggled: its check mark now is the state to store.
-    if (!SetProjectValid(selectedID(), acnValid->isChecked())) {
-        acnValid->setChecked(!acnValid->isChecked());
-        ShowInfo(QStringLiteral("修改项目的状态时发生错误，请重试......"));
-        return;
-    }
     reselectRow(rows.first());
 }

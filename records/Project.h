@@ -20,27 +20,23 @@ public:
     void TabControl1Change() override;
     void UpdateProjectActions(int selected);
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewContract, *acnStart,
-        *acnPause, *acnContinue, *acnComplete, *acnFailed, *acnValid, *acnExport;
+    QAction *acnNewAction, *acnNewContract, *acnStart, *acnPause, *acnContinue, *acnComplete,
+        *acnFailed, *acnValid, *acnExport;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
     QString allEntryText(int) const override { return QStringLiteral("所有客户的项目"); }
     void updateActions(int selected) override { UpdateProjectActions(selected); }
     QString statusText(int selected, int total) const override;
+    void openEditor(int id) override;
 
 private:
-    void editProject();
     void newAction();
     void newContract();
-    void exportProjects();
-    void deleteProjects();
     // Gives the one selected project the action's state and shows its name in the
     // row, which stays in the view until the next refresh. A failure leaves the
     // cell as it was.
     void changeState(TProjectStateAction action);
-    void toggleValid();
-    void openEditor(int id);
     // Runs the project search dialog and shows its result when it ends with OK.
     void runSearch();
 

@@ -1,5 +1,7 @@
 #include "records/ProjectLookForList.h"
 
+#include "records/ProjectQueries.h"
+
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
@@ -26,28 +28,11 @@ TfrmProjectLookForList::TfrmProjectLookForList(QWidget *parent)
 
 TfrmProjectLookForList::~TfrmProjectLookForList() = default;
 
-BoundQuery TfrmProjectLookForList::Filter(const QString &text)
-{
-    return {QStringLiteral("SELECT ID FROM Project WHERE (Project.Subject LIKE ?)"),
-            {QLatin1Char('%') + text + QLatin1Char('%')}};
-}
-
-QString TfrmProjectLookForList::DisplaySQL()
-{
-    return QStringLiteral(
-        "SELECT Project.ID AS ID, Project.Subject AS Subject, Customer.Name AS Customer, "
-        "ProjectProcess.Name AS Process, Probability.Name AS Probability, Project.Premoney AS "
-        "Premoney, Project.StartTime AS StartTime, Project.Remark AS Remark FROM ((Project LEFT "
-        "JOIN Customer ON Project.Customer=Customer.ID) LEFT JOIN ProjectProcess ON "
-        "Project.Process=ProjectProcess.ID) LEFT JOIN Probability ON "
-        "Project.Probability=Probability.ID");
-}
-
 Result TfrmProjectLookForList::fill(const QString &text)
 {
-    const BoundQuery filter = Filter(text);
+    const BoundQuery filter = ProjectPickerQuery(text);
     return FillListViewFiltered(
-        filter.sql, lvwAll, DisplaySQL(),
+        filter.sql, lvwAll, ProjectPickerRowSQL(),
         {dtString, dtString, dtString, dtString, dtString, dtDate, dtString}, false,
         filter.boundValues);
 }

@@ -14,10 +14,6 @@ public:
     explicit TfrmProjectLookForList(QWidget *parent = nullptr);
     ~TfrmProjectLookForList() override;
 
-    // The filter statement of the projects whose subject holds the text.
-    static BoundQuery Filter(const QString &text);
-    static QString DisplaySQL();
-
 protected:
     Result fill(const QString &text) override;
 };

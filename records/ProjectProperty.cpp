@@ -3,6 +3,7 @@
 #include "common/RecordWindowHost.h"
 #include "records/Project.h"
 #include "records/ProjectParticipants.h"
+#include "records/ProjectQueries.h"
 #include "records/RecordEditorOpener.h"
 #include "records/RelatedRecordPages.h"
 
@@ -249,6 +250,9 @@ bool TfrmProjectProperty::LoadProject(int id)
                            "都将丢失，请确认是否要保存修改。\r\n要保存对项目数据的修改操作吗？"),
             QStringLiteral("保存项目“%1”的数据时发生错误，请重试......")))
         return false;
+    QStringList record;
+    if (!readForLoad(id, LoadProjectFields, &record))
+        return false;
 
     m_currentID = id;
     fillLookups();
@@ -264,8 +268,6 @@ bool TfrmProjectProperty::LoadProject(int id)
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("项目  属性"));
-        QStringList record;
-        LoadRecordByID(record, QStringLiteral("SELECT * FROM Project WHERE ID=:ID"), id);
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };

@@ -81,18 +81,44 @@ QString ProjectDeleteQuestion(int count)
         .arg(count);
 }
 
-bool DeleteProjects(const QList<int> &ids)
+Result DeleteProjects(const QList<int> &ids)
 {
     return DeleteRecordsByID(QStringLiteral("Project"), ids);
 }
 
-bool SetProjectProcess(int id, int process)
+Result SetProjectProcess(int id, int process)
 {
     return SetRecordValue(QStringLiteral("Project"), QStringLiteral("Process"), process, id);
 }
 
-bool SetProjectValid(int id, bool valid)
+Result SetProjectValid(int id, bool valid)
 {
     return SetRecordValue(QStringLiteral("Project"), QStringLiteral("Status"),
                           valid ? QStringLiteral("有效") : QStringLiteral("无效"), id);
+}
+
+Result LoadProjectFields(int id, QStringList *fields)
+{
+    const Result read =
+        ReadRecordFields(QStringLiteral("SELECT * FROM Project WHERE ID=?"), {id}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取项目的数据时发生错误：") + read.error());
+    return read;
+}
+
+BoundQuery ProjectPickerQuery(const QString &text)
+{
+    return {QStringLiteral("SELECT ID FROM Project WHERE (Project.Subject LIKE ?)"),
+            {QLatin1Char('%') + text + QLatin1Char('%')}};
+}
+
+QString ProjectPickerRowSQL()
+{
+    return QStringLiteral(
+        "SELECT Project.ID AS ID, Project.Subject AS Subject, Customer.Name AS Customer, "
+        "ProjectProcess.Name AS Process, Probability.Name AS Probability, Project.Premoney AS "
+        "Premoney, Project.StartTime AS StartTime, Project.Remark AS Remark FROM ((Project LEFT "
+        "JOIN Customer ON Project.Customer=Customer.ID) LEFT JOIN ProjectProcess ON "
+        "Project.Process=ProjectProcess.ID) LEFT JOIN Probability ON "
+        "Project.Probability=Probability.ID");
 }

@@ -2,8 +2,11 @@
 
 #include "data/BoundQuery.h"
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The project list's queries, state actions and writes, apart from its window.
 
@@ -39,8 +42,17 @@ bool ProjectStateActionAllowed(TProjectStateAction action, int process);
 QString ProjectStatusText(int selected, int total);
 QString ProjectDeleteQuestion(int count);
 
-bool DeleteProjects(const QList<int> &ids);
+Result DeleteProjects(const QList<int> &ids);
 // Each fails when the project is gone. Neither touches the result text or the
 // time stamps.
-bool SetProjectProcess(int id, int process);
-bool SetProjectValid(int id, bool valid);
+Result SetProjectProcess(int id, int process);
+Result SetProjectValid(int id, bool valid);
+
+// Every column of the project as "Column=value" entries (see RecordList); empty
+// when the project is gone.
+Result LoadProjectFields(int id, QStringList *fields);
+
+// The picker's filter: the IDs of the projects whose subject holds the text.
+BoundQuery ProjectPickerQuery(const QString &text);
+// The picker's rows, each with its ID.
+QString ProjectPickerRowSQL();

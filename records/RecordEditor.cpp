@@ -7,12 +7,17 @@
 #include "common/ListHelpers.h"
 #include "common/MessageBox.h"
 
+#include "data/RecordList.h"
 #include "data/SharedTypes.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 TRecordEditor::TRecordEditor(QWidget *parent)
@@ -160,4 +165,164 @@ void TRecordEditor::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+}
+
+bool TRecordEditor::readForLoad(int id, Result (*read)(int, QStringList *), QStringList *record)
+{
+    record->clear();
+    if (id < 0)
+        return true;
+    const Result loaded = read(id, record);
+    if (!loaded)
+        ShowErrorMessage(loaded.error());
+    return loaded.ok();
+}
+
+void TRecordEditor::bindText(QLineEdit *edit, const char *column)
+{
+    m_fields.append({BoundField::Text, edit, QLatin1String(column)});
+    connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+}
+
+void TRecordEditor::bindMemo(QPlainTextEdit *memo, const char *column)
+{
+    m_fields.append({BoundField::Memo, memo, QLatin1String(column)});
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+        if (memo->document()->isModified())
+            setModified();
+    });
+}
+
+void TRecordEditor::bindLookup(QComboBox *combo, const char *column)
+{
+    m_fields.append({BoundField::Lookup, combo, QLatin1String(column)});
+}
+
+void TRecordEditor::clearFields()
+{
+    m_storedIDs.clear();
+    for (const BoundField &field : std::as_const(m_fields)) {
+        switch (field.kind) {
+        case BoundField::Text:
+            static_cast<QLineEdit *>(field.widget)->clear();
+            break;
+        case BoundField::Memo:
+            static_cast<QPlainTextEdit *>(field.widget)->clear();
+            break;
+        case BoundField::Lookup:
+            static_cast<QComboBox *>(field.widget)->setCurrentIndex(0);
+            break;
+        }
+    }
+}
+
+bool TRecordEditor::showFields(const QStringList &record, const QString &goneText,
+                               const QString &newCaption)
+{
+    if (record.isEmpty()) {
+        ShowInfo(goneText);
+        m_currentID = -1;
+        setWindowTitle(newCaption);
+        return false;
+    }
+    for (const BoundField &field : std::as_const(m_fields)) {
+        const QString stored = RecordList::value(record, field.column).trimmed();
+        switch (field.kind) {
+        case BoundField::Text:
+            static_cast<QLineEdit *>(field.widget)->setText(stored);
+            break;
+        case BoundField::Memo:
+            static_cast<QPlainTextEdit *>(field.widget)->setPlainText(stored);
+            break;
+        case BoundField::Lookup: {
+            auto *combo = static_cast<QComboBox *>(field.widget);
+            selectID(combo, stored.toInt());
+            if (combo->currentIndex() < 0 && !stored.isEmpty())
+                m_storedIDs.insert(combo, stored.toInt());
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void TRecordEditor::addEntry(QStringList *entries, const char *column, const QString &value)
+{
+    entries->append(QLatin1String(column) + QLatin1Char('=') + value);
+}
+
+QStringList TRecordEditor::fieldEntries() const
+{
+    const auto stored = [](const QString &text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
+    };
+    QStringList entries;
+    for (const BoundField &field : m_fields) {
+        QString value;
+        switch (field.kind) {
+        case BoundField::Text:
+            value = stored(static_cast<const QLineEdit *>(field.widget)->text());
+            break;
+        case BoundField::Memo:
+            value = stored(static_cast<const QPlainTextEdit *>(field.widget)->toPlainText());
+            break;
+        case BoundField::Lookup:
+            value = QString::number(lookupValue(static_cast<const QComboBox *>(field.widget)));
+            break;
+        }
+        entries.append(field.column + QLatin1Char('=') + value);
+    }
+    return entries;
+}
+
+int TRecordEditor::lookupValue(const QComboBox *combo) const
+{
+    if (combo->currentIndex() < 0)
+        return m_storedIDs.value(combo, 1);
+    return combo->currentData().toInt();
+}
+
+void TRecordEditor::forgetStoredLookup(const QComboBox *combo)
+{
+    m_storedIDs.remove(combo);
+}
+
+void TRecordEditor::markUnmodified()
+{
+    for (const BoundField &field : std::as_const(m_fields)) {
+        if (field.kind == BoundField::Memo)
+            static_cast<QPlainTextEdit *>(field.widget)->document()->setModified(false);
+    }
+    setModified(false);
+}
+
+void TRecordEditor::setLockable(std::initializer_list<QWidget *> groups,
+                                std::initializer_list<const QWidget *> kept)
+{
+    m_lockable.clear();
+    for (QWidget *group : groups) {
+        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (std::find(kept.begin(), kept.end(), child) == kept.end())
+                m_lockable.append(child);
+        }
+    }
+}
+
+void TRecordEditor::enableLockable(bool enabled)
+{
+    for (QWidget *widget : std::as_const(m_lockable))
+        widget->setEnabled(enabled);
+}
+
+int TRecordEditor::savedOwnerForNew()
+{
+    if (isModified()) {
+        const QString name = recordName();
+        if (saveRecordData() != SaveOutcome::Saved) {
+            showSaveError(name);
+            return -1;
+        }
+    }
+    return m_currentID > 0 ? m_currentID : -1;
 }

@@ -2,13 +2,21 @@
 
 #include "common/RecordWindow.h"
 
+#include "platform/Result.h"
+
+#include <QHash>
+#include <QList>
 #include <QMetaObject>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
 class TListView;
 
 // The shell of the record editors: the current ID (0 before the first load, -1 for
@@ -72,6 +80,42 @@ protected:
     virtual QString closeQuestion(const QString &name) const = 0;
     virtual QString saveErrorText(const QString &name) const = 0;
 
+    // Reads the stored record for a load; nothing to read for a new one (id < 0).
+    // False after the error was shown when it could not be read: the editor keeps
+    // the record it shows, so that nothing typed over an unread one can be saved.
+    bool readForLoad(int id, Result (*read)(int, QStringList *), QStringList *record);
+
+    // The fields that load from and save to one column each: a line edit's or a
+    // memo's trimmed text (empty stored as NULL), a lookup combo's ID (a stored ID
+    // no entry matches is kept, not lost on save). An edit marks the record modified.
+    void bindText(QLineEdit *edit, const char *column);
+    void bindMemo(QPlainTextEdit *memo, const char *column);
+    void bindLookup(QComboBox *combo, const char *column);
+    // Texts and memos empty, lookups on their first entry.
+    void clearFields();
+    // Shows a loaded record in the bound fields. A record that is gone (deleted in
+    // another window) is said so with goneText, and what the user types now makes a
+    // new record under newCaption; false then.
+    bool showFields(const QStringList &record, const QString &goneText, const QString &newCaption);
+    // The bound fields as "Column=value" entries, in the order they were bound.
+    QStringList fieldEntries() const;
+    static void addEntry(QStringList *entries, const char *column, const QString &value);
+    // The ID a lookup combo saves; a choice made anew forgets the stored one.
+    int lookupValue(const QComboBox *combo) const;
+    void forgetStoredLookup(const QComboBox *combo);
+    // After a load: the memos and the record unmodified.
+    void markUnmodified();
+
+    // The invalid lock: the direct children of the groups, except those kept
+    // editable, are enabled or not as a whole.
+    void setLockable(std::initializer_list<QWidget *> groups,
+                     std::initializer_list<const QWidget *> kept);
+    void enableLockable(bool enabled);
+
+    // A related page's New command: a changed record is saved first (a failure shown);
+    // the stored record's ID, or -1 to stop the command.
+    int savedOwnerForNew();
+
     // The previous and next buttons step through the navigation list.
     void setUpPrevNext(QAbstractButton *previous, QAbstractButton *next);
     void updatePrevNext();
@@ -98,6 +142,16 @@ protected:
 
 private:
     void step(int delta);
+
+    struct BoundField
+    {
+        enum Kind { Text, Memo, Lookup } kind;
+        QWidget *widget;
+        QString column;
+    };
+    QList<BoundField> m_fields;
+    QHash<const QComboBox *, int> m_storedIDs;
+    QList<QWidget *> m_lockable;
 
     QAbstractButton *m_previous = nullptr;
     QAbstractButton *m_next = nullptr;

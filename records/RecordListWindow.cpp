@@ -5,8 +5,10 @@
 #include "common/RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
+#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
+#include "common/MainCommands.h"
 #include "common/MessageBox.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 TRecordListWindow::TRecordListWindow(TRelatedDataKind relatedDataKind, QWidget *parent)
     : QWidget(parent)
@@ -115,6 +118,85 @@ void TRecordListWindow::setUpCommands(const QList<QAction *> &toolButtons, QActi
         m_list->AlphaSort();
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+}
+
+void TRecordListWindow::addRecordCommands(TRecordKind kind, std::function<void()> onDelete)
+{
+    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
+    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
+    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
+    connect(acnEdit, &QAction::triggered, this, &TRecordListWindow::editSelected);
+    connect(acnDelete, &QAction::triggered, this, std::move(onDelete));
+    connect(acnPrint, &QAction::triggered, this, [this, kind] { printSelectedCard(kind); });
+}
+
+QAction *TRecordListWindow::newImportCommand(TImportKind kind)
+{
+    QAction *action = newCommand(QStringLiteral("导入(&I)"), "acnImport");
+    connect(action, &QAction::triggered, this, [kind] { MainCommands::run("Import", kind); });
+    return action;
+}
+
+QAction *TRecordListWindow::newExportCommand(TRecordKind kind, const QString &caption)
+{
+    QAction *action = newCommand(caption, "acnExport");
+    connect(action, &QAction::triggered, this, [this, kind] {
+        if (m_list->selectedCount() >= 1)
+            RequestExport(kind, selectedIDs());
+    });
+    return action;
+}
+
+void TRecordListWindow::newActionOnSelected(int TActionLinks::*link)
+{
+    if (m_list->selectedCount() != 1)
+        return;
+    TActionLinks links;
+    links.*link = selectedID();
+    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
+}
+
+void TRecordListWindow::editSelected()
+{
+    if (m_list->selectedCount() == 1)
+        openEditor(selectedID());
+}
+
+void TRecordListWindow::deleteSelected(QString (*question)(int count),
+                                       Result (*remove)(const QList<int> &ids))
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty() || !AskYesNo(question(int(rows.size()))))
+        return;
+    if (const Result deleted = remove(selectedIDs()); !deleted) {
+        ShowErrorMessage(deleted.error());
+        return;
+    }
+    removeRows(rows);
+}
+
+void TRecordListWindow::storeToggle(QAction *action,
+                                    const std::function<Result(int id, bool on)> &store,
+                                    const QString &errorText, int column, const QString &onText,
+                                    const QString &offText)
+{
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.size() != 1)
+        return;
+    const int row = rows.first();
+    // The action is already toggled: its check mark now is the state to store.
+    const bool on = action->isChecked();
+    // The list's own text says it: the record is gone or the database refused.
+    if (!store(selectedID(), on)) {
+        action->setChecked(!on);
+        ShowInfo(errorText);
+        return;
+    }
+    if (column >= 0)
+        setCellText(row, column, on ? onText : offText);
+    reselectRow(row);
 }
 
 void TRecordListWindow::printSelectedCard(TRecordKind kind)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/RecordWindow.h"
+#include "common/RecordWindowHost.h"
 
+#include "common/ActionEditorOpener.h"
 #include "common/ListFormats.h"
 
 #include "data/BoundQuery.h"
@@ -10,6 +12,8 @@
 #include "platform/Result.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QAction;
@@ -45,6 +49,12 @@ public:
     void refreshRecord() override { RefreshView(); }
     bool printRecord(QPaintDevice *page) override;
 
+    // The commands of every record list (see addRecordCommands).
+    QAction *acnNew = nullptr;
+    QAction *acnDelete = nullptr;
+    QAction *acnEdit = nullptr;
+    QAction *acnPrint = nullptr;
+
 protected:
     // The selection combo's entries for a mode (without "所有"); false when the
     // mode shows no combo.
@@ -62,6 +72,39 @@ protected:
     // selection combo), the pop-up menu on the list, a double click as edit while
     // edit is enabled, sorting by a clicked column, and the view of a chosen tab.
     void setUpCommands(const QList<QAction *> &toolButtons, QAction *edit);
+    // Creates 新建, 删除, 编辑 and 打印, wired alike in every list: 新建 opens the
+    // editor on a new record, 编辑 on the one selected record, 删除 runs onDelete,
+    // 打印 shows the card of the selected record of this kind.
+    void addRecordCommands(TRecordKind kind, std::function<void()> onDelete);
+    // The usual 删除: asks the question for the number of selected rows, deletes
+    // their records and takes the rows out; a failure is shown and the rows stay.
+    void deleteSelected(QString (*question)(int count), Result (*remove)(const QList<int> &ids));
+    // 导入(&I): the import wizard of the kind, which registers itself with the main
+    // window's commands.
+    QAction *newImportCommand(TImportKind kind);
+    // 导出(&E): the export wizard on the selected records.
+    QAction *newExportCommand(TRecordKind kind,
+                              const QString &caption = QStringLiteral("导出(&E)"));
+    // Stores the new state of a checkable action, already toggled, for the one
+    // selected record. On success the cell of the column (-1 for none) shows onText
+    // or offText; on failure the check goes back and errorText is shown.
+    void storeToggle(QAction *action, const std::function<Result(int id, bool on)> &store,
+                     const QString &errorText, int column = -1, const QString &onText = {},
+                     const QString &offText = {});
+
+    // Opens the editor on a record (-1 for a new one); a save refreshes the list.
+    virtual void openEditor(int id) = 0;
+    // What openEditor does with the list's own editor and its load.
+    template <class Editor> void openEditorOn(Editor *editor, bool (Editor::*load)(int), int id)
+    {
+        if (!(editor->*load)(id))
+            return;
+        editor->setOnSaved(this, [this] { RefreshView(); });
+        ShowRecordWindow(editor);
+    }
+    // 新建活动 for the one selected record, linked to it through the field; a save
+    // refreshes the list.
+    void newActionOnSelected(int TActionLinks::*link);
 
     // Shows the card of the one selected record, of this kind, in the print window.
     void printSelectedCard(TRecordKind kind);
@@ -101,6 +144,8 @@ protected:
     QMenu *m_popup;
 
 private:
+    void editSelected();
+
     bool m_fillingSelection = false;
     bool m_listIncomplete = false;
     bool m_watching = false;

@@ -1,21 +1,50 @@
 #include "records/RecordRows.h"
 
+#include "data/DataAccess.h"
 #include "data/QueryFunctions.h"
 #include "data/SaveFunctions.h"
 
+#include "platform/ColumnValues.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
-bool DeleteRecordsByID(const QString &table, const QList<int> &ids)
+Result DeleteRecordsByID(const QString &table, const QList<int> &ids)
 {
-    return DeleteRowsByID(table, ids);
+    if (!DeleteRowsByID(table, ids))
+        return Result::failure(QStringLiteral("删除记录时发生错误：") + LastDataError());
+    return Result::success();
 }
 
-bool SetRecordValue(const QString &table, const QString &column, const QVariant &value, int id)
+Result SetRecordValue(const QString &table, const QString &column, const QVariant &value, int id)
 {
+    const QString failed = QStringLiteral("保存记录时发生错误：");
     QStringList found;
-    if (!LoadColumnValues(found, QStringLiteral("SELECT ID FROM %1 WHERE ID=?").arg(table), {id}) ||
-        found.isEmpty())
-        return false;
-    return ExecuteSQL(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table, column),
-                      {value, id});
+    if (!LoadColumnValues(found, QStringLiteral("SELECT ID FROM %1 WHERE ID=?").arg(table), {id}))
+        return Result::failure(failed + LastDataError());
+    if (found.isEmpty())
+        return Result::failure(QStringLiteral("该记录已经不存在，可能已经被删除。"));
+    if (!ExecuteSQL(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table, column),
+                    {value, id}))
+        return Result::failure(failed + LastDataError());
+    return Result::success();
+}
+
+Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QStringList *fields)
+{
+    fields->clear();
+    QSqlQuery *query = DataAccess::sharedQuery();
+    if (!query || !DataAccess::run(*query, sql, boundValues))
+        return Result::failure(DataAccess::lastError());
+    if (query->next()) {
+        const QSqlRecord record = query->record();
+        for (int i = 0; i < record.count(); ++i) {
+            const QString value = ColumnValues::text(*query, i).trimmed();
+            fields->append(record.fieldName(i) + QLatin1Char('=') +
+                           (value.isEmpty() ? QStringLiteral(" ") : value));
+        }
+    }
+    query->finish();
+    return Result::success();
 }

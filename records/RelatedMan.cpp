@@ -11,11 +11,9 @@
 #include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
-#include "common/MessageBox.h"
 #include "common/PrintLetterOpener.h"
 
 #include "data/QueryFunctions.h"
@@ -64,9 +62,8 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
          {"最近联系人", "个人联系人", "按照客户查看", "所有联系人", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
+    addRecordCommands(TRecordKind::CorrMan,
+                      [this] { deleteSelected(CorrManDeleteQuestion, DeleteCorrMen); });
     acnNewAction = newCommand(QStringLiteral("新建活动(&A)"), "acnNewAction");
     acnNewRelation = newCommand(QStringLiteral("新建关系(&R)"), "acnNewRelation");
     acnNewProject = newCommand(QStringLiteral("新建项目"), "acnNewProject");
@@ -78,9 +75,8 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     acnPersonal = newCommand(QStringLiteral("个人联系人"), "acnPersonal");
     for (QAction *toggle : {acnValid, acnMain, acnPersonal})
         toggle->setCheckable(true);
-    acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    acnImport = newImportCommand(ikCorrMan);
+    acnExport = newExportCommand(TRecordKind::CorrMan);
     acnPrintLetter = newCommand(QStringLiteral("打印信封"), "acnPrintLetter");
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
@@ -97,12 +93,8 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, [this] { openEditor(-1); });
-    connect(acnEdit, &QAction::triggered, this, &TfrmRelatedMan::editCorrMan);
-    connect(acnDelete, &QAction::triggered, this, &TfrmRelatedMan::deleteCorrMen);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::CorrMan); });
-    connect(acnNewAction, &QAction::triggered, this, &TfrmRelatedMan::newAction);
+    connect(acnNewAction, &QAction::triggered, this,
+            [this] { newActionOnSelected(&TActionLinks::corrMan); });
     connect(acnNewProject, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() == 1)
             OpenNewProject(-1, selectedID());
@@ -116,8 +108,6 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
             [this] { toggleFlag(acnMain, TCorrManFlag::Main, MainColumn); });
     connect(acnPersonal, &QAction::triggered, this,
             [this] { toggleFlag(acnPersonal, TCorrManFlag::Personal, PersonalColumn); });
-    // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikCorrMan); });
     connect(acnNewRelation, &QAction::triggered, this, [this] {
         if (m_list->selectedCount() >= 1)
             OpenRelationDef(rkCorrMan, -1, selectedIDs());
@@ -126,10 +116,6 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
         const QStringList ids = selectedIDTexts();
         if (!ids.isEmpty())
             PrintLetterOpener::open(ids, this);
-    });
-    connect(acnExport, &QAction::triggered, this, [this] {
-        if (m_list->selectedCount() >= 1)
-            RequestExport(TRecordKind::CorrMan, selectedIDs());
     });
     UpdateCorrManActions(0);
 }
@@ -215,52 +201,13 @@ void TfrmRelatedMan::runSearch()
 
 void TfrmRelatedMan::openEditor(int id)
 {
-    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-    if (!editor->LoadCorrMan(id))
-        return;
-    editor->setOnSaved(this, [this] { RefreshView(); });
-    ShowRecordWindow(editor);
-}
-
-void TfrmRelatedMan::editCorrMan()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
-}
-
-void TfrmRelatedMan::newAction()
-{
-    if (m_list->selectedCount() != 1)
-        return;
-    TActionLinks links;
-    links.corrMan = selectedID();
-    ActionEditorOpener::openNewAction(links, this, [this] { RefreshView(); });
-}
-
-void TfrmRelatedMan::deleteCorrMen()
-{
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.isEmpty() || !AskYesNo(CorrManDeleteQuestion(int(rows.size()))))
-        return;
-    if (!DeleteCorrMen(selectedIDs()))
-        return;
-    removeRows(rows);
+    openEditorOn(RelatedManPropertyWindow(), &TfrmRelatedManProperty::LoadCorrMan, id);
 }
 
 void TfrmRelatedMan::toggleFlag(QAction *action, TCorrManFlag flag, int column)
 {
-    const QList<int> rows = m_list->selectedRows();
-    if (rows.size() != 1)
-        return;
-    const int row = rows.first();
-    // The action is already toggled: its check mark now is the state to store.
-    const bool on = action->isChecked();
-    if (!SetCorrManFlag(selectedID(), flag, on)) {
-        action->setChecked(!action->isChecked());
-        ShowInfo(QStringLiteral("修改联系人的状态时发生错误，请重试......"));
-        return;
-    }
-    if (column >= 0)
-        setCellText(row, column, on ? QStringLiteral("是") : QStringLiteral("否"));
-    reselectRow(row);
+    storeToggle(
+        action, [flag](int id, bool on) { return SetCorrManFlag(id, flag, on); },
+        QStringLiteral("修改联系人的状态时发生错误，请重试......"), column, QStringLiteral("是"),
+        QStringLiteral("否"));
 }

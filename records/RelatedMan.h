@@ -19,25 +19,22 @@ public:
     void TabControl1Change() override;
     void UpdateCorrManActions(int selected);
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnNewAction, *acnNewRelation,
-        *acnNewProject, *acnSendEmail, *acnSendFax, *acnSendShortMessage, *acnValid, *acnMain,
-        *acnPersonal, *acnImport, *acnExport, *acnPrintLetter;
+    QAction *acnNewAction, *acnNewRelation, *acnNewProject, *acnSendEmail, *acnSendFax,
+        *acnSendShortMessage, *acnValid, *acnMain, *acnPersonal, *acnImport, *acnExport,
+        *acnPrintLetter;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
     QString allEntryText(int) const override { return QStringLiteral("所有业务联系人"); }
     void updateActions(int selected) override { UpdateCorrManActions(selected); }
     QString statusText(int selected, int total) const override;
+    void openEditor(int id) override;
 
 private:
-    void editCorrMan();
-    void newAction();
     void send(int channel);
-    void deleteCorrMen();
     // Writes the toggled state of the one selected contact; its cell (-1 for none)
     // shows "是" or "否". A failure leaves the check and the cell as they were.
     void toggleFlag(QAction *action, TCorrManFlag flag, int column);
-    void openEditor(int id);
     // Runs the contact search dialog and shows its result when it ends with OK.
     void runSearch();
 };

@@ -1,5 +1,7 @@
 #include "records/RelatedManLookForList.h"
 
+#include "records/RelatedManQueries.h"
+
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 
@@ -28,27 +30,11 @@ TfrmRelatedManLookForList::TfrmRelatedManLookForList(QWidget *parent)
 
 TfrmRelatedManLookForList::~TfrmRelatedManLookForList() = default;
 
-BoundQuery TfrmRelatedManLookForList::Filter(const QString &text)
-{
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    return {QStringLiteral("SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?) OR "
-                           "(CorrMan.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?))"),
-            {pattern, pattern}};
-}
-
-QString TfrmRelatedManLookForList::DisplaySQL()
-{
-    return QStringLiteral(
-        "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, Customer.Name AS Customer, Personal, "
-        "Rank.Name AS Rank, CorrMan.Telephone AS Telephone, Main, Email FROM (CorrMan LEFT JOIN "
-        "Rank ON CorrMan.Rank=Rank.ID) LEFT JOIN Customer ON CorrMan.Customer=Customer.ID");
-}
-
 Result TfrmRelatedManLookForList::fill(const QString &text)
 {
-    const BoundQuery filter = Filter(text);
+    const BoundQuery filter = CorrManPickerQuery(text);
     return FillListViewFiltered(
-        filter.sql, lvwAll, DisplaySQL(),
+        filter.sql, lvwAll, CorrManPickerRowSQL(),
         {dtString, dtString, dtBoolean, dtString, dtString, dtBoolean, dtString}, false,
         filter.boundValues);
 }

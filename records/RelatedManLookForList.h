@@ -14,9 +14,6 @@ public:
     explicit TfrmRelatedManLookForList(QWidget *parent = nullptr);
     ~TfrmRelatedManLookForList() override;
 
-    static BoundQuery Filter(const QString &text);
-    static QString DisplaySQL();
-
 protected:
     Result fill(const QString &text) override;
 };

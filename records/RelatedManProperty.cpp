@@ -3,6 +3,7 @@
 #include "common/RecordWindowHost.h"
 #include "records/CorrManRules.h"
 #include "records/RelatedMan.h"
+#include "records/RelatedManQueries.h"
 #include "records/RelatedRecordPages.h"
 #include "ui_RelatedManProperty.h"
 
@@ -35,12 +36,7 @@ namespace {
 
 const QString Valid = QStringLiteral("有效");
 const QString Invalid = QStringLiteral("无效");
-
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
+const QString NewCaption = QStringLiteral("新建  联系人");
 
 } // namespace
 
@@ -100,8 +96,22 @@ void TfrmRelatedManProperty::buildForm()
     m_ui->splitter->setStretchFactor(1, 1);
     m_ui->basicGrid->setRowStretch(m_ui->basicGrid->rowCount() - 1, 1);
 
-    for (QLineEdit *edit : textFields())
-        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+    bindText(m_ui->edtName, "Name");
+    bindText(m_ui->edtAbbreviation, "Abbreviation");
+    bindText(m_ui->edtAppreciation, "Appreciation");
+    bindText(m_ui->edtDuty, "Duty");
+    bindText(m_ui->edtTelephone, "Telephone");
+    bindText(m_ui->edtFax, "Fax");
+    bindText(m_ui->edtMobileTelephone, "MobileTelephone");
+    bindText(m_ui->edtEmail, "Email");
+    bindText(m_ui->edtAssistant, "Assistant");
+    bindText(m_ui->edtAssistantTelephone, "AssistantTelephone");
+    bindText(m_ui->edtHomeTelephone, "HomeTelephone");
+    bindText(m_ui->edtHomeAddress, "HomeAddress");
+    bindMemo(m_ui->mmoNote, "Remark");
+    bindLookup(m_ui->cbxTitle, "Title");
+    bindLookup(m_ui->cbxDepartment, "Department");
+    bindLookup(m_ui->cbxRank, "Rank");
     for (QComboBox *combo : {m_ui->cbxTitle, m_ui->cbxDepartment, m_ui->cbxRank})
         connect(combo, &QComboBox::activated, this, [this, combo] { lookupSelected(combo); });
     connect(m_ui->cbxSex, &QComboBox::activated, this, [this] { setModified(); });
@@ -109,38 +119,19 @@ void TfrmRelatedManProperty::buildForm()
             &TfrmRelatedManProperty::customerSelected);
     m_ui->cbxCustomer->installEventFilter(this);
     connect(m_ui->dtpBirthday, &QDateEdit::dateChanged, this, [this] { setModified(); });
-    connect(m_ui->mmoNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_ui->mmoNote->document()->isModified())
-            setModified();
-    });
     for (QCheckBox *box : {m_ui->cbxPersonal, m_ui->cbxMain, m_ui->cbxValid})
         connect(box, &QCheckBox::clicked, this, &TfrmRelatedManProperty::checkBoxClicked);
     m_ui->pclRelated->setUp(TRecordKind::CorrMan,
                             {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory,
                              TRelatedPage::Project, TRelatedPage::Relation,
                              TRelatedPage::Attachment},
-                            {[this] { return ownerForNew(); }, [this] { ReloadCorrMan(); }});
+                            {[this] { return savedOwnerForNew(); }, [this] { ReloadCorrMan(); }});
     setUpPrevNext(m_ui->SpeedButton1, m_ui->SpeedButton2);
 
     // The invalid lock covers the header's fields and labels, not the invalid box
     // and the previous and next buttons.
-    for (QGroupBox *group : {m_ui->gbxGeneral, m_ui->gbxBasic}) {
-        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child != m_ui->cbxValid && child != m_ui->SpeedButton1 &&
-                child != m_ui->SpeedButton2)
-                m_lockable.append(child);
-        }
-    }
-}
-
-QList<QLineEdit *> TfrmRelatedManProperty::textFields() const
-{
-    return {m_ui->edtName,          m_ui->edtAbbreviation,
-            m_ui->edtAppreciation,  m_ui->edtDuty,
-            m_ui->edtTelephone,     m_ui->edtMobileTelephone,
-            m_ui->edtFax,           m_ui->edtEmail,
-            m_ui->edtAssistant,     m_ui->edtAssistantTelephone,
-            m_ui->edtHomeTelephone, m_ui->edtHomeAddress};
+    setLockable({m_ui->gbxGeneral, m_ui->gbxBasic},
+                {m_ui->cbxValid, m_ui->SpeedButton1, m_ui->SpeedButton2});
 }
 
 QString TfrmRelatedManProperty::corrManName() const
@@ -186,58 +177,29 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
                 "作都将丢失，请确认是否要保存修改。\r\n要保存对联系人数据的修改操作吗？"),
             QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
         return false;
+    QStringList record;
+    if (!readForLoad(id, LoadCorrManFields, &record))
+        return false;
 
     m_currentID = id;
-    m_storedIDs.clear();
     fillLookups();
-    for (QLineEdit *edit : textFields())
-        edit->clear();
-    m_ui->mmoNote->clear();
-    for (QComboBox *combo :
-         {m_ui->cbxTitle, m_ui->cbxDepartment, m_ui->cbxRank, m_ui->cbxSex, m_ui->cbxCustomer})
+    clearFields();
+    for (QComboBox *combo : {m_ui->cbxSex, m_ui->cbxCustomer})
         combo->setCurrentIndex(0);
     m_customerIndex = 0;
     const QSignalBlocker birthdayBlocker(m_ui->dtpBirthday);
     m_ui->dtpBirthday->setDate(DefaultCorrManBirthday);
     for (QCheckBox *box : {m_ui->cbxPersonal, m_ui->cbxMain, m_ui->cbxValid})
         box->setChecked(false);
-    setWindowTitle(QStringLiteral("新建  联系人"));
+    setWindowTitle(NewCaption);
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("联系人  属性"));
-        QStringList record;
-        LoadRecordByID(record, QStringLiteral("SELECT * FROM CorrMan WHERE ID=:ID"), id);
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
-        if (record.isEmpty()) {
-            // Deleted in another window: what the user types now makes a new contact.
-            ShowInfo(QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"));
-            m_currentID = -1;
-            setWindowTitle(QStringLiteral("新建  联系人"));
-        } else {
-            m_ui->edtName->setText(text("Name"));
-            m_ui->edtAbbreviation->setText(text("Abbreviation"));
-            m_ui->edtAppreciation->setText(text("Appreciation"));
-            m_ui->edtDuty->setText(text("Duty"));
-            m_ui->edtTelephone->setText(text("Telephone"));
-            m_ui->edtFax->setText(text("Fax"));
-            m_ui->edtMobileTelephone->setText(text("MobileTelephone"));
-            m_ui->edtEmail->setText(text("Email"));
-            m_ui->edtAssistant->setText(text("Assistant"));
-            m_ui->edtAssistantTelephone->setText(text("AssistantTelephone"));
-            m_ui->edtHomeTelephone->setText(text("HomeTelephone"));
-            m_ui->edtHomeAddress->setText(text("HomeAddress"));
-            m_ui->mmoNote->setPlainText(text("Remark"));
-            const auto selectStored = [this, &text](QComboBox *combo, const char *column) {
-                const QString stored = text(column);
-                selectID(combo, stored.toInt());
-                if (combo->currentIndex() < 0 && !stored.isEmpty())
-                    m_storedIDs.insert(combo, stored.toInt());
-            };
-            selectStored(m_ui->cbxTitle, "Title");
-            selectStored(m_ui->cbxDepartment, "Department");
-            selectStored(m_ui->cbxRank, "Rank");
+        if (showFields(record, QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"),
+                       NewCaption)) {
             // An empty sex counts as 0; a number outside the list selects nothing.
             m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
             const int customer = text("Customer").toInt();
@@ -256,8 +218,7 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
     m_ui->pclRelated->resetButtons();
 
     EnableCorrManEditing(!m_ui->cbxValid->isChecked());
-    m_ui->mmoNote->document()->setModified(false);
-    setModified(false);
+    markUnmodified();
     recordLoaded();
     updatePrevNext();
     return true;
@@ -280,13 +241,6 @@ void TfrmRelatedManProperty::SetCorrManCustomer(int customerID)
     setModified(false);
 }
 
-int TfrmRelatedManProperty::lookupValue(const QComboBox *combo) const
-{
-    if (combo->currentIndex() < 0)
-        return m_storedIDs.value(combo, 1);
-    return combo->currentData().toInt();
-}
-
 TRecordEditor::SaveOutcome TfrmRelatedManProperty::saveRecordData()
 {
     const QString name = m_ui->edtName->text().trimmed();
@@ -307,26 +261,10 @@ TRecordEditor::SaveOutcome TfrmRelatedManProperty::saveRecordData()
         return SaveOutcome::Refused;
     }
 
-    QStringList list;
+    QStringList list = fieldEntries();
     const auto put = [&list](const char *column, const QString &value) {
-        list.append(QLatin1String(column) + QLatin1Char('=') + value);
+        addEntry(&list, column, value);
     };
-    put("Name", fieldValue(m_ui->edtName->text()));
-    put("Abbreviation", fieldValue(m_ui->edtAbbreviation->text()));
-    put("Appreciation", fieldValue(m_ui->edtAppreciation->text()));
-    put("Duty", fieldValue(m_ui->edtDuty->text()));
-    put("Telephone", fieldValue(m_ui->edtTelephone->text()));
-    put("Fax", fieldValue(m_ui->edtFax->text()));
-    put("MobileTelephone", fieldValue(m_ui->edtMobileTelephone->text()));
-    put("Email", fieldValue(m_ui->edtEmail->text()));
-    put("Assistant", fieldValue(m_ui->edtAssistant->text()));
-    put("AssistantTelephone", fieldValue(m_ui->edtAssistantTelephone->text()));
-    put("HomeTelephone", fieldValue(m_ui->edtHomeTelephone->text()));
-    put("HomeAddress", fieldValue(m_ui->edtHomeAddress->text()));
-    put("Remark", fieldValue(m_ui->mmoNote->toPlainText()));
-    put("Title", QString::number(lookupValue(m_ui->cbxTitle)));
-    put("Department", QString::number(lookupValue(m_ui->cbxDepartment)));
-    put("Rank", QString::number(lookupValue(m_ui->cbxRank)));
     put("Customer", QString::number(comboCurrentID(m_ui->cbxCustomer)));
     put("Sex", QString::number(qMax(0, m_ui->cbxSex->currentIndex())));
     put("Birthday", DateTimeText::render(DateTimeText::combine(m_ui->dtpBirthday->date())));
@@ -353,22 +291,9 @@ void TfrmRelatedManProperty::ReloadCorrMan()
         m_ui->pclRelated->setCurrentIndex(page);
 }
 
-int TfrmRelatedManProperty::ownerForNew()
-{
-    if (isModified()) {
-        const QString name = corrManName();
-        if (!SaveCorrManData()) {
-            showSaveError(name);
-            return -1;
-        }
-    }
-    return m_currentID > 0 ? m_currentID : -1;
-}
-
 void TfrmRelatedManProperty::EnableCorrManEditing(bool enabled)
 {
-    for (QWidget *widget : std::as_const(m_lockable))
-        widget->setEnabled(enabled);
+    enableLockable(enabled);
     m_ui->pclRelated->setLocked(!enabled);
 }
 
@@ -397,7 +322,7 @@ void TfrmRelatedManProperty::lookupSelected(QComboBox *combo)
         handleNewLookupValue(combo, QString::fromUtf8(lookup.word),
                              [&](const QString &text) { return GetOrCreateLookupID(table, text); });
     }
-    m_storedIDs.remove(combo);
+    forgetStoredLookup(combo);
     setModified();
 }
 

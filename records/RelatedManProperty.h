@@ -3,8 +3,6 @@
 #include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
-#include <QHash>
-
 #include <memory>
 
 class QComboBox;
@@ -56,15 +54,9 @@ private:
     void customerSelected();
     void setCustomerEntry(int customerID, const QString &name);
     void checkBoxClicked();
-    int ownerForNew();
-    QList<QLineEdit *> textFields() const;
     QString corrManName() const;
-    int lookupValue(const QComboBox *combo) const;
 
     std::unique_ptr<Ui::TfrmRelatedManProperty> m_ui;
-    QList<QWidget *> m_lockable;
-    // Stored lookup IDs that no combo entry matches are kept, not lost on save.
-    QHash<const QComboBox *, int> m_storedIDs;
     // The customer entry shown before the last choice, kept when the picker is cancelled.
     int m_customerIndex = 0;
 };

@@ -53,12 +53,12 @@ QString CorrManDeleteQuestion(int count)
         .arg(count);
 }
 
-bool DeleteCorrMen(const QList<int> &ids)
+Result DeleteCorrMen(const QList<int> &ids)
 {
     return DeleteRecordsByID(QStringLiteral("CorrMan"), ids);
 }
 
-bool SetCorrManFlag(int id, TCorrManFlag flag, bool on)
+Result SetCorrManFlag(int id, TCorrManFlag flag, bool on)
 {
     const QString table = QStringLiteral("CorrMan");
     switch (flag) {
@@ -70,5 +70,30 @@ bool SetCorrManFlag(int id, TCorrManFlag flag, bool on)
     case TCorrManFlag::Personal:
         return SetRecordValue(table, QStringLiteral("Personal"), on, id);
     }
-    return false;
+    return Result::failure(QStringLiteral("未知的联系人状态。"));
+}
+
+Result LoadCorrManFields(int id, QStringList *fields)
+{
+    const Result read =
+        ReadRecordFields(QStringLiteral("SELECT * FROM CorrMan WHERE ID=?"), {id}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取联系人的数据时发生错误：") + read.error());
+    return read;
+}
+
+BoundQuery CorrManPickerQuery(const QString &text)
+{
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    return {QStringLiteral("SELECT ID FROM CorrMan WHERE (CorrMan.Name LIKE ?) OR "
+                           "(CorrMan.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?))"),
+            {pattern, pattern}};
+}
+
+QString CorrManPickerRowSQL()
+{
+    return QStringLiteral(
+        "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, Customer.Name AS Customer, Personal, "
+        "Rank.Name AS Rank, CorrMan.Telephone AS Telephone, Main, Email FROM (CorrMan LEFT JOIN "
+        "Rank ON CorrMan.Rank=Rank.ID) LEFT JOIN Customer ON CorrMan.Customer=Customer.ID");
 }

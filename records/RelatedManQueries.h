@@ -2,9 +2,12 @@
 
 #include "data/BoundQuery.h"
 
+#include "platform/Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The contact list's queries and writes, apart from its window.
 
@@ -30,8 +33,18 @@ BoundQuery CorrManViewQuery(int mode, int customerID, const QDateTime &now);
 QString CorrManStatusText(int selected, int total);
 QString CorrManDeleteQuestion(int count);
 
-bool DeleteCorrMen(const QList<int> &ids);
+Result DeleteCorrMen(const QList<int> &ids);
 
 // The three states the list toggles. Each fails when the contact is gone.
 enum class TCorrManFlag { Valid, Main, Personal };
-bool SetCorrManFlag(int id, TCorrManFlag flag, bool on);
+Result SetCorrManFlag(int id, TCorrManFlag flag, bool on);
+
+// Every column of the contact as "Column=value" entries (see RecordList); empty
+// when the contact is gone.
+Result LoadCorrManFields(int id, QStringList *fields);
+
+// The picker's filter: the IDs of the contacts whose name, or whose customer's name, holds the
+// text.
+BoundQuery CorrManPickerQuery(const QString &text);
+// The picker's rows, each with its ID.
+QString CorrManPickerRowSQL();

@@ -202,5 +202,16 @@ bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QLis
         return kind && DeleteRelationsBetween(*kind, owner.id, ids);
     }
     const char *table = tableOf(page);
-    return table && DeleteRecordsByID(QLatin1String(table), ids);
+    return table && DeleteRecordsByID(QLatin1String(table), ids).ok();
+}
+
+Result LoadAttachmentFields(int id, QStringList *fields)
+{
+    const Result read = ReadRecordFields(
+        QStringLiteral("SELECT Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
+                       "CreatedTime, UpdatedTime FROM Attachment WHERE ID=?"),
+        {id}, fields);
+    if (!read)
+        return Result::failure(QStringLiteral("读取附件的数据时发生错误：") + read.error());
+    return read;
 }

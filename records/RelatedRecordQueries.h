@@ -5,8 +5,11 @@
 #include "data/BoundQuery.h"
 #include "data/SharedTypes.h"
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,3 +54,7 @@ QString RelatedDeleteQuestion(TRelatedPage page, int count);
 // Deletes exactly these rows of the page's table in one statement. Rows of other
 // tables that refer to them stay.
 bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QList<int> &ids);
+
+// The attachment editor's columns of the attachment as "Column=value" entries
+// (see RecordList); empty when the attachment is gone.
+Result LoadAttachmentFields(int id, QStringList *fields);

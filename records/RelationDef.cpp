@@ -40,19 +40,6 @@ QList<TListColumn> objectColumns(TRelationKind kind)
             {"状态", 50, Qt::AlignHCenter}};
 }
 
-QString objectRowSQL(TRelationKind kind)
-{
-    if (kind == rkCorrMan)
-        return QStringLiteral("SELECT CorrMan.Name AS Name, CorrMan.Customer AS Customer, "
-                              "CorrMan.Personal AS Personal, Rank.Name AS RankName FROM CorrMan "
-                              "LEFT JOIN Rank ON Rank.ID=CorrMan.Rank WHERE CorrMan.ID=:ID");
-    return QStringLiteral("SELECT Customer.Name AS Name, Trade.Name AS TradeName, "
-                          "CustomerType.Name AS TypeName, Customer.Status AS Status FROM Customer "
-                          "LEFT JOIN Trade ON Trade.ID=Customer.Trade "
-                          "LEFT JOIN CustomerType ON CustomerType.ID=Customer.Type "
-                          "WHERE Customer.ID=:ID");
-}
-
 TDataTypes objectFormats(TRelationKind kind)
 {
     if (kind == rkCorrMan)
@@ -174,7 +161,7 @@ void TfrmRelationDef::appendObjectTwo(const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
-    const Result filled = FillListViewByIDs(m_objectTwo, ids, objectRowSQL(RelationKind),
+    const Result filled = FillListViewByIDs(m_objectTwo, ids, RelationObjectRowSQL(RelationKind),
                                             objectFormats(RelationKind), false);
     if (!filled)
         ShowErrorMessage(filled.error());

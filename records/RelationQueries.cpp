@@ -111,3 +111,16 @@ BoundQuery RelationPageRows(TRelationKind kind, int ownerID)
                 rows.arg(table, objects, names, QStringLiteral("ID2"), QStringLiteral("ID1")),
             {ownerID, ownerID}};
 }
+
+QString RelationObjectRowSQL(TRelationKind kind)
+{
+    if (kind == rkCorrMan)
+        return QStringLiteral("SELECT CorrMan.Name AS Name, CorrMan.Customer AS Customer, "
+                              "CorrMan.Personal AS Personal, Rank.Name AS RankName FROM CorrMan "
+                              "LEFT JOIN Rank ON Rank.ID=CorrMan.Rank WHERE CorrMan.ID=:ID");
+    return QStringLiteral("SELECT Customer.Name AS Name, Trade.Name AS TradeName, "
+                          "CustomerType.Name AS TypeName, Customer.Status AS Status FROM Customer "
+                          "LEFT JOIN Trade ON Trade.ID=Customer.Trade "
+                          "LEFT JOIN CustomerType ON CustomerType.ID=Customer.Type "
+                          "WHERE Customer.ID=:ID");
+}

@@ -40,3 +40,7 @@ bool DeleteRelationsBetween(TRelationKind kind, int thisID, const QList<int> &ot
 // record's name, the relation name, the remark, the other record's ID), then those
 // it is object two of.
 BoundQuery RelationPageRows(TRelationKind kind, int ownerID);
+
+// The row of a record of the kind by :ID, as the relation window lists the other
+// records: name, then the kind's three columns.
+QString RelationObjectRowSQL(TRelationKind kind);

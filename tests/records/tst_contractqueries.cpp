@@ -1,6 +1,7 @@
 #include "records/ContractQueries.h"
 
 #include "data/QueryFunctions.h"
+#include "data/RecordList.h"
 #include "data/SharedTypes.h"
 
 #include "support/SqlSteps.h"
@@ -33,6 +34,7 @@ private slots:
     void views_data();
     void views();
     void deleteKeepsLinesActivitiesAndAttachments();
+    void lineOfTheContractAlone();
 
 private:
     QString value(const QString &sql);
@@ -299,6 +301,24 @@ void TestContractQueries::deleteKeepsLinesActivitiesAndAttachments()
     QVERIFY(DeleteContractProducts(1, {6}));
     QCOMPARE(value("SELECT GROUP_CONCAT(Contract || ':' || Product) FROM ContractProduct"),
              QString("1:5,2:5"));
+}
+
+void TestContractQueries::lineOfTheContractAlone()
+{
+    exec("INSERT INTO Contract(ID, Subject) VALUES(1, '一号'), (2, '二号')");
+    exec("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES"
+         "(1, 5, '一号的交换机'), (2, 5, '二号的交换机'), (2, 6, '网线')");
+    QStringList fields;
+    QVERIFY(LoadContractProductFields(2, 5, &fields));
+    QCOMPARE(RecordList::value(fields, "Contract"), QString("2"));
+    QCOMPARE(RecordList::value(fields, "ProductName"), QString("二号的交换机"));
+    QVERIFY(LoadContractProductFields(1, 6, &fields));
+    QVERIFY(fields.isEmpty());
+
+    QStringList ids;
+    QVERIFY(LoadContractProductIDs(2, &ids));
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QStringList{"5", "6"}));
 }
 
 QTEST_MAIN(TestContractQueries)

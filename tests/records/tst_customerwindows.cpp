@@ -77,6 +77,7 @@ private slots:
     void invalidLock();
     void tabLeavesTheMemo();
     void loadQuestionWithFailingSave();
+    void unreadableCustomerKeepsTheShownOne();
     void closeQuestion();
     void webAddressDoubleClick();
     void onSavedDroppedWithItsOpener();
@@ -89,6 +90,7 @@ private slots:
     void statusToggle();
     void statusToggleFailureLeavesCell();
     void deleteAsksAndRemovesRows();
+    void refusedDeleteSaysSoAndKeepsRows();
     void previousAndNext();
     void refreshOnlyOnRealActivationChange();
 
@@ -420,6 +422,20 @@ void TestCustomerWindows::loadQuestionWithFailingSave()
     QCOMPARE(GetCustomerName(1), QString("甲公司"));
 }
 
+void TestCustomerWindows::unreadableCustomerKeepsTheShownOne()
+{
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    exec("ALTER TABLE Customer RENAME COLUMN Taxation TO TaxNumber");
+    // Not shown as a customer deleted elsewhere: what is typed next would make a twin.
+    QVERIFY(!editor->LoadCustomer(3));
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().startsWith("读取客户的数据时发生错误"),
+             qPrintable(messages().first()));
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(editor->findChild<QLineEdit *>("edtName")->text(), QString("甲公司"));
+}
+
 void TestCustomerWindows::closeQuestion()
 {
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
@@ -682,6 +698,23 @@ void TestCustomerWindows::deleteAsksAndRemovesRows()
     QCOMPARE(count("SELECT COUNT(*) FROM Customer"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM CorrMan"), 1);
     QCOMPARE(m_status.last(), QString("选择了 0 个客户对象（共 1 个客户对象）"));
+}
+
+void TestCustomerWindows::refusedDeleteSaysSoAndKeepsRows()
+{
+    exec("CREATE TRIGGER KeepCustomers BEFORE DELETE ON Customer "
+         "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    view->setItemSelected(FindItemIndexByID(1, view), true);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    list->acnDelete->trigger();
+    QCOMPARE(view->itemCount(), 3);
+    QCOMPARE(count("SELECT COUNT(*) FROM Customer"), 3);
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().last().startsWith("删除记录时发生错误") &&
+                 messages().last().contains("kept"),
+             qPrintable(messages().last()));
 }
 
 void TestCustomerWindows::previousAndNext()
