@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/ModuleConnection.h"
 #include "platform/Result.h"
 
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 struct TTemplateClass;
 
@@ -35,7 +34,7 @@ public:
     QSqlQuery *tmpQuery();
 
 private:
-    std::unique_ptr<QSqlQuery> m_tmpQuery;
+    ModuleConnection m_connection{ConnectionName};
 };
 
 inline TdmeDatabase *dmeDatabase = nullptr;
