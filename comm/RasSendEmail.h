@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/CommunicationQueries.h"
 #include "comm/EmailItem.h"
 #include "common/SenderWindow.h"
 
@@ -31,11 +32,7 @@ protected:
     void clearGlobalReference() override;
 
 private:
-    QString SMTPServerName;
-    QString SMTPServerUser;
-    QString SMTPServerPassword;
-    QString UserName;
-    int Port = 0;
+    SmtpAccount m_account;
 };
 
 inline TfrmRasSendEmail *frmRasSendEmail = nullptr;

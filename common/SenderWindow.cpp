@@ -3,6 +3,7 @@
 #include "platform/SenderThread.h"
 
 #include "data/DatabaseFiles.h"
+#include "data/ResourceData.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -94,6 +95,12 @@ SenderWindow::~SenderWindow()
 {
     ConnectionUsers::remove(m_connectionUserKey);
     stopWorker();
+}
+
+QSqlDatabase SenderWindow::mainConnection()
+{
+    return DataModuleResourceData ? DataModuleResourceData->ADOConnection_Main.database()
+                                  : QSqlDatabase();
 }
 
 void SenderWindow::stopWorker()
