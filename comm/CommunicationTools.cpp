@@ -1,6 +1,7 @@
 #include "comm/CommunicationTools.h"
 
 #include "comm/AddressRoutines.h"
+#include "comm/CommunicationQueries.h"
 #include "comm/FaxCover.h"
 #include "comm/RasSendEmail.h"
 #include "comm/RasSendFax.h"
@@ -47,13 +48,6 @@ enum RecipientColumn {
     CustomerColumn = 4,
     KindColumn = 5
 };
-
-const QString CorrManSQL = QStringLiteral(
-    "SELECT CorrMan.Name, CorrMan.Email, CorrMan.MobileTelephone, CorrMan.Fax, Customer.Name, "
-    "'1' FROM Customer RIGHT JOIN (Department RIGHT JOIN CorrMan ON "
-    "Department.ID=CorrMan.Department) ON CorrMan.Customer=Customer.ID WHERE (CorrMan.ID=:ID)");
-const QString CustomerSQL = QStringLiteral(
-    "SELECT '', '', '', Customer.Fax, Customer.Name, '0' FROM Customer WHERE (Customer.ID=:ID)");
 
 const QString ShortMessageHint = QStringLiteral(
     "每次发送最多60个汉字，如果多于60个汉字，则自动截断作为多个短信发送，并自动追加序号！");
@@ -362,8 +356,8 @@ void TfrmCommunicationTools::AddPendingRecipients()
             ShowErrorMessage(filled.error());
         pending->clear();
     };
-    addRows(&PendingCorrManIDs, QStringLiteral("1"), CorrManSQL);
-    addRows(&PendingCustomerIDs, QStringLiteral("0"), CustomerSQL);
+    addRows(&PendingCorrManIDs, QStringLiteral("1"), RecipientCorrManSQL());
+    addRows(&PendingCustomerIDs, QStringLiteral("0"), RecipientCustomerSQL());
 }
 
 void TfrmCommunicationTools::UpdateCommands()

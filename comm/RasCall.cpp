@@ -6,8 +6,7 @@
 #include "common/CommonHelpers.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/ProductInfo.h"
-#include "platform/ProgramFolder.h"
+#include "common/ProductBanner.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,21 +32,7 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
     setObjectName(QStringLiteral("frmRasCall"));
     setWindowTitle(QStringLiteral("拨号上网"));
 
-    // The header: our picture with the product name over it.
-    auto *header = new QLabel(this);
-    header->setObjectName(QStringLiteral("imgHeader"));
-    const QPixmap picture(ProgramFolder::file(QStringLiteral("Pictures/Login.jpg")));
-    header->setPixmap(picture);
-    header->setFixedHeight(picture.isNull() ? 72 : picture.height());
-    auto *productName = new QLabel(ProductLine(), header);
-    productName->setObjectName(QStringLiteral("lblProductName"));
-    QFont titleFont = productName->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    productName->setFont(titleFont);
-    productName->setStyleSheet(QStringLiteral("color: white;"));
-    productName->move(18, 18);
-    productName->adjustSize();
+    QLabel *header = CreateProductBanner(this);
 
     cmbConnection->setObjectName(QStringLiteral("cmbConnection"));
     cmbConnection->setEditable(false);
@@ -80,7 +65,7 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
     layout->addLayout(body);
-    if (!picture.isNull())
+    if (const QPixmap picture = header->pixmap(); !picture.isNull())
         setFixedWidth(picture.width());
 
     connect(cmbConnection, &QComboBox::activated, this, &TfrmRasCall::cmbConnectionChange);

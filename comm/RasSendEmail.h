@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/CommunicationQueries.h"
 #include "comm/EmailItem.h"
 #include "common/SenderWindow.h"
 #include "platform/WindowRef.h"
@@ -32,11 +33,7 @@ protected:
     std::unique_ptr<SenderThread> createWorker() override;
 
 private:
-    QString SMTPServerName;
-    QString SMTPServerUser;
-    QString SMTPServerPassword;
-    QString UserName;
-    int Port = 0;
+    SmtpAccount m_account;
 };
 
 inline TWindowRef<TfrmRasSendEmail> frmRasSendEmail;

@@ -7,7 +7,6 @@
 #include "comm/TransferFileFormat.h"
 
 #include "common/MessageBox.h"
-#include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
@@ -17,12 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QSqlDatabase mainConnection()
-{
-    return DataModuleResourceData ? DataModuleResourceData->ADOConnection_Main.database()
-                                  : QSqlDatabase();
-}
 
 const QString Caption = QStringLiteral("发送传真 ......");
 
@@ -121,31 +114,18 @@ std::unique_ptr<SenderThread> TfrmRasSendFax::createWorker()
     worker->TraceFile = ProgramFolder::file(QStringLiteral("SendFax.trc"));
     if (RetryWait)
         worker->RetryWait = RetryWait;
-    worker->OnNextJob = [this](TFaxJob &job) { return ConfigureFax(job); };
+    wireWorker(
+        *worker, JobList, [this](int index, TFaxJob &job) { ConfigureFax(index, job); },
+        [this] { RecordSentAction(); });
     worker->OnConvert = [this](const QString &source, const QString &target,
                                std::function<void(bool, const QString &)> done) {
         ConvertFaxAttachment(source, target, std::move(done));
     };
-    worker->OnProgress = [this](int position, const QString &text) {
-        showProgress(position, text);
-    };
-    worker->OnResult = [this](bool failed, const QString &text) {
-        TFaxItem &item = JobList[currentJob()];
-        item.Sent = !failed;
-        item.Result = failed ? text : QString();
-        // A call stopped by cancel is not reported; one that went is recorded.
-        if (!failed)
-            RecordSentAction();
-        showResult(failed, text);
-    };
     return worker;
 }
 
-bool TfrmRasSendFax::ConfigureFax(TFaxJob &job)
+void TfrmRasSendFax::ConfigureFax(int index, TFaxJob &job)
 {
-    const int index = takeNextJob();
-    if (index < 0)
-        return false;
     const TFaxItem &item = JobList[index];
     const QDateTime now = Clock::now();
     const auto fill = [&](const QString &text) {
@@ -162,7 +142,6 @@ bool TfrmRasSendFax::ConfigureFax(TFaxJob &job)
     // The filled cover is written back for whoever looks at the file.
     if (!item.CoverFile.isEmpty())
         GbkText::writeFile(item.CoverFile, job.coverText);
-    return true;
 }
 
 void TfrmRasSendFax::ConvertFaxAttachment(const QString &source, const QString &target,

@@ -32,9 +32,9 @@ public:
     // The pause between dials of a busy number; the worker's own when not set.
     std::function<void(int seconds)> RetryWait;
 
-    // Fills the job handed out last for the worker: the cover and header texts
-    // for its recipient, the number with the dial prefix.
-    bool ConfigureFax(TFaxJob &job);
+    // Fills the job of this index for the worker: the cover and header texts for
+    // its recipient, the number with the dial prefix.
+    void ConfigureFax(int index, TFaxJob &job);
     // Records the job handed out last as a sent fax.
     void RecordSentAction();
     QString workFolder() const;

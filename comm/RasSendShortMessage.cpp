@@ -4,16 +4,6 @@
 #include "comm/SentAction.h"
 #include "comm/TemplateCommon.h"
 
-#include "data/ResourceData.h"
-
-namespace {
-QSqlDatabase mainConnection()
-{
-    return DataModuleResourceData ? DataModuleResourceData->ADOConnection_Main.database()
-                                  : QSqlDatabase();
-}
-} // namespace
-
 TfrmRasSendShortMessage::TfrmRasSendShortMessage(QWidget *parent)
     : SenderWindow(QStringLiteral("frmRasSendShortMessage"),
                    QStringLiteral("发送手机短消息 ......"), false, parent)
@@ -50,31 +40,19 @@ std::unique_ptr<SenderThread> TfrmRasSendShortMessage::createWorker()
 {
     auto worker =
         std::make_unique<TRasSendShortMessageThread>(this, SmsGatewayHosts::fromInstallSettings());
-    worker->OnNextJob = [this](TShortMessageJob &job) {
-        const int index = takeNextJob();
-        if (index < 0)
-            return false;
-        const TShortMessageItem &item = JobList[index];
-        job.mobile = item.Mobile;
-        job.login = Login;
-        job.password = m_account.password;
-        job.content = FillTemplate(item.Kind, item.ID, item.Content);
-        job.signature = item.Signature;
-        job.service = m_account.service;
-        job.unusableAccount = m_account.unusable;
-        return true;
-    };
-    worker->OnProgress = [this](int position, const QString &text) {
-        showProgress(position, text);
-    };
-    worker->OnResult = [this](bool failed, const QString &text) {
-        TShortMessageItem &item = JobList[currentJob()];
-        item.Sent = !failed;
-        item.Result = failed ? text : QString();
-        if (!failed)
-            RecordSentAction();
-        showResult(failed, text);
-    };
+    wireWorker(
+        *worker, JobList,
+        [this](int index, TShortMessageJob &job) {
+            const TShortMessageItem &item = JobList[index];
+            job.mobile = item.Mobile;
+            job.login = Login;
+            job.password = m_account.password;
+            job.content = FillTemplate(item.Kind, item.ID, item.Content);
+            job.signature = item.Signature;
+            job.service = m_account.service;
+            job.unusableAccount = m_account.unusable;
+        },
+        [this] { RecordSentAction(); });
     return worker;
 }
 

@@ -1,5 +1,7 @@
 #include "comm/VastrelLookForList.h"
 
+#include "comm/CommunicationQueries.h"
+
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/RecordPickers.h"
@@ -40,11 +42,9 @@ TfrmVastrelLookForList::TfrmVastrelLookForList(QWidget *parent)
 
 Result TfrmVastrelLookForList::fill(const QString &text)
 {
-    const BoundQuery filter =
-        JoinFilters(QStringLiteral("SELECT ID FROM Vastrel"),
-                    {BoundLikeFilter(text, QStringLiteral("%"), QStringLiteral("Name"))},
-                    QStringLiteral(" AND "));
-    return FillListViewFiltered(filter.sql, lvwAll,
-                                QStringLiteral("SELECT Name, Remark, Path, ID FROM Vastrel"),
+    const BoundQuery filter = JoinFilters(
+        TemplateIDSQL(), {BoundLikeFilter(text, QStringLiteral("%"), QStringLiteral("Name"))},
+        QStringLiteral(" AND "));
+    return FillListViewFiltered(filter.sql, lvwAll, TemplateRowSQL(),
                                 {dtString, dtString, dtString}, false, filter.boundValues);
 }

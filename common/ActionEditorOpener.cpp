@@ -1,83 +1,58 @@
 #include "common/ActionEditorOpener.h"
 
+#include "common/RegisteredHandler.h"
+
 namespace ActionEditorOpener {
 
 namespace {
-NewActionOpener &newActionOpener()
-{
-    static NewActionOpener opener;
-    return opener;
-}
-
-ActionOpener &actionOpener()
-{
-    static ActionOpener opener;
-    return opener;
-}
-
-FinishToggler &finishToggler()
-{
-    static FinishToggler toggler;
-    return toggler;
-}
+RegisteredHandler<const TActionLinks &, QObject *, OnSaved> newActionOpener;
+RegisteredHandler<int, QObject *, OnSaved> actionOpener;
+RegisteredHandler<int, QObject *, OnSaved> finishToggler;
 } // namespace
 
 void setNewActionOpener(NewActionOpener opener)
 {
-    newActionOpener() = std::move(opener);
+    newActionOpener.set(std::move(opener));
 }
 
 bool hasNewActionOpener()
 {
-    return bool(newActionOpener());
+    return newActionOpener.isSet();
 }
 
 bool openNewAction(const TActionLinks &links, QObject *context, OnSaved onSaved)
 {
-    // A copy, so that the opener may be replaced while the editor runs.
-    const NewActionOpener opener = newActionOpener();
-    if (!opener)
-        return false;
-    opener(links, context, std::move(onSaved));
-    return true;
+    return newActionOpener.run(links, context, std::move(onSaved));
 }
 
 void setActionOpener(ActionOpener opener)
 {
-    actionOpener() = std::move(opener);
+    actionOpener.set(std::move(opener));
 }
 
 bool hasActionOpener()
 {
-    return bool(actionOpener());
+    return actionOpener.isSet();
 }
 
 bool openAction(int id, QObject *context, OnSaved onSaved)
 {
-    const ActionOpener opener = actionOpener();
-    if (!opener)
-        return false;
-    opener(id, context, std::move(onSaved));
-    return true;
+    return actionOpener.run(id, context, std::move(onSaved));
 }
 
 void setFinishToggler(FinishToggler toggler)
 {
-    finishToggler() = std::move(toggler);
+    finishToggler.set(std::move(toggler));
 }
 
 bool hasFinishToggler()
 {
-    return bool(finishToggler());
+    return finishToggler.isSet();
 }
 
 bool toggleFinished(int id, QObject *context, OnSaved afterChange)
 {
-    const FinishToggler toggler = finishToggler();
-    if (!toggler)
-        return false;
-    toggler(id, context, std::move(afterChange));
-    return true;
+    return finishToggler.run(id, context, std::move(afterChange));
 }
 
 } // namespace ActionEditorOpener

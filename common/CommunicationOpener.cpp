@@ -1,29 +1,22 @@
 #include "common/CommunicationOpener.h"
 
+#include "common/RegisteredHandler.h"
+
 namespace CommunicationOpener {
 
 namespace {
-Opener &registeredOpener()
-{
-    static Opener opener;
-    return opener;
-}
+RegisteredHandler<const QStringList &, const QStringList &, int, QWidget *> registered;
 } // namespace
 
 void setOpener(Opener opener)
 {
-    registeredOpener() = std::move(opener);
+    registered.set(std::move(opener));
 }
 
 bool open(const QStringList &customerIDs, const QStringList &corrManIDs, int channel,
           QWidget *parent)
 {
-    // A copy, so that the opener may be replaced while the window runs.
-    const Opener opener = registeredOpener();
-    if (!opener)
-        return false;
-    opener(customerIDs, corrManIDs, channel, parent);
-    return true;
+    return registered.run(customerIDs, corrManIDs, channel, parent);
 }
 
 } // namespace CommunicationOpener

@@ -6,8 +6,8 @@
 
 #include "common/ResourceWidgets.h"
 
+#include "data/CommonQueries.h"
 #include "data/ResourceData.h"
-#include "platform/ColumnValues.h"
 
 #include <QAbstractProxyModel>
 #include <QGridLayout>
@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -186,24 +184,13 @@ void TfrmInfoTypeProperty::btnDeleteClick()
         ShowErrorMessage(opened.error());
         return;
     }
-    // The table and key names are the program's own; they are still checked against the schema.
-    const QString table = ColumnValues::tableName(db, m_tableName);
-    const auto columns = ColumnValues::columns(db, m_tableName);
-    const auto key = columns.constFind(m_keyField.toLower());
-    QSqlQuery query(db);
-    if (table.isEmpty() || key == columns.cend() ||
-        !query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key->name))) {
-        ShowErrorMessage(table.isEmpty() || key == columns.cend() ? m_tableName
-                                                                  : query.lastError().text());
-        return;
-    }
-    query.addBindValue(record.value(m_keyField));
-    if (!query.exec()) {
-        // The category's items refer to it through a declared foreign key.
-        if (query.lastError().text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
-            ShowPlainMessage(QStringLiteral("此分类已经使用，不能删除！"));
+    if (const Result deleted =
+            DeleteCategoryRow(db, m_tableName, m_keyField, record.value(m_keyField));
+        !deleted) {
+        if (deleted.error() == CategoryInUseText)
+            ShowPlainMessage(deleted.error());
         else
-            ShowErrorMessage(query.lastError().text());
+            ShowErrorMessage(deleted.error());
         return;
     }
     reloadQuery();

@@ -1,28 +1,21 @@
 #include "common/PrintLetterOpener.h"
 
+#include "common/RegisteredHandler.h"
+
 namespace PrintLetterOpener {
 
 namespace {
-Opener &registeredOpener()
-{
-    static Opener opener;
-    return opener;
-}
+RegisteredHandler<const QStringList &, QWidget *> registered;
 } // namespace
 
 void setOpener(Opener opener)
 {
-    registeredOpener() = std::move(opener);
+    registered.set(std::move(opener));
 }
 
 bool open(const QStringList &corrManIDs, QWidget *parent)
 {
-    // A copy, so that the opener may be replaced while the window runs.
-    const Opener opener = registeredOpener();
-    if (!opener)
-        return false;
-    opener(corrManIDs, parent);
-    return true;
+    return registered.run(corrManIDs, parent);
 }
 
 } // namespace PrintLetterOpener

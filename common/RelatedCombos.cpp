@@ -2,8 +2,8 @@
 
 #include "common/ListHelpers.h"
 
+#include "data/CommonQueries.h"
 #include "data/QueryFunctions.h"
-#include "data/RecordList.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -13,38 +13,33 @@ namespace {
 // Adds the records of one kind that belong to the customer, newest insertion on
 // top, and selects selectID when given, else the first entry. Like a program
 // setting an item index, nothing here reaches the combo's change handlers.
-void fillLinked(QComboBox *combo, const QString &idQuery, int customerID, QString (*nameOf)(int),
+void fillLinked(QComboBox *combo, CustomerLink link, int customerID, QString (*nameOf)(int),
                 int selectID)
 {
     if (!combo)
         return;
     const QSignalBlocker blocker(combo);
-    QStringList ids;
-    if (LoadColumnValues(ids, idQuery, {customerID})) {
-        for (const QString &text : ids) {
-            const int id = text.toInt();
-            if (FindObjectIndex(id, combo) < 0)
-                combo->insertItem(0, nameOf(id), id);
-        }
+    QList<int> ids;
+    // Records that cannot be read are not offered.
+    (void)LoadCustomerLinkIDs(link, customerID, &ids);
+    for (const int id : std::as_const(ids)) {
+        if (FindObjectIndex(id, combo) < 0)
+            combo->insertItem(0, nameOf(id), id);
     }
     const int selected = selectID >= 0 ? FindObjectIndex(selectID, combo) : -1;
     combo->setCurrentIndex(selected >= 0 ? selected : (combo->count() > 0 ? 0 : -1));
 }
 
-void fillByOwner(const char *table, int id, QComboBox *customerCombo, QComboBox *contactCombo,
+void fillByOwner(CustomerLink link, int id, QComboBox *customerCombo, QComboBox *contactCombo,
                  QComboBox *projectCombo, QComboBox *contractCombo, TRelatedCombosFiller filler,
                  TRelatedKind kind)
 {
     if (id < 0 || !filler)
         return;
-    QStringList record;
-    LoadRecordByID(record,
-                   QStringLiteral("SELECT Customer FROM %1 WHERE ID=:ID").arg(QLatin1String(table)),
-                   id);
-    const QString customer = RecordList::value(record, QStringLiteral("Customer")).trimmed();
-    if (customer.isEmpty())
+    int customer = -1;
+    if (!LoadOwnerCustomer(link, id, &customer) || customer == -1)
         return;
-    filler(customer.toInt(), customerCombo, contactCombo, projectCombo, contractCombo, id, kind);
+    filler(customer, customerCombo, contactCombo, projectCombo, contractCombo, id, kind);
 }
 
 } // namespace
@@ -64,34 +59,34 @@ void FillRelatedCombos(int customerID, QComboBox *customerCombo, QComboBox *cont
         customerCombo->setCurrentIndex(0);
     }
     const auto selectFor = [&](TRelatedKind kind) { return selectKind == kind ? selectID : -1; };
-    fillLinked(contactCombo, QStringLiteral("SELECT ID FROM CorrMan WHERE Customer=?"), customerID,
-               GetCorrManName, selectFor(TRelatedKind::CorrMan));
-    fillLinked(projectCombo, QStringLiteral("SELECT ID FROM Project WHERE Customer=?"), customerID,
-               GetProjectSubject, selectFor(TRelatedKind::Project));
-    fillLinked(contractCombo, QStringLiteral("SELECT ID FROM Contract WHERE Customer=?"),
-               customerID, GetContractSubject, selectFor(TRelatedKind::Contract));
+    fillLinked(contactCombo, CustomerLink::CorrMan, customerID, GetCorrManName,
+               selectFor(TRelatedKind::CorrMan));
+    fillLinked(projectCombo, CustomerLink::Project, customerID, GetProjectSubject,
+               selectFor(TRelatedKind::Project));
+    fillLinked(contractCombo, CustomerLink::Contract, customerID, GetContractSubject,
+               selectFor(TRelatedKind::Contract));
 }
 
 void FillRelatedCombosByCorrMan(int corrManID, QComboBox *customerCombo, QComboBox *contactCombo,
                                 QComboBox *projectCombo, QComboBox *contractCombo,
                                 TRelatedCombosFiller filler)
 {
-    fillByOwner("CorrMan", corrManID, customerCombo, contactCombo, projectCombo, contractCombo,
-                filler, TRelatedKind::CorrMan);
+    fillByOwner(CustomerLink::CorrMan, corrManID, customerCombo, contactCombo, projectCombo,
+                contractCombo, filler, TRelatedKind::CorrMan);
 }
 
 void FillRelatedCombosByProject(int projectID, QComboBox *customerCombo, QComboBox *contactCombo,
                                 QComboBox *projectCombo, QComboBox *contractCombo,
                                 TRelatedCombosFiller filler)
 {
-    fillByOwner("Project", projectID, customerCombo, contactCombo, projectCombo, contractCombo,
-                filler, TRelatedKind::Project);
+    fillByOwner(CustomerLink::Project, projectID, customerCombo, contactCombo, projectCombo,
+                contractCombo, filler, TRelatedKind::Project);
 }
 
 void FillRelatedCombosByContract(int contractID, QComboBox *customerCombo, QComboBox *contactCombo,
                                  QComboBox *projectCombo, QComboBox *contractCombo,
                                  TRelatedCombosFiller filler)
 {
-    fillByOwner("Contract", contractID, customerCombo, contactCombo, projectCombo, contractCombo,
-                filler, TRelatedKind::Contract);
+    fillByOwner(CustomerLink::Contract, contractID, customerCombo, contactCombo, projectCombo,
+                contractCombo, filler, TRelatedKind::Contract);
 }

@@ -4,6 +4,7 @@
 #include "common/DialogKeys.h"
 #include "common/SearchFilters.h"
 
+#include "data/CommonQueries.h"
 #include "data/SharedTypes.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ TSearchDialog::TSearchDialog(const QString &name, const QString &caption, const 
     , btnFind(new QPushButton(QStringLiteral("查找(&F)"), this))
     , btnClose(new QPushButton(QStringLiteral("关闭(&C)"), this))
     , m_table(table)
-    , m_resultSQL{QStringLiteral("SELECT ID FROM ") + table, {}}
+    , m_resultSQL{RecordIDsSQL(table), {}}
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -163,7 +164,7 @@ void TSearchDialog::showEvent(QShowEvent *event)
 BoundQuery TSearchDialog::buildFilter() const
 {
     const QString wildcard = cbxWholeWord->isChecked() ? QString() : QStringLiteral("%");
-    return JoinFilters(QStringLiteral("SELECT ID FROM ") + m_table, conditions(wildcard),
+    return JoinFilters(RecordIDsSQL(m_table), conditions(wildcard),
                        rbnOr->isChecked() ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/SenderThread.h"
 
 #include "data/DatabaseFiles.h"
+#include "data/ResourceData.h"
 #include "platform/ColumnValues.h"
 #include "platform/StatementCache.h"
 
@@ -105,6 +106,12 @@ SenderWindow::~SenderWindow()
 {
     ConnectionUsers::remove(m_connectionUserKey);
     stopWorker();
+}
+
+QSqlDatabase SenderWindow::mainConnection()
+{
+    return DataModuleResourceData ? DataModuleResourceData->ADOConnection_Main.database()
+                                  : QSqlDatabase();
 }
 
 void SenderWindow::stopWorker()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QSqlDatabase>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +58,37 @@ protected:
     virtual QString promptText(int job) const = 0;
     // The worker of the batch with its events set to this window.
     virtual std::unique_ptr<SenderThread> createWorker() = 0;
+
+    // Sets a sender's worker to this window, alike for every sender: the worker's
+    // next job is the one takeNextJob() hands out, filled by fill(index, job); its
+    // steps show; each outcome is kept on its item of jobs (Sent, and Result for a
+    // failure), a job that went is recorded by recordSent(), and its row shows it.
+    template <class Worker, class Item, class Fill>
+    void wireWorker(Worker &worker, QList<Item> &jobs, Fill fill, std::function<void()> recordSent)
+    {
+        worker.OnNextJob = [this, fill](auto &job) {
+            const int index = takeNextJob();
+            if (index < 0)
+                return false;
+            fill(index, job);
+            return true;
+        };
+        worker.OnProgress = [this](int position, const QString &text) {
+            showProgress(position, text);
+        };
+        worker.OnResult = [this, &jobs, recordSent](bool failed, const QString &text) {
+            Item &item = jobs[currentJob()];
+            item.Sent = !failed;
+            item.Result = failed ? text : QString();
+            if (!failed)
+                recordSent();
+            showResult(failed, text);
+        };
+    }
+
+    // The connection on which a sender reads its account and records what went:
+    // the side-database module's main connection; invalid without that module.
+    static QSqlDatabase mainConnection();
 
     // For the events of the derived window, on its thread.
     // The index of the next job, advanced; -1 when every job has been handed out.

@@ -6,7 +6,6 @@
 
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SqlConnection.h"
 
 QString BuildConnectionString(const QString &path, const QString &password)
 {
@@ -76,10 +75,9 @@ Result TdmeDatabase::Connect(const QString &connectionString)
     Disconnect();
     m_connectionString = connectionString;
     m_upgradeError.clear();
-    const Result opened = SqlConnection::open(MainConnectionName, connectionString);
+    const Result opened = m_connection.open(connectionString);
     if (!opened)
         return opened;
-    m_tmpQuery = std::make_unique<QSqlQuery>(ADOConnection1());
     const Result after = ADOConnection1AfterConnect();
     if (after)
         emit connected();
@@ -90,8 +88,7 @@ void TdmeDatabase::Disconnect()
 {
     // SQLite closes no connection that still has statements.
     DataAccess::dropKeptStatements();
-    m_tmpQuery.reset();
-    SqlConnection::close(MainConnectionName);
+    m_connection.close();
 }
 
 bool TdmeDatabase::EnsureOpen()
@@ -101,7 +98,7 @@ bool TdmeDatabase::EnsureOpen()
 
 Result TdmeDatabase::Reconnect()
 {
-    if (SqlConnection::isOpen(MainConnectionName) && m_tmpQuery)
+    if (m_connection.isOpen())
         return Result::success();
     if (m_connectionString.isEmpty())
         return Result::failure(m_upgradeError.isEmpty() ? QStringLiteral("数据库没有打开。")
@@ -111,14 +108,12 @@ Result TdmeDatabase::Reconnect()
 
 QSqlDatabase TdmeDatabase::ADOConnection1() const
 {
-    return SqlConnection::database(MainConnectionName);
+    return m_connection.database();
 }
 
 QSqlQuery &TdmeDatabase::tmpQuery()
 {
-    if (!m_tmpQuery)
-        m_tmpQuery = std::make_unique<QSqlQuery>(ADOConnection1());
-    return *m_tmpQuery;
+    return m_connection.scratchQuery();
 }
 
 Result TdmeDatabase::ADOConnection1AfterConnect()

@@ -2,6 +2,7 @@
 
 #include "data/WorkerConnection.h"
 
+#include "platform/ModuleConnection.h"
 #include "platform/Result.h"
 #include "platform/WindowRef.h"
 
@@ -72,7 +73,7 @@ private:
 
     QString m_connectionString;
     QString m_upgradeError; // the installation could not be upgraded at creation
-    std::unique_ptr<QSqlQuery> m_tmpQuery;
+    ModuleConnection m_connection{MainConnectionName};
 };
 
 inline TWindowRef<TdmeDatabase> dmeDatabase;

@@ -2,6 +2,7 @@
 
 #include "print/EnvelopePrinter.h"
 #include "print/PrintLetterCommands.h"
+#include "print/PrintLetterQueries.h"
 #include "print/PrintLetterStatus.h"
 #include "print/PrintPreview.h"
 
@@ -25,11 +26,6 @@
 namespace {
 
 enum Column { NameColumn, CompanyColumn, DepartmentColumn, PostalCodeColumn, AddressColumn };
-
-const QString ContactRowSQL = QStringLiteral(
-    "SELECT CorrMan.Name, Customer.Name, Department.Name, Customer.PostalCode, "
-    "Customer.Address FROM CorrMan LEFT JOIN Department ON Department.ID=CorrMan.Department "
-    "LEFT JOIN Customer ON CorrMan.Customer=Customer.ID WHERE (CorrMan.ID=:ID)");
 
 } // namespace
 
@@ -143,8 +139,8 @@ void TfrmPrintLetter::AddPendingContacts()
         ids.removeAll(id);
         ids << id;
     }
-    const Result filled =
-        FillListViewByIDs(lvwPrintLetter, ids, ContactRowSQL, TDataTypes(5, dtString), false);
+    const Result filled = FillListViewByIDs(lvwPrintLetter, ids, EnvelopeContactRowSQL(),
+                                            TDataTypes(5, dtString), false);
     PendingIDs.clear();
     if (!filled)
         ShowErrorMessage(filled.error());

@@ -7,7 +7,6 @@
 #include "platform/DateTimeText.h"
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
 
 #include <QRegularExpression>
@@ -73,33 +72,27 @@ Result TdmeDatabase::DataModuleCreate()
 
 Result TdmeDatabase::Connect(const QString &connectionString)
 {
-    Disconnect();
-    const Result opened = SqlConnection::open(ConnectionName, connectionString);
-    if (!opened)
-        return opened;
-    m_tmpQuery = std::make_unique<QSqlQuery>(ADOConnection1());
-    return Result::success();
+    return m_connection.open(connectionString);
 }
 
 void TdmeDatabase::Disconnect()
 {
-    m_tmpQuery.reset();
-    SqlConnection::close(ConnectionName);
+    m_connection.close();
 }
 
 bool TdmeDatabase::connected() const
 {
-    return m_tmpQuery && SqlConnection::isOpen(ConnectionName);
+    return m_connection.isOpen();
 }
 
 QSqlDatabase TdmeDatabase::ADOConnection1() const
 {
-    return SqlConnection::database(ConnectionName);
+    return m_connection.database();
 }
 
 QSqlQuery *TdmeDatabase::tmpQuery()
 {
-    return connected() ? m_tmpQuery.get() : nullptr;
+    return connected() ? &m_connection.scratchQuery() : nullptr;
 }
 
 QString UlvexConnectionString()

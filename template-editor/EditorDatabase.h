@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ModuleConnection.h"
 #include "platform/Result.h"
 #include "platform/WindowRef.h"
 
@@ -7,8 +8,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 struct TTemplateClass;
 
@@ -36,7 +35,7 @@ public:
     QSqlQuery *tmpQuery();
 
 private:
-    std::unique_ptr<QSqlQuery> m_tmpQuery;
+    ModuleConnection m_connection{ConnectionName};
 };
 
 inline TWindowRef<TdmeDatabase> dmeDatabase;

@@ -1,8 +1,7 @@
 #include "template-editor/TemplateTree.h"
 
 #include "template-editor/EditorDatabase.h"
-
-#include "platform/DateTimeText.h"
+#include "template-editor/EditorQueries.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -61,43 +60,20 @@ void BuildTemplateTree(QTreeWidget *tree)
         root->addChild(node);
     }
 
-    QStringList ids, names, types, created, updated;
-    if (LoadColumnLists({&ids, &names, &types, &created, &updated},
-                        QStringLiteral("SELECT ID, Name, Type, CreatedTime, UpdatedTime FROM "
-                                       "ActionTClass ORDER BY Type, Name"))) {
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            const int type = types.at(i).toInt();
-            if (type < 0 || type > 2)
-                continue;
-            TTemplateClass folder;
-            folder.ID = ids.at(i).toInt();
-            folder.Name = names.at(i);
-            folder.Type = std::uint8_t(type);
-            folder.CreatedTime = DateTimeText::parse(created.at(i));
-            folder.UpdatedTime = DateTimeText::parse(updated.at(i));
-            AddFolderNode(tree, folder);
-        }
-    }
+    // What cannot be read is left out: the tree shows what there is.
+    QList<TTemplateClass> folders;
+    (void)LoadEditorFolders(&folders);
+    for (const TTemplateClass &folder : std::as_const(folders))
+        AddFolderNode(tree, folder);
 
-    QStringList classIDs, paths, remarks;
-    ids.clear(), names.clear(), created.clear(), updated.clear();
-    if (!LoadColumnLists({&ids, &names, &classIDs, &paths, &remarks, &created, &updated},
-                         QStringLiteral("SELECT ID, Name, ClassID, Path, Remark, CreatedTime, "
-                                        "UpdatedTime FROM Vastrel")))
+    QList<TVastrel> templates;
+    if (!LoadEditorTemplates(&templates))
         return;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        QTreeWidgetItem *folderNode = FindClassNode(classIDs.at(i).toInt(), tree);
+    for (TVastrel &record : templates) {
+        QTreeWidgetItem *folderNode = FindClassNode(record.ClassID, tree);
         if (!folderNode)
             continue;
-        TVastrel record;
-        record.ID = ids.at(i).toInt();
-        record.Name = names.at(i);
         record.Type = NodeOf(folderNode)->Folder.Type;
-        record.ClassID = classIDs.at(i).toInt();
-        record.Path = paths.at(i);
-        record.Remark = remarks.at(i);
-        record.CreatedTime = DateTimeText::parse(created.at(i));
-        record.UpdatedTime = DateTimeText::parse(updated.at(i));
         AddTemplateNode(folderNode, record);
     }
 }
