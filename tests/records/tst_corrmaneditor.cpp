@@ -531,7 +531,7 @@ void TestCorrManEditor::openers()
     QVERIFY(frmRelatedManProperty);
     QCOMPARE(frmRelatedManProperty->currentID(), -1);
     child<QLineEdit>(frmRelatedManProperty, "edtName")->setText("周九");
-    auto *window = dynamic_cast<TRecordWindow *>(frmRelatedManProperty);
+    auto *window = dynamic_cast<TRecordWindow *>(frmRelatedManProperty.get());
     QVERIFY(window->saveRecord());
     QCOMPARE(GetCorrManName(frmRelatedManProperty->currentID()), QString("周九"));
     VERIFY_EXEC(QString("UPDATE CorrMan SET Name='周十' WHERE ID=%1")
