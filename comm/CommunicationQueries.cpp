@@ -30,7 +30,7 @@ QString TemplateRowSQL()
     return QStringLiteral("SELECT Name, Remark, Path, ID FROM Vastrel");
 }
 
-Result ReadSmtpAccount(const QSqlDatabase &db, SmtpAccount *account)
+Result ReadEmailSenderAccount(const QSqlDatabase &db, EmailSenderAccount *account)
 {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("数据库没有打开，无法读取电子邮件帐号。"));

@@ -19,7 +19,7 @@ QString TemplateIDSQL();
 QString TemplateRowSQL();
 
 // The SMTP account the e-mail sender uses: the first EmailAddress row.
-struct SmtpAccount
+struct EmailSenderAccount
 {
     QString serverName;
     QString login;
@@ -31,4 +31,4 @@ struct SmtpAccount
 
 // Reads the account; a missing row leaves it as it was. A password that cannot
 // be opened (another installation's key) is read as none.
-Result ReadSmtpAccount(const QSqlDatabase &db, SmtpAccount *account);
+Result ReadEmailSenderAccount(const QSqlDatabase &db, EmailSenderAccount *account);

@@ -10,7 +10,7 @@ TfrmRasSendEmail::TfrmRasSendEmail(QWidget *parent)
 {
     // A missing or unreadable row leaves empty texts and port 0: every job then
     // fails with its reason.
-    (void)ReadSmtpAccount(mainConnection(), &m_account);
+    (void)ReadEmailSenderAccount(mainConnection(), &m_account);
     UserEmail = m_account.userEmail;
 }
 

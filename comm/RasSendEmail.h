@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<SenderThread> createWorker() override;
 
 private:
-    SmtpAccount m_account;
+    EmailSenderAccount m_account;
 };
 
 inline TWindowRef<TfrmRasSendEmail> frmRasSendEmail;

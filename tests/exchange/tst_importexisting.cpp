@@ -44,7 +44,7 @@ void TestImportExisting::answers()
     const TImportExistingTexts texts = ImportExistingTexts(TImportExistingCase::ProjectOfContract);
     bool seen = false;
     whenModal([&](QWidget *) {
-        auto *dialog = frmImportExistingObject;
+        auto *dialog = frmImportExistingObject.get();
         QVERIFY(dialog && dialog->isVisible());
         seen = true;
         QCOMPARE(dialog->windowTitle(), QStringLiteral("合同的同主题项目已经存在"));
