@@ -34,6 +34,8 @@ constexpr int WindowWidth = 480;
 // Redrawing the bar and the label for every step of a transfer would cost more
 // than the transfer itself.
 constexpr int ProgressIntervalMilliseconds = 40;
+// How often the window is painted while its worker runs.
+constexpr int PaintIntervalMilliseconds = 100;
 
 } // namespace
 
@@ -88,6 +90,13 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
     m_progressTimer = new QTimer(this);
     m_progressTimer->setSingleShot(true);
     connect(m_progressTimer, &QTimer::timeout, this, &SenderWindow::applyProgress);
+    m_paintTimer = new QTimer(this);
+    m_paintTimer->setInterval(PaintIntervalMilliseconds);
+    connect(m_paintTimer, &QTimer::timeout, this, [this] {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    });
 
     connect(btnCancel, &QPushButton::clicked, this, &SenderWindow::btnCancelClick);
     connect(btnDetails, &QPushButton::clicked, this, &SenderWindow::btnDetailsClick);
@@ -147,6 +156,11 @@ void SenderWindow::startBatch()
     m_kept = std::make_unique<KeptForBatch>();
     m_worker = createWorker();
     connect(m_worker.get(), &QThread::finished, this, &SenderWindow::batchEnded);
+    // A job's result or a printed page comes faster than the window paints: while
+    // the worker runs, rows, prompt and progress change at once but are painted a
+    // few times a second, so the worker's calls to the window wait on no painting.
+    setUpdatesEnabled(false);
+    m_paintTimer->start();
     m_worker->start();
 }
 
@@ -259,6 +273,8 @@ void SenderWindow::endBatchWork()
 
 void SenderWindow::batchEnded()
 {
+    m_paintTimer->stop();
+    setUpdatesEnabled(true);
     endBatchWork();
     applyProgress();
     btnCancel->setText(CloseText);

@@ -132,6 +132,7 @@ private:
     bool m_closed = false;
     int m_connectionUserKey = 0;
     QTimer *m_progressTimer;
+    QTimer *m_paintTimer;
     QElapsedTimer m_progressShown;
     bool m_progressPending = false;
     int m_pendingPosition = 0;

@@ -8,15 +8,11 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 
 enum StatusColumn { TaskColumn = 0, StateColumn = 1, ResultColumn = 2 };
-
-// How often the window shows the print's progress while the thread prints.
-constexpr int PaintIntervalMilliseconds = 100;
 
 Result loadMainSettings(EnvelopeLayout *layout)
 {
@@ -31,15 +27,8 @@ TfrmPrintLetterStatus::TfrmPrintLetterStatus(QWidget *parent)
     : SenderWindow(QStringLiteral("frmPrintLetterStatus"), QStringLiteral("打印信封 ......"), false,
                    parent)
     , LoadSettings(loadMainSettings)
-    , m_paintTimer(new QTimer(this))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
-    m_paintTimer->setInterval(PaintIntervalMilliseconds);
-    connect(m_paintTimer, &QTimer::timeout, this, [this] {
-        setUpdatesEnabled(true);
-        repaint();
-        setUpdatesEnabled(false);
-    });
 }
 
 TfrmPrintLetterStatus::~TfrmPrintLetterStatus()
@@ -76,15 +65,6 @@ std::unique_ptr<SenderThread> TfrmPrintLetterStatus::createWorker()
     thread->OnJobDone = [this] { jobDone(); };
     thread->OnJobFailed = [this](const QString &error) { jobFailed(error); };
     thread->OnPageDrawing = OnPageDrawing;
-    // A page prints in less time than the window takes to paint: while the thread
-    // prints, the rows, prompt and progress change at once but are painted only a
-    // few times a second, so the thread's call for each page waits on no painting.
-    setUpdatesEnabled(false);
-    m_paintTimer->start();
-    connect(thread.get(), &QThread::finished, this, [this] {
-        m_paintTimer->stop();
-        setUpdatesEnabled(true);
-    });
     connect(thread.get(), &QThread::finished, this, &TfrmPrintLetterStatus::PrintEnded);
     return thread;
 }

@@ -5,8 +5,6 @@
 #include "common/SenderWindow.h"
 #include "platform/WindowRef.h"
 
-class QTimer;
-
 // The stay-on-top window of one print: a row per envelope, the prompt naming the
 // envelope under way, the progress in envelopes. Showing starts the print.
 class TfrmPrintLetterStatus : public SenderWindow
@@ -45,7 +43,6 @@ private:
 
     PrintLetterJob m_job;
     int m_printed = 0;
-    QTimer *m_paintTimer;
 };
 
 // The open status window, if any; forgotten when it is cancelled or closed.
