@@ -147,6 +147,8 @@ int GetSplitPoint(const QString &line)
 
 namespace {
 
+constexpr int MaxFitSize = 80;
+
 struct Measured
 {
     int widest = 0; // index of the first widest line
@@ -183,14 +185,31 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
                             .split(u'\n');
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
+    auto fits = [&](int size) {
+        const Measured m = measure(measurer, lines, size);
+        return m.width < rectWidth && m.height < rectHeight;
+    };
     int size = 1;
     for (;;) {
+        // The size grows while the lines fit. Texts measure larger at larger
+        // sizes, so the first size that does not fit is found by halving the
+        // sizes left rather than measuring each in turn.
+        int fitsBelow = size;
+        int failsFrom = MaxFitSize + 1;
+        while (fitsBelow < failsFrom) {
+            const int middle = (fitsBelow + failsFrom) / 2;
+            if (fits(middle))
+                fitsBelow = middle + 1;
+            else
+                failsFrom = middle;
+        }
+        if (failsFrom > MaxFitSize) {
+            size = MaxFitSize;
+            break;
+        }
+        size = failsFrom;
         const Measured m = measure(measurer, lines, size);
-        if (m.width < rectWidth && m.height < rectHeight) {
-            if (size >= 80)
-                break;
-            ++size;
-        } else if (m.width < rectWidth) {
+        if (m.width < rectWidth) {
             size = qMax(1, size - 1);
             break;
         } else if (allowWrap &&
@@ -199,7 +218,7 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             const int split = GetSplitPoint(widest);
             lines[m.widest] = widest.left(split);
             lines.insert(m.widest + 1, widest.mid(split));
-            if (size >= 80)
+            if (size >= MaxFitSize)
                 break;
             ++size;
         } else {
