@@ -35,7 +35,8 @@ void OpenActionEditor(int id, const TActionPresets &presets, QObject *context,
                       std::function<void()> onSaved)
 {
     TfrmActionProperty *editor = ActionPropertyWindow();
-    editor->LoadAction(id);
+    if (!editor->LoadAction(id))
+        return;
     if (presets.date)
         editor->SetActionDate(*presets.date);
     if (presets.links.customer >= 0)

@@ -268,24 +268,28 @@ TActionForm TfrmActionProperty::actionForm() const
     return form;
 }
 
-void TfrmActionProperty::LoadAction(int id)
+bool TfrmActionProperty::LoadAction(int id)
 {
     resetForm();
     m_editedID = id;
     if (id < 0)
-        return;
+        return true;
     setWindowTitle(QStringLiteral("活动  属性"));
     QStringList record;
-    if (const Result loaded = LoadActionRecord(id, &record); !loaded)
+    if (const Result loaded = LoadActionRecord(id, &record); !loaded) {
         ShowErrorMessage(loaded.error());
+        return false;
+    }
     const int fatherID = RecordList::value(record, QStringLiteral("FatherID")).trimmed().toInt();
     if (fatherID > 0 && !AskYesNo(QStringLiteral(
                             "当前活动是循环活动中的一个活动，可以编辑/查看整个循环活动或者当前"
                             "活动，如果单击“是”将只编辑当前活动，而对循环活动的其他活动没有任何"
                             "影响。\r\n\r\n要只编辑当前活动，而不是整个循环活动吗？"))) {
         m_editedID = fatherID;
-        if (const Result loaded = LoadActionRecord(fatherID, &record); !loaded)
+        if (const Result loaded = LoadActionRecord(fatherID, &record); !loaded) {
             ShowErrorMessage(loaded.error());
+            return false;
+        }
     }
     const TActionForm form = ActionFormFromRecord(record, Clock::now());
     m_fatherID = form.fatherID;
@@ -320,6 +324,7 @@ void TfrmActionProperty::LoadAction(int id)
 
     applyForm(form);
     setFinishedLock(form.finished == QLatin1String("True"));
+    return true;
 }
 
 // A link combo with its record first (none for NoneID) and "-- 选择 --" after it.

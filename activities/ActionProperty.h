@@ -28,8 +28,10 @@ public:
     ~TfrmActionProperty() override;
 
     // A new activity for an id below 0, else the stored one; for an occurrence of a
-    // recurrence the user may choose to edit its master instead.
-    void LoadAction(int id);
+    // recurrence the user may choose to edit its master instead. False when the
+    // activity cannot be read (the error is shown): the editor is then not to be
+    // shown, since saving its empty form would overwrite the activity.
+    bool LoadAction(int id);
     void SetActionDate(const QDateTime &dateTime);
     // Checks "控制时间" and sets the time.
     void SetActionTime(const QDateTime &dateTime);

@@ -1,3 +1,4 @@
+#include "activities/ActionCommands.h"
 #include "activities/ActionMethod.h"
 #include "activities/ActionProperty.h"
 
@@ -64,6 +65,7 @@ private slots:
     void relatedCombos();
     void followUp();
     void reminderSoundFailure();
+    void unreadableActivityIsNotOpened();
 
 private:
     QString value(const QString &sql);
@@ -654,6 +656,21 @@ void TestActionEditor::reminderSoundFailure()
     QVERIFY(!m_editor->SetReminderSound(m_installation->path() + "missing.wav"));
     QCOMPARE(messages().size(), 1);
     QVERIFY(messages().first().startsWith("设置铃声时发生错误，原来的铃声没有改变"));
+}
+
+// An activity whose read fails is not opened: saving the empty form would overwrite it.
+void TestActionEditor::unreadableActivityIsNotOpened()
+{
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject) VALUES(7, '拜访')");
+    VERIFY_EXEC("ALTER TABLE Action_1 RENAME TO Action_gone");
+    OpenActionEditor(7);
+    VERIFY_EXEC("ALTER TABLE Action_gone RENAME TO Action_1");
+    QVERIFY(!m_editor->isVisible());
+    const QStringList shown = takeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("读取活动时发生错误")),
+             qPrintable(shown.first()));
+    QCOMPARE(value("SELECT Subject FROM Action_1 WHERE ID=7"), QString("拜访"));
 }
 
 QTEST_MAIN(TestActionEditor)
