@@ -56,12 +56,7 @@ public:
     std::function<bool(QString &)> OnNextJob;
 
 protected:
-    bool takeNextJob() override
-    {
-        bool taken = false;
-        callWindow([&] { taken = OnNextJob(m_address); });
-        return taken;
-    }
+    bool takeNextJob() override { return OnNextJob(m_address); }
     SendOutcome sendJob() override
     {
         {
