@@ -198,7 +198,7 @@ void TfrmSystemOption::loadSettings()
     m_ui->edtSmsPassword->setText(sms.Password_1);
     m_ui->edtSmsName->setText(sms.Name);
 
-    FaxModemSettings fax;
+    FaxOptionSettings fax;
     note(LoadFaxModemSettings(db, &fax));
     m_ui->edtStationID->setText(fax.StationID);
     m_ui->edtFaxName->setText(fax.Name);
@@ -259,7 +259,7 @@ Result TfrmSystemOption::saveSettings()
     if (const Result saved = SaveShortMessageAccount(db, sms); !saved)
         return saved;
 
-    FaxModemSettings fax;
+    FaxOptionSettings fax;
     fax.StationID = m_ui->edtStationID->text();
     fax.Name = m_ui->edtFaxName->text();
     fax.DialPrefix = m_ui->edtDialPrefix->text();

@@ -112,7 +112,7 @@ Result LoadShortMessageAccount(const QSqlDatabase &db, ShortMessageAccountSettin
     return Result::success();
 }
 
-Result LoadFaxModemSettings(const QSqlDatabase &db, FaxModemSettings *fax)
+Result LoadFaxModemSettings(const QSqlDatabase &db, FaxOptionSettings *fax)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT StationID, Name, DialPrefix, DialAttempts, RetryWait, "
@@ -230,7 +230,7 @@ Result SaveShortMessageAccount(const QSqlDatabase &db, const ShortMessageAccount
     return Result::success();
 }
 
-Result SaveFaxModemSettings(const QSqlDatabase &db, const FaxModemSettings &fax)
+Result SaveFaxModemSettings(const QSqlDatabase &db, const FaxOptionSettings &fax)
 {
     QVariant attempts;
     QVariant wait;

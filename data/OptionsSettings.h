@@ -27,7 +27,7 @@ struct ShortMessageAccountSettings // table ShortMessageSettings, row 1
     QString Name;
 };
 
-struct FaxModemSettings // table FaxSettings, row 1
+struct FaxOptionSettings // table FaxSettings, row 1, as the options page edits it
 {
     QString StationID;
     QString Name;
@@ -60,7 +60,7 @@ struct SidePanelSettings
 // Loading reads the first row; a missing row leaves the values as given.
 Result LoadEmailAccount(const QSqlDatabase &db, EmailAccountSettings *account);
 Result LoadShortMessageAccount(const QSqlDatabase &db, ShortMessageAccountSettings *account);
-Result LoadFaxModemSettings(const QSqlDatabase &db, FaxModemSettings *fax);
+Result LoadFaxModemSettings(const QSqlDatabase &db, FaxOptionSettings *fax);
 Result LoadSidePanelSettings(const QSqlDatabase &db, SidePanelSettings *settings);
 
 // Each save is one step of the dialog's OK. The account tables get their row 1
@@ -68,6 +68,6 @@ Result LoadSidePanelSettings(const QSqlDatabase &db, SidePanelSettings *settings
 // senders find what was saved.
 Result SaveEmailAccount(const QSqlDatabase &db, const EmailAccountSettings &account);
 Result SaveShortMessageAccount(const QSqlDatabase &db, const ShortMessageAccountSettings &account);
-Result SaveFaxModemSettings(const QSqlDatabase &db, const FaxModemSettings &fax);
+Result SaveFaxModemSettings(const QSqlDatabase &db, const FaxOptionSettings &fax);
 // Replaces rows 1 to 10 in one transaction: on failure the old rows stay.
 Result SaveSidePanelSettings(const QSqlDatabase &db, const SidePanelSettings &settings);
