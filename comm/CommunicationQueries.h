@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/Result.h"
-
-#include <QSqlDatabase>
 #include <QString>
 
 // The statements of the communication windows.
@@ -13,22 +10,5 @@
 QString RecipientCorrManSQL();
 QString RecipientCustomerSQL();
 
-// The template picker: the IDs of the templates, to be filtered, and a row of
-// each: name, remark, path, ID.
-QString TemplateIDSQL();
+// A row of the template picker: name, remark, path, ID.
 QString TemplateRowSQL();
-
-// The SMTP account the e-mail sender uses: the first EmailAddress row.
-struct EmailSenderAccount
-{
-    QString serverName;
-    QString login;
-    QString password; // opened from its stored protected form
-    QString userEmail;
-    QString userName;
-    int port = 0;
-};
-
-// Reads the account; a missing row leaves it as it was. A password that cannot
-// be opened (another installation's key) is read as none.
-Result ReadEmailSenderAccount(const QSqlDatabase &db, EmailSenderAccount *account);

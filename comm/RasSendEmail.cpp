@@ -10,8 +10,8 @@ TfrmRasSendEmail::TfrmRasSendEmail(QWidget *parent)
 {
     // A missing or unreadable row leaves empty texts and port 0: every job then
     // fails with its reason.
-    (void)ReadEmailSenderAccount(mainConnection(), &m_account);
-    UserEmail = m_account.userEmail;
+    (void)LoadEmailAccount(mainConnection(), &m_account);
+    UserEmail = m_account.UserEmail;
 }
 
 TfrmRasSendEmail::~TfrmRasSendEmail()
@@ -44,16 +44,16 @@ std::unique_ptr<SenderThread> TfrmRasSendEmail::createWorker()
         *worker, JobList,
         [this](int index, TEmailJob &out) {
             const TEmailItem &item = JobList[index];
-            out.serverName = m_account.serverName;
+            out.serverName = m_account.SMTPServerName;
             out.senderAddress = UserEmail;
-            out.login = m_account.login;
-            out.password = m_account.password;
+            out.login = m_account.SMTPServerUser;
+            out.password = m_account.SMTPServerPassword;
             out.address = item.Address;
             out.subject = FillTemplate(item.Kind, item.ID, item.Subject);
             out.body = FillTemplate(item.Kind, item.ID, item.Body);
             out.attachments = item.Attachments;
-            out.senderName = m_account.userName;
-            out.port = m_account.port;
+            out.senderName = m_account.UserName;
+            out.port = m_account.Port.toInt();
         },
         [this] { RecordSentAction(); });
     return worker;

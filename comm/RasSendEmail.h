@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comm/CommunicationQueries.h"
 #include "comm/EmailItem.h"
 #include "common/SenderWindow.h"
+#include "data/OptionsSettings.h"
 #include "platform/WindowRef.h"
 
 #include <QList>
@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<SenderThread> createWorker() override;
 
 private:
-    EmailSenderAccount m_account;
+    EmailAccountSettings m_account; // its password opened
 };
 
 inline TWindowRef<TfrmRasSendEmail> frmRasSendEmail;

@@ -7,6 +7,8 @@
 #include "common/RecordPickers.h"
 #include "common/SearchFilters.h"
 
+#include "data/CommonQueries.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 
@@ -42,9 +44,10 @@ TfrmVastrelLookForList::TfrmVastrelLookForList(QWidget *parent)
 
 Result TfrmVastrelLookForList::fill(const QString &text)
 {
-    const BoundQuery filter = JoinFilters(
-        TemplateIDSQL(), {BoundLikeFilter(text, QStringLiteral("%"), QStringLiteral("Name"))},
-        QStringLiteral(" AND "));
+    const BoundQuery filter =
+        JoinFilters(RecordIDsSQL(QStringLiteral("Vastrel")),
+                    {BoundLikeFilter(text, QStringLiteral("%"), QStringLiteral("Name"))},
+                    QStringLiteral(" AND "));
     return FillListViewFiltered(filter.sql, lvwAll, TemplateRowSQL(),
                                 {dtString, dtString, dtString}, false, filter.boundValues);
 }
