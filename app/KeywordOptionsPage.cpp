@@ -58,7 +58,7 @@ TKeywordOptionsPage::TKeywordOptionsPage(QWidget *parent)
     m_delete = frame.deleteButton;
     m_edit = frame.editButton;
 
-    m_model = new TKeywordModel(this, dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase());
+    m_model = new TKeywordModel(this, MainConnection());
     m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
     m_grid = new TDBGrid(this);
     m_grid->setObjectName(QStringLiteral("grdKeyword"));

@@ -58,11 +58,6 @@ void setRadioIndex(QGroupBox *group, int index)
         item->setAutoExclusive(true);
 }
 
-QSqlDatabase mainConnection()
-{
-    return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
-}
-
 } // namespace
 
 TfrmSystemOption::TfrmSystemOption(QWidget *parent)
@@ -174,7 +169,7 @@ void TfrmSystemOption::applySuspendEnabling()
 
 void TfrmSystemOption::loadSettings()
 {
-    const QSqlDatabase db = mainConnection();
+    const QSqlDatabase db = MainConnection();
     QStringList errors;
     auto note = [&errors](const Result &result) {
         if (!result)
@@ -239,7 +234,7 @@ void TfrmSystemOption::loadSettings()
 
 Result TfrmSystemOption::saveSettings()
 {
-    const QSqlDatabase db = mainConnection();
+    const QSqlDatabase db = MainConnection();
 
     EmailAccountSettings email;
     email.SMTPServerName = m_ui->edtSMTPServerName->text();

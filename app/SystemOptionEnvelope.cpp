@@ -29,11 +29,6 @@
 
 namespace {
 
-QSqlDatabase mainConnection()
-{
-    return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
-}
-
 // The preview panel paints through its page.
 class PreviewPanel : public QWidget
 {
@@ -335,7 +330,7 @@ void TLetterPrintPage::applyStyleSelection()
 
 void TLetterPrintPage::refreshPreview()
 {
-    m_storedLayoutLoaded = LoadPrintLetterSettings(mainConnection(), &m_storedLayout).ok();
+    m_storedLayoutLoaded = LoadPrintLetterSettings(MainConnection(), &m_storedLayout).ok();
     pnlPreview->update();
 }
 
@@ -444,7 +439,7 @@ void TLetterPrintPage::btnDeleteStyleClick()
     fillRow(&row);
     if (m_senderPage)
         m_senderPage->fillRow(&row);
-    if (const Result saved = SavePrintLetterSettingsRow(mainConnection(), row); !saved) {
+    if (const Result saved = SavePrintLetterSettingsRow(MainConnection(), row); !saved) {
         ShowInfo(QStringLiteral("保存信封打印设置时发生错误，请重试......\r\n\r\n") +
                  saved.error());
         return;

@@ -36,6 +36,11 @@ TdmeDatabase::TdmeDatabase(QObject *parent)
         dmeDatabase = this;
 }
 
+QSqlDatabase MainConnection()
+{
+    return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
+}
+
 TdmeDatabase::~TdmeDatabase()
 {
     Disconnect();

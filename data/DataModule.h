@@ -77,3 +77,6 @@ private:
 };
 
 inline TWindowRef<TdmeDatabase> dmeDatabase;
+
+// The main connection ADOConnection1; an invalid one while there is no data module.
+QSqlDatabase MainConnection();

@@ -25,11 +25,6 @@ bool run(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
     return ran;
 }
 
-QSqlDatabase mainDatabase()
-{
-    return dmeDatabase ? dmeDatabase->ADOConnection1() : QSqlDatabase();
-}
-
 } // namespace
 
 bool tryExec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -39,7 +34,7 @@ bool tryExec(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 
 bool tryExec(const QString &sql, const QVariantList &values)
 {
-    return tryExec(mainDatabase(), sql, values);
+    return tryExec(MainConnection(), sql, values);
 }
 
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
@@ -55,5 +50,5 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 
 bool exec(const QString &sql, const QVariantList &values, std::source_location caller)
 {
-    return exec(mainDatabase(), sql, values, caller);
+    return exec(MainConnection(), sql, values, caller);
 }
