@@ -108,9 +108,7 @@ void TestActionEditor::cleanup()
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
     m_editor = nullptr;
-    for (TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
-                             TPickerKind::Contract, TPickerKind::Template})
-        RecordPickers::setPicker(kind, {});
+    RecordPickers::clear();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
     Clock::reset();
     m_installation.reset();
