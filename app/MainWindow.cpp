@@ -4,7 +4,6 @@
 #include "app/LurendThread.h"
 #include "app/Shortcut.h"
 
-#include "common/AboutBox.h"
 #include "common/CommonHelpers.h"
 #include "common/HelpViewer.h"
 #include "common/ListHelpers.h"
@@ -234,7 +233,7 @@ void TfrmMain::buildMenus()
     QMenu *fileNew = addMenu(file, QStringLiteral("miFileNew"), QStringLiteral("新建"),
                              QStringLiteral("建立新的活动、客户、联系人等"));
     addCommand(fileNew, QStringLiteral("miFileNewAction"), QStringLiteral("活动"), {},
-               [this] { newActivity(); });
+               [this] { newRecord("NewActivity"); });
     fileNew->addSeparator();
     addCommand(fileNew, QStringLiteral("miFileNewCustomer"), QStringLiteral("客户"),
                QStringLiteral("与您有业务联系的单位或个人"), [this] { newRecord("NewCustomer"); });
@@ -519,7 +518,7 @@ void TfrmMain::buildButtonBar()
     tbrMain->addSeparator();
     button(
         QStringLiteral("tbnNew"), QStringLiteral("新建"), tileIcon(QStringLiteral("新"), Green),
-        [this] { newActivity(); },
+        [this] { newRecord("NewActivity"); },
         dropDown(QStringLiteral("pmuNew"), {QStringLiteral("miFileNewAction"),
                                             {},
                                             QStringLiteral("miFileNewCustomer"),
@@ -776,12 +775,6 @@ void TfrmMain::find(const char *command, int tab)
 {
     showWhenHidden();
     MainCommands::run(command, tab);
-}
-
-void TfrmMain::newActivity()
-{
-    showWhenHidden();
-    MainCommands::run("NewActivity", -1);
 }
 
 void TfrmMain::communicationTools(int page)
@@ -1050,10 +1043,7 @@ void TfrmMain::support()
 
 void TfrmMain::about()
 {
-    if (frmAbout)
-        frmAbout->exec();
-    else
-        MainCommands::run("About");
+    MainCommands::run("About");
 }
 
 void TfrmMain::changePassword()

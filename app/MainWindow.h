@@ -138,7 +138,6 @@ private:
     void showWhenHidden();
     void newRecord(const char *command);
     void find(const char *command, int tab);
-    void newActivity();
     void communicationTools(int page);
     void calculator();
     void templates();

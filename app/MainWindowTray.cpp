@@ -74,7 +74,7 @@ void TfrmMain::buildTrayMenu()
     item(menu, "pmiNewReminder", "新建提醒(&W)", [this] { quickActivity(aekReminder); });
     menu->addSeparator();
     QMenu *newMenu = addMenu(menu, QStringLiteral("pmiNew"), QStringLiteral("新建(&E)"));
-    item(newMenu, "pmiNewAction", "活动", [this] { newActivity(); });
+    item(newMenu, "pmiNewAction", "活动", [this] { newRecord("NewActivity"); });
     item(newMenu, "pmiNewCustomer", "客户", [this] { newRecord("NewCustomer"); });
     item(newMenu, "pmiNewRelatedMan", "联系人", [this] { newRecord("NewCorrMan"); });
     item(newMenu, "pmiNewProject", "项目", [this] { newRecord("NewProject"); });

@@ -149,12 +149,7 @@ void createDataModules()
 void tearDown()
 {
     MainCommands::clearHandlers();
-    for (const TPickerKind kind :
-         {TPickerKind::Template, TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
-          TPickerKind::Contract, TPickerKind::Product, TPickerKind::Action}) {
-        RecordPickers::setPicker(kind, {});
-        RecordPickers::setMultiPicker(kind, {});
-    }
+    RecordPickers::clear();
     CommunicationOpener::setOpener({});
     PrintLetterOpener::setOpener({});
     delete frmSplash;

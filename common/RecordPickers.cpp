@@ -62,3 +62,9 @@ std::optional<QList<int>> RecordPickers::pickMany(TPickerKind kind, QWidget *par
     const MultiPicker picker = *found;
     return picker(parent);
 }
+
+void RecordPickers::clear()
+{
+    pickers().clear();
+    multiPickers().clear();
+}

@@ -36,4 +36,7 @@ void setMultiPicker(TPickerKind kind, MultiPicker picker);
 bool hasMultiPicker(TPickerKind kind);
 // The selected IDs in the picker's order; nothing when cancelled or without a picker.
 std::optional<QList<int>> pickMany(TPickerKind kind, QWidget *parent);
+
+// Removes every picker and multi-picker: the run's tear-down, and tests between their cases.
+void clear();
 } // namespace RecordPickers

@@ -38,11 +38,8 @@ void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnDat
         }
         frmRegisterInServer->exec();
     });
-    MainCommands::setHandler("RegisteredClientList", [owner](int) {
-        if (!frmRegisteredClientList)
-            frmRegisteredClientList = new TfrmRegisteredClientList(owner);
-        frmRegisteredClientList->exec();
-    });
+    MainCommands::setHandler("RegisteredClientList",
+                             [owner](int) { frmRegisteredClientList.getOrCreate(owner)->exec(); });
     RegisterOutlookImportCommand(owner);
     MainCommands::setHandler("Upgrade", [owner](int) { UpgradeOldData(owner); });
     RegisterExportCommand();

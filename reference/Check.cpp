@@ -251,6 +251,7 @@ void TfrmCheck::openRowDialog(int row, TEntryMode mode)
         return;
     TfrmCheckProperty dialog(connection(), this);
     connect(&dialog, &TPersonalEntryDialog::saved, this, &TfrmCheck::rerunStatement);
+    connect(&dialog, &TPersonalEntryDialog::categoriesEdited, this, &TfrmCheck::loadTypeCombo);
     dialog.loadRow(*rows(), row, mode);
     dialog.exec();
 }
@@ -265,10 +266,10 @@ void TfrmCheck::NewClick()
     {
         TfrmCheckProperty dialog(connection(), this);
         connect(&dialog, &TPersonalEntryDialog::saved, this, &TfrmCheck::rerunStatement);
+        connect(&dialog, &TPersonalEntryDialog::categoriesEdited, this, &TfrmCheck::loadTypeCombo);
         dialog.loadNew();
         dialog.exec();
     }
-    loadTypeCombo();
     ShowView();
 }
 
@@ -277,14 +278,7 @@ void TfrmCheck::EditClick()
     if (!isListOpenWithRows())
         return;
     openRowDialog(currentRow(), TEntryMode::Update);
-    loadTypeCombo();
     rerunStatement();
-}
-
-void TfrmCheck::ViewClick()
-{
-    if (isListOpenWithRows())
-        openRow(currentRow());
 }
 
 void TfrmCheck::DeleteClick()

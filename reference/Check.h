@@ -27,8 +27,6 @@ public:
     void NewClick() override;
     void EditClick() override;
     void DeleteClick() override;
-    // Double-click: the current row read-only.
-    void ViewClick();
     // The texts of the ten status panels.
     QStringList statusTexts() const;
 

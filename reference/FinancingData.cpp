@@ -388,20 +388,4 @@ Result AddType(const QSqlDatabase &db, const QString &name, const QString &side,
     return Result::success();
 }
 
-Result DeleteType(const QSqlDatabase &db, int typeID, bool *inUse)
-{
-    *inUse = false;
-    QSqlQuery query(db);
-    const Result deleted = RunBound(
-        query,
-        QStringLiteral("DELETE FROM IncomeAndExpensesType WHERE IncomeAndExpensesTypeID = ?"),
-        {typeID});
-    // The journal's rows refer to their category through a declared foreign key.
-    if (!deleted && deleted.error().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) {
-        *inUse = true;
-        return Result::success();
-    }
-    return deleted;
-}
-
 } // namespace Financing

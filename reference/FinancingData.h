@@ -80,7 +80,5 @@ BoundQuery TypeListStatement();
 Result TypeSide(const QSqlDatabase &db, int typeID, QString *side);
 // Adds a category; *exists when the name is taken (nothing is added).
 Result AddType(const QSqlDatabase &db, const QString &name, const QString &side, bool *exists);
-// Deletes a category; *inUse when a row refers to it (nothing is deleted).
-Result DeleteType(const QSqlDatabase &db, int typeID, bool *inUse);
 
 } // namespace Financing

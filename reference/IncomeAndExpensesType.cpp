@@ -5,6 +5,7 @@
 
 #include "common/DataGrid.h"
 #include "common/MessageBox.h"
+#include "data/CommonQueries.h"
 #include "data/ResourceData.h"
 
 #include <QAbstractProxyModel>
@@ -154,18 +155,17 @@ void TfrmIncomeAndExpensesType::btnDeleteClick()
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                          this) != QMessageBox::Yes)
         return;
-    bool inUse = false;
     Result deleted = Result::success();
     const QSqlDatabase db = m_connection.database(&deleted);
     if (deleted)
-        deleted = Financing::DeleteType(
-            db, m_rows->value(row, QStringLiteral("IncomeAndExpensesTypeID")).toInt(), &inUse);
+        deleted = DeleteCategoryRow(db, QStringLiteral("IncomeAndExpensesType"),
+                                    QStringLiteral("IncomeAndExpensesTypeID"),
+                                    m_rows->value(row, QStringLiteral("IncomeAndExpensesTypeID")));
     if (!deleted) {
-        ShowErrorMessage(deleted.error());
-        return;
-    }
-    if (inUse) {
-        ShowPlainMessage(QStringLiteral("此分类已经使用，不能删除！"));
+        if (deleted.error() == CategoryInUseText)
+            ShowPlainMessage(deleted.error());
+        else
+            ShowErrorMessage(deleted.error());
         return;
     }
     reload();

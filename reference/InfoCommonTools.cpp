@@ -39,8 +39,6 @@ TfrmInfoCommonTools::TfrmInfoCommonTools(QWidget *parent)
                           parent)
 {}
 
-TfrmInfoCommonTools::~TfrmInfoCommonTools() = default;
-
 TPersonalEntryDialog *TfrmInfoCommonTools::createEntryDialog()
 {
     return new TfrmInfoCommonToolsProperty(connection(), typeQuery(), this);

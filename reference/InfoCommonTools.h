@@ -9,7 +9,6 @@ class TfrmInfoCommonTools : public TPersonalListWindow
     Q_OBJECT
 public:
     explicit TfrmInfoCommonTools(QWidget *parent = nullptr);
-    ~TfrmInfoCommonTools() override;
 
 protected:
     TPersonalEntryDialog *createEntryDialog() override;

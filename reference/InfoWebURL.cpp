@@ -50,8 +50,6 @@ TfrmInfoWebURL::TfrmInfoWebURL(QWidget *parent)
     connect(import, &QToolButton::clicked, this, &TfrmInfoWebURL::ToolButton1Click);
 }
 
-TfrmInfoWebURL::~TfrmInfoWebURL() = default;
-
 TPersonalEntryDialog *TfrmInfoWebURL::createEntryDialog()
 {
     return new TfrmInfoWebURLProperty(connection(), typeQuery(), this);

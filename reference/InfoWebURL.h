@@ -12,7 +12,6 @@ class TfrmInfoWebURL : public TPersonalListWindow
     Q_OBJECT
 public:
     explicit TfrmInfoWebURL(QWidget *parent = nullptr);
-    ~TfrmInfoWebURL() override;
 
     void ToolButton1Click();
     void DBGrid_WebURLDblClick();

@@ -59,11 +59,6 @@ TdmeDatabase::TdmeDatabase(QObject *parent)
         dmeDatabase = this;
 }
 
-TdmeDatabase::~TdmeDatabase()
-{
-    Disconnect();
-}
-
 Result TdmeDatabase::DataModuleCreate()
 {
     Disconnect();

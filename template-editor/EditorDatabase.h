@@ -22,7 +22,6 @@ public:
     static inline const QString ConnectionName = QStringLiteral("VastrelADOConnection1");
 
     explicit TdmeDatabase(QObject *parent = nullptr);
-    ~TdmeDatabase() override;
 
     // Connects to Ulvex.mdb of the program folder; the reason when it cannot.
     Result DataModuleCreate();

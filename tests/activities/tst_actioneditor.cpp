@@ -69,7 +69,6 @@ private slots:
 
 private:
     QString value(const QString &sql);
-    // Runs body on the next modal dialog, from inside its modal loop.
     template <typename T> T *child(const char *name) const
     {
         T *widget = m_editor->findChild<T *>(QString::fromLatin1(name));
@@ -110,9 +109,7 @@ void TestActionEditor::cleanup()
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
     m_editor = nullptr;
-    for (TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan, TPickerKind::Project,
-                             TPickerKind::Contract, TPickerKind::Template})
-        RecordPickers::setPicker(kind, {});
+    RecordPickers::clear();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
     Clock::reset();
     m_installation.reset();
@@ -397,19 +394,13 @@ void TestActionEditor::newImportance()
 {
     m_editor->LoadAction(-1);
     auto *importance = child<QComboBox>("cbxImportance");
-    whenModal<QDialog>([](QDialog *box) {
-        box->findChild<QLineEdit *>("edtContent")->setText(" 紧急 ");
-        box->accept();
-    });
+    answerInputBox(" 紧急 ");
     choose("cbxImportance", importance->count() - 1);
     QCOMPARE(importance->currentText(), QString("紧急"));
     const int id = importance->currentData().toInt();
     QCOMPARE(value(QString("SELECT Name FROM ActionImportance WHERE ID=%1").arg(id)),
              QString("紧急"));
-    whenModal<QDialog>([](QDialog *box) {
-        box->findChild<QLineEdit *>("edtContent")->setText("高");
-        box->accept();
-    });
+    answerInputBox("高");
     choose("cbxImportance", importance->count() - 1);
     QCOMPARE(importance->currentData().toInt(), 2); // an existing name is selected
 }

@@ -260,11 +260,11 @@ void TestActionListQueries::recordOfARow()
     QVERIFY(LoadActionReminderFields(99, &record));
     QVERIFY(record.isEmpty());
     // A failed read says so.
-    exec("ALTER TABLE Action_1 RENAME TO Action_gone");
+    VERIFY_EXEC("ALTER TABLE Action_1 RENAME TO Action_gone");
     const Result failed = LoadActionRecord(1, &record);
     QVERIFY(!failed);
     QVERIFY(failed.error().startsWith(QStringLiteral("读取活动时发生错误")));
-    exec("ALTER TABLE Action_gone RENAME TO Action_1");
+    VERIFY_EXEC("ALTER TABLE Action_gone RENAME TO Action_1");
 }
 
 QTEST_MAIN(TestActionListQueries)

@@ -72,7 +72,6 @@ private slots:
 
 private:
     QList<int> tableIDs();
-    // Runs act on the next modal dialog from inside its modal loop.
     QStringList captions() const;
     int rowOf(const QString &caption) const;
     void selectRows(const QStringList &captions);

@@ -1,6 +1,7 @@
 #include "data/CommonQueries.h"
 #include "data/DataModule.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -20,7 +21,6 @@ private slots:
     void deleteCategoryRow();
 
 private:
-    void exec(const QString &sql);
     int count(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -29,25 +29,18 @@ void TestCommonQueries::init()
 {
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
-    exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙')"));
-    exec(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '张三', 1), "
-                        "(5, '李四', 2), (6, '王五', 1), (7, '赵六', NULL)"));
-    exec(QStringLiteral("INSERT INTO Project(ID, Subject, Customer) VALUES(3, '项目', 2)"));
-    exec(QStringLiteral("INSERT INTO Contract(ID, Subject, Customer) VALUES(8, '合同', 1)"));
-    exec(QStringLiteral("INSERT INTO ProductType(ID, Name) VALUES(1, '电器'), (2, '家具')"));
-    exec(QStringLiteral("INSERT INTO Product(ProductID, ProductType, ProductName) "
-                        "VALUES(1, 1, '电视')"));
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '张三', 1), "
+                "(5, '李四', 2), (6, '王五', 1), (7, '赵六', NULL)");
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(3, '项目', 2)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer) VALUES(8, '合同', 1)");
+    VERIFY_EXEC("INSERT INTO ProductType(ID, Name) VALUES(1, '电器'), (2, '家具')");
+    VERIFY_EXEC("INSERT INTO Product(ProductID, ProductType, ProductName) VALUES(1, 1, '电视')");
 }
 
 void TestCommonQueries::cleanup()
 {
     m_installation.reset();
-}
-
-void TestCommonQueries::exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY2(query.exec(sql), qPrintable(sql));
 }
 
 int TestCommonQueries::count(const QString &sql)

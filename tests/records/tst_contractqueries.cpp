@@ -305,9 +305,9 @@ void TestContractQueries::deleteKeepsLinesActivitiesAndAttachments()
 
 void TestContractQueries::lineOfTheContractAlone()
 {
-    exec("INSERT INTO Contract(ID, Subject) VALUES(1, '一号'), (2, '二号')");
-    exec("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES"
-         "(1, 5, '一号的交换机'), (2, 5, '二号的交换机'), (2, 6, '网线')");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject) VALUES(1, '一号'), (2, '二号')");
+    VERIFY_EXEC("INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES"
+                "(1, 5, '一号的交换机'), (2, 5, '二号的交换机'), (2, 6, '网线')");
     QStringList fields;
     QVERIFY(LoadContractProductFields(2, 5, &fields));
     QCOMPARE(RecordList::value(fields, "Contract"), QString("2"));

@@ -71,8 +71,6 @@ private slots:
 
 private:
     QString value(const QString &sql);
-    // Runs action on the next modal dialog once it is up; an unanswered dialog would
-    // hang the run.
     template <typename T> T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QLatin1String(name));
@@ -338,10 +336,7 @@ void TestContractWindows::newContractTypeThroughNewEntry()
     QVERIFY(editor->LoadContract(1));
     auto *type = child<QComboBox>(editor, "cbxType");
     type->setCurrentIndex(type->count() - 1);
-    whenModal<QDialog>([](QDialog *box) {
-        box->findChild<QLineEdit *>("edtContent")->setText("服务");
-        box->accept();
-    });
+    answerInputBox("服务");
     emit type->activated(type->currentIndex());
     QCOMPARE(frmMyInputBox->findChild<QLabel *>("sttPrompt")->text(),
              QString("请输入新的“合同类型”值，然后单击“确定”..."));

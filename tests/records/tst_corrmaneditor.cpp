@@ -79,7 +79,6 @@ private slots:
 
 private:
     int count(const QString &sql);
-    // Runs act on the next modal dialog, from inside its modal loop.
     TfrmRelatedManProperty *editorOf(int id);
     static QStringList texts(const QComboBox *combo);
     static QStringList rowTexts(const TListView *list, int row);

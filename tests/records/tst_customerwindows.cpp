@@ -106,7 +106,6 @@ private slots:
 
 private:
     int count(const QString &sql);
-    // Answers the next input box with this text (OK), from inside its modal loop.
     TfrmCustomerProperty *newEditor();
     static TRecordWindow *recordWindow(QWidget *window)
     {
@@ -426,7 +425,7 @@ void TestCustomerWindows::unreadableCustomerKeepsTheShownOne()
 {
     TfrmCustomerProperty *editor = CustomerPropertyWindow();
     QVERIFY(editor->LoadCustomer(1));
-    exec("ALTER TABLE Customer RENAME COLUMN Taxation TO TaxNumber");
+    VERIFY_EXEC("ALTER TABLE Customer RENAME COLUMN Taxation TO TaxNumber");
     // Not shown as a customer deleted elsewhere: what is typed next would make a twin.
     QVERIFY(!editor->LoadCustomer(3));
     QCOMPARE(messages().size(), 1);
@@ -702,8 +701,8 @@ void TestCustomerWindows::deleteAsksAndRemovesRows()
 
 void TestCustomerWindows::refusedDeleteSaysSoAndKeepsRows()
 {
-    exec("CREATE TRIGGER KeepCustomers BEFORE DELETE ON Customer "
-         "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    VERIFY_EXEC("CREATE TRIGGER KeepCustomers BEFORE DELETE ON Customer "
+                "BEGIN SELECT RAISE(ABORT, 'kept'); END");
     TfrmCustomer *list = OpenCustomerList(4);
     TListView *view = list->listView();
     view->setItemSelected(FindItemIndexByID(1, view), true);

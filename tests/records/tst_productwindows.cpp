@@ -70,8 +70,6 @@ private slots:
 
 private:
     int count(const QString &sql);
-    // Acts on the next modal dialog once it is up; a modal loop that nobody ends
-    // would hang the run.
     TfrmInfoProduct *openList();
     TListView *list() const { return frmInfoProduct->listView(); }
     int rowOf(const QString &name) const;

@@ -125,11 +125,7 @@ void TestRecordSearch::cleanup()
     delete frmContractSearch;
     delete frmProjectLookForList;
     delete frmContractLookForList;
-    for (const TPickerKind kind : {TPickerKind::Customer, TPickerKind::CorrMan,
-                                   TPickerKind::Project, TPickerKind::Contract}) {
-        RecordPickers::setPicker(kind, {});
-        RecordPickers::setMultiPicker(kind, {});
-    }
+    RecordPickers::clear();
     m_installation.reset();
 }
 

@@ -127,8 +127,7 @@ void TestRelationDef::uniquePerDirection()
     // The other direction is a row of its own; the same direction again is refused.
     VERIFY_EXEC(
         QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(2, 1, 3, ' ')").arg(table));
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    QVERIFY(!query.exec(
+    QVERIFY(!tryExec(
         QString("INSERT INTO %1(ID1, ID2, Relation, Remark) VALUES(1, 2, 3, ' ')").arg(table)));
     QCOMPARE(rows(table), QStringList({"1>2:2:[ ]", "2>1:3:[ ]"}));
 }

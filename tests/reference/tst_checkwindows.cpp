@@ -55,6 +55,8 @@ private slots:
     void editAndDeleteThroughTheWindow();
     void search();
     void categoryDialog();
+    void categoriesEditedFromTheEntryDialog_data();
+    void categoriesEditedFromTheEntryDialog();
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
@@ -365,6 +367,38 @@ void TestCheckWindows::categoryDialog()
     });
     child<QPushButton>(&record, "btnEditType")->click();
     QCOMPARE(child<QComboBox>(&record, "ComboBox1")->currentText(), QStringLiteral("红包"));
+}
+
+void TestCheckWindows::categoriesEditedFromTheEntryDialog_data()
+{
+    QTest::addColumn<bool>("editing"); // else a new row
+    QTest::newRow("new") << false;
+    QTest::newRow("edit") << true;
+}
+
+// The window's category list takes in a category added from the entry dialog.
+void TestCheckWindows::categoriesEditedFromTheEntryDialog()
+{
+    QFETCH(bool, editing);
+    save("2026-03-18 08:00:00", true, "100");
+    TfrmCheck window;
+    window.show();
+    auto *types = child<QComboBox>(&window, "ComboBox2");
+    QCOMPARE(types->findText(QStringLiteral("红包")), -1);
+    whenModal([](QWidget *entry) {
+        whenModal([](QWidget *editor) {
+            child<QLineEdit>(editor, "Edit1")->setText(QStringLiteral("红包"));
+            child<QPushButton>(editor, "btnSaveAndClose")->click();
+        });
+        child<QPushButton>(entry, "btnEditType")->click();
+        child<QPushButton>(entry, "btnClose")->click();
+    });
+    if (editing)
+        window.EditClick();
+    else
+        window.NewClick();
+    QVERIFY(types->findText(QStringLiteral("红包")) >= 0);
+    QCOMPARE(types->itemText(types->count() - 1), QStringLiteral("全部分类"));
 }
 
 QTEST_MAIN(TestCheckWindows)

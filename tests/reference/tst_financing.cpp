@@ -1,6 +1,7 @@
 #include "reference/CheckForm.h"
 #include "reference/FinancingData.h"
 
+#include "data/CommonQueries.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
@@ -328,11 +329,14 @@ void TestFinancing::categories()
     QVERIFY(Financing::TypeSide(db(), m_expense, &side));
     QCOMPARE(side, QStringLiteral("支出"));
     QVERIFY(Financing::Save(db(), {at("2026-03-10 10:00:00"), m_income, money("1"), {}, " "}, {}));
-    bool inUse = false;
-    QVERIFY(Financing::DeleteType(db(), m_income, &inUse));
-    QVERIFY(inUse);
-    QVERIFY(Financing::DeleteType(db(), m_expense, &inUse));
+    const auto deleteType = [this](int typeID) {
+        return DeleteCategoryRow(db(), QStringLiteral("IncomeAndExpensesType"),
+                                 QStringLiteral("IncomeAndExpensesTypeID"), typeID);
+    };
+    const Result inUse = deleteType(m_income);
     QVERIFY(!inUse);
+    QCOMPARE(inUse.error(), CategoryInUseText);
+    QVERIFY(deleteType(m_expense));
 }
 
 void TestFinancing::entryChecks_data()

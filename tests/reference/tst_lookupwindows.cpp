@@ -47,7 +47,6 @@ private slots:
 
 private:
     static QStringList column(TLookupWindow *window, const QString &field);
-    // Runs the action once the next modal dialog is up.
     template <typename T> static T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
