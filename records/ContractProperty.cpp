@@ -205,7 +205,7 @@ void TfrmContractProperty::buildForm()
     pclRelated->setUp(
         TRecordKind::Contract,
         {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory, TRelatedPage::Attachment},
-        {[this] { return ownerForNew(); }, [this] { ReloadContract(); }});
+        {[this] { return savedOwnerForNew(); }, [this] { ReloadContract(); }});
     pclRelated->insertTab(2, buildProductPage(), QStringLiteral("产品"));
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -471,15 +471,6 @@ void TfrmContractProperty::ReloadContract()
         pclRelated->setCurrentIndex(page);
 }
 
-int TfrmContractProperty::ownerForNew()
-{
-    if (isModified() && !SaveContractData()) {
-        ShowInfo(QStringLiteral("保存合同 “ %1 ” 的数据时发生错误，请重试......").arg(subject()));
-        return -1;
-    }
-    return m_currentID > 0 ? m_currentID : -1;
-}
-
 void TfrmContractProperty::lookupSelected(QComboBox *box)
 {
     const bool isType = box == cbxType;
@@ -535,7 +526,7 @@ void TfrmContractProperty::lvwProductSelectItem()
 
 void TfrmContractProperty::tbnAddProductClick()
 {
-    const int contract = ownerForNew();
+    const int contract = savedOwnerForNew();
     if (contract < 0)
         return;
     TfrmContractProduct *dialog = ContractProductWindow();

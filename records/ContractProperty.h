@@ -62,9 +62,6 @@ private:
     void customerSelected();
     void projectSelected();
     void setSingleEntry(QComboBox *combo, int id, const QString &name);
-    // Saves a modified contract for a command that needs a stored one; its ID, or
-    // -1 to stop the command.
-    int ownerForNew();
     void amountEdited(QLineEdit *edit, const QString &emptyText);
     QString subject() const;
 
