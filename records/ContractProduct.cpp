@@ -176,8 +176,6 @@ TfrmContractProduct::TfrmContractProduct(QWidget *parent)
     connect(udCountDown, &QToolButton::clicked, this, [this] { stepCount(-1); });
 }
 
-TfrmContractProduct::~TfrmContractProduct() = default;
-
 void TfrmContractProduct::setContract(int contractID, std::function<void()> onSaved)
 {
     m_contractID = contractID;

@@ -116,8 +116,6 @@ TfrmContractProperty::TfrmContractProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmContractProperty::~TfrmContractProperty() = default;
-
 void TfrmContractProperty::buildForm()
 {
     auto *splitter = new QSplitter(Qt::Vertical, this);

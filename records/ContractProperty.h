@@ -20,7 +20,6 @@ class TfrmContractProperty : public TRecordEditor
     Q_OBJECT
 public:
     explicit TfrmContractProperty(QWidget *parent = nullptr);
-    ~TfrmContractProperty() override;
 
     // Shows contract id, or a blank new contract for -1. False when the question
     // about unsaved changes stopped the load.

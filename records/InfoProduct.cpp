@@ -71,8 +71,6 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
     UpdateProductActions(0);
 }
 
-TfrmInfoProduct::~TfrmInfoProduct() = default;
-
 void TfrmInfoProduct::TabControl1Change()
 {
     static const int modes[] = {pvmAll, pvmByType, pvmSearch};

@@ -95,8 +95,6 @@ TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
     buildForm();
 }
 
-TfrmProjectProperty::~TfrmProjectProperty() = default;
-
 void TfrmProjectProperty::buildForm()
 {
     auto *splitter = new QSplitter(Qt::Vertical, this);
