@@ -43,12 +43,6 @@ namespace {
 
 const QString ExistingCaption = QStringLiteral("合同  属性");
 
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
-
 bool isRealID(int id)
 {
     return id > 0 && id != NoneID;
@@ -441,15 +435,15 @@ TRecordEditor::SaveOutcome TfrmContractProperty::saveRecordData()
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
     };
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    put("Subject", fieldValue(edtSubject->text()));
-    put("Code", fieldValue(edtCode->text()));
-    put("TotalMoney", fieldValue(edtMoney->text()));
+    put("Subject", RecordList::storedText(edtSubject->text()));
+    put("Code", RecordList::storedText(edtCode->text()));
+    put("TotalMoney", RecordList::storedText(edtMoney->text()));
     put("SignDate", DateTimeText::render(dtpSignDate->dateTime()));
     put("Type", id(cbxType));
     put("Customer", id(cbxCustomer));
     put("Project", id(cbxProject));
     put("PayMethod", id(cbxPayMethod));
-    put("Remark", fieldValue(mmoRemark->toPlainText()));
+    put("Remark", RecordList::storedText(mmoRemark->toPlainText()));
 
     const Money newPayment = *Money::fromText(edtNewPaying->text().trimmed());
     int savedID = m_currentID;
