@@ -7,7 +7,6 @@
 #include "activities/ActionSetTimeRange.h"
 
 #include "common/ComboItems.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -88,15 +87,12 @@ TfrmAction::TfrmAction(QWidget *parent)
                                 "按照类型查看", "所有活动", "特殊查找..."})
         m_tabs->addTab(QString::fromUtf8(caption));
 
-    acnNew = newCommand(QStringLiteral("新建"), "acnNew");
-    acnDelete = newCommand(QStringLiteral("删除"), "acnDelete");
-    acnEdit = newCommand(QStringLiteral("编辑"), "acnEdit");
-    acnPrint = newCommand(QStringLiteral("打印"), "acnPrint");
+    addRecordCommands(TRecordKind::Action, [this] { deleteActions(); });
     acnFinish = newCommand(QStringLiteral("完成"), "acnFinish");
     acnFinish->setCheckable(true);
     acnImport = newCommand(QStringLiteral("导入(&I)"), "acnImport");
     acnImport->setVisible(false);
-    acnExport = newCommand(QStringLiteral("导出(&E)"), "acnExport");
+    acnExport = newExportCommand(TRecordKind::Action);
     acnProperty = newCommand(QStringLiteral("属性(&P)"), "acnProperty");
     acnProperty->setVisible(false);
 
@@ -110,16 +106,7 @@ TfrmAction::TfrmAction(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    connect(acnNew, &QAction::triggered, this, &TfrmAction::newAction);
-    connect(acnEdit, &QAction::triggered, this, &TfrmAction::editAction);
-    connect(acnDelete, &QAction::triggered, this, &TfrmAction::deleteActions);
-    connect(acnPrint, &QAction::triggered, this,
-            [this] { printSelectedCard(TRecordKind::Action); });
     connect(acnFinish, &QAction::triggered, this, &TfrmAction::toggleFinished);
-    connect(acnExport, &QAction::triggered, this, [this] {
-        if (m_list->selectedCount() >= 1)
-            RequestExport(TRecordKind::Action, selectedIDs());
-    });
     UpdateActionActions(0);
 }
 
@@ -231,17 +218,6 @@ void TfrmAction::UpdateActionActions(int selected)
 void TfrmAction::openEditor(int id)
 {
     OpenActionEditor(id, {}, this, [this] { RefreshAfterSave(); });
-}
-
-void TfrmAction::newAction()
-{
-    openEditor(-1);
-}
-
-void TfrmAction::editAction()
-{
-    if (m_list->selectedCount() == 1)
-        openEditor(selectedID());
 }
 
 void TfrmAction::deleteActions()

@@ -26,8 +26,7 @@ public:
     // the last custom time range rather than asking for it again.
     void RefreshAfterSave();
 
-    QAction *acnNew, *acnDelete, *acnEdit, *acnPrint, *acnFinish, *acnImport, *acnExport,
-        *acnProperty;
+    QAction *acnFinish, *acnImport, *acnExport, *acnProperty;
 
 protected:
     bool fillSelection(int mode, QComboBox *combo) override;
@@ -39,8 +38,6 @@ private:
     // The filter of the current view; nullopt when the list is to stay as it is
     // (no view yet, or the custom time range was cancelled).
     std::optional<BoundQuery> viewFilter();
-    void newAction();
-    void editAction();
     void deleteActions();
     void toggleFinished();
     void openEditor(int id);

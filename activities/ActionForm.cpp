@@ -30,12 +30,6 @@ QDateTime dateField(const QStringList &record, const char *name, const QDateTime
     return value.isValid() ? value : fallback;
 }
 
-QString textValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
-
 QString flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -193,7 +187,7 @@ TActionForm ActionFormFromRecord(const QStringList &record, const QDateTime &now
     form.finished = field(record, "Finished");
     if (form.finished.isEmpty())
         form.finished = QStringLiteral("0");
-    form.finishedResult = textValue(field(record, "FinishedResult"));
+    form.finishedResult = RecordList::storedText(field(record, "FinishedResult"));
     form.fatherID = intField(record, "FatherID", -1);
     return form;
 }
@@ -259,8 +253,8 @@ QStringList ActionFormRecord(const TActionForm &form)
         QStringLiteral("Method=") + QString::number(form.method),
         QStringLiteral("Template=") + QString::number(form.templateID),
         QStringLiteral("Autoexecute=") + flag(form.autoexecute),
-        QStringLiteral("Subject=") + textValue(form.subject),
-        QStringLiteral("Content=") + textValue(form.content),
+        QStringLiteral("Subject=") + RecordList::storedText(form.subject),
+        QStringLiteral("Content=") + RecordList::storedText(form.content),
         QStringLiteral("RedoMode=") + QString::number(form.redoMode),
         QStringLiteral("RedoStep=") + number(form.redoStep),
         QStringLiteral("RedoCondition=") + form.redoCondition,
@@ -300,7 +294,8 @@ TMethodAbilities LoadMethodAbilities(int methodID)
 QStringList ActionMethodRecord(const QString &name, const QString &remark, bool canUseTemplate,
                                bool canAutoexecute)
 {
-    return {QStringLiteral("Name=") + name.trimmed(), QStringLiteral("Remark=") + textValue(remark),
+    return {QStringLiteral("Name=") + name.trimmed(),
+            QStringLiteral("Remark=") + RecordList::storedText(remark),
             QStringLiteral("CanUseTemplate=") + flag(canUseTemplate),
             QStringLiteral("CanAutoexecute=") + flag(canAutoexecute)};
 }

@@ -42,12 +42,6 @@ namespace {
 
 const TDataTypes CustomerFormats = {dtString, dtString, dtString, dtString,   dtString,  dtString,
                                     dtString, dtString, dtString, dtDateTime, dtDateTime};
-// The contact list's rows.
-const QString CorrManListSQL = QStringLiteral(
-    "SELECT CorrMan.ID AS ID, CorrMan.Name AS Name, Customer.Name AS Customer, Personal, "
-    "Rank.Name AS Rank, CorrMan.Telephone AS Telephone, Main, Email, CorrMan.CreatedTime, "
-    "CorrMan.UpdatedTime FROM (CorrMan LEFT JOIN Rank ON CorrMan.Rank=Rank.ID) LEFT JOIN "
-    "Customer ON CorrMan.Customer=Customer.ID");
 const TDataTypes CorrManFormats = {dtString,  dtString, dtBoolean,  dtString,  dtString,
                                    dtBoolean, dtString, dtDateTime, dtDateTime};
 
@@ -294,8 +288,8 @@ int main(int argc, char **argv)
         searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false);
     printPlan(QStringLiteral("the contact search by customer name"), byCustomerName.sql,
               byCustomerName.boundValues);
-    printPlan(QStringLiteral("its display query"), MergeFilter(byCustomerName.sql, CorrManListSQL),
-              byCustomerName.boundValues);
+    printPlan(QStringLiteral("its display query"),
+              MergeFilter(byCustomerName.sql, CorrManDisplaySQL()), byCustomerName.boundValues);
     std::printf("\n");
 
     const auto customerCase = [&](const QString &title,
@@ -317,16 +311,17 @@ int main(int argc, char **argv)
             rounds);
     runList(customerCase("customer search, name+type+area+telephone OR", fourFields, true), rounds);
     // The dialog keeps only the name between searches; clear it for the contact cases.
-    runList(Case{"contact search, name fragment 王", CorrManListSQL, CorrManFormats, corrManColumns,
+    runList(Case{"contact search, name fragment 王", CorrManDisplaySQL(), CorrManFormats,
+                 corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QStringLiteral("王")}}, false)},
             rounds);
     runList(
-        Case{"contact search, customer-name fragment " + rare, CorrManListSQL, CorrManFormats,
+        Case{"contact search, customer-name fragment " + rare, CorrManDisplaySQL(), CorrManFormats,
              corrManColumns,
              searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", rare}}, false)},
         rounds);
-    runList(Case{"contact search, customer-name fragment " + common, CorrManListSQL, CorrManFormats,
-                 corrManColumns,
+    runList(Case{"contact search, customer-name fragment " + common, CorrManDisplaySQL(),
+                 CorrManFormats, corrManColumns,
                  searchFilter(&corrManSearch, {{"edtName", QString()}, {"edtCustomer", common}},
                               false)},
             rounds);

@@ -25,6 +25,24 @@ bool ExecuteSQL(const QString &sql, const QVariantList &boundValues)
     return true;
 }
 
+namespace {
+
+// The query's next row, if any, as "Column=value" entries: values trimmed, an
+// empty one as a single blank.
+void appendRowFields(QSqlQuery &query, QStringList &list)
+{
+    if (!query.next())
+        return;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString value = ColumnValues::text(query, i).trimmed();
+        list.append(record.fieldName(i) + QLatin1Char('=') +
+                    (value.isEmpty() ? QStringLiteral(" ") : value));
+    }
+}
+
+} // namespace
+
 bool LoadRecordByID(QStringList &list, const QString &sql, int id)
 {
     list.clear();
@@ -43,16 +61,21 @@ bool LoadRecordByID(QStringList &list, const QString &sql, int id)
     query->bindValue(QStringLiteral(":ID"), id);
     if (!query->exec())
         return failed();
-    if (query->next()) {
-        const QSqlRecord record = query->record();
-        for (int i = 0; i < record.count(); ++i) {
-            const QString value = ColumnValues::text(*query, i).trimmed();
-            list.append(record.fieldName(i) + QLatin1Char('=') +
-                        (value.isEmpty() ? QStringLiteral(" ") : value));
-        }
-    }
+    appendRowFields(*query, list);
     query->finish();
     return true;
+}
+
+Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QStringList *fields,
+                        const QString &failed)
+{
+    fields->clear();
+    QSqlQuery *query = sharedQuery();
+    if (!query || !run(*query, sql, boundValues))
+        return Result::failure(failed + DataAccess::lastError());
+    appendRowFields(*query, *fields);
+    query->finish();
+    return Result::success();
 }
 
 bool LoadRecordValues(QStringList &values, const QString &sql, int id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -15,6 +17,11 @@
 bool ExecuteSQL(const QString &sql, const QVariantList &boundValues = {});
 
 bool LoadRecordByID(QStringList &list, const QString &sql, int id);
+// The first row the statement selects, as "Column=value" entries like
+// LoadRecordByID's; empty when nothing matches. A failure gives the database's
+// text after failed.
+Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QStringList *fields,
+                        const QString &failed);
 // The same row's values alone, in column order, read through SQLite itself and
 // kept prepared for the next record (a sender filling message after message).
 bool LoadRecordValues(QStringList &values, const QString &sql, int id);

@@ -8,6 +8,12 @@ QString nameOf(const QString &entry)
     return eq < 0 ? entry : entry.left(eq);
 }
 
+QString storedText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? NullMarker : trimmed;
+}
+
 QString valueOf(const QString &entry)
 {
     const int eq = entry.indexOf(QLatin1Char('='));

@@ -7,6 +7,8 @@
 namespace RecordList {
 
 inline const QString NullMarker = QStringLiteral("<NULL>");
+// The text as a record stores it: trimmed, NullMarker when nothing is left.
+QString storedText(const QString &text);
 
 QString nameOf(const QString &entry);
 QString valueOf(const QString &entry);

@@ -83,8 +83,6 @@ TfrmContract::TfrmContract(QWidget *parent)
     UpdateContractActions(0);
 }
 
-TfrmContract::~TfrmContract() = default;
-
 void TfrmContract::TabControl1Change()
 {
     static const int modes[] = {cvmUnpaid, cvmByCustomer, cvmAll};

@@ -12,7 +12,6 @@ class TfrmContract : public TRecordListWindow
     Q_OBJECT
 public:
     explicit TfrmContract(QWidget *parent = nullptr);
-    ~TfrmContract() override;
 
     void RefreshView() override;
     void RefreshContractList();

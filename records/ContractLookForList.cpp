@@ -26,8 +26,6 @@ TfrmContractLookForList::TfrmContractLookForList(QWidget *parent)
                         QStringLiteral("描述")});
 }
 
-TfrmContractLookForList::~TfrmContractLookForList() = default;
-
 Result TfrmContractLookForList::fill(const QString &text)
 {
     const BoundQuery filter = ContractPickerQuery(text);

@@ -2,7 +2,6 @@
 
 #include "common/LookForList.h"
 
-#include "data/BoundQuery.h"
 #include "platform/WindowRef.h"
 
 // The contract picker (frmContractLookForList): contracts whose subject holds the
@@ -12,7 +11,6 @@ class TfrmContractLookForList : public TLookForList
     Q_OBJECT
 public:
     explicit TfrmContractLookForList(QWidget *parent = nullptr);
-    ~TfrmContractLookForList() override;
 
 protected:
     Result fill(const QString &text) override;

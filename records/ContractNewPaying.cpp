@@ -56,8 +56,6 @@ TfrmContractNewPaying::TfrmContractNewPaying(QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-TfrmContractNewPaying::~TfrmContractNewPaying() = default;
-
 std::optional<Money> TfrmContractNewPaying::amount() const
 {
     return Money::fromText(edtMoney->text());

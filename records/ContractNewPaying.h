@@ -15,7 +15,6 @@ class TfrmContractNewPaying : public QDialog
     Q_OBJECT
 public:
     explicit TfrmContractNewPaying(QWidget *parent = nullptr);
-    ~TfrmContractNewPaying() override;
 
     // The amount of the OK'd dialog.
     std::optional<Money> amount() const;

@@ -44,12 +44,6 @@ std::optional<TPickedProduct> runKeptPicker(QWidget *parent)
                           kept->SelectedPrice};
 }
 
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
-
 // Sets the guard while it lives, restoring what it was.
 class GuardScope
 {
@@ -175,8 +169,6 @@ TfrmContractProduct::TfrmContractProduct(QWidget *parent)
     connect(udCountUp, &QToolButton::clicked, this, [this] { stepCount(1); });
     connect(udCountDown, &QToolButton::clicked, this, [this] { stepCount(-1); });
 }
-
-TfrmContractProduct::~TfrmContractProduct() = default;
 
 void TfrmContractProduct::setContract(int contractID, std::function<void()> onSaved)
 {
@@ -314,7 +306,7 @@ bool TfrmContractProduct::SaveContractProductData()
         return false;
     QStringList list;
     const auto put = [&list](const char *column, const QString &value) {
-        list.append(QLatin1String(column) + QLatin1Char('=') + fieldValue(value));
+        list.append(QLatin1String(column) + QLatin1Char('=') + RecordList::storedText(value));
     };
     put("Contract", QString::number(m_contractID));
     put("Product", QString::number(m_productID));

@@ -32,7 +32,6 @@ class TfrmContractProduct : public QDialog
     Q_OBJECT
 public:
     explicit TfrmContractProduct(QWidget *parent = nullptr);
-    ~TfrmContractProduct() override;
 
     // The contract whose line the dialog edits, and the notice after each save.
     void setContract(int contractID, std::function<void()> onSaved);

@@ -43,12 +43,6 @@ namespace {
 
 const QString ExistingCaption = QStringLiteral("合同  属性");
 
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
-
 bool isRealID(int id)
 {
     return id > 0 && id != NoneID;
@@ -115,8 +109,6 @@ TfrmContractProperty::TfrmContractProperty(QWidget *parent)
     setObjectName(QStringLiteral("frmContractProperty"));
     buildForm();
 }
-
-TfrmContractProperty::~TfrmContractProperty() = default;
 
 void TfrmContractProperty::buildForm()
 {
@@ -205,7 +197,7 @@ void TfrmContractProperty::buildForm()
     pclRelated->setUp(
         TRecordKind::Contract,
         {TRelatedPage::ActionPlan, TRelatedPage::ActionHistory, TRelatedPage::Attachment},
-        {[this] { return ownerForNew(); }, [this] { ReloadContract(); }});
+        {[this] { return savedOwnerForNew(); }, [this] { ReloadContract(); }});
     pclRelated->insertTab(2, buildProductPage(), QStringLiteral("产品"));
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -443,15 +435,15 @@ TRecordEditor::SaveOutcome TfrmContractProperty::saveRecordData()
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
     };
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    put("Subject", fieldValue(edtSubject->text()));
-    put("Code", fieldValue(edtCode->text()));
-    put("TotalMoney", fieldValue(edtMoney->text()));
+    put("Subject", RecordList::storedText(edtSubject->text()));
+    put("Code", RecordList::storedText(edtCode->text()));
+    put("TotalMoney", RecordList::storedText(edtMoney->text()));
     put("SignDate", DateTimeText::render(dtpSignDate->dateTime()));
     put("Type", id(cbxType));
     put("Customer", id(cbxCustomer));
     put("Project", id(cbxProject));
     put("PayMethod", id(cbxPayMethod));
-    put("Remark", fieldValue(mmoRemark->toPlainText()));
+    put("Remark", RecordList::storedText(mmoRemark->toPlainText()));
 
     const Money newPayment = *Money::fromText(edtNewPaying->text().trimmed());
     int savedID = m_currentID;
@@ -469,15 +461,6 @@ void TfrmContractProperty::ReloadContract()
     const int page = pclRelated->currentIndex();
     if (LoadContract(m_currentID))
         pclRelated->setCurrentIndex(page);
-}
-
-int TfrmContractProperty::ownerForNew()
-{
-    if (isModified() && !SaveContractData()) {
-        ShowInfo(QStringLiteral("保存合同 “ %1 ” 的数据时发生错误，请重试......").arg(subject()));
-        return -1;
-    }
-    return m_currentID > 0 ? m_currentID : -1;
 }
 
 void TfrmContractProperty::lookupSelected(QComboBox *box)
@@ -535,7 +518,7 @@ void TfrmContractProperty::lvwProductSelectItem()
 
 void TfrmContractProperty::tbnAddProductClick()
 {
-    const int contract = ownerForNew();
+    const int contract = savedOwnerForNew();
     if (contract < 0)
         return;
     TfrmContractProduct *dialog = ContractProductWindow();

@@ -20,7 +20,6 @@ class TfrmContractProperty : public TRecordEditor
     Q_OBJECT
 public:
     explicit TfrmContractProperty(QWidget *parent = nullptr);
-    ~TfrmContractProperty() override;
 
     // Shows contract id, or a blank new contract for -1. False when the question
     // about unsaved changes stopped the load.
@@ -62,9 +61,6 @@ private:
     void customerSelected();
     void projectSelected();
     void setSingleEntry(QComboBox *combo, int id, const QString &name);
-    // Saves a modified contract for a command that needs a stored one; its ID, or
-    // -1 to stop the command.
-    int ownerForNew();
     void amountEdited(QLineEdit *edit, const QString &emptyText);
     QString subject() const;
 

@@ -250,11 +250,8 @@ bool DeleteContractProducts(int contractID, const QList<int> &productIDs)
 
 Result LoadContractFields(int id, QStringList *fields)
 {
-    const Result read =
-        ReadRecordFields(QStringLiteral("SELECT * FROM Contract WHERE ID=?"), {id}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取合同的数据时发生错误：") + read.error());
-    return read;
+    return ReadRecordFields(QStringLiteral("SELECT * FROM Contract WHERE ID=?"), {id}, fields,
+                            QStringLiteral("读取合同的数据时发生错误："));
 }
 
 Result LoadContractProductIDs(int contractID, QStringList *ids)
@@ -268,12 +265,9 @@ Result LoadContractProductIDs(int contractID, QStringList *ids)
 
 Result LoadContractProductFields(int contractID, int productID, QStringList *fields)
 {
-    const Result read = ReadRecordFields(
+    return ReadRecordFields(
         QStringLiteral("SELECT * FROM ContractProduct WHERE (Contract=?) AND (Product=?)"),
-        {contractID, productID}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取合同的产品时发生错误：") + read.error());
-    return read;
+        {contractID, productID}, fields, QStringLiteral("读取合同的产品时发生错误："));
 }
 
 BoundQuery ContractPickerQuery(const QString &text)

@@ -25,8 +25,6 @@ TfrmContractSearch::TfrmContractSearch(QWidget *parent)
     addMatchingRows(general);
 }
 
-TfrmContractSearch::~TfrmContractSearch() = default;
-
 QList<BoundQuery> TfrmContractSearch::conditions(const QString &wildcard) const
 {
     const auto text = [&wildcard](const QLineEdit *edit, const char *field) {

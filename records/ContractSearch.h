@@ -14,7 +14,6 @@ class TfrmContractSearch : public TSearchDialog
     Q_OBJECT
 public:
     explicit TfrmContractSearch(QWidget *parent = nullptr);
-    ~TfrmContractSearch() override;
 
 protected:
     QList<BoundQuery> conditions(const QString &wildcard) const override;

@@ -131,8 +131,6 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
     UpdateCustomerActions(0);
 }
 
-TfrmCustomer::~TfrmCustomer() = default;
-
 void TfrmCustomer::TabControl1Change()
 {
     static const int modes[] = {cvmRecent, cvmByArea, cvmByType, cvmByTrade, cvmAll};

@@ -11,7 +11,6 @@ class TfrmCustomer : public TRecordListWindow
     Q_OBJECT
 public:
     explicit TfrmCustomer(QWidget *parent = nullptr);
-    ~TfrmCustomer() override;
 
     void RefreshView() override;
     void RefreshCustomerList();

@@ -28,8 +28,6 @@ TfrmCustomerLookForList::TfrmCustomerLookForList(QWidget *parent)
     lvwAll->header()->resizeSection(0, 200);
 }
 
-TfrmCustomerLookForList::~TfrmCustomerLookForList() = default;
-
 Result TfrmCustomerLookForList::fill(const QString &text)
 {
     const BoundQuery filter = CustomerPickerQuery(text);

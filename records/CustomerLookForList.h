@@ -2,7 +2,6 @@
 
 #include "common/LookForList.h"
 
-#include "data/BoundQuery.h"
 #include "platform/WindowRef.h"
 
 // The customer picker (frmCustomerLookForList): customers whose name holds the text.
@@ -11,7 +10,6 @@ class TfrmCustomerLookForList : public TLookForList
     Q_OBJECT
 public:
     explicit TfrmCustomerLookForList(QWidget *parent = nullptr);
-    ~TfrmCustomerLookForList() override;
 
 protected:
     Result fill(const QString &text) override;

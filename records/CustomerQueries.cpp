@@ -120,14 +120,11 @@ QUrl WebAddressToOpen(const QString &text)
 
 Result LoadCustomerFields(int id, QStringList *fields)
 {
-    const Result read = ReadRecordFields(
+    return ReadRecordFields(
         QStringLiteral("SELECT Name, Abbreviation, Trade, Type, Status, Area, Remark, "
                        "Telephone, Fax, WebURL, Province, City, Address, PostalCode, "
                        "Bank, Account, Taxation FROM Customer WHERE Customer.ID=?"),
-        {id}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取客户的数据时发生错误：") + read.error());
-    return read;
+        {id}, fields, QStringLiteral("读取客户的数据时发生错误："));
 }
 
 BoundQuery CustomerPickerQuery(const QString &text)

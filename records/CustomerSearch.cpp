@@ -39,8 +39,6 @@ TfrmCustomerSearch::TfrmCustomerSearch(QWidget *parent)
             &TfrmCustomerSearch::provinceChosen);
 }
 
-TfrmCustomerSearch::~TfrmCustomerSearch() = default;
-
 // "-- 不限制 --" leaves the cities as they are.
 void TfrmCustomerSearch::provinceChosen()
 {

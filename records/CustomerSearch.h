@@ -13,7 +13,6 @@ class TfrmCustomerSearch : public TSearchDialog
     Q_OBJECT
 public:
     explicit TfrmCustomerSearch(QWidget *parent = nullptr);
-    ~TfrmCustomerSearch() override;
 
 protected:
     QList<BoundQuery> conditions(const QString &wildcard) const override;

@@ -57,7 +57,7 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
         m_tabs->addTab(QString::fromUtf8(caption));
 
     addRecordCommands(TRecordKind::Product, [this] { deleteProducts(); });
-    acnImport = newCommand(QStringLiteral("导入"), "acnImport");
+    acnImport = newImportCommand(ikProduct, QStringLiteral("导入"));
     acnExport = newExportCommand(TRecordKind::Product, QStringLiteral("导出"));
 
     m_popup->addActions({acnNew, acnDelete, acnEdit});
@@ -68,12 +68,8 @@ TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)
 
     setUpCommands({acnNew, acnDelete, acnEdit, acnPrint}, acnEdit);
 
-    // The import wizard registers itself with the main window's commands.
-    connect(acnImport, &QAction::triggered, this, [] { MainCommands::run("Import", ikProduct); });
     UpdateProductActions(0);
 }
-
-TfrmInfoProduct::~TfrmInfoProduct() = default;
 
 void TfrmInfoProduct::TabControl1Change()
 {

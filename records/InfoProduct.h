@@ -12,7 +12,6 @@ class TfrmInfoProduct : public TRecordListWindow
     Q_OBJECT
 public:
     explicit TfrmInfoProduct(QWidget *parent = nullptr);
-    ~TfrmInfoProduct() override;
 
     void RefreshView() override;
     void RefreshProductList();

@@ -96,8 +96,6 @@ TfrmProject::TfrmProject(QWidget *parent)
     UpdateProjectActions(0);
 }
 
-TfrmProject::~TfrmProject() = default;
-
 void TfrmProject::TabControl1Change()
 {
     static const int modes[] = {pvmInProgress, pvmLost, pvmWon, pvmByCustomer, pvmAll};

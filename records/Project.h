@@ -13,7 +13,6 @@ class TfrmProject : public TRecordListWindow
     Q_OBJECT
 public:
     explicit TfrmProject(QWidget *parent = nullptr);
-    ~TfrmProject() override;
 
     void RefreshView() override;
     void RefreshProjectList();

@@ -26,8 +26,6 @@ TfrmProjectLookForList::TfrmProjectLookForList(QWidget *parent)
     setConfirmBeforeSelection(true);
 }
 
-TfrmProjectLookForList::~TfrmProjectLookForList() = default;
-
 Result TfrmProjectLookForList::fill(const QString &text)
 {
     const BoundQuery filter = ProjectPickerQuery(text);

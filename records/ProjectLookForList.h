@@ -2,7 +2,6 @@
 
 #include "common/LookForList.h"
 
-#include "data/BoundQuery.h"
 #include "platform/WindowRef.h"
 
 // The project picker (frmProjectLookForList): projects whose subject holds the text.
@@ -12,7 +11,6 @@ class TfrmProjectLookForList : public TLookForList
     Q_OBJECT
 public:
     explicit TfrmProjectLookForList(QWidget *parent = nullptr);
-    ~TfrmProjectLookForList() override;
 
 protected:
     Result fill(const QString &text) override;

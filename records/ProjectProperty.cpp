@@ -39,12 +39,6 @@ namespace {
 const QString Valid = QStringLiteral("有效");
 const QString Invalid = QStringLiteral("无效");
 
-QString fieldValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-}
-
 bool hasResult(int process)
 {
     return process == ppSucceeded || process == ppFailed;
@@ -94,8 +88,6 @@ TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
     setObjectName(QStringLiteral("frmProjectProperty"));
     buildForm();
 }
-
-TfrmProjectProperty::~TfrmProjectProperty() = default;
 
 void TfrmProjectProperty::buildForm()
 {
@@ -366,17 +358,17 @@ TRecordEditor::SaveOutcome TfrmProjectProperty::saveRecordData()
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
     };
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    put("Subject", fieldValue(edtSubject->text()));
+    put("Subject", RecordList::storedText(edtSubject->text()));
     put("Type", id(cbxType));
     // No state selected (a stored state missing from the table): the fixed first state.
     put("Process", cbxProcess->currentIndex() < 0 ? QString::number(ppNotStarted) : id(cbxProcess));
     put("Probability", id(cbxProbability));
-    put("Premoney", fieldValue(edtPremoney->text()));
+    put("Premoney", RecordList::storedText(edtPremoney->text()));
     put("Status", cbxInvalid->isChecked() ? Invalid : Valid);
     put("Customer", id(cbxCustomer));
     put("CorrMan", id(cbxCorrMan));
-    put("Remark", fieldValue(mmoRemark->toPlainText()));
-    put("FinishedResult", fieldValue(mmoFinishedResult->toPlainText()));
+    put("Remark", RecordList::storedText(mmoRemark->toPlainText()));
+    put("FinishedResult", RecordList::storedText(mmoFinishedResult->toPlainText()));
 
     int savedID = m_currentID;
     if (!SaveProject(savedID, list))

@@ -19,7 +19,6 @@ class TfrmProjectProperty : public TRecordEditor
     Q_OBJECT
 public:
     explicit TfrmProjectProperty(QWidget *parent = nullptr);
-    ~TfrmProjectProperty() override;
 
     // Shows project id, or a blank new project for -1. False when the question
     // about unsaved changes stopped the load.

@@ -2,6 +2,7 @@
 
 #include "records/RecordRows.h"
 
+#include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
 QString ProjectDisplaySQL()
@@ -99,11 +100,8 @@ Result SetProjectValid(int id, bool valid)
 
 Result LoadProjectFields(int id, QStringList *fields)
 {
-    const Result read =
-        ReadRecordFields(QStringLiteral("SELECT * FROM Project WHERE ID=?"), {id}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取项目的数据时发生错误：") + read.error());
-    return read;
+    return ReadRecordFields(QStringLiteral("SELECT * FROM Project WHERE ID=?"), {id}, fields,
+                            QStringLiteral("读取项目的数据时发生错误："));
 }
 
 BoundQuery ProjectPickerQuery(const QString &text)

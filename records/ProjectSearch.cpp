@@ -31,8 +31,6 @@ TfrmProjectSearch::TfrmProjectSearch(QWidget *parent)
     edtCorrMan = addText(advanced, QStringLiteral("联 系 人(&R)： "), "edtCorrMan");
 }
 
-TfrmProjectSearch::~TfrmProjectSearch() = default;
-
 QList<BoundQuery> TfrmProjectSearch::conditions(const QString &wildcard) const
 {
     const auto text = [&wildcard](const QLineEdit *edit, const char *field) {

@@ -14,7 +14,6 @@ class TfrmProjectSearch : public TSearchDialog
     Q_OBJECT
 public:
     explicit TfrmProjectSearch(QWidget *parent = nullptr);
-    ~TfrmProjectSearch() override;
 
 protected:
     QList<BoundQuery> conditions(const QString &wildcard) const override;

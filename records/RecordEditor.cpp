@@ -253,19 +253,16 @@ void TRecordEditor::addEntry(QStringList *entries, const char *column, const QSt
 
 QStringList TRecordEditor::fieldEntries() const
 {
-    const auto stored = [](const QString &text) {
-        const QString trimmed = text.trimmed();
-        return trimmed.isEmpty() ? RecordList::NullMarker : trimmed;
-    };
     QStringList entries;
     for (const BoundField &field : m_fields) {
         QString value;
         switch (field.kind) {
         case BoundField::Text:
-            value = stored(static_cast<const QLineEdit *>(field.widget)->text());
+            value = RecordList::storedText(static_cast<const QLineEdit *>(field.widget)->text());
             break;
         case BoundField::Memo:
-            value = stored(static_cast<const QPlainTextEdit *>(field.widget)->toPlainText());
+            value = RecordList::storedText(
+                static_cast<const QPlainTextEdit *>(field.widget)->toPlainText());
             break;
         case BoundField::Lookup:
             value = QString::number(lookupValue(static_cast<const QComboBox *>(field.widget)));

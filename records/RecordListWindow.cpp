@@ -132,9 +132,9 @@ void TRecordListWindow::addRecordCommands(TRecordKind kind, std::function<void()
     connect(acnPrint, &QAction::triggered, this, [this, kind] { printSelectedCard(kind); });
 }
 
-QAction *TRecordListWindow::newImportCommand(TImportKind kind)
+QAction *TRecordListWindow::newImportCommand(TImportKind kind, const QString &caption)
 {
-    QAction *action = newCommand(QStringLiteral("导入(&I)"), "acnImport");
+    QAction *action = newCommand(caption, "acnImport");
     connect(action, &QAction::triggered, this, [kind] { MainCommands::run("Import", kind); });
     return action;
 }

@@ -81,7 +81,8 @@ protected:
     void deleteSelected(QString (*question)(int count), Result (*remove)(const QList<int> &ids));
     // 导入(&I): the import wizard of the kind, which registers itself with the main
     // window's commands.
-    QAction *newImportCommand(TImportKind kind);
+    QAction *newImportCommand(TImportKind kind,
+                              const QString &caption = QStringLiteral("导入(&I)"));
     // 导出(&E): the export wizard on the selected records.
     QAction *newExportCommand(TRecordKind kind,
                               const QString &caption = QStringLiteral("导出(&E)"));

@@ -1,13 +1,8 @@
 #include "records/RecordRows.h"
 
-#include "data/DataAccess.h"
 #include "data/QueryFunctions.h"
 #include "data/SaveFunctions.h"
 
-#include "platform/ColumnValues.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 Result DeleteRecordsByID(const QString &table, const QList<int> &ids)
@@ -28,23 +23,5 @@ Result SetRecordValue(const QString &table, const QString &column, const QVarian
     if (!ExecuteSQL(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table, column),
                     {value, id}))
         return Result::failure(failed + LastDataError());
-    return Result::success();
-}
-
-Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QStringList *fields)
-{
-    fields->clear();
-    QSqlQuery *query = DataAccess::sharedQuery();
-    if (!query || !DataAccess::run(*query, sql, boundValues))
-        return Result::failure(DataAccess::lastError());
-    if (query->next()) {
-        const QSqlRecord record = query->record();
-        for (int i = 0; i < record.count(); ++i) {
-            const QString value = ColumnValues::text(*query, i).trimmed();
-            fields->append(record.fieldName(i) + QLatin1Char('=') +
-                           (value.isEmpty() ? QStringLiteral(" ") : value));
-        }
-    }
-    query->finish();
     return Result::success();
 }

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 // Writes on whole records by ID, shared by the record lists. Table and column names
@@ -18,7 +17,3 @@ Result DeleteRecordsByID(const QString &table, const QList<int> &ids);
 // Sets one column of the record. A record that is gone is a failure, not a silent
 // success, so the caller can say so and leave what it shows.
 Result SetRecordValue(const QString &table, const QString &column, const QVariant &value, int id);
-
-// The first row the statement selects, as "Column=value" entries (see RecordList):
-// values trimmed, an empty one as a single blank. Empty when nothing matches.
-Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QStringList *fields);

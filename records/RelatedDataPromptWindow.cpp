@@ -101,8 +101,6 @@ TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
     connect(sbnClose, &QToolButton::clicked, this, [this] { requestClose(true); });
 }
 
-TfrmRelatedDataPromptWindow::~TfrmRelatedDataPromptWindow() = default;
-
 void TfrmRelatedDataPromptWindow::buildText(TRelatedDataKind kind, int id)
 {
     m_kind = kind;

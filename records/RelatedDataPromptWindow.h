@@ -22,7 +22,6 @@ public:
     static constexpr int HintHidePause = 2500;
 
     explicit TfrmRelatedDataPromptWindow(QWidget *parent = nullptr);
-    ~TfrmRelatedDataPromptWindow() override;
 
     std::optional<TRelatedDataKind> shownKind() const { return m_kind; }
     int shownID() const { return m_id; }

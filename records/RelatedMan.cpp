@@ -120,8 +120,6 @@ TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)
     UpdateCorrManActions(0);
 }
 
-TfrmRelatedMan::~TfrmRelatedMan() = default;
-
 void TfrmRelatedMan::TabControl1Change()
 {
     static const int modes[] = {rvmRecent, rvmPersonal, rvmByCustomer, rvmAll};

@@ -12,7 +12,6 @@ class TfrmRelatedMan : public TRecordListWindow
     Q_OBJECT
 public:
     explicit TfrmRelatedMan(QWidget *parent = nullptr);
-    ~TfrmRelatedMan() override;
 
     void RefreshView() override;
     void RefreshCorrManList();

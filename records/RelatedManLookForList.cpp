@@ -28,8 +28,6 @@ TfrmRelatedManLookForList::TfrmRelatedManLookForList(QWidget *parent)
     lvwAll->header()->resizeSection(1, 200);
 }
 
-TfrmRelatedManLookForList::~TfrmRelatedManLookForList() = default;
-
 Result TfrmRelatedManLookForList::fill(const QString &text)
 {
     const BoundQuery filter = CorrManPickerQuery(text);

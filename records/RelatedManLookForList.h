@@ -2,7 +2,6 @@
 
 #include "common/LookForList.h"
 
-#include "data/BoundQuery.h"
 #include "platform/WindowRef.h"
 
 // The contact picker (frmRelatedManLookForList): contacts whose own name or whose
@@ -12,7 +11,6 @@ class TfrmRelatedManLookForList : public TLookForList
     Q_OBJECT
 public:
     explicit TfrmRelatedManLookForList(QWidget *parent = nullptr);
-    ~TfrmRelatedManLookForList() override;
 
 protected:
     Result fill(const QString &text) override;

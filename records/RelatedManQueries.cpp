@@ -3,6 +3,7 @@
 #include "records/CustomerQueries.h"
 #include "records/RecordRows.h"
 
+#include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
 
 #include "platform/DateTimeText.h"
@@ -75,11 +76,8 @@ Result SetCorrManFlag(int id, TCorrManFlag flag, bool on)
 
 Result LoadCorrManFields(int id, QStringList *fields)
 {
-    const Result read =
-        ReadRecordFields(QStringLiteral("SELECT * FROM CorrMan WHERE ID=?"), {id}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取联系人的数据时发生错误：") + read.error());
-    return read;
+    return ReadRecordFields(QStringLiteral("SELECT * FROM CorrMan WHERE ID=?"), {id}, fields,
+                            QStringLiteral("读取联系人的数据时发生错误："));
 }
 
 BoundQuery CorrManPickerQuery(const QString &text)

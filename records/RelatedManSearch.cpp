@@ -36,8 +36,6 @@ TfrmRelatedManSearch::TfrmRelatedManSearch(QWidget *parent)
     edtHomeAddress = addText(advanced, QStringLiteral("家庭地址(&A)： "), "edtHomeAddress");
 }
 
-TfrmRelatedManSearch::~TfrmRelatedManSearch() = default;
-
 QList<BoundQuery> TfrmRelatedManSearch::conditions(const QString &wildcard) const
 {
     const auto text = [&wildcard](const QLineEdit *edit, const char *field) {

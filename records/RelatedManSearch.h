@@ -14,7 +14,6 @@ class TfrmRelatedManSearch : public TSearchDialog
     Q_OBJECT
 public:
     explicit TfrmRelatedManSearch(QWidget *parent = nullptr);
-    ~TfrmRelatedManSearch() override;
 
 protected:
     QList<BoundQuery> conditions(const QString &wildcard) const override;

@@ -207,11 +207,8 @@ bool DeleteRelatedRows(TRelatedPage page, const TRelatedOwner &owner, const QLis
 
 Result LoadAttachmentFields(int id, QStringList *fields)
 {
-    const Result read = ReadRecordFields(
+    return ReadRecordFields(
         QStringLiteral("SELECT Related, RelatedID, Type, Subject, Size_1, Path, Remark, "
                        "CreatedTime, UpdatedTime FROM Attachment WHERE ID=?"),
-        {id}, fields);
-    if (!read)
-        return Result::failure(QStringLiteral("读取附件的数据时发生错误：") + read.error());
-    return read;
+        {id}, fields, QStringLiteral("读取附件的数据时发生错误："));
 }

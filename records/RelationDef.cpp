@@ -126,8 +126,6 @@ TfrmRelationDef::TfrmRelationDef(QWidget *parent)
     DialogKeys::install(this, m_ok);
 }
 
-TfrmRelationDef::~TfrmRelationDef() = default;
-
 void TfrmRelationDef::showEvent(QShowEvent *event)
 {
     prepare();

@@ -21,7 +21,6 @@ class TfrmRelationDef : public QDialog
     Q_OBJECT
 public:
     explicit TfrmRelationDef(QWidget *parent = nullptr);
-    ~TfrmRelationDef() override;
 
     TRelationKind RelationKind = rkCustomer;
     int ObjectOneID = -1;
