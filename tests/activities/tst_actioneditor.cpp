@@ -69,13 +69,7 @@ private slots:
 
 private:
     QString value(const QString &sql);
-    template <typename T> T *child(const char *name) const
-    {
-        T *widget = m_editor->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
+    template <typename T> T *child(const char *name) const { return ::child<T>(m_editor, name); }
     void choose(const char *comboName, int index);
     void chooseID(const char *comboName, int id);
 

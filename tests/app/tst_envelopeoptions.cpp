@@ -52,13 +52,7 @@ private:
     QString value(const QString &sql);
     void addStyle(int id, const QString &name, const QString &content, int width, int height);
     void openDialog();
-    template <typename T> T *find(const char *name)
-    {
-        T *control = m_dialog->findChild<T *>(QString::fromLatin1(name));
-        if (!control)
-            qWarning("no control %s", name);
-        return control;
-    }
+    template <typename T> T *find(const char *name) { return ::child<T>(m_dialog.get(), name); }
     QCheckBox *contentBox(int field);
     void chooseStyle(int index);
 

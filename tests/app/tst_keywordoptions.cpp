@@ -44,13 +44,6 @@ private slots:
 private:
     QString value(const QString &sql);
     QTreeWidgetItem *leaf(QTreeWidget *tree, const QString &group, const QString &name);
-    template <class T> static T *child(QWidget *parent, const char *name)
-    {
-        T *found = parent->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     std::unique_ptr<TestInstallation> m_installation;
 };

@@ -74,13 +74,6 @@ private slots:
 private:
     QStringList dump(const QString &table);
     QString value(const QString &sql);
-    template <typename T> T *find(QWidget *dialog, const char *name)
-    {
-        T *control = dialog->findChild<T *>(QString::fromLatin1(name));
-        if (!control)
-            qWarning("no control %s", name);
-        return control;
-    }
 
     std::unique_ptr<TestInstallation> m_installation;
     QTemporaryDir m_userSettings; // this machine's settings, away from the user's own
@@ -211,8 +204,8 @@ void TestSystemOption::portFollowsCheckBox()
     VERIFY_EXEC("UPDATE EmailAddress SET Port = ?", {stored.toInt()});
     TfrmSystemOption dialog;
     dialog.show();
-    auto *port = find<QLineEdit>(&dialog, "edtPort");
-    auto *box = find<QCheckBox>(&dialog, "cbxDefaultPort");
+    auto *port = child<QLineEdit>(&dialog, "edtPort");
+    auto *box = child<QCheckBox>(&dialog, "cbxDefaultPort");
     QCOMPARE(port->text(), stored);
     if (action == QLatin1String("click"))
         QTest::mouseClick(box, Qt::LeftButton);
@@ -228,7 +221,7 @@ void TestSystemOption::everyTabShownWhole()
     TfrmSystemOption dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *tabs = find<QTabWidget>(&dialog, "pgcOptions");
+    auto *tabs = child<QTabWidget>(&dialog, "pgcOptions");
     QCOMPARE(tabs->count(), 8);
     const QTabBar *bar = tabs->tabBar();
     for (int tab = 0; tab < bar->count(); ++tab) {
@@ -255,7 +248,7 @@ void TestSystemOption::digitsOnly()
     QFETCH(QByteArray, field);
     TfrmSystemOption dialog;
     dialog.show();
-    auto *edit = find<QLineEdit>(&dialog, field.constData());
+    auto *edit = child<QLineEdit>(&dialog, field.constData());
     retype(edit, QStringLiteral("1a-2 3"));
     QCOMPARE(edit->text(), QStringLiteral("123"));
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -267,7 +260,7 @@ void TestSystemOption::backspaceKeepsTheService()
     TfrmSystemOption dialog;
     dialog.SelectPage(opShortMessage);
     dialog.show();
-    auto *services = find<QComboBox>(&dialog, "cbxISP");
+    auto *services = child<QComboBox>(&dialog, "cbxISP");
     QCOMPARE(services->count(), 4);
     QCOMPARE(services->itemText(2), QStringLiteral("163 短消息服务（http://sms.163.com）"));
     services->setCurrentIndex(2);
@@ -295,16 +288,16 @@ void TestSystemOption::cancelChangesNothing()
 
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
-    find<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(3);
-    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
-    retype(find<QLineEdit>(&dialog, "edtStationID"), "123");
-    find<QCheckBox>(&dialog, "cbxAutosuspend")->click();
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
+    child<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(3);
+    retype(child<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    retype(child<QLineEdit>(&dialog, "edtStationID"), "123");
+    child<QCheckBox>(&dialog, "cbxAutosuspend")->click();
     if (escape)
-        QTest::keyClick(find<QLineEdit>(&dialog, "edtStationID"), Qt::Key_Escape);
+        QTest::keyClick(child<QLineEdit>(&dialog, "edtStationID"), Qt::Key_Escape);
     else
-        find<QPushButton>(&dialog, "bbnCancel")->click();
+        child<QPushButton>(&dialog, "bbnCancel")->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
@@ -319,31 +312,31 @@ void TestSystemOption::okSavesEveryPage()
     Settings.AHSuspendedWindowWidth = 0;
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
-    retype(find<QLineEdit>(&dialog, "edtUserName"), "张三");
-    retype(find<QLineEdit>(&dialog, "edtPort"), "587");
-    retype(find<QLineEdit>(&dialog, "edtUserEmail"), "zhang@example.com");
-    find<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(2);
-    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
-    retype(find<QLineEdit>(&dialog, "edtSmsName"), "小张");
-    retype(find<QLineEdit>(&dialog, "edtStationID"), "8613900");
-    retype(find<QLineEdit>(&dialog, "edtFaxName"), "张三 敬上");
-    retype(find<QLineEdit>(&dialog, "edtDialPrefix"), "9,");
-    retype(find<QLineEdit>(&dialog, "edtDialAttempts"), "5");
-    retype(find<QLineEdit>(&dialog, "edtRetryWait"), "30");
-    retype(find<QLineEdit>(&dialog, "edtModemInit"), "AT&F");
-    find<QRadioButton>(&dialog, "rbnFaxClass3")->click();
-    find<QRadioButton>(&dialog, "rbnFaxVelocity5")->click();
-    find<QCheckBox>(&dialog, "cbxShowIcon")->click();
-    find<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->click();
-    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), "300");
-    find<QRadioButton>(&dialog, "rbnAutosuspendPick2")->click();
-    find<QRadioButton>(&dialog, "rbnAutosuspendMove1")->click();
-    find<QRadioButton>(&dialog, "rbnAutosuspendShow2")->click();
-    find<QRadioButton>(&dialog, "rbnAutosuspendHide1")->click();
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
+    retype(child<QLineEdit>(&dialog, "edtUserName"), "张三");
+    retype(child<QLineEdit>(&dialog, "edtPort"), "587");
+    retype(child<QLineEdit>(&dialog, "edtUserEmail"), "zhang@example.com");
+    child<QComboBox>(&dialog, "cbxISP")->setCurrentIndex(2);
+    retype(child<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    retype(child<QLineEdit>(&dialog, "edtSmsName"), "小张");
+    retype(child<QLineEdit>(&dialog, "edtStationID"), "8613900");
+    retype(child<QLineEdit>(&dialog, "edtFaxName"), "张三 敬上");
+    retype(child<QLineEdit>(&dialog, "edtDialPrefix"), "9,");
+    retype(child<QLineEdit>(&dialog, "edtDialAttempts"), "5");
+    retype(child<QLineEdit>(&dialog, "edtRetryWait"), "30");
+    retype(child<QLineEdit>(&dialog, "edtModemInit"), "AT&F");
+    child<QRadioButton>(&dialog, "rbnFaxClass3")->click();
+    child<QRadioButton>(&dialog, "rbnFaxVelocity5")->click();
+    child<QCheckBox>(&dialog, "cbxShowIcon")->click();
+    child<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->click();
+    retype(child<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), "300");
+    child<QRadioButton>(&dialog, "rbnAutosuspendPick2")->click();
+    child<QRadioButton>(&dialog, "rbnAutosuspendMove1")->click();
+    child<QRadioButton>(&dialog, "rbnAutosuspendShow2")->click();
+    child<QRadioButton>(&dialog, "rbnAutosuspendHide1")->click();
     // Enter in a field is OK.
-    QTest::keyClick(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), Qt::Key_Return);
 
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(messages().join('\n')));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -364,11 +357,11 @@ void TestSystemOption::okSavesEveryPage()
 
     // Opened again, it shows what was saved.
     TfrmSystemOption again;
-    QCOMPARE(find<QLineEdit>(&again, "edtFaxName")->text(), QStringLiteral("张三 敬上"));
-    QCOMPARE(find<QComboBox>(&again, "cbxISP")->currentIndex(), 2);
-    QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpFaxVelocity")), 5);
-    QCOMPARE(checkedIndex(find<QGroupBox>(&again, "rgpAutosuspendShow")), 2);
-    QVERIFY(!find<QCheckBox>(&again, "cbxShowIcon")->isChecked());
+    QCOMPARE(child<QLineEdit>(&again, "edtFaxName")->text(), QStringLiteral("张三 敬上"));
+    QCOMPARE(child<QComboBox>(&again, "cbxISP")->currentIndex(), 2);
+    QCOMPARE(checkedIndex(child<QGroupBox>(&again, "rgpFaxVelocity")), 5);
+    QCOMPARE(checkedIndex(child<QGroupBox>(&again, "rgpAutosuspendShow")), 2);
+    QVERIFY(!child<QCheckBox>(&again, "cbxShowIcon")->isChecked());
 }
 
 void TestSystemOption::faxDeviceIsAMachineSetting()
@@ -379,12 +372,12 @@ void TestSystemOption::faxDeviceIsAMachineSetting()
         TfrmSystemOption dialog;
         dialog.SelectPage(2);
         dialog.show();
-        auto *device = find<QComboBox>(&dialog, "cbxFaxDevice");
+        auto *device = child<QComboBox>(&dialog, "cbxFaxDevice");
         QVERIFY(device->isEditable());
         QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyS0"));
         device->lineEdit()->selectAll();
         QTest::keyClicks(device->lineEdit(), " /dev/ttyUSB3 ");
-        find<QPushButton>(&dialog, "bbnOk")->click();
+        child<QPushButton>(&dialog, "bbnOk")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(FaxDevice::stored(), QStringLiteral("/dev/ttyUSB3"));
@@ -392,10 +385,10 @@ void TestSystemOption::faxDeviceIsAMachineSetting()
 
     TfrmSystemOption dialog;
     dialog.show();
-    auto *device = find<QComboBox>(&dialog, "cbxFaxDevice");
+    auto *device = child<QComboBox>(&dialog, "cbxFaxDevice");
     QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyUSB3"));
     device->setEditText(QStringLiteral("/dev/ttyACM0"));
-    find<QPushButton>(&dialog, "bbnCancel")->click();
+    child<QPushButton>(&dialog, "bbnCancel")->click();
     QCOMPARE(FaxDevice::stored(), QStringLiteral("/dev/ttyUSB3"));
 }
 
@@ -406,11 +399,11 @@ void TestSystemOption::passwordsStoredEncrypted()
     {
         TfrmSystemOption dialog;
         dialog.show();
-        auto *mail = find<QLineEdit>(&dialog, "edtSMTPServerPassword");
+        auto *mail = child<QLineEdit>(&dialog, "edtSMTPServerPassword");
         QCOMPARE(mail->echoMode(), QLineEdit::Password);
         retype(mail, mailPassword);
-        retype(find<QLineEdit>(&dialog, "edtSmsPassword"), gatewayPassword);
-        find<QPushButton>(&dialog, "bbnOk")->click();
+        retype(child<QLineEdit>(&dialog, "edtSmsPassword"), gatewayPassword);
+        child<QPushButton>(&dialog, "bbnOk")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     const QString storedMail = value("SELECT SMTPServerPassword FROM EmailAddress");
@@ -424,8 +417,8 @@ void TestSystemOption::passwordsStoredEncrypted()
         QCOMPARE(plain, typed);
     }
     TfrmSystemOption again;
-    QCOMPARE(find<QLineEdit>(&again, "edtSMTPServerPassword")->text(), mailPassword);
-    QCOMPARE(find<QLineEdit>(&again, "edtSmsPassword")->text(), gatewayPassword);
+    QCOMPARE(child<QLineEdit>(&again, "edtSMTPServerPassword")->text(), mailPassword);
+    QCOMPARE(child<QLineEdit>(&again, "edtSmsPassword")->text(), gatewayPassword);
 }
 
 void TestSystemOption::olderPlainPasswordShownAsItIs()
@@ -433,11 +426,11 @@ void TestSystemOption::olderPlainPasswordShownAsItIs()
     VERIFY_EXEC("UPDATE EmailAddress SET SMTPServerPassword = 'old-plain'");
     VERIFY_EXEC("UPDATE ShortMessageSettings SET Password_1 = 'old-gateway' WHERE ID = 1");
     TfrmSystemOption dialog;
-    QCOMPARE(find<QLineEdit>(&dialog, "edtSMTPServerPassword")->text(),
+    QCOMPARE(child<QLineEdit>(&dialog, "edtSMTPServerPassword")->text(),
              QStringLiteral("old-plain"));
-    QCOMPARE(find<QLineEdit>(&dialog, "edtSmsPassword")->text(), QStringLiteral("old-gateway"));
+    QCOMPARE(child<QLineEdit>(&dialog, "edtSmsPassword")->text(), QStringLiteral("old-gateway"));
     // Saved again, it is protected.
-    find<QPushButton>(&dialog, "bbnOk")->click();
+    child<QPushButton>(&dialog, "bbnOk")->click();
     QVERIFY(SecretStore::isEncrypted(value("SELECT SMTPServerPassword FROM EmailAddress")));
 }
 
@@ -469,10 +462,10 @@ void TestSystemOption::failedStepKeepsTheDialogOpen()
 
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
-    retype(find<QLineEdit>(&dialog, "edtPort"), port);
-    find<QCheckBox>(&dialog, "cbxAutosuspend")->click();
-    find<QPushButton>(&dialog, "bbnOk")->click();
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(child<QLineEdit>(&dialog, "edtPort"), port);
+    child<QCheckBox>(&dialog, "cbxAutosuspend")->click();
+    child<QPushButton>(&dialog, "bbnOk")->click();
 
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -497,21 +490,21 @@ void TestSystemOption::suspendControlsFollowTheCheckBox()
     TfrmSystemOption dialog;
     dialog.SelectPage(opAutoHide);
     dialog.show();
-    auto *autosuspend = find<QCheckBox>(&dialog, "cbxAutosuspend");
+    auto *autosuspend = child<QCheckBox>(&dialog, "cbxAutosuspend");
     QVERIFY(!autosuspend->isChecked());
     for (const char *name : suspendControls)
-        QVERIFY2(!find<QWidget>(&dialog, name)->isEnabled(), name);
-    QVERIFY(find<QCheckBox>(&dialog, "cbxShowIcon")->isEnabled());
+        QVERIFY2(!child<QWidget>(&dialog, name)->isEnabled(), name);
+    QVERIFY(child<QCheckBox>(&dialog, "cbxShowIcon")->isEnabled());
 
     autosuspend->click();
     for (const char *name : suspendControls)
-        QVERIFY2(find<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(child<QWidget>(&dialog, name)->isEnabled(), name);
 
     // Off again: the rows below it are still written.
     autosuspend->click();
     for (const char *name : suspendControls)
-        QVERIFY2(!find<QWidget>(&dialog, name)->isEnabled(), name);
-    find<QPushButton>(&dialog, "bbnOk")->click();
+        QVERIFY2(!child<QWidget>(&dialog, name)->isEnabled(), name);
+    child<QPushButton>(&dialog, "bbnOk")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(value("SELECT COUNT(*) FROM SystemSettings WHERE ID BETWEEN 1 AND 10"),
              QStringLiteral("10"));
@@ -527,17 +520,17 @@ void TestSystemOption::missingRowsShowWhatTheProgramRunsWith()
     TfrmSystemOption dialog;
     dialog.show();
     for (const char *name : {"cbxAutologin", "cbxAutohide", "cbxShowIcon", "cbxAutosuspend"})
-        QVERIFY2(find<QCheckBox>(&dialog, name)->isChecked(), name);
-    QVERIFY(!find<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->isChecked());
-    QCOMPARE(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth")->text(), QStringLiteral("250"));
+        QVERIFY2(child<QCheckBox>(&dialog, name)->isChecked(), name);
+    QVERIFY(!child<QCheckBox>(&dialog, "cbxAutosuspendOnlyOnDesktop")->isChecked());
+    QCOMPARE(child<QLineEdit>(&dialog, "edtSuspendedWindowWidth")->text(), QStringLiteral("250"));
     for (const char *name :
          {"rgpAutosuspendPick", "rgpAutosuspendMove", "rgpAutosuspendShow", "rgpAutosuspendHide"})
-        QVERIFY2(checkedIndex(find<QGroupBox>(&dialog, name)) == 0, name);
+        QVERIFY2(checkedIndex(child<QGroupBox>(&dialog, name)) == 0, name);
 
     // Saved so, with an empty width, the program runs with exactly the same.
-    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QString());
-    retype(find<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
-    find<QPushButton>(&dialog, "bbnOk")->click();
+    retype(child<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QString());
+    retype(child<QLineEdit>(&dialog, "edtSmsLogin"), "13900000000");
+    child<QPushButton>(&dialog, "bbnOk")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(value("SELECT Value_1 FROM SystemSettings WHERE ID = 6"), QStringLiteral("250"));
     QVERIFY(LoadSystemSettings());
@@ -560,8 +553,8 @@ void TestSystemOption::aLongWidthStillLoads()
 {
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QStringLiteral("99999999999"));
-    find<QPushButton>(&dialog, "bbnOk")->click();
+    retype(child<QLineEdit>(&dialog, "edtSuspendedWindowWidth"), QStringLiteral("99999999999"));
+    child<QPushButton>(&dialog, "bbnOk")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(LoadSystemSettings());
     QCOMPARE(Settings.AHSuspendedWindowWidth, 9999);
@@ -588,13 +581,13 @@ void TestSystemOption::connectionTest()
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), password);
-    retype(find<QLineEdit>(&dialog, "edtPort"), QString::number(server.port()));
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerPassword"), password);
+    retype(child<QLineEdit>(&dialog, "edtPort"), QString::number(server.port()));
     dialog.setInternetCheck([online] { return online; });
     const QStringList before = dump("EmailAddress");
-    find<QPushButton>(&dialog, "btnTestSmtp")->click();
+    child<QPushButton>(&dialog, "btnTestSmtp")->click();
     QTRY_VERIFY(!dialog.isTestingSmtp());
 
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -620,9 +613,9 @@ void TestSystemOption::connectionTestPort()
     QFETCH(QStringList, ports);
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "pw");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "smtp.example.com");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerUser"), "zhang");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerPassword"), "pw");
     dialog.setInternetCheck([] { return true; });
     QList<int> tried;
     dialog.setSmtpLoginTester(
@@ -632,8 +625,8 @@ void TestSystemOption::connectionTestPort()
                    password == QLatin1String("pw");
         });
     for (const QString &port : ports) {
-        retype(find<QLineEdit>(&dialog, "edtPort"), port);
-        find<QPushButton>(&dialog, "btnTestSmtp")->click();
+        retype(child<QLineEdit>(&dialog, "edtPort"), port);
+        child<QPushButton>(&dialog, "btnTestSmtp")->click();
         QTRY_VERIFY(!dialog.isTestingSmtp());
     }
     QTEST(tried, "tried");
@@ -649,12 +642,12 @@ void TestSystemOption::connectionTestKeepsTheDialogResponsive()
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     TfrmSystemOption dialog;
     dialog.show();
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
-    retype(find<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
-    retype(find<QLineEdit>(&dialog, "edtPort"), QString::number(silent.serverPort()));
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerName"), "127.0.0.1");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerUser"), "telmar");
+    retype(child<QLineEdit>(&dialog, "edtSMTPServerPassword"), "secret");
+    retype(child<QLineEdit>(&dialog, "edtPort"), QString::number(silent.serverPort()));
     dialog.setInternetCheck([] { return true; });
-    auto *button = find<QPushButton>(&dialog, "btnTestSmtp");
+    auto *button = child<QPushButton>(&dialog, "btnTestSmtp");
     button->click();
 
     QTRY_VERIFY(silent.hasPendingConnections());
@@ -665,8 +658,8 @@ void TestSystemOption::connectionTestKeepsTheDialogResponsive()
     QVERIFY(dialog.isTestingSmtp());
     QCOMPARE(dialog.cursor().shape(), Qt::BusyCursor);
     QCOMPARE(button->text(), QStringLiteral("取消测试"));
-    retype(find<QLineEdit>(&dialog, "edtUserName"), "typed meanwhile");
-    QCOMPARE(find<QLineEdit>(&dialog, "edtUserName")->text(), QStringLiteral("typed meanwhile"));
+    retype(child<QLineEdit>(&dialog, "edtUserName"), "typed meanwhile");
+    QCOMPARE(child<QLineEdit>(&dialog, "edtUserName")->text(), QStringLiteral("typed meanwhile"));
 
     button->click();
     QCOMPARE(button->text(), QStringLiteral("链接测试"));

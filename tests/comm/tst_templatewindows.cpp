@@ -54,10 +54,7 @@ private:
     void openDialog(bool saveMode, int mask);
     template <typename T> T *child(const char *name) const
     {
-        T *widget = m_dialog->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return ::child<T>(m_dialog.get(), name);
     }
     QComboBox *range() const { return child<QComboBox>("cbxSearchRange"); }
     QTreeWidget *list() const { return child<QTreeWidget>("ListView1"); }

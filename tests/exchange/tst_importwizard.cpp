@@ -9,6 +9,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 
+#include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
 #include <QCheckBox>
@@ -38,10 +39,7 @@ private slots:
     void noToAllThenNewName();
 
 private:
-    template <typename T> T *child(const char *name)
-    {
-        return m_wizard->findChild<T *>(QLatin1String(name));
-    }
+    template <typename T> T *child(const char *name) { return ::child<T>(m_wizard, name); }
     QString writeFile(const QString &text);
     void open(TImportKind kind, const QString &text);
     // Chooses target for a row as a user does: select it, pick, select another.

@@ -71,12 +71,6 @@ private slots:
 
 private:
     QString value(const QString &sql);
-    template <typename T> T *child(QWidget *window, const char *name)
-    {
-        T *found = window->findChild<T *>(QLatin1String(name));
-        [&] { QVERIFY2(found, name); }();
-        return found;
-    }
     void pickProducts(QList<TPickedProduct> products);
     QStringList rowTexts(TListView *list, int row) const;
 

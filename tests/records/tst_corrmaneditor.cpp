@@ -82,13 +82,6 @@ private:
     TfrmRelatedManProperty *editorOf(int id);
     static QStringList texts(const QComboBox *combo);
     static QStringList rowTexts(const TListView *list, int row);
-    template <class T> static T *child(QWidget *parent, const char *name)
-    {
-        T *found = parent->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     std::unique_ptr<TestInstallation> m_installation;
     // What the test's activity commands were asked to open.

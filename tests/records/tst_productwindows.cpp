@@ -74,13 +74,6 @@ private:
     TListView *list() const { return frmInfoProduct->listView(); }
     int rowOf(const QString &name) const;
     QStringList names() const;
-    template <typename T> static T *child(QObject *parent, const char *name)
-    {
-        T *found = parent->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;

@@ -87,12 +87,6 @@ private:
     // Links rows of the project: (table, linked ID, remark).
     void link(const char *table, int project, int linked, const QString &remark = {});
     QStringList rowTexts(TListView *list, int row);
-    template <typename T> T *child(QWidget *editor, const char *name)
-    {
-        T *found = editor->findChild<T *>(QLatin1String(name));
-        [&] { QVERIFY2(found, name); }();
-        return found;
-    }
     // A new project with its required fields set, unsaved.
     TfrmProjectProperty *readyNewProject(const QString &subject);
 

@@ -44,13 +44,6 @@ private slots:
 private:
     QStringList rows(const QString &table);
     void pickNext(int id);
-    template <class T> static T *child(QWidget *parent, const char *name)
-    {
-        T *found = parent->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     std::unique_ptr<TestInstallation> m_installation;
     QList<int> m_picks;

@@ -47,13 +47,6 @@ private slots:
 
 private:
     static QStringList column(TLookupWindow *window, const QString &field);
-    template <typename T> static T *child(QWidget *window, const char *name)
-    {
-        T *found = window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
 
     std::unique_ptr<ReferenceFixture> m_fixture;
     QString m_status;

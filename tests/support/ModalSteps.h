@@ -93,11 +93,12 @@ inline void answerInputBox(const QString &text)
     });
 }
 
-// A control by its object name; a warning names the one that is missing.
+// A control by its object name. A missing one stops the run: every step after it would
+// dereference null.
 template <typename T> T *child(QWidget *parent, const char *name)
 {
     T *found = parent->findChild<T *>(QString::fromLatin1(name));
     if (!found)
-        qWarning("no %s", name);
+        qFatal("no control %s", name);
     return found;
 }
