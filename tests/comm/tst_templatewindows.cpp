@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -50,7 +49,6 @@ private slots:
     void editorStoresTheChosenTemplate();
 
 private:
-    int count(const QString &sql);
     void openDialog(bool saveMode, int mask);
     template <typename T> T *child(const char *name) const
     {
@@ -112,12 +110,6 @@ void TestTemplateWindows::cleanup()
     RecordPickers::setPicker(TPickerKind::Template, {});
     Clock::reset();
     m_installation.reset();
-}
-
-int TestTemplateWindows::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 void TestTemplateWindows::openDialog(bool saveMode, int mask)

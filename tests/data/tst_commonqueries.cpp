@@ -4,7 +4,6 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CustomerLink)
@@ -21,7 +20,6 @@ private slots:
     void deleteCategoryRow();
 
 private:
-    int count(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
 
@@ -41,12 +39,6 @@ void TestCommonQueries::init()
 void TestCommonQueries::cleanup()
 {
     m_installation.reset();
-}
-
-int TestCommonQueries::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 void TestCommonQueries::customerLinks_data()

@@ -39,7 +39,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -78,7 +77,6 @@ private slots:
     void deletedContactLeavesItsRows();
 
 private:
-    int count(const QString &sql);
     TfrmRelatedManProperty *editorOf(int id);
     static QStringList texts(const QComboBox *combo);
     static QStringList rowTexts(const TListView *list, int row);
@@ -174,12 +172,6 @@ void TestCorrManEditor::cleanup()
     MainCommands::clearHandlers();
     Clock::reset();
     m_installation.reset();
-}
-
-int TestCorrManEditor::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 TfrmRelatedManProperty *TestCorrManEditor::editorOf(int id)

@@ -41,7 +41,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -105,7 +104,6 @@ private slots:
     void promptDoubleClick();
 
 private:
-    int count(const QString &sql);
     TfrmCustomerProperty *newEditor();
     static TRecordWindow *recordWindow(QWidget *window)
     {
@@ -153,12 +151,6 @@ void TestCustomerWindows::cleanup()
     delete frmRelatedDataPromptWindow;
     Clock::reset();
     m_installation.reset();
-}
-
-int TestCustomerWindows::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 TfrmCustomerProperty *TestCustomerWindows::newEditor()

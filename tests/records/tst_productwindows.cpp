@@ -69,7 +69,6 @@ private slots:
     void pickerGivesPriceAndUnitOfTheChosenRow();
 
 private:
-    int count(const QString &sql);
     TfrmInfoProduct *openList();
     TListView *list() const { return frmInfoProduct->listView(); }
     int rowOf(const QString &name) const;
@@ -112,12 +111,6 @@ void TestProductWindows::cleanup()
     DataModuleResourceData = nullptr;
     m_module.reset();
     m_installation.reset();
-}
-
-int TestProductWindows::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 TfrmInfoProduct *TestProductWindows::openList()

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -62,7 +61,6 @@ private:
     // Answers the next contact search: by these two texts, or closed when both are
     // empty.
     void answerSearch(const QString &name, const QString &customer = {});
-    int count(const QString &sql);
     QStringList captions(const TListView *view) const;
     static TfrmRelatedMan *openOnAll() { return OpenRelatedManList(3); }
 
@@ -108,12 +106,6 @@ void TestRelatedManWindow::cleanup()
     CommunicationOpener::setOpener({});
     Clock::reset();
     m_installation.reset();
-}
-
-int TestRelatedManWindow::count(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 void TestRelatedManWindow::answerSearch(const QString &name, const QString &customer)

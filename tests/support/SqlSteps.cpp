@@ -52,3 +52,9 @@ bool exec(const QString &sql, const QVariantList &values, std::source_location c
 {
     return exec(MainConnection(), sql, values, caller);
 }
+
+int count(const QString &sql)
+{
+    QSqlQuery query(MainConnection());
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}

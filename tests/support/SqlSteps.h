@@ -20,6 +20,10 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 bool exec(const QString &sql, const QVariantList &values = {},
           std::source_location caller = std::source_location::current());
 
+// The first value of the statement's first row on the main database as a number; -1 when the
+// statement does not run or returns no row.
+int count(const QString &sql);
+
 // Runs a set-up statement and stops the test when it fails, as QVERIFY does (so only in a
 // function that returns nothing).
 #define VERIFY_EXEC(...)                                                                           \
