@@ -14,6 +14,7 @@
 #include "platform/DateTimeText.h"
 #include "records/RelatedDataPromptWindow.h"
 
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
@@ -61,7 +62,6 @@ private:
     void chooseLocation(const QString &text);
     void select(const QString &text);
     void typeName(const QString &text);
-    QString lastMessage() const;
     QString templateFile(const QString &name) const;
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -155,11 +155,6 @@ void TestTemplateWindows::typeName(const QString &text)
     auto *edit = child<QLineEdit>("edtTemplateName");
     edit->setText(text);
     emit edit->textEdited(text);
-}
-
-QString TestTemplateWindows::lastMessage() const
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
 }
 
 QString TestTemplateWindows::templateFile(const QString &name) const

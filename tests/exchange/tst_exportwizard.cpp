@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "platform/GbkText.h"
 
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/TestInstallation.h"
 
@@ -39,11 +40,6 @@ private:
     QPushButton *button(const char *name) { return m_wizard->findChild<QPushButton *>(name); }
     QTreeWidget *fieldList(const char *name) { return m_wizard->findChild<QTreeWidget *>(name); }
     int page() { return m_wizard->findChild<QTabWidget *>("pgcWizard")->currentIndex(); }
-    QString lastMessage()
-    {
-        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-    }
-
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TfrmExport> m_wizard;
 };

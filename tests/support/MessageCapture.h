@@ -20,3 +20,9 @@ inline QStringList takeMessages()
     MessageBox::clearShown();
     return texts;
 }
+
+// The text of the last box shown, or none.
+inline QString lastMessage()
+{
+    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
+}
