@@ -56,7 +56,7 @@ void OpenNewCorrMan()
 
 void RegisterRelatedManPropertyCommands()
 {
-    MainCommands::setHandler("NewCorrMan", [](int) { OpenNewCorrMan(); });
+    MainCommands::setHandler(Commands::NewCorrMan, [](int) { OpenNewCorrMan(); });
     // The customer editor's contact page.
     const auto open = [](int id, int customerID, QObject *context, std::function<void()> onSaved) {
         TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
