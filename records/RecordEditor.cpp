@@ -280,8 +280,7 @@ void TRecordEditor::fillFields(const QStringList &record)
         case BoundField::Lookup: {
             auto *combo = static_cast<QComboBox *>(field.widget);
             selectID(combo, stored.toInt());
-            if (combo->currentIndex() < 0 && !stored.isEmpty() &&
-                field.missing == LookupMissing::KeepStored)
+            if (combo->currentIndex() < 0 && !stored.isEmpty())
                 m_storedIDs.insert(combo, stored.toInt());
             break;
         }

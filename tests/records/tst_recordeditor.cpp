@@ -14,6 +14,7 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -33,6 +34,8 @@ private slots:
     void unsavedChangesShowOneReason();
     void recordDeletedElsewhereBecomesNew_data();
     void recordDeletedElsewhereBecomesNew();
+    void lookupNotListed_data();
+    void lookupNotListed();
 
 private:
     // The editor of the kind on record id (-1 for a new one), shown.
@@ -273,6 +276,51 @@ void TestRecordEditor::recordDeletedElsewhereBecomesNew()
                        .arg(kept)),
              1);
     QVERIFY(!editor->isModified());
+}
+
+void TestRecordEditor::lookupNotListed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("saved");
+    // The customer keeps an ID its table lacks; the project and contract save what
+    // the combo holds, no entry.
+    QTest::newRow("customer type") << "customer"
+                                   << "Customer"
+                                   << "Type"
+                                   << "9";
+    QTest::newRow("project type") << "project"
+                                  << "Project"
+                                  << "Type"
+                                  << "-1";
+    QTest::newRow("project probability") << "project"
+                                         << "Project"
+                                         << "Probability"
+                                         << "-1";
+    QTest::newRow("contract type") << "contract"
+                                   << "Contract"
+                                   << "Type"
+                                   << "-1";
+    QTest::newRow("contract payment method") << "contract"
+                                             << "Contract"
+                                             << "PayMethod"
+                                             << "-1";
+}
+
+void TestRecordEditor::lookupNotListed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, saved);
+    VERIFY_EXEC(QString("UPDATE %1 SET %2=9 WHERE ID=1").arg(table, column));
+    TRecordEditor *editor = open(kind, 1);
+    QVERIFY(editor);
+    QCOMPARE(child<QComboBox>(editor, qPrintable("cbx" + column))->currentIndex(), -1);
+    editor->setModified();
+    QVERIFY(dynamic_cast<TRecordWindow *>(editor)->saveRecord());
+    QCOMPARE(count(QString("SELECT %1 FROM %2 WHERE ID=1").arg(column, table)), saved.toInt());
 }
 
 QTEST_MAIN(TestRecordEditor)
