@@ -1,6 +1,5 @@
 #include "records/RelatedManProperty.h"
 
-#include "common/RecordWindowHost.h"
 #include "records/CorrManRules.h"
 #include "records/RecordEditorOpener.h"
 #include "records/RelatedMan.h"
