@@ -19,6 +19,8 @@ private slots:
     void cleanup();
     void customerFileByteForByte();
     void exportLargerThanTheWriteBufferWrittenOnce();
+    void valueTexts_data();
+    void valueTexts();
     void fieldsSharingAName();
     void linkNames();
     void danglingLookupStillExported();
@@ -103,6 +105,40 @@ void TestExportRun::exportLargerThanTheWriteBufferWrittenOnce()
     const QByteArray bytes = exported(TRecordKind::Customer, ids, {0, 5});
     QVERIFY(bytes.size() > 4 * 1024 * 1024);
     QVERIFY(bytes == GbkText::encode(expected)); // not QCOMPARE: 4 MiB in a failure message
+}
+
+void TestExportRun::valueTexts_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<TRecordKind>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value"); // between the quotes
+    QTest::newRow("ideographic and no-break blanks trimmed")
+        << "UPDATE Customer SET Name = char(12288, 160) || '华 星' || char(9, 12288, 8232)"
+        << TRecordKind::Customer << 0 << "华 星";
+    QTest::newRow("only blanks") << "UPDATE Customer SET Name = char(12288, 32, 160)"
+                                 << TRecordKind::Customer << 0 << " ";
+    QTest::newRow("quote last") << "UPDATE Customer SET Name = '星\"'" << TRecordKind::Customer << 0
+                                << "星\"\"";
+    QTest::newRow("yes/no") << "INSERT INTO CorrMan (ID, Name, Customer, Main, Title, Department, "
+                               "Rank) VALUES (1, '李明', 1, 1, 1, 1, 1)"
+                            << TRecordKind::CorrMan << 8 << "True";
+    QTest::newRow("money left to pay")
+        << "INSERT INTO Contract (ID, Subject, TotalMoney, Payed, Type, PayMethod) VALUES "
+           "(1, '合同', 1234.5, 34.5, 1, 1)"
+        << TRecordKind::Contract << 9 << "1200";
+}
+
+void TestExportRun::valueTexts()
+{
+    QFETCH(QString, setUp);
+    QFETCH(TRecordKind, kind);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    VERIFY_EXEC(setUp);
+    QCOMPARE(exported(kind, {QStringLiteral("1")}, {field}),
+             GbkText::encode(ExportHeader(kind, {field}) + QStringLiteral("\r\n\"") + value +
+                             QStringLiteral("\"\r\n")));
 }
 
 void TestExportRun::fieldsSharingAName()
