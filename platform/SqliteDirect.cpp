@@ -110,17 +110,4 @@ QMetaType declaredType(sqlite3_stmt *statement, int column)
     return QMetaType::fromType<QString>();
 }
 
-ReadTransaction::ReadTransaction(sqlite3 *handle)
-{
-    if (handle && sqlite3_get_autocommit(handle) &&
-        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-        m_handle = handle;
-}
-
-ReadTransaction::~ReadTransaction()
-{
-    if (m_handle)
-        sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 } // namespace SqliteDirect

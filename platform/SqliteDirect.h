@@ -47,19 +47,4 @@ QVariant value(sqlite3_stmt *statement, int column);
 // without one (an expression). Only a boolean one changes a value's text.
 QMetaType declaredType(sqlite3_stmt *statement, int column);
 
-// A deferred transaction around a run of reads, when none is open, ended when it
-// goes: the statements see one state of the database and take its lock once,
-// not once per step.
-class ReadTransaction
-{
-public:
-    explicit ReadTransaction(sqlite3 *handle);
-    ~ReadTransaction();
-    ReadTransaction(const ReadTransaction &) = delete;
-    ReadTransaction &operator=(const ReadTransaction &) = delete;
-
-private:
-    sqlite3 *m_handle = nullptr; // set when this one began the transaction
-};
-
 } // namespace SqliteDirect
