@@ -210,6 +210,7 @@ def main():
     parser.add_argument("--login", default="telmar")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--no-auth", action="store_true", help="offer no AUTH at all")
+    parser.add_argument("--no-auth-login", action="store_true", help="offer AUTH PLAIN only")
     parser.add_argument("--cert", help="certificate chain (PEM): offer STARTTLS")
     parser.add_argument("--key", help="the certificate's private key (PEM)")
     parser.add_argument("--refuse-rcpt", action="append", default=[],
@@ -233,6 +234,8 @@ def main():
     if not args.no_auth:
         options["authenticator"] = Authenticator(args.login, args.password,
                                                  args.refuse == "auth")
+        if args.no_auth_login:
+            options["auth_exclude_mechanism"] = ["LOGIN"]
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)

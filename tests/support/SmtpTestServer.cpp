@@ -83,6 +83,8 @@ bool SmtpTestServer::start()
     }
     if (!m_options.offerAuth)
         arguments << QStringLiteral("--no-auth");
+    else if (!m_options.offerAuthLogin)
+        arguments << QStringLiteral("--no-auth-login");
     if (m_options.startTls) {
         if (!makeCertificate())
             return false;

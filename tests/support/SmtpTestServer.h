@@ -18,7 +18,8 @@ public:
         QString login = QStringLiteral("telmar");
         QString password = QStringLiteral("secret");
         bool offerAuth = true;
-        bool startTls = false; // a certificate of a test authority (see authorityFile)
+        bool offerAuthLogin = true; // false: AUTH PLAIN only
+        bool startTls = false;      // a certificate of a test authority (see authorityFile)
         QStringList refusedRecipients;
         // Refuses at this stage: "greeting", "ehlo", "starttls", "auth", "mail",
         // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
