@@ -246,6 +246,12 @@ void TestTemplateCommon::editedDefinitionsCountFromTheNextMessage()
              QStringLiteral("华达公司（总部）/张三/<%hh\":\"nn%>"));
     QCOMPARE(FillTemplate(rcCustomer, 2, QStringLiteral("<%客户名称%>")),
              QStringLiteral("<%客户城市%>华达（总部）"));
+    // An edit that keeps the file's size counts as well.
+    writeIni(QStringLiteral("[Definition]\r\n"
+                            "客户名称=Customer.Name || '（分部）'\r\n"
+                            "联系人Email=CorrMan.Name\r\n"));
+    QCOMPARE(FillTemplate(rcCorrMan, 1, text),
+             QStringLiteral("华达公司（分部）/张三/<%hh\":\"nn%>"));
 }
 
 // A sender fills message after message: each takes the clock of its own fill.
