@@ -260,43 +260,51 @@ public:
 
     const QString &placeholder(qsizetype def) const { return m_placeholders.at(def); }
 
-    // The definitions after `after` whose placeholders the text holds, ascending;
-    // with `firstOnly`, the first of them alone.
-    QList<qsizetype> present(QStringView text, qsizetype after, bool firstOnly) const
+    // The definitions whose placeholders the text holds, ascending.
+    QList<qsizetype> present(QStringView text) const
     {
         QList<qsizetype> found;
-        const auto add = [&](qsizetype def) {
-            if (def <= after)
-                return;
-            if (firstOnly) {
-                if (found.isEmpty())
-                    found << def;
-                else if (def < found.first())
-                    found.first() = def;
-            } else if (!found.contains(def)) {
+        forEachPresent(text, [&found](qsizetype def) {
+            if (!found.contains(def))
                 found << def;
-            }
-        };
-        for (qsizetype at = nextOpener(text, 0); at >= 0; at = nextOpener(text, at + 1)) {
-            const qsizetype close = text.indexOf(QLatin1String("%>"), at + 2);
-            const QStringView key = close < 0 ? QStringView() : text.mid(at + 2, close - at - 2);
-            if (!key.isEmpty()) {
-                for (const qsizetype def : m_byShape.value(shape(key))) {
-                    if (key.compare(QStringView(m_placeholders.at(def)).mid(2, key.size()),
-                                    Qt::CaseInsensitive) == 0)
-                        add(def);
-                }
-            }
-            for (const qsizetype def : m_irregular) {
-                if (text.mid(at).startsWith(m_placeholders.at(def), Qt::CaseInsensitive))
-                    add(def);
-            }
-        }
+        });
         std::sort(found.begin(), found.end());
         return found;
     }
 
+    // The first definition after `after` whose placeholder the text holds; -1 for none.
+    qsizetype firstAfter(QStringView text, qsizetype after) const
+    {
+        qsizetype first = -1;
+        forEachPresent(text, [&first, after](qsizetype def) {
+            if (def > after && (first < 0 || def < first))
+                first = def;
+        });
+        return first;
+    }
+
 private:
+    template <class Found> void forEachPresent(QStringView text, Found found) const
+    {
+        for (qsizetype at = nextOpener(text, 0); at >= 0; at = nextOpener(text, at + 1)) {
+            const qsizetype close = text.indexOf(QLatin1String("%>"), at + 2);
+            const QStringView key = close < 0 ? QStringView() : text.mid(at + 2, close - at - 2);
+            if (!key.isEmpty()) {
+                if (const auto defs = m_byShape.constFind(shape(key)); defs != m_byShape.cend()) {
+                    for (const qsizetype def : *defs) {
+                        if (key.compare(QStringView(m_placeholders.at(def)).mid(2, key.size()),
+                                        Qt::CaseInsensitive) == 0)
+                            found(def);
+                    }
+                }
+            }
+            for (const qsizetype def : m_irregular) {
+                if (text.mid(at).startsWith(m_placeholders.at(def), Qt::CaseInsensitive))
+                    found(def);
+            }
+        }
+    }
+
     static quint64 shape(QStringView key)
     {
         return (quint64(key.size()) << 32) | key.back().toCaseFolded().unicode();
@@ -447,18 +455,15 @@ QString FillTemplate(TRecipientKind kind, int id, const QString &text)
     FreeTemplateFieldDefs();
     Definitions &definitions = currentDefinitions();
     const PlaceholderFinder &finder = definitions.finder;
-    const QList<qsizetype> present = finder.present(text, -1, false);
+    const QList<qsizetype> present = finder.present(text);
     if (present.isEmpty())
         return text;
     // Each definition in turn on the running text, trying only those it holds: a
     // value may bring in a placeholder of a later definition.
     RecipientFill fill(definitions, kind, id, present);
     QString result = text;
-    for (qsizetype def = present.first(); def >= 0;) {
+    for (qsizetype def = present.first(); def >= 0; def = finder.firstAfter(result, def))
         replacePlaceholder(result, finder.placeholder(def), fill.value(def));
-        const QList<qsizetype> next = finder.present(result, def, true);
-        def = next.isEmpty() ? -1 : next.first();
-    }
     return result;
 }
 
