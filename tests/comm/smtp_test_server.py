@@ -149,6 +149,8 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.args.refuse == "rcpt":
             return REFUSALS["rcpt"]
+        if address in self.args.slow_rcpt:
+            await asyncio.sleep(0.5)
         if address in self.args.refuse_rcpt:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
         if address in self.args.defer_rcpt:
@@ -218,6 +220,8 @@ def main():
     parser.add_argument("--refuse", choices=sorted(REFUSALS),
                         help="refuse at this stage: the greeting, EHLO (and HELO), "
                         "STARTTLS, AUTH, MAIL, RCPT, the DATA command, or the message after it")
+    parser.add_argument("--slow-rcpt", action="append", default=[],
+                        help="answer RCPT for this recipient after half a second")
     parser.add_argument("--defer-rcpt", action="append", default=[],
                         help="refuse this recipient address for now (a 4xx reply)")
     args = parser.parse_args()

@@ -25,6 +25,7 @@ public:
         // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
         QString refuseAt;
         QStringList deferredRecipients; // refused for now: a 4xx reply
+        QStringList slowRecipients;     // RCPT answered after half a second
         bool store = true;
     };
 
