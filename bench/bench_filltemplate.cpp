@@ -1,9 +1,10 @@
 // Filling a 1 KB message with 8 placeholders for each of 10,000 customers through
 // FillTemplate, the senders' own call for every message (Template.ini as
-// installed, checked for changes at every call), next to the bare work: the same
-// customer fields of Template.ini read for each customer by one statement
-// prepared once through SQLite's C API, then the same placeholders replaced in
-// memory. Each run does both. Target: FillTemplate within 3x of the bare work.
+// installed, an edit counting from the next message), next to the bare work: the
+// columns of the placeholders the text holds read for each customer by one
+// statement prepared once through SQLite's C API, then those placeholders
+// replaced in the order of their definitions on the running text. Each run does
+// both. Target: FillTemplate within 2.5x of the bare work.
 // Run on demand: bench_filltemplate [runs]
 
 #include "BenchSupport.h"
@@ -23,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -67,8 +67,9 @@ QString messageText()
     return text;
 }
 
-// The bare work: the customer fields Template.ini defines, read for each customer
-// by one prepared statement, and the placeholders replaced with them.
+// The bare work: the columns of the placeholders the text holds, read for each
+// customer by one statement prepared once, then those placeholders replaced in
+// the order of their definitions on the running text.
 class BareFill
 {
 public:
@@ -77,21 +78,20 @@ public:
     {
         IniFile ini;
         ini.load(ProgramFolder::file(QStringLiteral("Template.ini")));
+        const QDateTime now = Clock::now();
         QStringList columns;
-        QHash<QString, int> columnOfKey;
         for (const IniFile::Entry &entry : ini.entries(QStringLiteral("Definition"))) {
-            if (entry.first.startsWith(QStringLiteral("客户"))) {
-                columnOfKey.insert(entry.first, int(columns.size()));
+            const bool customer = entry.first.startsWith(QStringLiteral("客户"));
+            const bool dateTime = !customer && !entry.first.startsWith(QStringLiteral("联系"));
+            const QString name = dateTime ? QuoteDateFormatLiterals(entry.first) : entry.first;
+            const QString placeholder = QStringLiteral("<%") + name + QStringLiteral("%>");
+            if (!(customer || dateTime) || !text.contains(placeholder, Qt::CaseInsensitive))
+                continue;
+            m_placeholders << placeholder;
+            m_columns << (customer ? int(columns.size()) : -1);
+            m_dates << (customer ? QString() : DateTimeText::formatDateTime(name, now));
+            if (customer)
                 columns << entry.second;
-            }
-        }
-        // The date/time placeholders' texts at the fixed clock.
-        const QHash<QString, QString> dates{{Keys.at(6), QStringLiteral("2026-12-14")},
-                                            {Keys.at(7), QStringLiteral("10:00")}};
-        for (const QString &key : Keys) {
-            m_placeholders << QStringLiteral("<%") + key + QStringLiteral("%>");
-            m_columns << columnOfKey.value(key, -1);
-            m_dates << dates.value(key);
         }
         m_statement = SqliteDirect::prepare(
             SqliteDirect::handle(dmeDatabase->ADOConnection1()),
@@ -109,6 +109,7 @@ public:
         sqlite3_bind_int(statement, 1, id);
         QStringList values;
         if (sqlite3_step(statement) == SQLITE_ROW) {
+            values.reserve(sqlite3_column_count(statement));
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
                 const QString value = QString::fromUtf8(reinterpret_cast<const char *>(
                                                             sqlite3_column_text(statement, i)),
@@ -121,17 +122,19 @@ public:
         QString filled = m_text;
         for (qsizetype k = 0; k < m_placeholders.size(); ++k) {
             const int column = m_columns.at(k);
-            filled.replace(m_placeholders.at(k), column < 0 ? m_dates.at(k) : values.value(column),
+            filled.replace(m_placeholders.at(k), column < 0 ? m_dates.at(k) : values.at(column),
                            Qt::CaseInsensitive);
         }
         return filled;
     }
 
+    qsizetype placeholderCount() const { return m_placeholders.size(); }
+
 private:
     QString m_text;
     QStringList m_placeholders;
     QList<int> m_columns; // of each placeholder's value, -1 for a date/time
-    QStringList m_dates;  // the date/time placeholders' texts
+    QStringList m_dates;  // the date/time placeholders' texts at the fixed clock
     SqliteDirect::Statement m_statement;
 };
 
@@ -177,9 +180,10 @@ int main(int argc, char **argv)
         bares << timer.nsecsElapsed() / 1e6;
     }
     std::printf("text %lld bytes, %lld placeholders, %d customers (sink %lld)\n",
-                static_cast<long long>(text.toUtf8().size()), static_cast<long long>(Keys.size()),
-                Customers, static_cast<long long>(sink));
-    printTimings("bare: C-API read and replace", bares);
+                static_cast<long long>(text.toUtf8().size()),
+                static_cast<long long>(bare.placeholderCount()), Customers,
+                static_cast<long long>(sink));
+    printTimings("bare: C-API select of the text's columns, replace in definition order", bares);
     printTimings("FillTemplate", fills);
     printRatio(fills, bares);
     return 0;

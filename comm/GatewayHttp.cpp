@@ -1,9 +1,13 @@
 #include "comm/GatewayHttp.h"
 
+#include "comm/CurlFailures.h"
+
+#include <QUrl>
+
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -41,17 +45,39 @@ int checkCancelled(void *cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off
     return (*isCancelled && (*isCancelled)()) ? 1 : 0;
 }
 
-void initialiseCurlOnce()
+constexpr long ConnectTimeoutSeconds = 30;
+constexpr long ReplyTimeoutSeconds = 60;
+std::atomic<long> testConnectTimeoutSeconds{0};
+std::atomic<long> testReplyTimeoutSeconds{0};
+
+// The cause in Chinese, as the mail sender names it, with libcurl's own words,
+// which name the host at most, never the query with the password.
+QString failureText(CURL *curl, CURLcode code, const QByteArray &url, const char *curlText)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const QUrl address(QString::fromLatin1(url));
+    const QString host = address.host();
+    const int port = address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+    const QString words = QString::fromUtf8(curlText[0] ? curlText : curl_easy_strerror(code));
+    const QString cause =
+        CurlFailureCause(code, QStringLiteral("短消息网关"), host,
+                         QStringLiteral("%1:%2").arg(host).arg(port), connectTime > 0);
+    return QStringLiteral("无法访问短消息网关：") +
+           (cause.isEmpty() ? words : cause + QStringLiteral("（") + words + QStringLiteral("）"));
 }
 
 } // namespace
 
+void GatewayHttp::setTimeoutsForTests(std::chrono::seconds connect, std::chrono::seconds reply)
+{
+    testConnectTimeoutSeconds = long(connect.count());
+    testReplyTimeoutSeconds = long(reply.count());
+}
+
 GatewayReply GatewayHttp::get(const QByteArray &url) const
 {
-    initialiseCurlOnce();
+    InitialiseCurl();
     GatewayReply reply;
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    curl_easy_cleanup);
@@ -75,9 +101,13 @@ GatewayReply GatewayHttp::get(const QByteArray &url) const
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     // A gateway that stops answering must not hold the batch (and the program's
     // exit, which waits for the job under way) for ever.
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    const long connectTimeout = testConnectTimeoutSeconds;
+    const long replyTimeout = testReplyTimeoutSeconds;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT,
+                     connectTimeout > 0 ? connectTimeout : ConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
+                     replyTimeout > 0 ? replyTimeout : ReplyTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
@@ -91,10 +121,7 @@ GatewayReply GatewayHttp::get(const QByteArray &url) const
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
-        // libcurl's texts name the host at most, never the query with the password.
-        const QString reason =
-            QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
-        reply.error = QStringLiteral("无法访问短消息网关：") + reason;
+        reply.error = failureText(h, code, url, errorText);
         return reply;
     }
     long status = 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 // One GET to a web short-message gateway over libcurl: its own connection, closed
@@ -11,7 +12,7 @@
 struct GatewayReply
 {
     bool ok = false;
-    QString error;     // why the request failed (no connection, an HTTP error status)
+    QString error;     // why the request failed, in Chinese (no connection, an HTTP error status)
     QByteArray body;   // the response as it came
     QByteArray cookie; // the value of the response's "Cookie" header line, if any
 };
@@ -27,6 +28,10 @@ public:
     // Asked during a transfer; true ends it (the program is stopping the sender).
     void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
     GatewayReply get(const QByteArray &url) const;
+
+    // Test seam: wait this long for the connection and for the reply to move
+    // (zero: the usual 30 and 60 seconds again).
+    static void setTimeoutsForTests(std::chrono::seconds connect, std::chrono::seconds reply);
 
 private:
     QByteArray m_cookie;

@@ -89,6 +89,18 @@ TfrmRasCall::TfrmRasCall(QWidget *parent)
         m_status->ShowState(text);
         updateCommands();
     });
+    connect(m_dialer, &RasDialer::DialRefused, this, [this](const QString &text) {
+        if (isVisible())
+            ShowInfo(text);
+        updateCommands();
+    });
+    connect(m_dialer, &RasDialer::EntriesListed, this, &TfrmRasCall::entriesListed);
+    connect(m_dialer, &RasDialer::EntryRead, this, [this] {
+        edtUserName->setText(m_dialer->UserName());
+        edtPassword->setText(m_dialer->Password());
+        m_entriesRead = true;
+        updateCommands();
+    });
     connect(m_dialer, &RasDialer::Busy, this, &TfrmRasCall::showQuerying);
     updateCommands();
 }
@@ -132,18 +144,22 @@ TfrmRasCall::~TfrmRasCall() = default;
 void TfrmRasCall::loadEntries()
 {
     cmbConnection->clear();
-    QStringList names;
-    const Result listed = m_dialer->ListEntries(names);
+    m_dialer->ListEntries();
+}
+
+void TfrmRasCall::entriesListed(const Result &listed, const QStringList &names)
+{
     if (!isVisible())
         return; // cancelled: the dialog has gone
     if (!listed)
         ShowInfo(listed.error());
     cmbConnection->addItems(names);
-    if (!names.isEmpty()) {
+    if (names.isEmpty()) {
+        m_entriesRead = true;
+    } else {
         cmbConnection->setCurrentIndex(0);
         refreshEdits();
     }
-    m_entriesRead = true;
     updateCommands();
 }
 
@@ -155,8 +171,6 @@ void TfrmRasCall::cmbConnectionChange()
 void TfrmRasCall::refreshEdits()
 {
     m_dialer->SetEntryName(cmbConnection->currentText().trimmed());
-    edtUserName->setText(m_dialer->UserName());
-    edtPassword->setText(m_dialer->Password());
 }
 
 void TfrmRasCall::btnPropertyClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,8 +13,9 @@ class TRasDialStatus;
 
 // The dial-up dialog: picks a NetworkManager dial-up entry and dials it with the
 // user name and password of the two edits. A connection dialled from here is
-// hung up when the dialog goes. The entries are read once it shows; while nmcli
-// is asked, lblQuery says so and only 取消 answers, which stops the query.
+// hung up when the dialog goes. The entries are read once it shows, the user
+// name and password of an entry when it is chosen; while nmcli is asked, lblQuery
+// says so and only 取消 answers, which stops the query.
 class TfrmRasCall : public QDialog
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
 
     RasDialer *dialer() const { return m_dialer; }
     TRasDialStatus *statusWindow() const { return m_status; }
+    // The entries have been read, and the first one's user name and password.
     bool entriesRead() const { return m_entriesRead; }
 
     void reject() override;
@@ -39,6 +43,7 @@ protected:
 
 private:
     void loadEntries();
+    void entriesListed(const Result &listed, const QStringList &names);
     void cmbConnectionChange();
     void refreshEdits();
     void btnPropertyClick();

@@ -39,29 +39,54 @@ QStringList connectionArguments(const RasEntry &entry)
 
 } // namespace
 
-NmcliRun RasDialer::runNmcli(const QStringList &arguments)
+void RasDialer::query(const QStringList &arguments, std::function<void(const NmcliRun &)> then)
 {
     NmcliRun run;
-    const QString program = nmcliProgram();
-    if (program.isEmpty())
-        return run;
-    run.found = true;
-    if (m_queriesCancelled) {
-        run.cancelled = true;
-        return run;
+    run.found = !nmcliProgram().isEmpty();
+    run.cancelled = run.found && m_queriesCancelled;
+    if (!run.found || run.cancelled) {
+        then(run);
+        return;
     }
-    emit Busy(true);
-    const ProgramOutcome outcome = m_query->run(program, arguments);
-    emit Busy(false);
+    m_queries.append({arguments, std::move(then)});
+    // A call made from the outcome of another starts after that outcome is taken.
+    if (!m_query->isRunning() && !m_takingOutcome)
+        startNextQuery();
+}
+
+void RasDialer::startNextQuery()
+{
+    if (!m_busy) {
+        m_busy = true;
+        emit Busy(true);
+    }
+    m_query->start(nmcliProgram(), m_queries.constFirst().arguments);
+}
+
+void RasDialer::queryFinished(const ProgramOutcome &outcome)
+{
+    if (m_queries.isEmpty())
+        return; // cancelled, and dropped with those after it
+    const Query done = m_queries.takeFirst();
+    NmcliRun run;
+    run.found = true;
     run.cancelled = outcome.status == ProgramOutcome::Status::Cancelled;
     run.finished = outcome.status == ProgramOutcome::Status::Finished && !outcome.crashed;
     run.exitCode = outcome.exitCode;
     run.output = QString::fromUtf8(outcome.output);
     run.error = QString::fromUtf8(outcome.errors).trimmed();
-    return run;
+    m_takingOutcome = true;
+    done.then(run);
+    m_takingOutcome = false;
+    if (!m_queries.isEmpty()) {
+        startNextQuery();
+    } else if (m_busy) {
+        m_busy = false;
+        emit Busy(false);
+    }
 }
 
-// While the dialer goes no event loop may turn: these calls are left to run on their own.
+// Calls whose outcome nobody waits for (the dialer may be going): left to run on their own.
 void RasDialer::runNmcliDetached(const QStringList &arguments)
 {
     const QString program = nmcliProgram();
@@ -78,12 +103,13 @@ void RasDialer::runNmcliDetached(const QStringList &arguments)
 void RasDialer::CancelQuery()
 {
     m_queriesCancelled = true;
+    m_queries.clear();
     m_query->cancel();
-}
-
-bool RasDialer::IsQuerying() const
-{
-    return m_query->isRunning();
+    m_preparingDial = false;
+    if (m_busy) {
+        m_busy = false;
+        emit Busy(false);
+    }
 }
 
 const QString RasDialer::NoNetworkManagerText =
@@ -111,38 +137,48 @@ QStringList SplitTerseLine(const QString &line)
 RasDialer::RasDialer(QObject *parent)
     : QObject(parent)
     , m_query(new OutsideProgram(this))
+    , m_dial(new OutsideProgram(this))
+    , m_editor(new OutsideProgram(this))
 {
     m_query->setTimeout(QueryTimeoutMilliseconds);
+    connect(m_query, &OutsideProgram::finished, this, &RasDialer::queryFinished);
+    // A dial ends when NetworkManager says so; the editor when the user closes it.
+    m_dial->setTimeout(0);
+    connect(m_dial, &OutsideProgram::finished, this, &RasDialer::dialFinished);
+    m_editor->setTimeout(0);
+    connect(m_editor, &OutsideProgram::finished, this, &RasDialer::editorFinished);
 }
 
+// The programs still running are killed with their OutsideProgram and reaped
+// later; nothing is reported to an opener that is going too.
 RasDialer::~RasDialer()
 {
-    m_query->cancel();
+    blockSignals(true);
+    m_queries.clear();
     HangUp();
-    if (m_editor) {
-        m_editor->disconnect(this);
-        m_editor->kill();
-        m_editor->waitForFinished();
-    }
 }
 
-Result RasDialer::ListEntries(QStringList &names)
+void RasDialer::ListEntries()
 {
-    names.clear();
-    m_entries.clear();
-    const NmcliRun run = runNmcli(
-        {QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes"), QStringLiteral("-f"),
-         QStringLiteral("NAME,UUID,TYPE"), QStringLiteral("connection"), QStringLiteral("show")});
-    if (!run.ok())
-        return Result::failure(failureText(QStringLiteral("读取拨号连接失败"), run));
-    for (const QString &line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = SplitTerseLine(line);
-        if (fields.size() < 3 || !DialUpTypes.contains(fields.at(2)))
-            continue;
-        m_entries << RasEntry{fields.at(0), fields.at(1), fields.at(2)};
-        names << fields.at(0);
-    }
-    return Result::success();
+    query({QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes"), QStringLiteral("-f"),
+           QStringLiteral("NAME,UUID,TYPE"), QStringLiteral("connection"), QStringLiteral("show")},
+          [this](const NmcliRun &run) {
+              m_entries.clear();
+              QStringList names;
+              if (!run.ok()) {
+                  emit EntriesListed(
+                      Result::failure(failureText(QStringLiteral("读取拨号连接失败"), run)), names);
+                  return;
+              }
+              for (const QString &line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
+                  const QStringList fields = SplitTerseLine(line);
+                  if (fields.size() < 3 || !DialUpTypes.contains(fields.at(2)))
+                      continue;
+                  m_entries << RasEntry{fields.at(0), fields.at(1), fields.at(2)};
+                  names << fields.at(0);
+              }
+              emit EntriesListed(Result::success(), names);
+          });
 }
 
 const RasEntry *RasDialer::findEntry(const QString &name) const
@@ -154,20 +190,24 @@ const RasEntry *RasDialer::findEntry(const QString &name) const
     return nullptr;
 }
 
-QString RasDialer::readSetting(const RasEntry &entry, const QString &setting, bool secret)
+void RasDialer::readSetting(const RasEntry &entry, const QString &setting, bool secret,
+                            std::function<void(const QString &)> then)
 {
     QStringList arguments{QStringLiteral("-e"), QStringLiteral("yes")};
     if (secret)
         arguments << QStringLiteral("-s");
     arguments << QStringLiteral("-g") << entry.type + u'.' + setting << QStringLiteral("connection")
               << QStringLiteral("show") << connectionArguments(entry);
-    const NmcliRun run = runNmcli(arguments);
-    if (!run.ok())
-        return {};
-    QString value = run.output;
-    if (value.endsWith(u'\n'))
-        value.chop(1);
-    return SplitTerseLine(value).join(u':');
+    query(arguments, [then = std::move(then)](const NmcliRun &run) {
+        if (!run.ok()) {
+            then({});
+            return;
+        }
+        QString value = run.output;
+        if (value.endsWith(u'\n'))
+            value.chop(1);
+        then(SplitTerseLine(value).join(u':'));
+    });
 }
 
 void RasDialer::SetEntryName(const QString &name)
@@ -176,10 +216,24 @@ void RasDialer::SetEntryName(const QString &name)
     m_entry = entry ? *entry : RasEntry{};
     m_userName.clear();
     m_password.clear();
-    if (!entry)
+    if (!entry) {
+        emit EntryRead();
         return;
-    m_userName = readSetting(m_entry, QStringLiteral("username"), false);
-    m_password = readSetting(m_entry, QStringLiteral("password"), true);
+    }
+    // An entry chosen meanwhile makes these readings stale.
+    const QString uuid = m_entry.uuid;
+    readSetting(m_entry, QStringLiteral("username"), false, [this, uuid](const QString &userName) {
+        if (m_entry.uuid != uuid)
+            return;
+        m_userName = userName;
+        readSetting(m_entry, QStringLiteral("password"), true,
+                    [this, uuid](const QString &password) {
+                        if (m_entry.uuid != uuid)
+                            return;
+                        m_password = password;
+                        emit EntryRead();
+                    });
+    });
 }
 
 Result RasDialer::EditEntry()
@@ -191,28 +245,27 @@ Result RasDialer::EditEntry()
         return Result::failure(
             QStringLiteral("没有找到 NetworkManager 的连接编辑器（nm-connection-editor），"
                            "无法编辑连接属性。"));
-    if (m_editor)
-        return Result::success();
-    m_editor = new QProcess(this);
-    connect(m_editor, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        const QString error = QString::fromUtf8(m_editor->readAllStandardError()).trimmed();
-        m_editor->deleteLater();
-        m_editor = nullptr;
-        if (status == QProcess::NormalExit && exitCode == 0)
-            emit EntryEdited(Result::success());
-        else
-            emit EntryEdited(Result::failure(
-                QStringLiteral("编辑连接属性失败") +
-                (error.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + error)));
-    });
-    m_editor->setProcessChannelMode(QProcess::SeparateChannels);
-    m_editor->start(editor, {QStringLiteral("--edit=") + m_entry.uuid});
-    if (!m_editor->waitForStarted()) {
-        m_editor->deleteLater();
-        m_editor = nullptr;
-        return Result::failure(QStringLiteral("无法启动 nm-connection-editor。"));
-    }
+    if (!m_editor->isRunning())
+        m_editor->start(editor, {QStringLiteral("--edit=") + m_entry.uuid});
     return Result::success();
+}
+
+void RasDialer::editorFinished(const ProgramOutcome &outcome)
+{
+    if (outcome.status == ProgramOutcome::Status::Cancelled)
+        return;
+    if (outcome.status == ProgramOutcome::Status::NotStarted) {
+        emit EntryEdited(Result::failure(QStringLiteral("无法启动 nm-connection-editor。")));
+        return;
+    }
+    if (outcome.succeeded()) {
+        emit EntryEdited(Result::success());
+        return;
+    }
+    const QString error = QString::fromUtf8(outcome.errors).trimmed();
+    emit EntryEdited(
+        Result::failure(QStringLiteral("编辑连接属性失败") +
+                        (error.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + error)));
 }
 
 Result RasDialer::Dial(const QString &entryName, const QString &userName, const QString &password)
@@ -227,7 +280,6 @@ Result RasDialer::Dial(const QString &entryName, const QString &userName, const 
                                QStringLiteral("”。"));
     const RasEntry entry = *found;
     const QString secretKey = entry.type + QStringLiteral(".password");
-    const QString userKey = entry.type + QStringLiteral(".username");
 
     QStringList arguments{QStringLiteral("connection"), QStringLiteral("up")};
     arguments << connectionArguments(entry);
@@ -256,49 +308,71 @@ Result RasDialer::Dial(const QString &entryName, const QString &userName, const 
     }
 
     // The typed user name serves this dial only.
-    const QString storedUserName = entry.uuid == m_entry.uuid
-                                       ? m_userName
-                                       : readSetting(entry, QStringLiteral("username"), false);
-    if (userName != storedUserName) {
-        const NmcliRun modified = runNmcli({QStringLiteral("connection"), QStringLiteral("modify"),
-                                            QStringLiteral("--temporary"), QStringLiteral("uuid"),
-                                            entry.uuid, userKey, userName});
-        if (!modified.ok()) {
-            m_secretFolder.reset();
-            return Result::failure(failureText(QStringLiteral("设置用户名失败"), modified));
-        }
-        m_userNameSwapped = true;
-        m_restoreUserName = storedUserName;
-    }
-
-    m_dialled = entry;
-    m_dial = new QProcess(this);
-    connect(m_dial, &QProcess::finished, this, &RasDialer::dialFinished);
-    emit StateChanged(QStringLiteral("正在拨号连接“") + entry.name +
-                      QStringLiteral("”，请稍候 ......"));
-    m_dial->start(nmcliProgram(), arguments);
-    if (!m_dial->waitForStarted()) {
-        m_dial->deleteLater();
-        m_dial = nullptr;
-        cleanUpDial(false);
-        m_dialled = {};
-        return Result::failure(NoNetworkManagerText);
+    m_preparingDial = true;
+    if (entry.uuid == m_entry.uuid) {
+        setUserNameAndDial(entry, userName, m_userName, arguments);
+    } else {
+        readSetting(entry, QStringLiteral("username"), false,
+                    [this, entry, userName, arguments](const QString &stored) {
+                        setUserNameAndDial(entry, userName, stored, arguments);
+                    });
     }
     return Result::success();
 }
 
-bool RasDialer::IsDialling() const
+void RasDialer::setUserNameAndDial(const RasEntry &entry, const QString &userName,
+                                   const QString &storedUserName, const QStringList &arguments)
 {
-    return m_dial != nullptr;
+    if (userName == storedUserName) {
+        startDial(entry, arguments);
+        return;
+    }
+    query({QStringLiteral("connection"), QStringLiteral("modify"), QStringLiteral("--temporary"),
+           QStringLiteral("uuid"), entry.uuid, entry.type + QStringLiteral(".username"), userName},
+          [this, entry, storedUserName, arguments](const NmcliRun &modified) {
+              if (!modified.ok()) {
+                  refuseDial(failureText(QStringLiteral("设置用户名失败"), modified));
+                  return;
+              }
+              m_userNameSwapped = true;
+              m_restoreUserName = storedUserName;
+              startDial(entry, arguments);
+          });
 }
 
-void RasDialer::dialFinished()
+void RasDialer::startDial(const RasEntry &entry, const QStringList &arguments)
 {
-    const bool connected = m_dial->exitStatus() == QProcess::NormalExit && m_dial->exitCode() == 0;
-    const QString error = QString::fromUtf8(m_dial->readAllStandardError()).trimmed();
-    m_dial->deleteLater();
-    m_dial = nullptr;
-    cleanUpDial(false);
+    m_preparingDial = false;
+    m_dialled = entry;
+    emit StateChanged(QStringLiteral("正在拨号连接“") + entry.name +
+                      QStringLiteral("”，请稍候 ......"));
+    m_dial->start(nmcliProgram(), arguments);
+}
+
+void RasDialer::refuseDial(const QString &text)
+{
+    m_preparingDial = false;
+    cleanUpDial();
+    m_dialled = {};
+    emit DialRefused(text);
+}
+
+bool RasDialer::IsDialling() const
+{
+    return m_preparingDial || m_dial->isRunning();
+}
+
+void RasDialer::dialFinished(const ProgramOutcome &outcome)
+{
+    if (outcome.status == ProgramOutcome::Status::Cancelled)
+        return; // hung up
+    if (outcome.status == ProgramOutcome::Status::NotStarted) {
+        refuseDial(NoNetworkManagerText);
+        return;
+    }
+    const bool connected = outcome.succeeded();
+    const QString error = QString::fromUtf8(outcome.errors).trimmed();
+    cleanUpDial();
     const QString name = m_dialled.name;
     if (!connected)
         m_dialled = {};
@@ -309,34 +383,22 @@ void RasDialer::dialFinished()
 }
 
 // The secret file goes and the stored user name comes back as soon as the dial has ended.
-void RasDialer::cleanUpDial(bool detached)
+void RasDialer::cleanUpDial()
 {
     m_secretFolder.reset();
     if (m_userNameSwapped) {
         m_userNameSwapped = false;
-        const QStringList restore{QStringLiteral("connection"),
-                                  QStringLiteral("modify"),
-                                  QStringLiteral("--temporary"),
-                                  QStringLiteral("uuid"),
-                                  m_dialled.uuid,
-                                  m_dialled.type + QStringLiteral(".username"),
-                                  m_restoreUserName};
-        if (detached)
-            runNmcliDetached(restore);
-        else
-            runNmcli(restore);
+        runNmcliDetached({QStringLiteral("connection"), QStringLiteral("modify"),
+                          QStringLiteral("--temporary"), QStringLiteral("uuid"), m_dialled.uuid,
+                          m_dialled.type + QStringLiteral(".username"), m_restoreUserName});
     }
 }
 
 void RasDialer::HangUp()
 {
-    if (m_dial) {
-        m_dial->disconnect(this);
-        m_dial->kill();
-        m_dial->waitForFinished(); // killed: it ends at once
-        delete m_dial;
-        m_dial = nullptr;
-        cleanUpDial(true);
+    if (m_dial->isRunning()) {
+        m_dial->cancel();
+        cleanUpDial();
     }
     if (m_dialled.uuid.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "comm/SmtpClient.h"
 
+#include "comm/CurlFailures.h"
 #include "comm/MailMessage.h"
 
 #include <QMutex>
@@ -10,8 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <mutex>
-
 namespace {
 
 constexpr long ConnectTimeoutSeconds = 30;
@@ -21,12 +20,6 @@ QMutex trustedAuthoritiesMutex;
 QByteArray trustedAuthoritiesFile;
 std::atomic<long> testConnectTimeoutSeconds{0};
 std::atomic<long> testResponseTimeoutSeconds{0};
-
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The command word of a line the client sent ("DATA\r\n" and "MAIL FROM:<a>" alike);
 // empty for anything else (such as the base64 lines of AUTH LOGIN, which must not
@@ -253,7 +246,7 @@ static QString refusalText(const SmtpClient::Session &session, const QString &se
 SmtpClient::SmtpClient(const SmtpAccount &account)
     : m_account(account)
 {
-    initialiseCurl();
+    InitialiseCurl();
 }
 
 void SmtpClient::setTrustedAuthoritiesForTests(const QString &pemFile)
@@ -431,36 +424,13 @@ Result SmtpClient::run(Session &session)
         return Result::failure(refusalText(session, server) + QStringLiteral("：") +
                                QString::fromUtf8(session.errorReply));
     }
-    QString text;
-    switch (code) {
-    case CURLE_URL_MALFORMAT:
-        text = QStringLiteral("发件服务器地址无效：") + host;
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("找不到发件服务器 ") + host;
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("无法连接到发件服务器 ") + server;
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        text = QStringLiteral("发件服务器 %1 的证书未通过验证，没有发送").arg(server);
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        text = QStringLiteral("无法与发件服务器 %1 建立加密连接").arg(server);
-        break;
-    case CURLE_LOGIN_DENIED:
+    QString text = CurlFailureCause(code, QStringLiteral("发件服务器"), host, server, reached);
+    if (code == CURLE_LOGIN_DENIED) {
         text = session.authLoginOffered || !session.authOffered
                    ? QStringLiteral("发件服务器拒绝了登录帐号或密码")
                    : QStringLiteral("发件服务器不接受 AUTH LOGIN 登录");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        text = reached ? QStringLiteral("发件服务器 %1 没有应答").arg(server)
-                       : QStringLiteral("无法连接到发件服务器 ") + server;
-        break;
-    default:
+    } else if (text.isEmpty()) {
         text = QStringLiteral("与发件服务器 %1 通信失败").arg(server);
-        break;
     }
     // libcurl's own words, which never hold the password.
     if (errorBuffer[0])

@@ -6,8 +6,12 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QHash>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,20 +93,30 @@ class RecipientValues
 {
 public:
     RecipientValues() = default;
-    RecipientValues(const TTemplateFieldDefs &defs, TRecipientKind kind)
+    // Of the definitions `wanted` (positions in defs, ascending), or of all.
+    RecipientValues(const TTemplateFieldDefs &defs, TRecipientKind kind,
+                    const QList<qsizetype> *wanted = nullptr)
         : m_from(kind == rcCustomer ? customerFrom : corrManFrom)
     {
-        for (const TTemplateFieldDef &def : defs) {
+        const auto isWanted = [wanted](qsizetype i) {
+            return !wanted || std::binary_search(wanted->cbegin(), wanted->cend(), i);
+        };
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            const TTemplateFieldDef &def = defs.at(i);
             const bool selected = kind == rcCustomer  ? def.Kind == tfkCustomer
                                   : kind == rcCorrMan ? def.Kind != tfkDateTime
                                                       : false;
-            if (selected && IsSelectListExpression(def.Definition) &&
+            if (selected && isWanted(i) && IsSelectListExpression(def.Definition) &&
                 !m_expressions.contains(def.Definition))
                 m_expressions << def.Definition;
         }
         // A field definition takes the value of its text, whichever key brought it in.
-        for (const TTemplateFieldDef &def : defs)
-            m_positions << (def.Kind == tfkDateTime ? -1 : m_expressions.indexOf(def.Definition));
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            const TTemplateFieldDef &def = defs.at(i);
+            m_positions << (def.Kind == tfkDateTime || !isWanted(i)
+                                ? -1
+                                : m_expressions.indexOf(def.Definition));
+        }
         if (!m_expressions.isEmpty())
             m_statement = valuesStatement(m_expressions, m_from);
     }
@@ -136,31 +150,33 @@ private:
     QList<qsizetype> m_positions; // of each field definition's value, -1 for none
 };
 
+// Every placeholder starts with "<%": only those places are compared.
+qsizetype nextOpener(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('%'))
+            return at;
+    }
+    return -1;
+}
+
 // Replaces every occurrence of the placeholder, compared without letter case, left
 // to right as QString::replace does, looking only where a "<%" stands.
 void replacePlaceholder(QString &text, QStringView placeholder, const QString &value)
 {
-    // Every placeholder starts with "<%": only those places are compared.
-    const auto nextOpener = [&text](qsizetype from) {
-        for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
-             at = text.indexOf(QLatin1Char('<'), at + 1)) {
-            if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('%'))
-                return at;
-        }
-        return qsizetype(-1);
-    };
     QString result;
     qsizetype copied = 0;
     bool replaced = false;
-    for (qsizetype at = nextOpener(0); at >= 0;) {
+    for (qsizetype at = nextOpener(text, 0); at >= 0;) {
         if (QStringView(text).mid(at).startsWith(placeholder, Qt::CaseInsensitive)) {
             result += QStringView(text).mid(copied, at - copied);
             result += value;
             copied = at + placeholder.size();
             replaced = true;
-            at = nextOpener(copied);
+            at = nextOpener(text, copied);
         } else {
-            at = nextOpener(at + 1);
+            at = nextOpener(text, at + 1);
         }
     }
     if (replaced) {
@@ -169,32 +185,40 @@ void replacePlaceholder(QString &text, QStringView placeholder, const QString &v
     }
 }
 
-// The section Definition as the file holds it now. The file is parsed again
-// whenever its size or modification time differs from the last reading, so an
-// edit counts from the next message on without a parse per message.
-QList<IniFile::Entry> definitionEntries()
+// The section Definition as the file holds it now, and the number of its
+// reading. The file is parsed again whenever stat() finds it changed, so an edit
+// counts from the next message on without a parse per message.
+struct DefinitionReading
 {
-    struct Reading
-    {
-        QString path;
-        qint64 size = -1;
-        QDateTime modified;
-        QList<IniFile::Entry> entries;
-    };
-    thread_local Reading last;
+    QByteArray path;
+    struct stat seen = {};
+    QList<IniFile::Entry> entries;
+    quint64 number = 0;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+const DefinitionReading &definitionEntries()
+{
+    thread_local DefinitionReading last;
     const QString path = ProgramFolder::file(QStringLiteral("Template.ini"));
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
-    if (path != last.path || size != last.size || modified != last.modified) {
-        IniFile ini;
-        if (!ini.load(path))
-            return {};
-        last = {path, size, modified, ini.entries(QStringLiteral("Definition"))};
-    }
-    return last.entries;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat now = {};
+    const bool isFile = ::stat(encoded.constData(), &now) == 0 && S_ISREG(now.st_mode);
+    if (isFile && encoded == last.path && sameFile(now, last.seen))
+        return last;
+    IniFile ini;
+    const bool loaded = isFile && ini.load(path);
+    last.path = loaded ? encoded : QByteArray();
+    last.seen = now;
+    last.entries = loaded ? ini.entries(QStringLiteral("Definition")) : QList<IniFile::Entry>();
+    ++last.number;
+    return last;
 }
 
 TTemplateFieldDefs fieldDefsOf(const QList<IniFile::Entry> &entries)
@@ -215,55 +239,186 @@ TTemplateFieldDefs fieldDefsOf(const QList<IniFile::Entry> &entries)
     return defs;
 }
 
+// Finds which definitions' placeholders a text holds. A "<%" is compared only
+// with the keys as long as the text up to the next "%>" that end in the same
+// letter; a key holding "%>" itself is compared at every "<%".
+class PlaceholderFinder
+{
+public:
+    PlaceholderFinder() = default;
+    explicit PlaceholderFinder(const TTemplateFieldDefs &defs)
+    {
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            const QString &name = defs.at(i).Name;
+            m_placeholders << QLatin1String("<%") + name + QLatin1String("%>");
+            if (name.isEmpty() || name.contains(QLatin1String("%>")) || name.back().isSurrogate())
+                m_irregular << i;
+            else
+                m_byShape[shape(name)] << i;
+        }
+    }
+
+    const QString &placeholder(qsizetype def) const { return m_placeholders.at(def); }
+
+    // The definitions whose placeholders the text holds, ascending.
+    QList<qsizetype> present(QStringView text) const
+    {
+        QList<qsizetype> found;
+        forEachPresent(text, [&found](qsizetype def) {
+            if (!found.contains(def))
+                found << def;
+        });
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // The first definition after `after` whose placeholder the text holds; -1 for none.
+    qsizetype firstAfter(QStringView text, qsizetype after) const
+    {
+        qsizetype first = -1;
+        forEachPresent(text, [&first, after](qsizetype def) {
+            if (def > after && (first < 0 || def < first))
+                first = def;
+        });
+        return first;
+    }
+
+private:
+    template <class Found> void forEachPresent(QStringView text, Found found) const
+    {
+        for (qsizetype at = nextOpener(text, 0); at >= 0; at = nextOpener(text, at + 1)) {
+            const qsizetype close = text.indexOf(QLatin1String("%>"), at + 2);
+            const QStringView key = close < 0 ? QStringView() : text.mid(at + 2, close - at - 2);
+            if (!key.isEmpty()) {
+                if (const auto defs = m_byShape.constFind(shape(key)); defs != m_byShape.cend()) {
+                    for (const qsizetype def : *defs) {
+                        if (key.compare(QStringView(m_placeholders.at(def)).mid(2, key.size()),
+                                        Qt::CaseInsensitive) == 0)
+                            found(def);
+                    }
+                }
+            }
+            for (const qsizetype def : m_irregular) {
+                if (text.mid(at).startsWith(m_placeholders.at(def), Qt::CaseInsensitive))
+                    found(def);
+            }
+        }
+    }
+
+    static quint64 shape(QStringView key)
+    {
+        return (quint64(key.size()) << 32) | key.back().toCaseFolded().unicode();
+    }
+
+    QStringList m_placeholders;
+    QHash<quint64, QList<qsizetype>> m_byShape;
+    QList<qsizetype> m_irregular;
+};
+
 // What filling a message needs of the definitions, made again only when the
-// section changed: a sender fills message after message with the same ones.
+// section was read again: a sender fills message after message with the same ones.
 struct Definitions
 {
-    QList<IniFile::Entry> entries; // as they were read
+    quint64 reading = 0;
     TTemplateFieldDefs defs;
-    QStringList placeholders; // of each definition
-    RecipientValues customer;
-    RecipientValues corrMan;
+    PlaceholderFinder finder;
+    // The statements of the definitions a text holds, by recipient kind and definitions.
+    QHash<QByteArray, RecipientValues> values[2];
     QDateTime formattedAt; // the moment the date/time texts are of
     QStringList formatted; // of each definition, empty but for date/time ones
 
-    // The value of every definition for the recipient at the moment now.
-    QStringList values(TRecipientKind kind, int id, const QDateTime &now)
+    const RecipientValues &valuesOf(TRecipientKind kind, const QList<qsizetype> &wanted)
     {
-        QStringList values = kind == rcCustomer  ? customer.values(id)
-                             : kind == rcCorrMan ? corrMan.values(id)
-                                                 : QStringList(defs.size());
+        QHash<QByteArray, RecipientValues> &kept = values[kind == rcCustomer ? 0 : 1];
+        const QByteArray key(reinterpret_cast<const char *>(wanted.constData()),
+                             wanted.size() * qsizetype(sizeof(qsizetype)));
+        if (const auto found = kept.constFind(key); found != kept.cend())
+            return *found;
+        // Texts of one batch are alike: a few statements serve them all.
+        if (kept.size() >= 32)
+            kept.clear();
+        return *kept.insert(key, RecipientValues(defs, kind, &wanted));
+    }
+
+    const QString &dateText(qsizetype def, const QDateTime &now)
+    {
         if (formatted.isEmpty() || now != formattedAt) {
             formatted.clear();
-            for (const TTemplateFieldDef &def : std::as_const(defs)) {
-                formatted << (def.Kind == tfkDateTime ? DateTimeText::formatDateTime(def.Name, now)
-                                                      : QString());
+            for (const TTemplateFieldDef &field : std::as_const(defs)) {
+                formatted << (field.Kind == tfkDateTime
+                                  ? DateTimeText::formatDateTime(field.Name, now)
+                                  : QString());
             }
             formattedAt = now;
         }
-        for (qsizetype i = 0; i < defs.size(); ++i) {
-            if (defs.at(i).Kind == tfkDateTime)
-                values[i] = formatted.at(i);
-        }
-        return values;
+        return formatted.at(def);
     }
 };
 
 Definitions &currentDefinitions()
 {
     thread_local Definitions current;
-    const QList<IniFile::Entry> entries = definitionEntries();
-    if (entries != current.entries) {
+    const DefinitionReading &reading = definitionEntries();
+    if (reading.number != current.reading) {
         current = Definitions{};
-        current.entries = entries;
-        current.defs = fieldDefsOf(entries);
-        for (const TTemplateFieldDef &def : std::as_const(current.defs))
-            current.placeholders << QLatin1String("<%") + def.Name + QLatin1String("%>");
-        current.customer = RecipientValues(current.defs, rcCustomer);
-        current.corrMan = RecipientValues(current.defs, rcCorrMan);
+        current.reading = reading.number;
+        current.defs = fieldDefsOf(reading.entries);
+        current.finder = PlaceholderFinder(current.defs);
     }
     return current;
 }
+
+// The value of each definition a message needs for one recipient, read when first
+// needed: the fields of the placeholders the text holds by one statement, one that
+// a value brought in later by a statement of its own.
+class RecipientFill
+{
+public:
+    RecipientFill(Definitions &definitions, TRecipientKind kind, int id,
+                  const QList<qsizetype> &present)
+        : m_definitions(definitions)
+        , m_kind(kind)
+        , m_id(id)
+        , m_loaded(fieldsOf(present))
+        , m_values(read(m_loaded))
+    {}
+
+    QString value(qsizetype def)
+    {
+        const TTemplateFieldDef &field = m_definitions.defs.at(def);
+        if (field.Kind == tfkDateTime)
+            return m_definitions.dateText(def, Clock::now());
+        if (m_kind != rcCustomer && m_kind != rcCorrMan)
+            return {};
+        if (!std::binary_search(m_loaded.cbegin(), m_loaded.cend(), def))
+            return read({def}).at(def);
+        return m_values.at(def);
+    }
+
+private:
+    QList<qsizetype> fieldsOf(const QList<qsizetype> &present) const
+    {
+        QList<qsizetype> fields;
+        for (const qsizetype def : present) {
+            if (m_definitions.defs.at(def).Kind != tfkDateTime)
+                fields << def;
+        }
+        return fields;
+    }
+
+    QStringList read(const QList<qsizetype> &wanted) const
+    {
+        if (wanted.isEmpty() || (m_kind != rcCustomer && m_kind != rcCorrMan))
+            return QStringList(m_definitions.defs.size());
+        return m_definitions.valuesOf(m_kind, wanted).values(m_id);
+    }
+
+    Definitions &m_definitions;
+    TRecipientKind m_kind;
+    int m_id;
+    QList<qsizetype> m_loaded; // ascending
+    QStringList m_values;      // of each definition, read for those loaded
+};
 
 } // namespace
 
@@ -299,10 +454,16 @@ QString FillTemplate(TRecipientKind kind, int id, const QString &text)
     // A fill leaves the thread without a definition list, as it always has.
     FreeTemplateFieldDefs();
     Definitions &definitions = currentDefinitions();
-    const QStringList values = definitions.values(kind, id, Clock::now());
+    const PlaceholderFinder &finder = definitions.finder;
+    const QList<qsizetype> present = finder.present(text);
+    if (present.isEmpty())
+        return text;
+    // Each definition in turn on the running text, trying only those it holds: a
+    // value may bring in a placeholder of a later definition.
+    RecipientFill fill(definitions, kind, id, present);
     QString result = text;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        replacePlaceholder(result, definitions.placeholders.at(i), values.at(i));
+    for (qsizetype def = present.first(); def >= 0; def = finder.firstAfter(result, def))
+        replacePlaceholder(result, finder.placeholder(def), fill.value(def));
     return result;
 }
 

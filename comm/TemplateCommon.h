@@ -52,8 +52,8 @@ void LoadTemplateFieldDefs();
 void FreeTemplateFieldDefs();
 // Sets Value of every definition for the recipient; nullptr when no list is loaded.
 TTemplateFieldDefs *ResolveTemplateFields(TRecipientKind kind, int id);
-// The text with every placeholder of Template.ini filled for the recipient; it
-// reads Template.ini afresh on every call.
+// The text with every placeholder of Template.ini filled for the recipient, the
+// definitions in their order on the running text; Template.ini as it is at the call.
 QString FillTemplate(TRecipientKind kind, int id, const QString &text);
 // The format with every run of literal characters enclosed in double quotes.
 QString QuoteDateFormatLiterals(const QString &format);

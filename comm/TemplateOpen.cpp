@@ -11,6 +11,8 @@
 #include "platform/DateTimeText.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QBasicTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,6 +67,46 @@ QIcon templateIcon()
     return tileIcon(QStringLiteral("模"), QColor(0x3c, 0x8d, 0x4f));
 }
 
+// Renames in place on a click on the selected item, as any list does, but starts
+// the editor only if the clicked item is still there and current when the double
+// click time is over: a double click that opened a folder has refilled the list.
+class TemplateList : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        if (trigger != SelectedClicked)
+            return QTreeWidget::edit(index, trigger, event);
+        if (!(editTriggers() & SelectedClicked) || !(index.flags() & Qt::ItemIsEditable))
+            return false;
+        m_clicked = index;
+        m_delay.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        m_delay.stop();
+        QTreeWidget::mouseDoubleClickEvent(event);
+    }
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_delay.timerId()) {
+            QTreeWidget::timerEvent(event);
+            return;
+        }
+        m_delay.stop();
+        if (m_clicked.isValid() && m_clicked == currentIndex())
+            QTreeWidget::edit(m_clicked, AllEditTriggers, nullptr);
+    }
+
+private:
+    QPersistentModelIndex m_clicked;
+    QBasicTimer m_delay;
+};
+
 } // namespace
 
 TfrmTemplateOpen::TfrmTemplateOpen(QWidget *parent)
@@ -76,7 +118,7 @@ TfrmTemplateOpen::TfrmTemplateOpen(QWidget *parent)
     , tbnNewFolder(new QToolButton(this))
     , tbnDelete(new QToolButton(this))
     , tbnView(new QToolButton(this))
-    , ListView1(new QTreeWidget(this))
+    , ListView1(new TemplateList(this))
     , edtTemplateName(new QLineEdit(this))
     , cbxTemplateTypes(new QComboBox(this))
     , btnOpen(new QPushButton(OpenCaption, this))

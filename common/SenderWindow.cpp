@@ -31,11 +31,9 @@ const QString HideListText = QStringLiteral("<&<");
 const QString ShowListText = QStringLiteral(">&>");
 
 constexpr int WindowWidth = 480;
-// Redrawing the bar and the label for every step of a transfer would cost more
-// than the transfer itself.
-constexpr int ProgressIntervalMilliseconds = 40;
-// How often the window is painted while its worker runs.
-constexpr int PaintIntervalMilliseconds = 100;
+// Redrawing the rows, the bar and the label for every step of a transfer would
+// cost more than the transfer itself.
+constexpr int ShowIntervalMilliseconds = 40;
 
 } // namespace
 
@@ -87,16 +85,10 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
     resize(WindowWidth, ExpandedHeight);
     setFixedHeight(ExpandedHeight);
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setSingleShot(true);
-    connect(m_progressTimer, &QTimer::timeout, this, &SenderWindow::applyProgress);
-    m_paintTimer = new QTimer(this);
-    m_paintTimer->setInterval(PaintIntervalMilliseconds);
-    connect(m_paintTimer, &QTimer::timeout, this, [this] {
-        setUpdatesEnabled(true);
-        repaint();
-        setUpdatesEnabled(false);
-    });
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(ShowIntervalMilliseconds);
+    connect(m_showTimer, &QTimer::timeout, this, &SenderWindow::showNow);
 
     connect(btnCancel, &QPushButton::clicked, this, &SenderWindow::btnCancelClick);
     connect(btnDetails, &QPushButton::clicked, this, &SenderWindow::btnDetailsClick);
@@ -153,25 +145,18 @@ void SenderWindow::startBatch()
     m_nextJob = 0;
     if (jobCount() > 0)
         showJobUnderWay(0);
+    showNow();
     m_kept = std::make_unique<KeptForBatch>();
     m_worker = createWorker();
     connect(m_worker.get(), &QThread::finished, this, &SenderWindow::batchEnded);
-    // A job's result or a printed page comes faster than the window paints: while
-    // the worker runs, rows, prompt and progress change at once but are painted a
-    // few times a second, so the worker's calls to the window wait on no painting.
-    setUpdatesEnabled(false);
-    m_paintTimer->start();
     m_worker->start();
 }
 
 void SenderWindow::showJobUnderWay(int job)
 {
-    lblPrompt->setText(promptText(job));
-    if (QTreeWidgetItem *row = lvwStatus->topLevelItem(job))
-        row->setText(StateColumn, QStringLiteral("正在执行"));
-    m_progressPending = false;
-    m_progressTimer->stop();
-    lblStatus->clear();
+    setPrompt(promptText(job));
+    setRowState(job, QStringLiteral("正在执行"));
+    m_status = QString();
     setProgressValue(0);
 }
 
@@ -184,54 +169,80 @@ int SenderWindow::takeNextJob()
 
 void SenderWindow::showProgress(int position, const QString &text)
 {
-    m_pendingPosition = qBound(0, position, 100);
-    m_pendingText = text;
-    m_progressPending = true;
-    const qint64 since =
-        m_progressShown.isValid() ? m_progressShown.elapsed() : ProgressIntervalMilliseconds;
-    if (since >= ProgressIntervalMilliseconds)
-        applyProgress();
-    else if (!m_progressTimer->isActive())
-        m_progressTimer->start(int(ProgressIntervalMilliseconds - since));
-}
-
-void SenderWindow::applyProgress()
-{
-    m_progressTimer->stop();
-    if (!m_progressPending)
-        return;
-    m_progressPending = false;
-    setProgressValue(m_pendingPosition);
-    lblStatus->setText(m_pendingText);
-    m_progressShown.start();
+    m_value = qBound(0, position, 100);
+    m_status = text;
+    showSoon();
 }
 
 void SenderWindow::setProgressValue(int value)
 {
-    if (value == pbrSend->value())
-        return;
-    pbrSend->setUpdatesEnabled(false);
-    pbrSend->setValue(value);
-    pbrSend->setUpdatesEnabled(true);
+    m_value = value;
+    showSoon();
+}
+
+void SenderWindow::setPrompt(const QString &text)
+{
+    m_prompt = text;
+    showSoon();
+}
+
+void SenderWindow::setRowState(int row, const QString &state, const QString &result)
+{
+    RowChange &change = m_rows[row];
+    change.state = state;
+    if (!result.isEmpty())
+        change.result = result;
+    showSoon();
+}
+
+void SenderWindow::showSoon()
+{
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
+}
+
+void SenderWindow::showNow()
+{
+    m_showTimer->stop();
+    if (m_prompt)
+        lblPrompt->setText(*std::exchange(m_prompt, std::nullopt));
+    for (auto change = m_rows.cbegin(); change != m_rows.cend(); ++change) {
+        QTreeWidgetItem *row = lvwStatus->topLevelItem(change.key());
+        if (!row)
+            continue;
+        row->setText(StateColumn, change->state);
+        if (!change->result.isEmpty()) {
+            row->setText(ResultColumn, change->result);
+            // The column is narrow; the server's words must stay readable.
+            row->setToolTip(ResultColumn, change->result);
+        }
+    }
+    m_rows.clear();
+    if (m_value && *m_value != pbrSend->value()) {
+        // QProgressBar::setValue() alone repaints at once at either end of its
+        // range; the bar is painted with the rest of the window instead.
+        pbrSend->setUpdatesEnabled(false);
+        pbrSend->setValue(*m_value);
+        pbrSend->setUpdatesEnabled(true);
+    }
+    m_value.reset();
+    if (m_status)
+        lblStatus->setText(*std::exchange(m_status, std::nullopt));
 }
 
 void SenderWindow::showResult(bool failed, const QString &text)
 {
-    applyProgress();
     const int job = currentJob();
-    QTreeWidgetItem *row = lvwStatus->topLevelItem(job);
-    if (!row)
+    if (job < 0 || job >= jobCount())
         return;
-    row->setText(StateColumn, failed ? QStringLiteral("失败") : QStringLiteral("成功"));
-    if (failed) {
-        row->setText(ResultColumn, text);
-        // The column is narrow; the server's words must stay readable.
-        row->setToolTip(ResultColumn, text);
-    }
-    if (job + 1 >= jobCount())
+    setRowState(job, failed ? QStringLiteral("失败") : QStringLiteral("成功"),
+                failed ? text : QString());
+    if (job + 1 >= jobCount()) {
+        showNow();
         btnCancel->setText(CloseText);
-    else if (!m_worker->isStopRequested())
+    } else if (!m_worker->isStopRequested()) {
         showJobUnderWay(job + 1);
+    }
 }
 
 void SenderWindow::afterResult(std::function<void()> work)
@@ -273,10 +284,8 @@ void SenderWindow::endBatchWork()
 
 void SenderWindow::batchEnded()
 {
-    m_paintTimer->stop();
-    setUpdatesEnabled(true);
     endBatchWork();
-    applyProgress();
+    showNow();
     btnCancel->setText(CloseText);
     if (m_closed)
         deleteLater();

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QSqlDatabase>
 #include <QWidget>
 
+#include <QMap>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -95,8 +97,10 @@ protected:
     int takeNextJob();
     // The job handed out last; -1 before the first.
     int currentJob() const { return m_nextJob - 1; }
-    // Progress steps come faster than anyone reads them: they are shown at most
-    // every few hundredths of a second, the last one always.
+    // Rows, prompt and progress change faster than anyone reads them: each change
+    // is kept and shown with the others a few times a second, so that a worker's
+    // call to the window never waits for a painting; the window itself always
+    // paints. The end of a batch is shown at once.
     void showProgress(int position, const QString &text);
     // The outcome of the job handed out last: its row, then the next job's prompt
     // or, after the last job, "关闭(&C)".
@@ -108,9 +112,13 @@ protected:
     // The statements it prepares and the schema it looks up are kept for the batch
     // (platform/StatementCache.h, platform/ColumnValues.h) until the worker ends.
     void afterResult(std::function<void()> work);
-    // Sets the progress bar, painted with the rest of the window by the event loop:
-    // QProgressBar::setValue() alone repaints at once at either end of its range.
+    // Kept like a progress step: the bar's value, the prompt, a row's state and
+    // its result (a result also becomes the row's tool tip; none keeps the shown one).
     void setProgressValue(int value);
+    void setPrompt(const QString &text);
+    void setRowState(int row, const QString &state, const QString &result = {});
+    // Shows what is kept now: at the end of a batch.
+    void showNow();
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -119,7 +127,7 @@ private:
     void startBatch();
     void batchEnded();
     void showJobUnderWay(int job);
-    void applyProgress();
+    void showSoon();
     void runAfterResult();
     void runKept(const std::function<void()> &work);
     void endBatchWork();
@@ -131,12 +139,17 @@ private:
     bool m_started = false;
     bool m_closed = false;
     int m_connectionUserKey = 0;
-    QTimer *m_progressTimer;
-    QTimer *m_paintTimer;
-    QElapsedTimer m_progressShown;
-    bool m_progressPending = false;
-    int m_pendingPosition = 0;
-    QString m_pendingText;
+    // What is kept for the next showing.
+    struct RowChange
+    {
+        QString state;
+        QString result;
+    };
+    QTimer *m_showTimer;
+    std::optional<QString> m_prompt;
+    std::optional<int> m_value;
+    std::optional<QString> m_status;
+    QMap<int, RowChange> m_rows;
     std::function<void()> m_afterResult;
     struct KeptForBatch;
     std::unique_ptr<KeptForBatch> m_kept;

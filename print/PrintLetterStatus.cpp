@@ -4,15 +4,11 @@
 
 #include "data/DataModule.h"
 
-#include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
-
-enum StatusColumn { TaskColumn = 0, StateColumn = 1, ResultColumn = 2 };
 
 Result loadMainSettings(EnvelopeLayout *layout)
 {
@@ -69,23 +65,14 @@ std::unique_ptr<SenderThread> TfrmPrintLetterStatus::createWorker()
     return thread;
 }
 
-void TfrmPrintLetterStatus::setRowState(int row, const QString &state, const QString &result)
-{
-    if (QTreeWidgetItem *item = lvwStatus->topLevelItem(row)) {
-        item->setText(StateColumn, state);
-        if (!result.isEmpty())
-            item->setText(ResultColumn, result);
-    }
-}
-
 void TfrmPrintLetterStatus::envelopePrinted()
 {
     const int total = int(m_job.size());
-    setProgressValue(pbrSend->value() + 1);
     setRowState(m_printed, QStringLiteral("完成"));
     ++m_printed;
+    setProgressValue(m_printed);
     if (m_printed < total) {
-        lblPrompt->setText(promptText(m_printed));
+        setPrompt(promptText(m_printed));
         setRowState(m_printed, QStringLiteral("正在执行"));
     }
     emit EnvelopePrinted(m_printed);
@@ -94,9 +81,10 @@ void TfrmPrintLetterStatus::envelopePrinted()
 void TfrmPrintLetterStatus::jobDone()
 {
     const int total = int(m_job.size());
-    lblPrompt->setText(QStringLiteral("完成打印第 %1/%2 个信封！").arg(total).arg(total));
+    setPrompt(QStringLiteral("完成打印第 %1/%2 个信封！").arg(total).arg(total));
     setRowState(total - 1, QStringLiteral("完成"));
     setProgressValue(pbrSend->maximum());
+    showNow();
     btnCancel->setText(QStringLiteral("关闭(&C)"));
 }
 
@@ -105,7 +93,8 @@ void TfrmPrintLetterStatus::jobFailed(const QString &error)
     // The envelope under way, or the last one when every page was sent.
     const int row = qMin(m_printed, int(m_job.size()) - 1);
     setRowState(row, QStringLiteral("失败"), error);
-    lblPrompt->setText(QStringLiteral("打印信封失败：") + error);
+    setPrompt(QStringLiteral("打印信封失败：") + error);
+    showNow();
     btnCancel->setText(QStringLiteral("关闭(&C)"));
 }
 

@@ -39,7 +39,6 @@ private:
     void envelopePrinted();
     void jobDone();
     void jobFailed(const QString &error);
-    void setRowState(int row, const QString &state, const QString &result = {});
 
     PrintLetterJob m_job;
     int m_printed = 0;

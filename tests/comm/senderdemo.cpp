@@ -2,15 +2,18 @@
 // desktop); built with the tests, not run by them.
 //
 //   sender_demo [--server host --port n --login name --password text] [--screenshot file.png]
-//               [address...]
+//               [--centre n] [address...]
 //
 // It runs on a fresh copy of the installation with three customers. Without
 // --server it starts the local test server (tests/comm/smtp_test_server.py),
 // which refuses "bad@example.test". The default jobs go to a@example.test,
 // bad@example.test and c@example.test, subject "<%客户名称%>：报价单". When the
 // batch has ended it prints the recorded activities; with --screenshot it also
-// saves the window's picture and quits.
+// saves the window's picture and quits. With --centre the communication centre
+// shows first with n contacts and sends to them by its own command, so that the
+// sender window opens over it.
 
+#include "comm/CommunicationTools.h"
 #include "comm/RasSendEmail.h"
 
 #include "data/ResourceData.h"
@@ -19,8 +22,12 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestInstallation.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -72,7 +79,10 @@ int main(int argc, char **argv)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("save the window and quit"),
                                         QStringLiteral("file"));
-    parser.addOptions({server, port, login, password, screenshot});
+    const QCommandLineOption centre(
+        QStringLiteral("centre"),
+        QStringLiteral("send to n contacts from the communication centre"), QStringLiteral("n"));
+    parser.addOptions({server, port, login, password, screenshot, centre});
     parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("recipients"));
     parser.process(app);
 
@@ -104,22 +114,47 @@ int main(int argc, char **argv)
     exec(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司'), "
                         "(3, '丙公司')"));
 
-    QStringList addresses = parser.positionalArguments();
-    if (addresses.isEmpty())
-        addresses = {QStringLiteral("a@example.test"), QStringLiteral("bad@example.test"),
-                     QStringLiteral("c@example.test")};
-    auto *window = new TfrmRasSendEmail;
-    frmRasSendEmail = window;
-    for (int i = 0; i < addresses.size(); ++i) {
-        TEmailItem item;
-        item.ID = i % 3 + 1;
-        item.Kind = rcCustomer;
-        item.Address = addresses[i];
-        item.Subject = QStringLiteral("<%客户名称%>：报价单");
-        item.Body = QStringLiteral("<%客户名称%>：\r\n您好！");
-        window->JobList << item;
+    QPointer<TfrmRasSendEmail> window;
+    std::unique_ptr<TfrmCommunicationTools> tools;
+    if (parser.isSet(centre)) {
+        QStringList ids;
+        for (int i = 1; i <= parser.value(centre).toInt(); ++i) {
+            exec(
+                QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email) VALUES(?, ?, ?, ?)"),
+                {i, QStringLiteral("联系人%1").arg(i), i % 3 + 1,
+                 QStringLiteral("c%1@example.test").arg(i)});
+            ids << QString::number(i);
+        }
+        tools = std::make_unique<TfrmCommunicationTools>();
+        tools->PendingCorrManIDs = ids;
+        tools->SetChannelPage(0);
+        tools->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))
+            ->setText(QStringLiteral("<%联系人姓名%>：报价单"));
+        tools->retEmailContent->setPlainText(QStringLiteral("<%联系人姓名%>：\n您好！"));
+        tools->show();
+        // The centre's own command opens the sender window over it.
+        QTimer::singleShot(1000, tools.get(), [&] {
+            tools->findChild<QAction *>(QStringLiteral("acnSendEmail"))->trigger();
+            window = frmRasSendEmail.get();
+        });
+    } else {
+        QStringList addresses = parser.positionalArguments();
+        if (addresses.isEmpty())
+            addresses = {QStringLiteral("a@example.test"), QStringLiteral("bad@example.test"),
+                         QStringLiteral("c@example.test")};
+        window = new TfrmRasSendEmail;
+        frmRasSendEmail = window;
+        for (int i = 0; i < addresses.size(); ++i) {
+            TEmailItem item;
+            item.ID = i % 3 + 1;
+            item.Kind = rcCustomer;
+            item.Address = addresses[i];
+            item.Subject = QStringLiteral("<%客户名称%>：报价单");
+            item.Body = QStringLiteral("<%客户名称%>：\r\n您好！");
+            window->JobList << item;
+        }
+        window->show();
     }
-    window->show();
 
     // The batch has ended when the cancel button has become the close button.
     QTimer poll;
@@ -139,10 +174,13 @@ int main(int argc, char **argv)
         }
     });
     poll.start(200);
-    QObject::connect(window, &QObject::destroyed, &app, [&] {
-        window = nullptr;
-        app.quit();
+    // Closing the sender window ends the demo.
+    QTimer gone;
+    QObject::connect(&gone, &QTimer::timeout, &app, [&] {
+        if (!window)
+            app.quit();
     });
+    QTimer::singleShot(3000, &gone, [&] { gone.start(200); });
     const int result = app.exec();
     DataModuleResourceData = nullptr;
     return result;

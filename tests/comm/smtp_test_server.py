@@ -149,6 +149,8 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.args.refuse == "rcpt":
             return REFUSALS["rcpt"]
+        if address in self.args.slow_rcpt:
+            await asyncio.sleep(0.5)
         if address in self.args.refuse_rcpt:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
         if address in self.args.defer_rcpt:
@@ -210,6 +212,7 @@ def main():
     parser.add_argument("--login", default="telmar")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--no-auth", action="store_true", help="offer no AUTH at all")
+    parser.add_argument("--no-auth-login", action="store_true", help="offer AUTH PLAIN only")
     parser.add_argument("--cert", help="certificate chain (PEM): offer STARTTLS")
     parser.add_argument("--key", help="the certificate's private key (PEM)")
     parser.add_argument("--refuse-rcpt", action="append", default=[],
@@ -217,6 +220,8 @@ def main():
     parser.add_argument("--refuse", choices=sorted(REFUSALS),
                         help="refuse at this stage: the greeting, EHLO (and HELO), "
                         "STARTTLS, AUTH, MAIL, RCPT, the DATA command, or the message after it")
+    parser.add_argument("--slow-rcpt", action="append", default=[],
+                        help="answer RCPT for this recipient after half a second")
     parser.add_argument("--defer-rcpt", action="append", default=[],
                         help="refuse this recipient address for now (a 4xx reply)")
     args = parser.parse_args()
@@ -233,6 +238,8 @@ def main():
     if not args.no_auth:
         options["authenticator"] = Authenticator(args.login, args.password,
                                                  args.refuse == "auth")
+        if args.no_auth_login:
+            options["auth_exclude_mechanism"] = ["LOGIN"]
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)

@@ -26,6 +26,7 @@ PATH=/usr/bin:/bin
 dir=$(dirname "$0")
 { for a in "$@"; do printf '%s\037' "$a"; done; printf '\n'; } >> "$dir/calls.log"
 if [ -f "$dir/stall" ]; then echo $$ > "$dir/pid"; exec /bin/sleep 600; fi
+if [ -f "$dir/upstall" ] && [ "$1 $2" = "connection up" ]; then echo $$ > "$dir/pid"; exec /bin/sleep 600; fi
 if [ -f "$dir/notrunning" ]; then echo "Error: NetworkManager is not running." >&2; exit 8; fi
 case "$*" in
   *"-g "*".username connection show"*) cat "$dir/username" 2>/dev/null; exit 0;;
@@ -72,6 +73,8 @@ private slots:
     void failedDialIsShownAndNotHungUp();
     void choosingAnotherEntryRefreshesTheEdits();
     void stalledNetworkManagerCanBeCancelled();
+    void callsReturnBeforeNmcliAnswers();
+    void hangingDialIsKilledWithTheDialog();
 
 private:
     // Shows the dialog and waits until it has read the entries.
@@ -300,10 +303,9 @@ void TestRasCall::failedDialIsShownAndNotHungUp()
                  QStringLiteral("拨号失败：Error: Connection activation failed."));
         QVERIFY(dialog.btnDial->isEnabled());
     }
-    const QStringList texts = callTexts();
-    QVERIFY(texts.contains(
+    QTRY_VERIFY(callTexts().contains(
         QStringLiteral("connection modify --temporary uuid uuid-pppoe pppoe.username user:one")));
-    QVERIFY(!texts.join(u'\n').contains(QStringLiteral("connection down")));
+    QVERIFY(!callTexts().join(u'\n').contains(QStringLiteral("connection down")));
 }
 
 void TestRasCall::choosingAnotherEntryRefreshesTheEdits()
@@ -314,7 +316,7 @@ void TestRasCall::choosingAnotherEntryRefreshesTheEdits()
     writeFile(QStringLiteral("password"), "");
     dialog.cmbConnection->setCurrentIndex(1);
     emit dialog.cmbConnection->activated(1);
-    QCOMPARE(dialog.edtUserName->text(), QStringLiteral("mobile"));
+    QTRY_COMPARE(dialog.edtUserName->text(), QStringLiteral("mobile"));
     QVERIFY(dialog.edtPassword->text().isEmpty());
     QVERIFY(callTexts().contains(
         QStringLiteral("-e yes -g gsm.username connection show uuid uuid-gsm")));
@@ -342,6 +344,55 @@ void TestRasCall::stalledNetworkManagerCanBeCancelled()
     const pid_t pid = pidFile.readAll().trimmed().toInt();
     QVERIFY(pid > 0);
     QTRY_VERIFY(::kill(pid, 0) != 0);
+}
+
+// Nothing waits for nmcli on the interface thread: each call returns at once and
+// its outcome follows as a signal.
+void TestRasCall::callsReturnBeforeNmcliAnswers()
+{
+    RasDialer dialer;
+    QStringList names;
+    QString error = QStringLiteral("none yet");
+    connect(&dialer, &RasDialer::EntriesListed, this,
+            [&](const Result &result, const QStringList &listed) {
+                error = result ? QString() : result.error();
+                names = listed;
+            });
+    dialer.ListEntries();
+    QCOMPARE(error, QStringLiteral("none yet"));
+    QVERIFY(dialer.IsQuerying());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialer.IsQuerying(), 10000);
+    QCOMPARE(error, QString());
+    QCOMPARE(names, (QStringList{"宽带:家里", "移动 4G"}));
+
+    QSignalSpy read(&dialer, &RasDialer::EntryRead);
+    dialer.SetEntryName(QStringLiteral("移动 4G"));
+    QVERIFY(read.isEmpty());
+    QVERIFY(read.wait(10000));
+    QCOMPARE(dialer.UserName(), QStringLiteral("user:one"));
+    QCOMPARE(dialer.Password(), QStringLiteral("stored-secret"));
+}
+
+// A dial that never ends is killed when the dialog goes, which neither waits for
+// it nor leaves it running.
+void TestRasCall::hangingDialIsKilledWithTheDialog()
+{
+    writeFile(QStringLiteral("upstall"), "");
+    {
+        TfrmRasCall dialog;
+        QVERIFY(open(dialog));
+        dialog.edtPassword->clear();
+        QTest::mouseClick(dialog.btnDial, Qt::LeftButton);
+        QTRY_VERIFY(QFileInfo(m_stub->filePath(QStringLiteral("pid"))).size() > 0);
+        QVERIFY(dialog.dialer()->IsDialling());
+        QVERIFY(!dialog.btnDial->isEnabled());
+    }
+    QFile pidFile(m_stub->filePath(QStringLiteral("pid")));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pidFile.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(::kill(pid, 0) != 0);
+    QTRY_VERIFY(callTexts().contains(QStringLiteral("connection down uuid uuid-pppoe")));
 }
 
 QTEST_MAIN(TestRasCall)

@@ -313,6 +313,10 @@ void TestRasSendEmail::refusedRecipientFailsOnlyItsJob()
 // recorded; the third is never handed out.
 void TestRasSendEmail::cancelInTheSecondJob()
 {
+    // The second job takes long enough to be shown under way.
+    SmtpTestServer::Options options;
+    options.slowRecipients = {QStringLiteral("b@example.test")};
+    m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorText()));
     setAccount(QStringLiteral("127.0.0.1"), m_server->port());
     QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
@@ -322,8 +326,9 @@ void TestRasSendEmail::cancelInTheSecondJob()
     StatusLog log;
     follow(window, log);
     bool cancelled = false;
-    connect(window->pbrSend, &QProgressBar::valueChanged, window, [&](int value) {
-        if (!cancelled && value > 0 && window->lblPrompt->text().contains("第 2/3 封")) {
+    connect(window->lvwStatus, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *item) {
+        if (!cancelled && item == window->lvwStatus->topLevelItem(1) &&
+            item->text(1) == QStringLiteral("正在执行")) {
             cancelled = true;
             window->btnCancel->click();
         }

@@ -40,8 +40,9 @@ struct BatchLog
     QStringList sent;     // jobs the worker sent, on the worker
     QStringList recorded; // outcomes the window took, on the window's thread
     QStringList finalStates;
-    Counter entered; // a job's send has begun
-    Counter gate;    // lets one job's send end
+    Counter entered;                       // a job's send has begun
+    Counter gate;                          // lets one job's send end
+    std::function<void()> afterShowResult; // on the window's thread, right after showResult
 };
 
 // A worker whose sends wait for the test's gate; "bad" addresses fail.
@@ -119,6 +120,8 @@ protected:
                                   (failed ? QStringLiteral(" 失败 ") : QStringLiteral(" 成功 ")) +
                                   text;
             showResult(failed, text);
+            if (m_log.afterShowResult)
+                m_log.afterShowResult();
         };
         return worker;
     }
@@ -161,6 +164,28 @@ private:
 
 TWindowRef<FakeSenderWindow> frmFake;
 
+// Counts the paint events of a window and its controls.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    int paints = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 QStringList states(const QTreeWidget *list, int column)
 {
     QStringList texts;
@@ -184,6 +209,7 @@ private slots:
     void emptyBatchEnds();
     void workAfterAResultOverlapsTheNextJob();
     void stopRightAfterAResultStillDoesItsWork();
+    void paintsWhileTheWorkerRuns();
 };
 
 void TestSenderWindow::batchReportsEveryJob()
@@ -371,12 +397,11 @@ void TestSenderWindow::stopRightAfterAResultStillDoesItsWork()
     BatchLog log;
     QPointer<AfterResultWindow> window = new AfterResultWindow({"a@x", "b@x"}, log);
     bool doneAtRelease = false;
-    connect(window->lvwStatus, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *item) {
-        if (item == window->lvwStatus->topLevelItem(0) && item->text(1) == QStringLiteral("成功")) {
-            ConnectionUsers::releaseAll();
-            doneAtRelease = log.recorded.size() == 2;
-        }
-    });
+    log.afterShowResult = [&] {
+        log.afterShowResult = nullptr;
+        ConnectionUsers::releaseAll();
+        doneAtRelease = log.recorded.size() == 2;
+    };
     window->show();
     QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
     log.gate.release();
@@ -386,6 +411,41 @@ void TestSenderWindow::stopRightAfterAResultStillDoesItsWork()
     QCoreApplication::processEvents();
     QCOMPARE(log.recorded.size(), 2);
     QCOMPARE(log.sent, QStringList({"a@x"}));
+    delete window;
+}
+
+// Shown while its worker runs, the window paints at once and again as the batch
+// goes on; its rows change a few times a second, not at each of the worker's calls.
+void TestSenderWindow::paintsWhileTheWorkerRuns()
+{
+    BatchLog log;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x", "c@x"}, log);
+    const PaintCounter counter(window);
+    const int &paints = counter.paints;
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QVERIFY(window->isWorkerRunning());
+    QTRY_VERIFY(paints > 0);
+    QVERIFY(window->updatesEnabled());
+
+    int changes = 0;
+    connect(window->lvwStatus, &QTreeWidget::itemChanged, window, [&] { ++changes; });
+    bool shownAtResult = true;
+    log.afterShowResult = [&] {
+        shownAtResult = window->lvwStatus->topLevelItem(0)->text(1) == QStringLiteral("成功");
+        log.afterShowResult = nullptr;
+    };
+    const int paintsBefore = paints;
+    log.gate.release();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QVERIFY(!shownAtResult);
+    QTRY_COMPARE(window->lblPrompt->text(), QStringLiteral("第 2/3 个：b@x"));
+    QCOMPARE(states(window->lvwStatus, 1), QStringList({"成功", "正在执行", ""}));
+    QCOMPARE(changes, 2);
+    QTRY_VERIFY(paints > paintsBefore);
+    QVERIFY(window->isWorkerRunning());
+    log.gate.release(2);
+    QTRY_VERIFY(!window->isWorkerRunning());
     delete window;
 }
 

@@ -1,8 +1,13 @@
 #include "GatewayServer.h"
 
+#include "comm/GatewayHttp.h"
 #include "comm/SmsGateway.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -17,6 +22,34 @@ QString textOf(int n)
         text += pattern;
     return text.left(n);
 }
+// An https server on the port whose certificate signs itself: openssl's own.
+bool startSelfSignedServer(QProcess &server, const QTemporaryDir &dir, quint16 port)
+{
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess make;
+    make.start(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1")});
+    if (!make.waitForFinished(30000) || make.exitCode() != 0) {
+        qWarning("openssl: %s", make.readAllStandardError().constData());
+        return false;
+    }
+    server.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-www"),
+                  QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+                  QStringLiteral("-cert"), certificate, QStringLiteral("-key"), key});
+    return server.waitForStarted() && QTest::qWaitFor([port] {
+               QTcpSocket probe;
+               probe.connectToHost(QHostAddress::LocalHost, port);
+               return probe.waitForConnected(200);
+           });
+}
+
 } // namespace
 
 class TestSmsGateway : public QObject
@@ -301,25 +334,55 @@ void TestSmsGateway::failedSegmentFailsTheMessage()
     QCOMPARE(m_server.requests().size(), 2);
 }
 
+// A gateway that cannot be reached is named in Chinese as the mail sender names
+// its server, followed by libcurl's own words.
 void TestSmsGateway::requestErrors_data()
 {
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("resultStart");
-
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString closedHost = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-    QTest::newRow("nobody listening") << closedHost << QStringLiteral("无法访问短消息网关：");
-    QTest::newRow("https setting speaks TLS")
-        << "https://" + m_server.host() << QStringLiteral("无法访问短消息网关：");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("cause"); // %1: the gateway's host and port
+    QTest::newRow("nobody listening") << "closed"
+                                      << "无法连接到短消息网关 %1（";
+    QTest::newRow("https setting, the gateway speaks plain http")
+        << "plain"
+        << "无法与短消息网关 %1 建立加密连接（";
+    QTest::newRow("certificate no trusted authority signed")
+        << "untrusted"
+        << "短消息网关 %1 的证书未通过验证，没有发送（";
+    QTest::newRow("connection taken, no answer") << "silent"
+                                                 << "短消息网关 %1 没有应答（";
 }
 
 void TestSmsGateway::requestErrors()
 {
-    QFETCH(QString, host);
-    QFETCH(QString, resultStart);
+    QFETCH(QString, peer);
+    QFETCH(QString, cause);
 
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = silent.serverPort();
+    QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    QString host = address;
+    QProcess tls;
+    QTemporaryDir dir;
+    if (peer == QLatin1String("closed")) {
+        silent.close();
+    } else if (peer == QLatin1String("plain")) {
+        address = m_server.host();
+        host = QStringLiteral("https://") + address;
+    } else if (peer == QLatin1String("untrusted")) {
+        silent.close();
+        host = QStringLiteral("https://") + address;
+        QVERIFY(startSelfSignedServer(tls, dir, port));
+    } else {
+        GatewayHttp::setTimeoutsForTests(std::chrono::seconds(1), std::chrono::seconds(1));
+    }
+    const auto restore = qScopeGuard([&tls] {
+        GatewayHttp::setTimeoutsForTests(std::chrono::seconds(0), std::chrono::seconds(0));
+        tls.kill();
+        tls.waitForFinished();
+    });
+
+    const QString expected = QStringLiteral("无法访问短消息网关：") + cause.arg(address);
     for (const TSmsService service : {ssSina, ssSohu, ss163}) {
         SmsGateway gateway({host, host, host, host}, {});
         const ShortMessageOutcome outcome =
@@ -330,7 +393,7 @@ void TestSmsGateway::requestErrors()
                                       QStringLiteral("secret-password"),
                                       service});
         QVERIFY(!outcome.sent);
-        QVERIFY2(outcome.result.startsWith(resultStart), qPrintable(outcome.result));
+        QVERIFY2(outcome.result.startsWith(expected), qPrintable(outcome.result));
         QVERIFY(!outcome.result.contains(QLatin1String("secret-password")));
     }
     QVERIFY(m_server.requests().isEmpty());

@@ -301,46 +301,63 @@ void TestSmtpClient::abortEndsTheTransfer()
 
 void TestSmtpClient::loginTest_data()
 {
-    QTest::addColumn<bool>("offerAuth");
+    QTest::addColumn<QString>("mechanisms"); // AUTH as the server offers it; empty: none
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("port");      // 0: the server's
     QTest::addColumn<QString>("error"); // start of the error text; empty: success
 
-    QTest::newRow("right password") << true << "telmar"
-                                    << "secret" << true << QString();
+    QTest::newRow("right password") << "LOGIN PLAIN"
+                                    << "telmar"
+                                    << "secret" << true << 0 << QString();
     QTest::newRow("wrong password")
-        << true << "telmar"
-        << "secreT" << true << QStringLiteral("发件服务器拒绝了登录帐号或密码：535");
+        << "LOGIN PLAIN"
+        << "telmar"
+        << "secreT" << true << 0 << QStringLiteral("发件服务器拒绝了登录帐号或密码：535");
     QTest::newRow("unknown login")
-        << true << "other"
-        << "secret" << true << QStringLiteral("发件服务器拒绝了登录帐号或密码：535");
+        << "LOGIN PLAIN"
+        << "other"
+        << "secret" << true << 0 << QStringLiteral("发件服务器拒绝了登录帐号或密码：535");
+    QTest::newRow("login set, server offers AUTH PLAIN only")
+        << "PLAIN"
+        << "telmar"
+        << "secret" << true << 0 << QStringLiteral("发件服务器不接受 AUTH LOGIN 登录");
     QTest::newRow("login set, server offers no AUTH")
-        << false << "telmar"
-        << "secret" << true << QStringLiteral("发件服务器不提供登录验证（AUTH）");
-    QTest::newRow("no login, server offers no AUTH") << false << ""
-                                                     << "" << true << QString();
+        << ""
+        << "telmar"
+        << "secret" << true << 0 << QStringLiteral("发件服务器不提供登录验证（AUTH）");
+    QTest::newRow("no login, server offers no AUTH") << ""
+                                                     << ""
+                                                     << "" << true << 0 << QString();
     QTest::newRow("nothing listens on the port")
-        << true << "telmar"
-        << "secret" << false << QStringLiteral("无法连接到发件服务器 127.0.0.1:");
+        << "LOGIN PLAIN"
+        << "telmar"
+        << "secret" << false << 0 << QStringLiteral("无法连接到发件服务器 127.0.0.1:");
+    QTest::newRow("port out of range")
+        << "LOGIN PLAIN"
+        << "telmar"
+        << "secret" << true << 70000 << QStringLiteral("发件服务器端口无效：70000");
 }
 
 void TestSmtpClient::loginTest()
 {
-    QFETCH(bool, offerAuth);
+    QFETCH(QString, mechanisms);
     QFETCH(QString, login);
     QFETCH(QString, password);
     QFETCH(bool, reachable);
+    QFETCH(int, port);
     QFETCH(QString, error);
 
     SmtpTestServer::Options options;
-    options.offerAuth = offerAuth;
+    options.offerAuth = !mechanisms.isEmpty();
+    options.offerAuthLogin = mechanisms.contains(QLatin1String("LOGIN"));
     SmtpTestServer server(options);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     if (!reachable)
         server.stop();
-    const Result result =
-        testSmtpLogin(SmtpAccount{QStringLiteral("127.0.0.1"), server.port(), login, password});
+    const Result result = testSmtpLogin(
+        SmtpAccount{QStringLiteral("127.0.0.1"), port ? port : server.port(), login, password});
     if (error.isEmpty()) {
         QVERIFY2(result, qPrintable(result.error()));
     } else {

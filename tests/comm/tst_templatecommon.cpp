@@ -31,6 +31,7 @@ private slots:
     void subSelectReachesNoSql();
     void shippedDefinitionsAllResolve();
     void editedDefinitionsCountFromTheNextMessage();
+    void dateAndTimeAreThoseOfEachFill();
     void connectionClosesBetweenFills();
     void loadersReadFoldersAndTemplates();
 
@@ -245,6 +246,32 @@ void TestTemplateCommon::editedDefinitionsCountFromTheNextMessage()
              QStringLiteral("华达公司（总部）/张三/<%hh\":\"nn%>"));
     QCOMPARE(FillTemplate(rcCustomer, 2, QStringLiteral("<%客户名称%>")),
              QStringLiteral("<%客户城市%>华达（总部）"));
+    // An edit that keeps the file's size counts as well.
+    writeIni(QStringLiteral("[Definition]\r\n"
+                            "客户名称=Customer.Name || '（分部）'\r\n"
+                            "联系人Email=CorrMan.Name\r\n"));
+    QCOMPARE(FillTemplate(rcCorrMan, 1, text),
+             QStringLiteral("华达公司（分部）/张三/<%hh\":\"nn%>"));
+}
+
+// A sender fills message after message: each takes the clock of its own fill.
+void TestTemplateCommon::dateAndTimeAreThoseOfEachFill()
+{
+    const QString text = QStringLiteral("<%客户名称%> <%yyyy\"-\"mm\"-\"dd%> <%hh\":\"nn%>");
+    const QList<QPair<QDateTime, QString>> fills{
+        {DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)), "华达公司 2026-12-14 09:05"},
+        {DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 59)), "华达公司 2026-12-14 09:05"},
+        {DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 6, 0)), "华达公司 2026-12-14 09:06"},
+        {DateTimeText::combine(QDate(2026, 12, 15), QTime(0, 0, 1)), "华达公司 2026-12-15 00:00"}};
+    for (const auto &[now, filled] : fills) {
+        Clock::setFixedNow(now);
+        QCOMPARE(FillTemplate(rcCustomer, 1, text), filled);
+        LoadTemplateFieldDefs();
+        const TTemplateFieldDefs *defs = ResolveTemplateFields(rcCustomer, 1);
+        QVERIFY(defs);
+        QCOMPARE(defs->constLast().Value, filled.right(5));
+        FreeTemplateFieldDefs();
+    }
 }
 
 void TestTemplateCommon::connectionClosesBetweenFills()

@@ -19,15 +19,32 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+namespace {
+
+// Qt's warnings of item views that were asked to edit what is not there.
+QStringList editWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepEditWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("edit: ")))
+        editWarnings << text;
+    previousHandler(type, context, text);
+}
+
+} // namespace
 
 class TestTemplateWindows : public QObject
 {
@@ -46,6 +63,7 @@ private slots:
     void storedPathsResolveInsideTheTemplateFolder();
     void failedWritesLeaveTheListsUnchanged();
     void newFolderAndRename();
+    void editingOnlyOnAnItemThatStays();
     void pickerFindsByName();
     void editorStoresTheChosenTemplate();
 
@@ -433,6 +451,44 @@ void TestTemplateWindows::newFolderAndRename()
     chooseLocation(QStringLiteral("客户问候"));
     item(QStringLiteral("生日"))->setText(0, QStringLiteral("寿辰"));
     QCOMPARE(GetTemplateName(2), QStringLiteral("寿辰"));
+}
+
+// A folder made and named in place, then opened by a double click while it is
+// selected: the list is refilled under the click, and no edit is started on an
+// item that has gone.
+void TestTemplateWindows::editingOnlyOnAnItemThatStays()
+{
+    editWarnings.clear();
+    previousHandler = qInstallMessageHandler(keepEditWarnings);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+    openDialog(false, 7);
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    // A second folder while the first is still named in place keeps the first name.
+    child<QToolButton>("tbnNewFolder")->click();
+    auto *editor = list()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("促销"));
+    child<QToolButton>("tbnNewFolder")->click();
+    QTRY_VERIFY(itemTexts().contains(QStringLiteral("促销")));
+    QCOMPARE(itemTexts().size(), 4);
+    QTest::keyClick(list()->viewport()->findChild<QLineEdit *>(), Qt::Key_Escape);
+
+    const QPoint at = list()->visualItemRect(item(QStringLiteral("促销"))).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(range()->currentText(), QStringLiteral("促销"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!list()->viewport()->findChild<QLineEdit *>());
+
+    // A click on the selected item still names it in place, once the double click time is over.
+    child<QToolButton>("tbnUp")->click();
+    const QPoint notice = list()->visualItemRect(item(QStringLiteral("通知"))).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, notice);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, notice);
+    QVERIFY(!list()->viewport()->findChild<QLineEdit *>());
+    QTRY_VERIFY(list()->viewport()->findChild<QLineEdit *>());
+    QVERIFY2(editWarnings.isEmpty(), qPrintable(editWarnings.join(u'\n')));
 }
 
 void TestTemplateWindows::pickerFindsByName()

@@ -83,6 +83,8 @@ bool SmtpTestServer::start()
     }
     if (!m_options.offerAuth)
         arguments << QStringLiteral("--no-auth");
+    else if (!m_options.offerAuthLogin)
+        arguments << QStringLiteral("--no-auth-login");
     if (m_options.startTls) {
         if (!makeCertificate())
             return false;
@@ -95,6 +97,8 @@ bool SmtpTestServer::start()
         arguments << QStringLiteral("--refuse") << m_options.refuseAt;
     for (const QString &address : std::as_const(m_options.deferredRecipients))
         arguments << QStringLiteral("--defer-rcpt") << address;
+    for (const QString &address : std::as_const(m_options.slowRecipients))
+        arguments << QStringLiteral("--slow-rcpt") << address;
 
     const QString interpreter = python3();
     if (interpreter.isEmpty()) {

@@ -18,12 +18,14 @@ public:
         QString login = QStringLiteral("telmar");
         QString password = QStringLiteral("secret");
         bool offerAuth = true;
-        bool startTls = false; // a certificate of a test authority (see authorityFile)
+        bool offerAuthLogin = true; // false: AUTH PLAIN only
+        bool startTls = false;      // a certificate of a test authority (see authorityFile)
         QStringList refusedRecipients;
         // Refuses at this stage: "greeting", "ehlo", "starttls", "auth", "mail",
         // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
         QString refuseAt;
         QStringList deferredRecipients; // refused for now: a 4xx reply
+        QStringList slowRecipients;     // RCPT answered after half a second
         bool store = true;
     };
 
