@@ -28,6 +28,7 @@ class TestNoteBook : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void opening_data();
@@ -53,6 +54,12 @@ private:
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
+
+void TestNoteBook::initTestCase()
+{
+    // The key derivation's work is the library's; these tests check what is stored.
+    SecretStore::setMinimalLimitsForTests(true);
+}
 
 void TestNoteBook::init()
 {
@@ -317,18 +324,28 @@ void TestNoteBook::entriesReadAfterAPasswordChange()
 void TestNoteBook::plainEntriesOfAnOlderBookAreEncrypted()
 {
     VERIFY_EXEC(db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('alt')"));
-    VERIFY_EXEC(
-        db(),
-        QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', 'old-secret', NULL, 3)"));
+    VERIFY_EXEC(db(), QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', "
+                                     "'old-secret', NULL, 3), (2, '旧卡', 'old-pin', "
+                                     "'old-remark', 3)"));
     const QByteArray key = openBook(QStringLiteral("alt"));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' FROM IndividualInfo")),
-             QStringList{"1"});
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo")),
-             QStringList{"<null>"});
+    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' FROM IndividualInfo "
+                                   "ORDER BY IndividualInfoID")),
+             (QStringList{"1", "1"}));
+    // A null remark stays null; a written one is encrypted too.
+    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfoRemark LIKE '$enc1$%' FROM "
+                                   "IndividualInfo ORDER BY IndividualInfoID")),
+             (QStringList{"<null>", "1"}));
+    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo WHERE "
+                                   "IndividualInfoID = 2"))
+                 .value(0)
+                 .contains(QStringLiteral("old-remark")),
+             false);
     TfrmInfoPerson window(key);
     window.show();
     QCOMPARE(window.rows()->value(0, QStringLiteral("IndividualInfo")).toString(),
              QStringLiteral("old-secret"));
+    QCOMPARE(window.rows()->value(1, QStringLiteral("IndividualInfoRemark")).toString(),
+             QStringLiteral("old-remark"));
 }
 
 void TestNoteBook::searchAndSaveChecks()
