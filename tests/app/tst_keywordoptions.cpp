@@ -14,7 +14,9 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTabWidget>
@@ -37,6 +39,7 @@ private slots:
     void usedBetweenGuardAndDelete();
     void newKeywordTakesTheNextID();
     void keywordPage();
+    void helpNamesTheTreesKinds();
     void keywordWrittenWhateverClosesTheDialog();
     void citiesAddRenameDelete();
     void threeCitiesOneUsed();
@@ -261,6 +264,36 @@ void TestKeywordOptions::keywordPage()
     QVERIFY(messages().last().contains("refused"));
     QCOMPARE(tree->currentItem()->parent()->text(0), QString("合同"));
     QCOMPARE(model->rowCount(), 4);
+}
+
+// The help's row of the page names the kinds as the tree holds them, group by group.
+void TestKeywordOptions::helpNamesTheTreesKinds()
+{
+    QFile page(TestInstallation::stageDir() + QStringLiteral("Help/options.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    static const QRegularExpression row(
+        QStringLiteral("<td><b>分类关键词</b></td><td>([^<]*)</td>"));
+    const QRegularExpressionMatch found = row.match(text);
+    QVERIFY(found.hasMatch());
+    QStringList named;
+    static const QRegularExpression group(QStringLiteral("([^：；（）]+)（([^（）]+)）"));
+    for (const auto &match : group.globalMatch(found.captured(1))) {
+        for (const QString &kind : match.captured(2).split(QStringLiteral("、")))
+            named.append(match.captured(1) + QLatin1Char('/') + kind);
+    }
+
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opKeywords);
+    dialog.show();
+    auto *tree = child<QTreeWidget>(&dialog, "tvwKeywordKind");
+    QStringList held;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *node = tree->topLevelItem(i);
+        for (int j = 0; j < node->childCount(); ++j)
+            held.append(node->text(0) + QLatin1Char('/') + node->child(j)->text(0));
+    }
+    QCOMPARE(named, held);
 }
 
 void TestKeywordOptions::keywordWrittenWhateverClosesTheDialog()
