@@ -28,14 +28,36 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 void chooseType(QWidget *dialog, const QString &name)
 {
@@ -69,6 +91,7 @@ private slots:
     void importFromAnOldOrDamagedFirefox();
     void importWithoutBrowsers_data();
     void importWithoutBrowsers();
+    void windowsPaintWhileTheFilesAreRead();
     void personalListsStayOnTheOwnFile();
 
 private:
@@ -547,6 +570,7 @@ void TestWebURLWindows::importFromARunningFirefox()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     child<QToolButton>(window, "ToolButton1")->click();
+    QTRY_VERIFY(!window->isImporting());
     QCOMPARE(takeMessages(), QStringList{"请选择网址分类！"});
     QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
                                    "FROM WebURL WHERE WebURLID > 4 ORDER BY WebURLID")),
@@ -596,6 +620,7 @@ void TestWebURLWindows::importFromAnOldOrDamagedFirefox()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     window->ToolButton1Click();
+    QTRY_VERIFY(!window->isImporting());
     for (QString &text : shown)
         text = text.arg(places);
     QCOMPARE(takeMessages(), shown);
@@ -639,12 +664,62 @@ void TestWebURLWindows::importWithoutBrowsers()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     window->ToolButton1Click();
+    QTRY_VERIFY(!window->isImporting());
     QCOMPARE(asked, chooseType ? 1 : 0);
     if (!shown.isEmpty())
         QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
     QCOMPARE(takeMessages(), shown);
     QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
              QStringList{QString::number(added)});
+}
+
+// A bookmarks file that gives nothing until written (a pipe): the reading waits
+// on a worker thread while the windows paint and the wait window shows its bar.
+void TestWebURLWindows::windowsPaintWhileTheFilesAreRead()
+{
+    QTemporaryDir home;
+    const QString pipe = home.filePath(QStringLiteral("bookmarks.html"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    // Whatever fails below, the worker is not left waiting on the pipe.
+    const auto release = qScopeGuard([&pipe] {
+        const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (end >= 0)
+            ::close(end);
+    });
+    const QString html = home.filePath(QStringLiteral("exported.html"));
+    QVERIFY(BrowserFixtures::MakeBookmarksHtml(html));
+    TfrmInfoWebURL *window = openWindow();
+    window->setFavoritesHome(home.path());
+    window->setHtmlFileChooser([&] { return pipe; });
+    whenModal([](QWidget *dialog) {
+        ::chooseType(dialog, QStringLiteral("新闻"));
+        child<QPushButton>(dialog, "btnOK")->click();
+    });
+    window->ToolButton1Click();
+    QVERIFY(window->isImporting());
+    QWidget *wait = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("frmWaitForFavoritesWebURL") && top->isVisible())
+            wait = top;
+    }
+    QVERIFY(wait);
+    // The wait window paints while the worker waits on the pipe.
+    PaintCounter painted(wait);
+    wait->update();
+    QTRY_VERIFY(painted.count > 0);
+    QVERIFY(window->isImporting());
+    QVERIFY(child<QProgressBar>(wait, "prgRead")->isVisible());
+
+    QFile source(html);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write(source.readAll());
+    writer.close();
+    QTRY_VERIFY(!window->isImporting());
+    QCOMPARE(takeMessages(), QStringList());
+    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
+             QStringList{QStringLiteral("3")});
 }
 
 void TestWebURLWindows::personalListsStayOnTheOwnFile()
