@@ -40,6 +40,7 @@ private slots:
     void newKeywordTakesTheNextID();
     void keywordPage();
     void helpNamesTheTreesKinds();
+    void editedKeywordWrittenOnLeavingTheRow();
     void keywordWrittenWhateverClosesTheDialog();
     void citiesAddRenameDelete();
     void threeCitiesOneUsed();
@@ -294,6 +295,37 @@ void TestKeywordOptions::helpNamesTheTreesKinds()
             held.append(node->text(0) + QLatin1Char('/') + node->child(j)->text(0));
     }
     QCOMPARE(named, held);
+}
+
+// A changed row is written when the cursor leaves it; one the database refuses
+// stays changed in the grid, with the reason shown.
+void TestKeywordOptions::editedKeywordWrittenOnLeavingTheRow()
+{
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opKeywords);
+    dialog.show();
+    auto *tree = child<QTreeWidget>(&dialog, "tvwKeywordKind");
+    tree->setCurrentItem(leaf(tree, "合同", "类型"));
+    auto *grid = child<TDBGrid>(&dialog, "grdKeyword");
+    auto *model = qobject_cast<QSqlTableModel *>(grid->dataSet());
+    QVERIFY(model);
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QVERIFY(grid->model()->setData(grid->currentIndex(), "批发"));
+    QVERIFY(grid->model()->setData(grid->currentIndex().siblingAtColumn(2), "大宗"));
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QTRY_COMPARE(value("SELECT Name || Remark FROM ContractType WHERE ID=2"), QString("批发大宗"));
+    QVERIFY(!model->isDirty());
+
+    VERIFY_EXEC("CREATE TRIGGER refuseRename BEFORE UPDATE ON ContractType "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QVERIFY(grid->model()->setData(grid->currentIndex(), "坏"));
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTRY_COMPARE(messages().size(), 1);
+    QVERIFY(messages().last().startsWith("保存关键词时发生错误，请重试......"));
+    QVERIFY(messages().last().contains("refused"));
+    QVERIFY(model->isDirty());
+    QCOMPARE(value("SELECT Name FROM ContractType WHERE ID=3"), QString("服务"));
 }
 
 void TestKeywordOptions::keywordWrittenWhateverClosesTheDialog()
