@@ -32,19 +32,20 @@ int LoadClientDataSources(QComboBox *combo)
 
 void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnData)
 {
-    MainCommands::setHandler("RegisterInServer", [owner, reopenOwnData](int) {
+    MainCommands::setHandler(Commands::RegisterInServer, [owner, reopenOwnData](int) {
         if (!frmRegisterInServer) {
             frmRegisterInServer = new TfrmRegisterInServer(owner);
             frmRegisterInServer->onShared = reopenOwnData;
         }
         frmRegisterInServer->exec();
     });
-    MainCommands::setHandler("RegisteredClientList",
+    MainCommands::setHandler(Commands::RegisteredClientList,
                              [owner](int) { frmRegisteredClientList.getOrCreate(owner)->exec(); });
     RegisterOutlookImportCommand(owner);
     // The upgrade replaced the data under every window: the run ends whatever its outcome.
-    MainCommands::setHandler(
-        "Upgrade", [owner](int) { UpgradeOldData(owner, [] { QCoreApplication::quit(); }); });
+    MainCommands::setHandler(Commands::Upgrade, [owner](int) {
+        UpgradeOldData(owner, [] { QCoreApplication::quit(); });
+    });
     RegisterExportCommand();
     RegisterImportCommand();
 }

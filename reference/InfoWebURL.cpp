@@ -150,5 +150,5 @@ TfrmInfoWebURL *OpenInfoWebURL()
 
 void RegisterWebURLCommands()
 {
-    MainCommands::setHandler("WebURL", [](int) { OpenInfoWebURL(); });
+    MainCommands::setHandler(Commands::WebURL, [](int) { OpenInfoWebURL(); });
 }

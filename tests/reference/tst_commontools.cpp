@@ -98,11 +98,11 @@ void TestCommonTools::cleanup()
 void TestCommonTools::windowAndCommand()
 {
     RegisterCommonToolsCommands();
-    QVERIFY(MainCommands::run("CommonTools"));
+    QVERIFY(MainCommands::run(Commands::CommonTools));
     QVERIFY(frmInfoCommonTools);
     TfrmInfoCommonTools *window = frmInfoCommonTools;
     QCOMPARE(window->windowTitle(), QStringLiteral("常用工具软件"));
-    QVERIFY(MainCommands::run("CommonTools"));
+    QVERIFY(MainCommands::run(Commands::CommonTools));
     QCOMPARE(frmInfoCommonTools, window);
     auto *grid = child<TDBGrid>(window, "DBGrid_CommonTools");
     QStringList titles;
@@ -111,7 +111,7 @@ void TestCommonTools::windowAndCommand()
             titles.append(grid->title(column));
     }
     QCOMPARE(titles, QStringList({"工具类型", "工具名称", "工具路径", "说明"}));
-    MainCommands::setHandler("CommonTools", {});
+    MainCommands::setHandler(Commands::CommonTools, {});
 }
 
 void TestCommonTools::startByDoubleClick_data()
