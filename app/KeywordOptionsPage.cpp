@@ -1,4 +1,5 @@
 #include "app/KeywordOptionsPage.h"
+#include "app/OptionsQueries.h"
 #include "app/TreeOptionsFrame.h"
 
 #include "common/DataGrid.h"
@@ -22,25 +23,41 @@ namespace {
 
 constexpr int KindRole = Qt::UserRole;
 
-// Inserts take the table's next ID in their own transaction, as every new
-// keyword does; the grid's ID column stays empty until the row is posted.
+// The grid's rows, their statements those of the options: reading in ID order,
+// writing a changed row whole. Inserts take the table's next ID in their own
+// transaction, as every new keyword does; the grid's ID column stays empty until
+// the row is posted.
 class TKeywordModel : public QSqlTableModel
 {
 public:
     using QSqlTableModel::QSqlTableModel;
 
 protected:
+    QString selectStatement() const override { return KeywordRowsStatement(tableName()); }
+
+    bool updateRowInTable(int row, const QSqlRecord &values) override
+    {
+        Q_UNUSED(values)
+        const QSqlRecord current = record(row);
+        const Result updated = UpdateKeyword(
+            tableName(), current.value(QStringLiteral("ID")).toInt(),
+            current.value(QStringLiteral("Name")), current.value(QStringLiteral("Remark")));
+        return posted(updated);
+    }
+
     bool insertRowIntoTable(const QSqlRecord &values) override
     {
         int id = -1;
-        const Result inserted =
-            InsertKeyword(tableName(), values.value(QStringLiteral("Name")).toString(),
-                          values.value(QStringLiteral("Remark")).toString(), &id);
-        if (!inserted) {
-            setLastError(QSqlError(inserted.error(), QString(), QSqlError::StatementError));
-            return false;
-        }
-        return true;
+        return posted(InsertKeyword(tableName(), values.value(QStringLiteral("Name")).toString(),
+                                    values.value(QStringLiteral("Remark")).toString(), &id));
+    }
+
+private:
+    bool posted(const Result &result)
+    {
+        if (!result)
+            setLastError(QSqlError(result.error(), QString(), QSqlError::StatementError));
+        return result.ok();
     }
 };
 

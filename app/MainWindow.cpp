@@ -352,9 +352,8 @@ void TfrmMain::miFileUpgradeClick()
     tmrAutorefresh->stop();
     StopBackgroundWork();
     hide();
+    // The command ends the run when it is over, whatever its outcome.
     MainCommands::run(Commands::Upgrade);
-    // The upgrade replaced the data under every window: the run ends whatever its outcome.
-    QCoreApplication::quit();
 }
 
 void TfrmMain::writeStatusText(const QString &text)

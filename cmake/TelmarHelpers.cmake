@@ -23,6 +23,17 @@ function(telmar_add_test name)
     endforeach()
 endfunction()
 
+# telmar_add_slow_row(<name> <test target> <function:row>)
+# One slow row of a test (a conversion that starts LibreOffice, say) as a CTest
+# test of its own, labelled slow: `ctest -LE slow` runs the quick set. The test
+# adds the row only when TELMAR_SLOW_ROWS is set, as this run alone sets it.
+function(telmar_add_slow_row name target row)
+    add_test(NAME ${name} COMMAND ${target} ${row})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TELMAR_SLOW_ROWS=1"
+        TIMEOUT 300 LABELS slow)
+endfunction()
+
 # telmar_add_library(<name> <sources...>)
 # A static library whose headers are seen, by the library itself and by whoever
 # links it, under their folder's name ("records/CustomerQueries.h") through a

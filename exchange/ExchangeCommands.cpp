@@ -11,6 +11,7 @@
 #include "common/MainCommands.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 int LoadClientDataSources(QComboBox *combo)
 {
@@ -41,7 +42,10 @@ void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnDat
     MainCommands::setHandler(Commands::RegisteredClientList,
                              [owner](int) { frmRegisteredClientList.getOrCreate(owner)->exec(); });
     RegisterOutlookImportCommand(owner);
-    MainCommands::setHandler(Commands::Upgrade, [owner](int) { UpgradeOldData(owner); });
+    // The upgrade replaced the data under every window: the run ends whatever its outcome.
+    MainCommands::setHandler(Commands::Upgrade, [owner](int) {
+        UpgradeOldData(owner, [] { QCoreApplication::quit(); });
+    });
     RegisterExportCommand();
     RegisterImportCommand();
 }

@@ -20,8 +20,6 @@ ToolRunner &toolRunner()
     return runner;
 }
 
-constexpr int ToolTimeoutMilliseconds = 20000;
-
 QString programName(const QString &program)
 {
     return QFileInfo(program).fileName();
@@ -81,20 +79,6 @@ void setToolRunner(ToolRunner runner)
     toolRunner() = std::move(runner);
 }
 
-Result RunTool(const QString &program, const QStringList &arguments, QString *output)
-{
-    if (toolRunner())
-        return toolRunner()(program, arguments, output);
-    OutsideProgram run;
-    run.setTimeout(ToolTimeoutMilliseconds);
-    run.setMergedChannels(true);
-    QString text;
-    const Result result = toolResult(programName(program), run.run(program, arguments), &text);
-    if (output)
-        *output = text;
-    return result;
-}
-
 ToolRun::ToolRun(int timeoutMilliseconds, QObject *parent)
     : QObject(parent)
     , m_program(new OutsideProgram(this))
@@ -140,14 +124,30 @@ void ToolRun::cancel()
     m_program->cancel();
 }
 
-Result ShareDatabaseFolder(const QString &shareName, const QString &folder, const QString &hostName)
+FolderShare::FolderShare(QObject *parent)
+    : QObject(parent)
+    , m_run(new ToolRun(TimeoutMilliseconds, this))
 {
-    Q_UNUSED(hostName)
+    connect(m_run, &ToolRun::finished, this,
+            [this](const Result &result, const QString &) { emit finished(result); });
+}
+
+void FolderShare::start(const QString &shareName, const QString &folder)
+{
     // S-1-1-0 is "Everyone" by its SID: naming it needs no running smbd.
-    return RunTool(QStringLiteral("net"),
-                   {QStringLiteral("usershare"), QStringLiteral("add"), shareName, folder,
-                    QString(), QStringLiteral("S-1-1-0:F"), QStringLiteral("guest_ok=n")},
-                   nullptr);
+    m_run->start(QStringLiteral("net"),
+                 {QStringLiteral("usershare"), QStringLiteral("add"), shareName, folder, QString(),
+                  QStringLiteral("S-1-1-0:F"), QStringLiteral("guest_ok=n")});
+}
+
+void FolderShare::cancel()
+{
+    m_run->cancel();
+}
+
+bool FolderShare::isRunning() const
+{
+    return m_run->isRunning();
 }
 
 QStringList ParseUsershareInfo(const QString &text)

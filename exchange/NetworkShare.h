@@ -33,8 +33,6 @@ class OutsideProgram;
 using ToolRunner =
     std::function<Result(const QString &program, const QStringList &arguments, QString *output)>;
 void setToolRunner(ToolRunner runner); // empty: the real programs
-// Waits for the tool with the event loop turning, never longer than 20 s.
-Result RunTool(const QString &program, const QStringList &arguments, QString *output);
 
 // One run of a tool in the background, bounded; finished() reports it unless it
 // was cancelled (or the object went first). A tool runner set for tests answers
@@ -62,10 +60,25 @@ private:
     int m_generation = 0; // a cancelled answer of the tests' runner is dropped
 };
 
-// Shares the folder under the name, readable and writable by every account
-// that the share admits, guests refused. The host name is not needed here.
-Result ShareDatabaseFolder(const QString &shareName, const QString &folder,
-                           const QString &hostName);
+// Shares the folder under the name in the background, readable and writable by
+// every account that the share admits, guests refused; finished() reports it.
+class FolderShare : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TimeoutMilliseconds = 20000;
+    explicit FolderShare(QObject *parent = nullptr);
+
+    void start(const QString &shareName, const QString &folder);
+    void cancel();
+    bool isRunning() const;
+
+signals:
+    void finished(const Result &result);
+
+private:
+    ToolRun *m_run;
+};
 // The folders shared as user shares, from the text of `net usershare info`.
 QStringList ParseUsershareInfo(const QString &text);
 // True when the folder is one of the shares that text lists.

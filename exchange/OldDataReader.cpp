@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QTimer>
+
+#include <utility>
 
 int TOldTable::columnIndex(const QString &name) const
 {
@@ -106,10 +109,11 @@ Result ParseMdbExport(const QByteArray &output, const QString &tableName, TOldTa
     return Result::success();
 }
 
-TMdbToolsReader::TMdbToolsReader(const QString &file)
+TMdbToolsReader::TMdbToolsReader(const QString &file, QObject *parent)
+    : TOldDataReader(parent)
     // An absolute path never reads as an option.
-    : m_file(QFileInfo(file).absoluteFilePath())
-    , m_program(std::make_unique<OutsideProgram>())
+    , m_file(QFileInfo(file).absoluteFilePath())
+    , m_program(new OutsideProgram(this))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Jet 3 files carry no code page: the earlier generation wrote Chinese Windows'
@@ -119,9 +123,12 @@ TMdbToolsReader::TMdbToolsReader(const QString &file)
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     m_program->setEnvironment(environment);
     m_program->setTimeout(TimeoutMilliseconds);
+    connect(m_program, &OutsideProgram::finished, this, [this](const ProgramOutcome &outcome) {
+        const Answer answer = std::exchange(m_answer, {});
+        if (answer)
+            answer(outcomeResult(m_programName, outcome), outcome.output);
+    });
 }
-
-TMdbToolsReader::~TMdbToolsReader() = default;
 
 void TMdbToolsReader::cancel()
 {
@@ -129,19 +136,31 @@ void TMdbToolsReader::cancel()
     m_program->cancel();
 }
 
-Result TMdbToolsReader::run(const QString &program, const QStringList &arguments,
-                            QByteArray *output)
+QString TMdbToolsReader::cancelledText() const
 {
-    const QString cancelled = QStringLiteral("已取消读取旧版本数据文件“%1”。").arg(m_file);
-    if (m_cancelled)
-        return Result::failure(cancelled);
-    const ProgramOutcome outcome = m_program->run(program, arguments);
+    return QStringLiteral("已取消读取旧版本数据文件“%1”。").arg(m_file);
+}
+
+void TMdbToolsReader::run(const QString &program, const QStringList &arguments, Answer answer)
+{
+    if (m_cancelled) {
+        QTimer::singleShot(0, this,
+                           [this, answer] { answer(Result::failure(cancelledText()), {}); });
+        return;
+    }
+    m_programName = program;
+    m_answer = std::move(answer);
+    m_program->start(program, arguments);
+}
+
+Result TMdbToolsReader::outcomeResult(const QString &program, const ProgramOutcome &outcome) const
+{
     switch (outcome.status) {
     case ProgramOutcome::Status::NotStarted:
         return Result::failure(
             QStringLiteral("不能运行 %1（请安装 mdbtools）：%2").arg(program, outcome.startError));
     case ProgramOutcome::Status::Cancelled:
-        return Result::failure(cancelled);
+        return Result::failure(cancelledText());
     case ProgramOutcome::Status::TimedOut:
         return Result::failure(QStringLiteral("读取旧版本数据文件“%1”时 %2 超过 %3 分钟没有结束。")
                                    .arg(m_file, program)
@@ -155,36 +174,34 @@ Result TMdbToolsReader::run(const QString &program, const QStringList &arguments
             QStringLiteral("不能读取旧版本数据文件“%1”%2")
                 .arg(m_file, errors.isEmpty() ? QStringLiteral("。")
                                               : QStringLiteral("（mdbtools：%1）").arg(errors)));
-    *output = outcome.output;
     return Result::success();
 }
 
-Result TMdbToolsReader::tableNames(QStringList *names)
+void TMdbToolsReader::readTableNames()
 {
-    QByteArray output;
-    if (const Result listed =
-            run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file}, &output);
-        !listed)
-        return listed;
-    names->clear();
-    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            names->append(line);
-    }
-    return Result::success();
+    run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file},
+        [this](const Result &listed, const QByteArray &output) {
+            QStringList names;
+            if (listed) {
+                const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+                for (const QString &line : lines) {
+                    if (!line.trimmed().isEmpty())
+                        names.append(line);
+                }
+            }
+            emit tableNamesRead(listed, names);
+        });
 }
 
-Result TMdbToolsReader::readTable(const QString &name, TOldTable *table)
+void TMdbToolsReader::readTable(const QString &name)
 {
     const QString storedForm = QStringLiteral("%Y-%m-%d %H:%M:%S");
-    QByteArray output;
-    if (const Result exported =
-            run(QStringLiteral("mdb-export"),
-                {QStringLiteral("-D"), storedForm, QStringLiteral("-T"), storedForm,
-                 QStringLiteral("-b"), QStringLiteral("strip"), m_file, name},
-                &output);
-        !exported)
-        return exported;
-    return ParseMdbExport(output, name, table);
+    run(QStringLiteral("mdb-export"),
+        {QStringLiteral("-D"), storedForm, QStringLiteral("-T"), storedForm, QStringLiteral("-b"),
+         QStringLiteral("strip"), m_file, name},
+        [this, name](const Result &exported, const QByteArray &output) {
+            TOldTable table;
+            const Result read = exported ? ParseMdbExport(output, name, &table) : exported;
+            emit tableRead(read, table);
+        });
 }

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QTimer>
 
 namespace {
 
@@ -113,14 +114,14 @@ QString recordLabel(const QString &table, int row, const QString &id)
     return label;
 }
 
-Result readTable(TOldDataReader &reader, const QStringList &fileTables, const QString &name,
-                 TOldTable *table)
+// The table's name as the file spells it; empty when the file has none.
+QString storedName(const QStringList &fileTables, const QString &name)
 {
     for (const QString &stored : fileTables) {
         if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            return reader.readTable(stored, table);
+            return stored;
     }
-    return Result::failure(QStringLiteral("旧版本数据文件中没有数据表“%1”。").arg(name));
+    return {};
 }
 
 Result requireColumn(const TOldTable &table, const QString &tableName, const QString &column,
@@ -133,12 +134,8 @@ Result requireColumn(const TOldTable &table, const QString &tableName, const QSt
     return Result::success();
 }
 
-Result readLookup(TOldDataReader &reader, const QStringList &fileTables, const QString &name,
-                  QHash<int, QString> *names)
+Result readLookup(const TOldTable &table, const QString &name, QHash<int, QString> *names)
 {
-    TOldTable table;
-    if (const Result read = readTable(reader, fileTables, name, &table); !read)
-        return read;
     int idIndex = -1;
     int nameIndex = -1;
     if (const Result found = requireColumn(table, name, IdColumn, &idIndex); !found)
@@ -193,13 +190,10 @@ Result checkTable(const UpgradeTable &def, const TOldTable &table, const OldData
     return Result::success();
 }
 
-Result readOldData(TOldDataReader &reader, OldData *data)
+// The columns of the five tables in the schema the rows will be written into:
+// the own main database's.
+Result readNewColumns(OldData *data)
 {
-    QStringList fileTables;
-    if (const Result listed = reader.tableNames(&fileTables); !listed)
-        return listed;
-
-    // The schema the rows will be written into: the own main database's.
     const QString schemaConnection = QStringLiteral("UpgradeSchema");
     if (const Result opened = SqlConnection::open(schemaConnection, MainDatabaseConnectionString());
         !opened)
@@ -208,27 +202,31 @@ Result readOldData(TOldDataReader &reader, OldData *data)
         data->newColumns.insert(
             def.table, ColumnValues::columns(SqlConnection::database(schemaConnection), def.table));
     SqlConnection::close(schemaConnection);
+    return Result::success();
+}
 
+// The tables to read, in order: every lookup table once, then the five.
+struct ReadStep
+{
+    QString table;
+    const UpgradeTable *def = nullptr; // null for a lookup table
+};
+
+QList<ReadStep> readSteps()
+{
+    QList<ReadStep> steps;
+    QStringList lookups;
     for (const UpgradeTable &def : upgradeTables()) {
         for (const LookupColumn &lookup : def.lookups) {
-            if (data->lookupNames.contains(lookup.table))
-                continue;
-            QHash<int, QString> names;
-            if (const Result read = readLookup(reader, fileTables, lookup.table, &names); !read)
-                return read;
-            data->lookupNames.insert(lookup.table, names);
+            if (!lookups.contains(lookup.table)) {
+                lookups.append(lookup.table);
+                steps.append({lookup.table, nullptr});
+            }
         }
     }
-    for (const UpgradeTable &def : upgradeTables()) {
-        TOldTable table;
-        if (const Result read = readTable(reader, fileTables, def.table, &table); !read)
-            return read;
-        if (const Result checked = checkTable(def, table, *data, data->newColumns.value(def.table));
-            !checked)
-            return checked;
-        data->tables.insert(def.table, table);
-    }
-    return Result::success();
+    for (const UpgradeTable &def : upgradeTables())
+        steps.append({def.table, &def});
+    return steps;
 }
 
 struct RowOutcome
@@ -450,26 +448,12 @@ QString reconnectOwnData()
                      : QStringLiteral("\r\n\r\n重新连接数据库失败：") + connected.error();
 }
 
-} // namespace
-
-Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progress)
+// The copy over the old data, read and checked: backup, empty database, rows.
+Result replaceWith(const OldData &data, const QDateTime &now, const TUpgradeProgress &progress)
 {
-    const auto caption = [&](const QString &text) {
-        if (progress.caption)
-            progress.caption(text);
-    };
-    if (!dmeDatabase)
-        return Result::failure(QStringLiteral("数据模块不存在。"));
-    const QDateTime now = Clock::now();
-
-    caption(QStringLiteral("正在连接1.x版本数据库，这可能需要几秒钟，请稍候......"));
-    OldData data;
-    if (const Result read = readOldData(reader, &data); !read)
-        return read;
-    if (progress.oldDataRead)
-        progress.oldDataRead();
-
-    caption(QStringLiteral("正在创建清空2002.xx版本的数据，这可能需要几秒钟，请稍候......"));
+    if (progress.caption)
+        progress.caption(
+            QStringLiteral("正在创建清空2002.xx版本的数据，这可能需要几秒钟，请稍候......"));
     const QString backup =
         ProgramFolder::file(QStringLiteral("Database/") + UpgradeBackupFileName(now));
     if (const Result saved = BackupDatabase(backup); !saved)
@@ -498,6 +482,115 @@ Result ReplaceWithOldData(TOldDataReader &reader, const TUpgradeProgress &progre
              ? QStringLiteral("原有数据已经从备份文件“%1”恢复。").arg(backup)
              : QStringLiteral("从备份文件“%1”恢复原有数据失败：%2").arg(backup, restored.error())) +
         reconnected);
+}
+
+} // namespace
+
+struct TOldDataUpgrade::State
+{
+    State(TOldDataReader *reader, TUpgradeProgress progress)
+        : reader(reader)
+        , progress(std::move(progress))
+    {}
+
+    TOldDataReader *reader;
+    TUpgradeProgress progress;
+    QDateTime now;
+    QStringList fileTables;
+    QList<ReadStep> steps = readSteps();
+    qsizetype next = 0;
+    OldData data;
+    bool ended = false;
+};
+
+TOldDataUpgrade::TOldDataUpgrade(TOldDataReader *reader, TUpgradeProgress progress, QObject *parent)
+    : QObject(parent)
+    , m_state(std::make_unique<State>(reader, std::move(progress)))
+{
+    connect(reader, &TOldDataReader::tableNamesRead, this, &TOldDataUpgrade::namesRead);
+    connect(reader, &TOldDataReader::tableRead, this, &TOldDataUpgrade::tableRead);
+}
+
+TOldDataUpgrade::~TOldDataUpgrade() = default;
+
+void TOldDataUpgrade::start()
+{
+    if (!dmeDatabase) {
+        QTimer::singleShot(0, this,
+                           [this] { end(Result::failure(QStringLiteral("数据模块不存在。"))); });
+        return;
+    }
+    m_state->now = Clock::now();
+    if (m_state->progress.caption)
+        m_state->progress.caption(
+            QStringLiteral("正在连接1.x版本数据库，这可能需要几秒钟，请稍候......"));
+    m_state->reader->readTableNames();
+}
+
+void TOldDataUpgrade::cancel()
+{
+    if (!m_state->ended && m_state->next < m_state->steps.size())
+        m_state->reader->cancel();
+}
+
+void TOldDataUpgrade::namesRead(const Result &result, const QStringList &names)
+{
+    if (m_state->ended)
+        return;
+    if (!result)
+        return end(result);
+    m_state->fileTables = names;
+    if (const Result read = readNewColumns(&m_state->data); !read)
+        return end(read);
+    readNext();
+}
+
+void TOldDataUpgrade::readNext()
+{
+    if (m_state->next < m_state->steps.size()) {
+        const QString table = m_state->steps.at(m_state->next).table;
+        const QString stored = storedName(m_state->fileTables, table);
+        if (stored.isEmpty())
+            return end(
+                Result::failure(QStringLiteral("旧版本数据文件中没有数据表“%1”。").arg(table)));
+        m_state->reader->readTable(stored);
+        return;
+    }
+    // Read and checked: from here on nothing stops the upgrade.
+    if (m_state->progress.oldDataRead)
+        m_state->progress.oldDataRead();
+    end(replaceWith(m_state->data, m_state->now, m_state->progress));
+}
+
+void TOldDataUpgrade::tableRead(const Result &result, const TOldTable &table)
+{
+    if (m_state->ended || m_state->next >= m_state->steps.size())
+        return;
+    if (!result)
+        return end(result);
+    const ReadStep step = m_state->steps.at(m_state->next++);
+    OldData &data = m_state->data;
+    if (!step.def) {
+        QHash<int, QString> names;
+        if (const Result read = readLookup(table, step.table, &names); !read)
+            return end(read);
+        data.lookupNames.insert(step.table, names);
+    } else {
+        if (const Result checked =
+                checkTable(*step.def, table, data, data.newColumns.value(step.def->table));
+            !checked)
+            return end(checked);
+        data.tables.insert(step.def->table, table);
+    }
+    readNext();
+}
+
+void TOldDataUpgrade::end(const Result &result)
+{
+    if (m_state->ended)
+        return;
+    m_state->ended = true;
+    emit finished(result);
 }
 
 QString UpgradeBackupFileName(const QDateTime &moment)

@@ -86,6 +86,16 @@ TfrmRegisterInServer::TfrmRegisterInServer(QWidget *parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
+    m_share = new FolderShare(this);
+    connect(m_share, &FolderShare::finished, this, &TfrmRegisterInServer::shareFinished);
+    // Closed while the share is being made: nothing more is sent.
+    connect(this, &QDialog::rejected, this, [this] {
+        if (!m_share->isRunning())
+            return;
+        m_share->cancel();
+        setControlsEnabled(true);
+    });
+
     ClientSocket1 = new QTcpSocket(this);
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
     connect(ClientSocket1, &QTcpSocket::connected, this,
@@ -120,15 +130,17 @@ void TfrmRegisterInServer::btnRegisterClick()
                                  "可以被共享的人查看和修改，而且这种共享是不可以撤消的，请确认这样"
                                  "的操作。\r\n\r\n要给指定对象共享您的商务数据吗？")))
         return;
-    // The share is made with the event loop turning: no second registration meanwhile.
-    btnClose->setEnabled(false);
-    btnPreview->setEnabled(false);
-    btnRegister->setEnabled(false);
-
-    const QString host = localHostName();
+    // The share is made in the background: no second registration meanwhile.
+    setControlsEnabled(false);
     const QString shareName = ShareNameAt(Clock::now());
-    if (const Result shared = ShareDatabaseFolder(shareName, DatabaseFolderToShare(), host);
-        !shared)
+    m_server = edtComputer->text();
+    m_message = RegistrationMessage(edtUserName->text(), SharePath(localHostName(), shareName));
+    m_share->start(shareName, DatabaseFolderToShare());
+}
+
+void TfrmRegisterInServer::shareFinished(const Result &shared)
+{
+    if (!shared)
         ShowInfo(QStringLiteral("共享商务数据文件夹失败，服务器将无法打开您的商务数据：") +
                  shared.error());
     else if (SharedDatabases::ownSharedFolder().isEmpty()) {
@@ -139,12 +151,16 @@ void TfrmRegisterInServer::btnRegisterClick()
 
     // Whatever an earlier attempt left is dropped: the message goes only to this server.
     ClientSocket1->abort();
-    m_pending = RegistrationMessage(edtUserName->text(), SharePath(host, shareName));
-    ClientSocket1->connectToHost(edtComputer->text(), RegistrationPort());
+    m_pending = m_message;
+    ClientSocket1->connectToHost(m_server, RegistrationPort());
+    setControlsEnabled(true);
+}
 
-    btnClose->setEnabled(true);
-    btnPreview->setEnabled(true);
-    btnRegister->setEnabled(true);
+void TfrmRegisterInServer::setControlsEnabled(bool enabled)
+{
+    btnClose->setEnabled(enabled);
+    btnPreview->setEnabled(enabled);
+    btnRegister->setEnabled(enabled);
 }
 
 void TfrmRegisterInServer::ClientSocket1Connect()

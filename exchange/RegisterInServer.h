@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/WindowRef.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 class QLineEdit;
 class QPushButton;
+class FolderShare;
 class QTcpSocket;
 class TfrmNethoodListView;
 
@@ -37,11 +39,17 @@ public:
     QTcpSocket *ClientSocket1 = nullptr;
 
 private:
+    void shareFinished(const Result &shared);
+    void setControlsEnabled(bool enabled);
     void ClientSocket1Connect();
     void ClientSocket1Read();
     void ClientSocket1Error();
 
     QByteArray m_pending;
+    // The server and message of the registration whose share is being made.
+    QString m_server;
+    QByteArray m_message;
+    FolderShare *m_share;
     TfrmNethoodListView *m_nethood = nullptr;
 };
 

@@ -95,17 +95,21 @@ struct RegistrationServer::Peer : QObject
         : QObject(socket)
         , pause(new QTimer(this))
         , idle(new QTimer(this))
+        , overall(new QTimer(this))
     {
         pause->setSingleShot(true);
         idle->setSingleShot(true);
         idle->start(idleMilliseconds);
+        overall->setSingleShot(true);
+        overall->start(overallMilliseconds);
     }
     QByteArray pending;
     bool overlong = false;
     bool checking = false; // a message waits for its host's lookup
     QString hostName;
     QTimer *pause;
-    QTimer *idle; // runs out when the peer has sent nothing for a while
+    QTimer *idle;    // runs out when the peer has sent nothing for a while
+    QTimer *overall; // runs out a fixed time after the acceptance
 };
 
 RegistrationServer::RegistrationServer(QObject *parent)
@@ -168,6 +172,12 @@ void RegistrationServer::accept()
             // A peer waiting for its host's lookup gets its answer first.
             if (peer->checking)
                 return;
+            socket->abort();
+            socket->deleteLater();
+        });
+        // Even a peer waiting for its lookup goes: a lookup that takes so long
+        // would hold the slot for nothing.
+        connect(peer->overall, &QTimer::timeout, socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });

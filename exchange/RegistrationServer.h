@@ -28,7 +28,8 @@ bool ParseRegistration(const QByteArray &message, QString *caption, QString *pat
 QString HostOfSharePath(const QString &path);
 
 // The server side of the registration: listens while it is open, joins the
-// pieces of a message until the sender pauses, and accepts a message only from
+// pieces of a message until the sender pauses, closes a connection that stays
+// silent or lasts too long, and accepts a message only from
 // a peer whose address is one of those the host in its path resolves to. All
 // events on the thread of the object (the user-interface thread).
 class RegistrationServer : public QObject
@@ -48,6 +49,9 @@ public:
     // A connection that has sent nothing for so long is closed, unless its
     // message waits for the lookup of its host.
     static inline int idleMilliseconds = 10000;
+    // A connection is closed this long after its acceptance, whatever it sends:
+    // peers that trickle bytes must not hold the slots for ever.
+    static inline int overallMilliseconds = 30000;
     // Connections held at once; one more is closed at once, without a reply.
     static constexpr int MaxConnections = 32;
 

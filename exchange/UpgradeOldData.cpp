@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 
 const QString HintText = QStringLiteral(
@@ -84,26 +86,28 @@ void ShowUpgradeHint()
     SetNeedNotprompt(askYesNoPlain(HintText) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void UpgradeOldData(QWidget *parent)
+void UpgradeOldData(QWidget *parent, std::function<void()> ended)
 {
+    const auto end = [ended] {
+        if (ended)
+            ended();
+    };
     if (!askYesNoPlain(QuestionText))
-        return;
+        return end();
     const QString file = chooseOldFile(parent);
     if (file.isEmpty())
-        return;
+        return end();
 
-    std::unique_ptr<TfrmPrompt> ownPrompt;
     TfrmPrompt *prompt = frmPrompt;
-    if (!prompt) {
-        ownPrompt = std::make_unique<TfrmPrompt>(parent);
-        prompt = ownPrompt.get();
-    }
+    const bool ownPrompt = !prompt;
+    if (ownPrompt)
+        prompt = new TfrmPrompt(parent);
     prompt->setWindowTitle(QStringLiteral("请稍候....."));
     prompt->lblCaption->setText(
         QStringLiteral("正在升级1.x版本用户数据，这可能需要几分钟，请稍候......"));
     prompt->lblSubCaption->clear();
 
-    // The old file is read with the event loop turning: only the wait window
+    // The old file is read while the event loop turns: only the wait window
     // answers, and its 取消 (or Esc, or its close box) stops the reading, before
     // anything is touched.
     prompt->setWindowModality(Qt::ApplicationModal);
@@ -111,17 +115,11 @@ void UpgradeOldData(QWidget *parent)
     prompt->show();
     repaintNow(prompt);
 
-    const std::unique_ptr<TOldDataReader> reader =
-        readerFactory() ? readerFactory()(file) : std::make_unique<TMdbToolsReader>(file);
-    bool cancelled = false;
-    const auto cancel = [&] {
-        cancelled = true;
-        reader->cancel();
-    };
-    const QMetaObject::Connection cancelClicked =
-        QObject::connect(prompt->btnCancel, &QPushButton::clicked, prompt, cancel);
-    const QMetaObject::Connection closed =
-        QObject::connect(prompt, &QDialog::rejected, prompt, cancel);
+    // The run's objects live until its end; the connections to the wait window go with them.
+    auto *run = new QObject;
+    TOldDataReader *reader =
+        readerFactory() ? readerFactory()(file).release() : new TMdbToolsReader(file);
+    reader->setParent(run);
 
     TUpgradeProgress progress;
     progress.oldDataRead = [prompt] { prompt->setCancellable(false); };
@@ -134,22 +132,38 @@ void UpgradeOldData(QWidget *parent)
         repaintNow(prompt);
     };
     progress.rowFailed = [](const QString &error) { ShowPlainMessage(error); };
+    auto *upgrade = new TOldDataUpgrade(reader, std::move(progress), run);
 
-    const Result upgraded = ReplaceWithOldData(*reader, progress);
-    QObject::disconnect(cancelClicked);
-    QObject::disconnect(closed);
-    prompt->setCancellable(false);
-    // Hidden before the outcome: the wait window stays on top and would cover it.
-    prompt->hide();
-    prompt->setWindowModality(Qt::NonModal);
-    if (cancelled && !upgraded)
-        return; // stopped while reading: nothing was touched, nothing to say
-    if (upgraded) {
-        SetNeedNotprompt(QStringLiteral("1"));
-        ShowInfo(SuccessText);
-    } else {
-        ShowInfo(FailureText + QStringLiteral("\r\n\r\n") + upgraded.error());
-    }
+    auto cancelled = std::make_shared<bool>(false);
+    const auto cancel = [upgrade, cancelled] {
+        *cancelled = true;
+        upgrade->cancel();
+    };
+    QObject::connect(prompt->btnCancel, &QPushButton::clicked, run, cancel);
+    QObject::connect(prompt, &QDialog::rejected, run, cancel);
+    QObject::connect(upgrade, &TOldDataUpgrade::finished, run,
+                     [run, prompt, ownPrompt, cancelled, end](const Result &upgraded) {
+                         run->deleteLater();
+                         prompt->setCancellable(false);
+                         // Hidden before the outcome: the wait window stays on top and would
+                         // cover it.
+                         prompt->hide();
+                         prompt->setWindowModality(Qt::NonModal);
+                         if (ownPrompt)
+                             prompt->deleteLater();
+                         // Stopped while reading: nothing was touched, nothing to say.
+                         if (!*cancelled || upgraded) {
+                             if (upgraded) {
+                                 SetNeedNotprompt(QStringLiteral("1"));
+                                 ShowInfo(SuccessText);
+                             } else {
+                                 ShowInfo(FailureText + QStringLiteral("\r\n\r\n") +
+                                          upgraded.error());
+                             }
+                         }
+                         end();
+                     });
+    upgrade->start();
 }
 
 void SetUpgradeFileChooser(std::function<QString(QWidget *parent)> chooser)

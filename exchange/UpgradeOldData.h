@@ -13,8 +13,9 @@ void ShowUpgradeHint();
 
 // The File menu's upgrade of the earlier generation's data into the own main
 // database: the question, the choice of the old file, the wait window and the
-// outcome. The caller ends the program afterwards, whatever the outcome.
-void UpgradeOldData(QWidget *parent);
+// outcome, in steps on the event loop. ended runs once when it is over, whatever
+// the outcome: the caller ends the program then.
+void UpgradeOldData(QWidget *parent, std::function<void()> ended);
 
 // Test seams: the file the open dialog gives next (empty: cancelled), and the
 // reader of a chosen file (TMdbToolsReader unless set). Empty functions reset them.

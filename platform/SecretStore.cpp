@@ -84,6 +84,18 @@ bool unseal(const QByteArray &key, const QByteArray &data, QByteArray *plain)
     return true;
 }
 
+bool minimalLimits = false;
+
+unsigned long long operationsLimit()
+{
+    return minimalLimits ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+
+size_t memoryLimit()
+{
+    return minimalLimits ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+}
+
 bool deriveKey(const QString &password, const QByteArray &salt, QByteArray *key)
 {
     const QByteArray plain = password.toUtf8();
@@ -91,8 +103,7 @@ bool deriveKey(const QString &password, const QByteArray &salt, QByteArray *key)
     return crypto_pwhash(reinterpret_cast<unsigned char *>(key->data()), key->size(),
                          plain.constData(), plain.size(),
                          reinterpret_cast<const unsigned char *>(salt.constData()),
-                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                         crypto_pwhash_ALG_ARGON2ID13) == 0;
+                         operationsLimit(), memoryLimit(), crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
 } // namespace
@@ -108,8 +119,8 @@ QString hashPassword(const QString &password)
         return {};
     const QByteArray plain = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, plain.constData(), plain.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(hash, plain.constData(), plain.size(), operationsLimit(),
+                          memoryLimit()) != 0)
         return {};
     return QString::fromLatin1(hash);
 }
@@ -236,6 +247,11 @@ void wipe(QByteArray *key)
         sodium_memzero(key->data(), key->size());
     }
     key->clear();
+}
+
+void setMinimalLimitsForTests(bool minimal)
+{
+    minimalLimits = minimal;
 }
 
 } // namespace SecretStore

@@ -39,4 +39,9 @@ bool unwrapKey(const QString &wrapped, const QString &password, QByteArray *key)
 // Overwrites a key in memory before it is let go.
 void wipe(QByteArray *key);
 
+// Test seam: the least Argon2id limits for hashPassword() and the key wrapping,
+// instead of the interactive ones. A wrapped key records no limits: it opens
+// only under the setting it was wrapped with.
+void setMinimalLimitsForTests(bool minimal);
+
 } // namespace SecretStore

@@ -13,13 +13,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace FavoritesImport {
 
@@ -402,6 +405,46 @@ Result ReadFavorites(const SourceFile &file, QList<Favorite> *favorites)
         return ReadBookmarksHtml(file.path, favorites);
     }
     return Result::failure(readError(file.path));
+}
+
+FavoritesRead::FavoritesRead(QObject *parent)
+    : QObject(parent)
+{}
+
+void FavoritesRead::start(const QList<SourceFile> &files)
+{
+    struct Outcome
+    {
+        QList<Favorite> favorites;
+        QStringList errors;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QPointer<FavoritesRead> self(this);
+    QThread *worker = QThread::create([files, outcome, self] {
+        // The thread's object lives on this object's thread: what it runs reaches
+        // the object there, where the guard may be read.
+        QThread *thread = QThread::currentThread();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (const Result read = ReadFavorites(files.at(i), &outcome->favorites); !read)
+                outcome->errors.append(read.error());
+            const int done = int(i + 1);
+            const int total = int(files.size());
+            QMetaObject::invokeMethod(
+                thread,
+                [self, done, total] {
+                    if (self)
+                        emit self->progress(done, total);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    connect(worker, &QThread::finished, this, [this, outcome] {
+        m_running = false;
+        emit finished(outcome->favorites, outcome->errors);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    m_running = true;
+    worker->start();
 }
 
 Result StoreFavorites(const QSqlDatabase &db, const QList<Favorite> &favorites, int webURLType,

@@ -3,8 +3,10 @@
 #include "platform/Result.h"
 
 #include <QList>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The browsers' favourites, read for the import into the web favourites. Folders
 // are followed and their names dropped; addresses that only mean something inside
@@ -43,6 +45,27 @@ Result ReadChromiumBookmarks(const QString &bookmarksFile, QList<Favorite> *favo
 // A bookmarks HTML file as every browser exports it (UTF-8, or GBK when not UTF-8).
 Result ReadBookmarksHtml(const QString &htmlFile, QList<Favorite> *favorites);
 Result ReadFavorites(const SourceFile &file, QList<Favorite> *favorites);
+
+// Reads the files on a worker thread of its own, one after the other: progress()
+// after each, then finished() with the favourites in the files' order and the
+// reasons of those that could not be read, both on this object's thread.
+// Destroying the object leaves a read under way to end unreported.
+class FavoritesRead : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FavoritesRead(QObject *parent = nullptr);
+
+    void start(const QList<FavoritesImport::SourceFile> &files);
+    bool isRunning() const { return m_running; }
+
+signals:
+    void progress(int read, int total);
+    void finished(const QList<FavoritesImport::Favorite> &favorites, const QStringList &errors);
+
+private:
+    bool m_running = false;
+};
 
 // &amp; &lt; &gt; &quot; &apos; &nbsp; and numeric references; others stay as written.
 QString DecodeHtmlEntities(const QString &text);

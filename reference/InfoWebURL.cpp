@@ -81,6 +81,8 @@ QString TfrmInfoWebURL::chooseHtmlFile()
 
 void TfrmInfoWebURL::ToolButton1Click()
 {
+    if (m_importing)
+        return;
     int type = -1;
     {
         TfrmGetWebURLType dialog(connection(), typeQuery(), this);
@@ -106,27 +108,35 @@ void TfrmInfoWebURL::ToolButton1Click()
         return;
     }
 
-    TfrmWaitForFavoritesWebURL wait(this);
-    wait.show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QList<FavoritesImport::Favorite> favorites;
-    QStringList errors;
-    for (const FavoritesImport::SourceFile &source : std::as_const(sources)) {
-        if (const Result read = FavoritesImport::ReadFavorites(source, &favorites); !read)
-            errors.append(read.error());
-    }
-    Result stored = Result::success();
-    const QSqlDatabase db = connection().database(&stored);
-    int firstID = -1;
-    if (stored)
-        stored = FavoritesImport::StoreFavorites(db, favorites, type, &firstID);
-    wait.close();
-    if (!stored)
-        errors.append(stored.error());
-    else if (!favorites.isEmpty())
-        rerunStatement(PersonalKeysFromCondition(m_spec.list, firstID));
-    if (!errors.isEmpty())
-        ShowErrorMessage(errors.join(QLatin1Char('\n')));
+    // The files are read on a worker thread: this window and the wait window keep
+    // painting, and the wait window shows how many files are read.
+    auto *wait = new TfrmWaitForFavoritesWebURL(this);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    wait->setWindowModality(Qt::WindowModal);
+    wait->show();
+    auto *read = new FavoritesImport::FavoritesRead(this);
+    m_importing = true;
+    connect(read, &FavoritesImport::FavoritesRead::progress, wait,
+            &TfrmWaitForFavoritesWebURL::setProgress);
+    connect(read, &FavoritesImport::FavoritesRead::finished, this,
+            [this, read, wait, type](const QList<FavoritesImport::Favorite> &favorites,
+                                     QStringList errors) {
+                read->deleteLater();
+                m_importing = false;
+                Result stored = Result::success();
+                const QSqlDatabase db = connection().database(&stored);
+                int firstID = -1;
+                if (stored)
+                    stored = FavoritesImport::StoreFavorites(db, favorites, type, &firstID);
+                wait->close();
+                if (!stored)
+                    errors.append(stored.error());
+                else if (!favorites.isEmpty())
+                    rerunStatement(PersonalKeysFromCondition(m_spec.list, firstID));
+                if (!errors.isEmpty())
+                    ShowErrorMessage(errors.join(QLatin1Char('\n')));
+            });
+    read->start(sources);
 }
 
 TfrmInfoWebURL *OpenInfoWebURL()

@@ -13,7 +13,9 @@ class TfrmInfoWebURL : public TPersonalListWindow
 public:
     explicit TfrmInfoWebURL(QWidget *parent = nullptr);
 
+    // Starts the import; the files are read in the background, then stored.
     void ToolButton1Click();
+    bool isImporting() const { return m_importing; }
     void DBGrid_WebURLDblClick();
 
     // Test seams: the home folder the browsers' profiles are found under (the
@@ -34,6 +36,7 @@ private:
 
     QString m_favoritesHome;
     std::function<QString()> m_chooseHtmlFile;
+    bool m_importing = false;
 };
 
 inline TWindowRef<TfrmInfoWebURL> frmInfoWebURL;

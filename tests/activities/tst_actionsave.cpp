@@ -6,10 +6,9 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 
-#include "support/TestInstallation.h"
-
 #include "support/RecurrenceMask.h"
-#include <QSqlQuery>
+#include "support/SqlSteps.h"
+#include "support/TestInstallation.h"
 
 #include <QtTest>
 
@@ -72,8 +71,6 @@ private slots:
     void deletedActivityIDsAreNotGivenAgain();
 
 private:
-    QString value(const QString &sql);
-    QStringList rows(const QString &sql);
     std::unique_ptr<TestInstallation> m_installation;
 };
 
@@ -91,36 +88,17 @@ void TestActionSave::cleanup()
     Clock::reset();
 }
 
-QString TestActionSave::value(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    if (!query.exec(sql) || !query.next())
-        return QStringLiteral("<none>");
-    return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
-}
-
-QStringList TestActionSave::rows(const QString &sql)
-{
-    QStringList result;
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    if (!query.exec(sql))
-        return {QStringLiteral("<error>")};
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
-}
-
 void TestActionSave::tableDefaults()
 {
     // Writers such as the sent-message records leave these columns out.
     QVERIFY(ExecuteSQL("INSERT INTO Action_1 (ID, Subject) VALUES (1, 'x')"));
     QCOMPARE(
-        value("SELECT Customer || '|' || CorrMan || '|' || Project || '|' || Contract || '|' || "
-              "Template"
-              " || '|' || FatherID || '|' || CycFinished || '|' || Autoexecute || '|' || Finished"
-              " || '|' || RedoMode || '|' || WarningSpace FROM Action_1"),
+        valueOf("SELECT Customer || '|' || CorrMan || '|' || Project || '|' || Contract || '|' || "
+                "Template"
+                " || '|' || FatherID || '|' || CycFinished || '|' || Autoexecute || '|' || Finished"
+                " || '|' || RedoMode || '|' || WarningSpace FROM Action_1"),
         QStringLiteral("100000000|100000000|100000000|100000000|-1|-1|0|0|0|0|0"));
-    QCOMPARE(value("SELECT group_concat(ID) FROM ActionMethod WHERE ID BETWEEN 1 AND 8"),
+    QCOMPARE(valueOf("SELECT group_concat(ID) FROM ActionMethod WHERE ID BETWEEN 1 AND 8"),
              QStringLiteral("1,2,3,4,5,6,7,8"));
 }
 
@@ -131,15 +109,16 @@ void TestActionSave::singleActivity()
         actionRecord(0, QString(), "2026-12-20", "1899-12-30 15:30:00", "2026-12-20", 0, "1");
     QVERIFY2(SaveAction(id, record), qPrintable(LastDataError()));
     QCOMPARE(id, 1);
-    QCOMPARE(value("SELECT COUNT(*) FROM Action_1"), QStringLiteral("1"));
-    QCOMPARE(value("SELECT RedoMode || '|' || FatherID || '|' || DoDate || '|' || DoTime || '|' || "
-                   "CreatedTime FROM Action_1"),
-             QStringLiteral("0|-1|2026-12-20 00:00:00|1899-12-30 15:30:00|2026-12-14 10:00:00"));
+    QCOMPARE(valueOf("SELECT COUNT(*) FROM Action_1"), QStringLiteral("1"));
+    QCOMPARE(
+        valueOf("SELECT RedoMode || '|' || FatherID || '|' || DoDate || '|' || DoTime || '|' || "
+                "CreatedTime FROM Action_1"),
+        QStringLiteral("0|-1|2026-12-20 00:00:00|1899-12-30 15:30:00|2026-12-14 10:00:00"));
     Clock::setFixedNow(DateTimeText::parse("2026-12-15 08:00:00"));
     RecordList::setValue(record, "Subject", "改期");
     QVERIFY(SaveAction(id, record));
     QCOMPARE(id, 1);
-    QCOMPARE(value("SELECT Subject || '|' || CreatedTime || '|' || UpdatedTime FROM Action_1"),
+    QCOMPARE(valueOf("SELECT Subject || '|' || CreatedTime || '|' || UpdatedTime FROM Action_1"),
              QStringLiteral("改期|2026-12-14 10:00:00|2026-12-15 08:00:00"));
 }
 
@@ -207,12 +186,12 @@ void TestActionSave::occurrences()
     int id = -1;
     QVERIFY2(SaveAction(id, record), qPrintable(LastDataError()));
     QCOMPARE(id, 1);
-    QCOMPARE(value("SELECT RedoMode || '|' || FatherID FROM Action_1 WHERE ID=1"),
+    QCOMPARE(valueOf("SELECT RedoMode || '|' || FatherID FROM Action_1 WHERE ID=1"),
              RecordList::value(record, "RedoMode") + "|-1");
-    QCOMPARE(rows("SELECT DoDate || '|' || DoTime || '|' || CycFinished FROM Action_1 "
-                  "WHERE FatherID=1 AND RedoMode=0 ORDER BY ID"),
+    QCOMPARE(rowsOf("SELECT DoDate || '|' || DoTime || '|' || CycFinished FROM Action_1 "
+                    "WHERE FatherID=1 AND RedoMode=0 ORDER BY ID"),
              expected);
-    QCOMPARE(value("SELECT COUNT(*) FROM Action_1"), QString::number(expected.size() + 1));
+    QCOMPARE(valueOf("SELECT COUNT(*) FROM Action_1"), QString::number(expected.size() + 1));
 }
 
 void TestActionSave::occurrencesCopyTheMaster()
@@ -227,8 +206,8 @@ void TestActionSave::occurrencesCopyTheMaster()
         "Subject || '|' || Content || '|' || Method || '|' || Customer || '|' || Template"
         " || '|' || WarningSpace || '|' || Finished || '|' || RedoStep || '|' || RedoCondition"
         " || '|' || RedoBeginDate || '|' || CreatedTime";
-    const QString master = value("SELECT " + columns + " FROM Action_1 WHERE ID=1");
-    QCOMPARE(rows("SELECT DISTINCT " + columns + " FROM Action_1 WHERE FatherID=1"),
+    const QString master = valueOf("SELECT " + columns + " FROM Action_1 WHERE ID=1");
+    QCOMPARE(rowsOf("SELECT DISTINCT " + columns + " FROM Action_1 WHERE FatherID=1"),
              QStringList{master});
 }
 
@@ -245,10 +224,10 @@ void TestActionSave::saveAgainKeepsFinished()
     RecordList::setValue(record, "RedoMaxTime", "4");
     QVERIFY2(SaveAction(id, record), qPrintable(LastDataError()));
     QCOMPARE(id, 1);
-    QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QStringLiteral("1"));
+    QCOMPARE(valueOf("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QStringLiteral("1"));
     QCOMPARE(
-        rows("SELECT ID || '|' || Subject || '|' || DoDate || '|' || CycFinished FROM Action_1 "
-             "WHERE FatherID=1 ORDER BY DoDate"),
+        rowsOf("SELECT ID || '|' || Subject || '|' || DoDate || '|' || CycFinished FROM Action_1 "
+               "WHERE FatherID=1 ORDER BY DoDate"),
         (QStringList{"5|周会|2026-12-14 08:00:00|1", "6|新主题|2026-12-14 09:06:00|1",
                      "3|周会|2026-12-14 14:06:00|0", "7|新主题|2026-12-15 09:06:00|0",
                      "8|新主题|2026-12-15 14:06:00|0"}));
@@ -304,13 +283,12 @@ void TestActionSave::failureLeavesNothing()
     }
     const QString snapshot =
         "SELECT group_concat(ID || '|' || Subject || '|' || DoDate, ';') FROM Action_1";
-    const QString before = value(snapshot);
+    const QString before = valueOf(snapshot);
     if (!failOn.isEmpty()) {
-        QSqlQuery query(dmeDatabase->ADOConnection1());
-        QVERIFY(query.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Action_1 "
-                                          "WHEN NEW.FatherID > 0 AND NEW.DoDate = '%1' "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                               .arg(failOn)));
+        VERIFY_EXEC(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Action_1 "
+                                   "WHEN NEW.FatherID > 0 AND NEW.DoDate = '%1' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(failOn));
     }
     QStringList bad = record;
     if (!column.isEmpty())
@@ -319,14 +297,14 @@ void TestActionSave::failureLeavesNothing()
     QVERIFY(!SaveAction(id, bad));
     QVERIFY(!LastDataError().isEmpty());
     QCOMPARE(id, before_id);
-    QCOMPARE(value(snapshot), before);
+    QCOMPARE(valueOf(snapshot), before);
 
     // Once the cause is gone, a retry writes one master, not a second one.
-    QSqlQuery(dmeDatabase->ADOConnection1()).exec("DROP TRIGGER IF EXISTS refuse");
+    (void)tryExec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
     QVERIFY2(SaveAction(id, record), qPrintable(LastDataError()));
     QCOMPARE(id, 1);
-    QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QStringLiteral("1"));
-    QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=1"), QStringLiteral("4"));
+    QCOMPARE(valueOf("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QStringLiteral("1"));
+    QCOMPARE(valueOf("SELECT COUNT(*) FROM Action_1 WHERE FatherID=1"), QStringLiteral("4"));
 }
 
 void TestActionSave::deletedActivityIDsAreNotGivenAgain()
@@ -335,7 +313,7 @@ void TestActionSave::deletedActivityIDsAreNotGivenAgain()
     int daily = -1;
     QStringList record = dailyRecord();
     QVERIFY(SaveAction(daily, record));
-    const QString newest = value("SELECT MAX(ID) FROM Action_1");
+    const QString newest = valueOf("SELECT MAX(ID) FROM Action_1");
     QCOMPARE(newest, QStringLiteral("5")); // the master and its four occurrences
     QVERIFY(ExecuteSQL("DELETE FROM Action_1"));
 
@@ -348,7 +326,7 @@ void TestActionSave::deletedActivityIDsAreNotGivenAgain()
     record = dailyRecord();
     QVERIFY(SaveAction(daily, record));
     QCOMPARE(daily, 7);
-    QCOMPARE(rows("SELECT ID FROM Action_1 WHERE FatherID=7 ORDER BY ID"),
+    QCOMPARE(rowsOf("SELECT ID FROM Action_1 WHERE FatherID=7 ORDER BY ID"),
              QStringList({"8", "9", "10", "11"}));
 }
 

@@ -20,8 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <QtTest>
 
@@ -78,7 +76,6 @@ private slots:
 private:
     // One check pass at the fixed now, with the runner it starts drains from.
     void runPass(TAutoexecuteRunner &runner);
-    int queuedRows();
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
     TAutoexecuteRunner::WindowsFactory recording()
     {
@@ -107,14 +104,6 @@ void TestAutoexecuteThread::cleanup()
     m_installation.reset();
 }
 
-int TestAutoexecuteThread::queuedRows()
-{
-    QSqlQuery query(db());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM DoingAction")) || !query.next())
-        return -1;
-    return query.value(0).toInt();
-}
-
 // The two reminders of one activity: an e-mail to the user's address and a short
 // message to the account's login, handed to the windows in one step.
 void TestAutoexecuteThread::drainShowsTheJobs()
@@ -130,7 +119,7 @@ void TestAutoexecuteThread::drainShowsTheJobs()
     QCOMPARE(m_steps.shown[0].address, QStringLiteral("me@example.com"));
     QCOMPARE(m_steps.shown[1].channel, mcShortMessage);
     QCOMPARE(m_steps.shown[1].address, QStringLiteral("13900000000"));
-    QCOMPARE(queuedRows(), 0);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), 0);
 }
 
 void TestAutoexecuteThread::nothingToSend_data()
@@ -153,7 +142,7 @@ void TestAutoexecuteThread::nothingToSend()
     runner.start(true);
     QTRY_COMPARE(m_steps.calls, (QStringList{"create", "show 0", "free"}));
     QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
-    QCOMPARE(queuedRows(), unreadable ? 1 : 0);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), unreadable ? 1 : 0);
 }
 
 void TestAutoexecuteThread::closedMainConnection()
@@ -164,7 +153,7 @@ void TestAutoexecuteThread::closedMainConnection()
     QTRY_COMPARE(AutoexecuteThreadCount.load(), 0);
     runner.stop();
     QCOMPARE(m_steps.calls, (QStringList{"free"})); // only the stop's sweep
-    QCOMPARE(queuedRows(), 1);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), 1);
 }
 
 // While a drain runs (or its starter has counted it), no second one starts.
@@ -203,9 +192,11 @@ void TestAutoexecuteThread::stopWhileAWindowStepWaits()
             QThread::msleep(1);
         }
         QCOMPARE(m_steps.calls, beforeStop);
-        while (queuedRows() != 0 && !deadline.hasExpired())
+        while (count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")) != 0 &&
+               !deadline.hasExpired())
             QThread::msleep(5);
-        QCOMPARE(queuedRows(), 0); // drained: the drain now waits to show
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")),
+                 0); // drained: the drain now waits to show
     }
     ConnectionUsers::releaseAll();
     QCOMPARE(m_steps.calls, beforeStop + QStringList{"free"});
@@ -254,24 +245,19 @@ void TestAutoexecuteThread::automaticEmailGoesOutOnce()
     DataModuleResourceData = &resources;
     resources.DataModuleCreate();
     const auto restore = qScopeGuard([] { DataModuleResourceData = nullptr; });
-    QSqlQuery query(db());
-    query.prepare(
-        QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', "
-                       "SMTPServerUser='telmar', SMTPServerPassword=?, UserName='王经理', "
-                       "Port=?, UserEmail='sales@telmar.test' WHERE ID=1"));
-    query.addBindValue(SecretStore::encrypt(QStringLiteral("secret")));
-    query.addBindValue(server.port());
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    VERIFY_EXEC(db(),
+                QStringLiteral("UPDATE EmailAddress SET SMTPServerName='127.0.0.1', "
+                               "SMTPServerUser='telmar', SMTPServerPassword=?, UserName='王经理', "
+                               "Port=?, UserEmail='sales@telmar.test' WHERE ID=1"),
+                {SecretStore::encrypt(QStringLiteral("secret")), server.port()});
     VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email) "
                                "VALUES (12, '王五', 100000000, 'wang@example.com')"));
     VERIFY_EXEC(QStringLiteral("UPDATE Action_1 SET Method=5, CorrMan=12, Autoexecute=1, "
                                "Subject='报价', Content='请查收' WHERE ID=1"));
     Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:01:00")));
     const auto sent = [this] {
-        QSqlQuery count(db());
-        count.exec(QStringLiteral("SELECT COUNT(*) FROM Action_1 WHERE ID<>1 AND Method=5 "
-                                  "AND Finished<>0 AND CorrMan=12 AND Subject='报价'"));
-        return count.next() ? count.value(0).toInt() : -1;
+        return count(db(), QStringLiteral("SELECT COUNT(*) FROM Action_1 WHERE ID<>1 AND Method=5 "
+                                          "AND Finished<>0 AND CorrMan=12 AND Subject='报价'"));
     };
     const auto makeWindows = [] { return std::make_unique<TSenderAutoexecuteWindows>(); };
     {
@@ -293,7 +279,7 @@ void TestAutoexecuteThread::automaticEmailGoesOutOnce()
     QTest::qWait(200);
     QCOMPARE(server.receivedCount(), 1);
     QCOMPARE(sent(), 1);
-    QCOMPARE(queuedRows(), 0);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), 0);
     const QWidgetList windows = QApplication::topLevelWidgets();
     int shown = 0;
     for (QWidget *window : windows) {

@@ -14,7 +14,9 @@
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTabWidget>
@@ -37,6 +39,8 @@ private slots:
     void usedBetweenGuardAndDelete();
     void newKeywordTakesTheNextID();
     void keywordPage();
+    void helpNamesTheTreesKinds();
+    void editedKeywordWrittenOnLeavingTheRow();
     void keywordWrittenWhateverClosesTheDialog();
     void citiesAddRenameDelete();
     void threeCitiesOneUsed();
@@ -261,6 +265,67 @@ void TestKeywordOptions::keywordPage()
     QVERIFY(messages().last().contains("refused"));
     QCOMPARE(tree->currentItem()->parent()->text(0), QString("合同"));
     QCOMPARE(model->rowCount(), 4);
+}
+
+// The help's row of the page names the kinds as the tree holds them, group by group.
+void TestKeywordOptions::helpNamesTheTreesKinds()
+{
+    QFile page(TestInstallation::stageDir() + QStringLiteral("Help/options.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    static const QRegularExpression row(
+        QStringLiteral("<td><b>分类关键词</b></td><td>([^<]*)</td>"));
+    const QRegularExpressionMatch found = row.match(text);
+    QVERIFY(found.hasMatch());
+    QStringList named;
+    static const QRegularExpression group(QStringLiteral("([^：；（）]+)（([^（）]+)）"));
+    for (const auto &match : group.globalMatch(found.captured(1))) {
+        for (const QString &kind : match.captured(2).split(QStringLiteral("、")))
+            named.append(match.captured(1) + QLatin1Char('/') + kind);
+    }
+
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opKeywords);
+    dialog.show();
+    auto *tree = child<QTreeWidget>(&dialog, "tvwKeywordKind");
+    QStringList held;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *node = tree->topLevelItem(i);
+        for (int j = 0; j < node->childCount(); ++j)
+            held.append(node->text(0) + QLatin1Char('/') + node->child(j)->text(0));
+    }
+    QCOMPARE(named, held);
+}
+
+// A changed row is written when the cursor leaves it; one the database refuses
+// stays changed in the grid, with the reason shown.
+void TestKeywordOptions::editedKeywordWrittenOnLeavingTheRow()
+{
+    TfrmSystemOption dialog;
+    dialog.SelectPage(opKeywords);
+    dialog.show();
+    auto *tree = child<QTreeWidget>(&dialog, "tvwKeywordKind");
+    tree->setCurrentItem(leaf(tree, "合同", "类型"));
+    auto *grid = child<TDBGrid>(&dialog, "grdKeyword");
+    auto *model = qobject_cast<QSqlTableModel *>(grid->dataSet());
+    QVERIFY(model);
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QVERIFY(grid->model()->setData(grid->currentIndex(), "批发"));
+    QVERIFY(grid->model()->setData(grid->currentIndex().siblingAtColumn(2), "大宗"));
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QTRY_COMPARE(value("SELECT Name || Remark FROM ContractType WHERE ID=2"), QString("批发大宗"));
+    QVERIFY(!model->isDirty());
+
+    VERIFY_EXEC("CREATE TRIGGER refuseRename BEFORE UPDATE ON ContractType "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QVERIFY(grid->model()->setData(grid->currentIndex(), "坏"));
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTRY_COMPARE(messages().size(), 1);
+    QVERIFY(messages().last().startsWith("保存关键词时发生错误，请重试......"));
+    QVERIFY(messages().last().contains("refused"));
+    QVERIFY(model->isDirty());
+    QCOMPARE(value("SELECT Name FROM ContractType WHERE ID=3"), QString("服务"));
 }
 
 void TestKeywordOptions::keywordWrittenWhateverClosesTheDialog()

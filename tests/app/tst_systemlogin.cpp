@@ -51,6 +51,8 @@ private:
 void TestSystemLogin::initTestCase()
 {
     SetApplicationTitle(ApplicationTitleText());
+    // The hashes' work is the library's; these tests check what is stored and asked.
+    SecretStore::setMinimalLimitsForTests(true);
 }
 
 void TestSystemLogin::init()
@@ -59,6 +61,11 @@ void TestSystemLogin::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     Settings.AHAutologin = false;
+    // The shipped row holds the product's hash of the empty password: the rows that
+    // test it keep it, the others check the same password at the least cost.
+    if (!QByteArray(QTest::currentDataTag()).startsWith("shipped"))
+        VERIFY_EXEC(QStringLiteral("UPDATE SystemPassword SET Password_1 = ? WHERE ID = 1"),
+                    {SecretStore::hashPassword(QString())});
 }
 
 void TestSystemLogin::cleanup()

@@ -62,7 +62,9 @@ void TestFaxConversion::documents_data()
     QTest::newRow("two-page GBK text") << QStringLiteral("报价说明.txt") << 2;
     QTest::newRow("three-page PDF") << QStringLiteral("three pages.pdf") << 3;
     QTest::newRow("PostScript") << QStringLiteral("drawing.ps") << 2;
-    QTest::newRow("RTF through LibreOffice") << QStringLiteral("letter.rtf") << 2;
+    // Starting LibreOffice takes seconds: a test of its own runs this row (label slow).
+    if (qEnvironmentVariableIsSet("TELMAR_SLOW_ROWS"))
+        QTest::newRow("RTF through LibreOffice") << QStringLiteral("letter.rtf") << 2;
 }
 
 // Each kind of document becomes fine-resolution G3 pages, decorated at the page

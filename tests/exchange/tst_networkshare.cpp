@@ -14,6 +14,40 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+namespace {
+
+// One run of a tool through the background runner, waited for here.
+Result runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    ToolRun run(20000);
+    std::optional<Result> result;
+    QObject::connect(&run, &ToolRun::finished, [&](const Result &ended, const QString &text) {
+        result = ended;
+        if (output)
+            *output = text;
+    });
+    run.start(program, arguments);
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return Result::failure(QStringLiteral("no answer"));
+    return *result;
+}
+
+// The share made through the window's background step, waited for here.
+Result shareFolder(const QString &shareName, const QString &folder)
+{
+    FolderShare share;
+    std::optional<Result> result;
+    QObject::connect(&share, &FolderShare::finished, [&](const Result &ended) { result = ended; });
+    share.start(shareName, folder);
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return Result::failure(QStringLiteral("no answer"));
+    return *result;
+}
+
+} // namespace
+
 class TestNetworkShare : public QObject
 {
     Q_OBJECT
@@ -262,17 +296,16 @@ void TestNetworkShare::realUserShare()
     QVERIFY(QDir().mkpath(folder));
     // A name of the same form as the program's, unique to this run.
     const QString share = QStringLiteral("%1.5$").arg(QCoreApplication::applicationPid());
-    const Result added = ShareDatabaseFolder(share, folder, QStringLiteral("vm"));
+    const Result added = shareFolder(share, folder);
     if (!added)
         QSKIP(qPrintable(QStringLiteral("net cannot make user shares on this machine "
                                         "(install samba and join the group sambashare): ") +
                          added.error()));
     QString info;
-    const Result read = RunTool(
+    const Result read = runTool(
         QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info"), share}, &info);
-    const Result removed =
-        RunTool(QStringLiteral("net"),
-                {QStringLiteral("usershare"), QStringLiteral("delete"), share}, nullptr);
+    const Result removed = runTool(QStringLiteral("net"),
+                                   {QStringLiteral("usershare"), QStringLiteral("delete"), share});
     QVERIFY2(read, qPrintable(read.error()));
     QVERIFY2(removed, qPrintable(removed.error()));
     QVERIFY2(info.contains(QStringLiteral("[") + share + QStringLiteral("]")), qPrintable(info));
@@ -280,7 +313,7 @@ void TestNetworkShare::realUserShare()
     QVERIFY(info.contains(QStringLiteral("usershare_acl=S-1-1-0:F")));
     QVERIFY(info.contains(QStringLiteral("guest_ok=n")));
     // Deleted again: the folder is no longer shared.
-    QVERIFY(RunTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info")},
+    QVERIFY(runTool(QStringLiteral("net"), {QStringLiteral("usershare"), QStringLiteral("info")},
                     &info));
     QVERIFY(!IsFolderListed(folder, info));
 }

@@ -14,12 +14,12 @@
 #include "support/FakePrograms.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -39,6 +39,32 @@ quint16 freePort()
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
+
+// The server's timings for one test, the product's back after it.
+class ServerTimings
+{
+public:
+    ServerTimings(int pause, int idle, int overall)
+    {
+        RegistrationServer::pauseMilliseconds = pause;
+        RegistrationServer::idleMilliseconds = idle;
+        RegistrationServer::overallMilliseconds = overall;
+    }
+    ~ServerTimings()
+    {
+        RegistrationServer::pauseMilliseconds = m_pause;
+        RegistrationServer::idleMilliseconds = m_idle;
+        RegistrationServer::overallMilliseconds = m_overall;
+    }
+
+private:
+    const int m_pause = RegistrationServer::pauseMilliseconds;
+    const int m_idle = RegistrationServer::idleMilliseconds;
+    const int m_overall = RegistrationServer::overallMilliseconds;
+};
+
+const QByteArray Message =
+    RegistrationMessage(QStringLiteral("小王"), QStringLiteral("\\\\localhost\\45292.5$"));
 
 QStringList rowsOf(const TfrmRegisteredClientList &manager)
 {
@@ -64,9 +90,12 @@ private slots:
     void messagesTheServerDrops_data();
     void messagesTheServerDrops();
     void splitMessageIsJoined();
+    void piecesJustUnderTheIdleTimeApartAreJoined();
     void idleAndSurplusConnectionsAreClosed();
+    void tricklingPeersGoAtTheOverallLimit();
     void failedConnectionShowsTheConnectError();
     void failedShareDoesNotStopTheRegistration();
+    void closingWhileSharingSendsNothing();
     void deleteAsksAndOnlyNoKeeps_data();
     void deleteAsksAndOnlyNoKeeps();
     void closingWritesTheListAndStopsListening();
@@ -79,8 +108,10 @@ private:
     // Registers through a real client window; the reply text, empty when none came.
     QString registerAs(const QString &userName,
                        const QString &server = QStringLiteral("127.0.0.1"));
-    // Sends raw bytes to the manager's port; the reply, and whether the server closed.
-    QByteArray sendRaw(const QList<QByteArray> &pieces, bool *closed);
+    // Sends raw bytes to the manager's port, the pieces gap milliseconds apart;
+    // the reply, and how long after the last piece the server closed (-1: it did
+    // not within the idle time and a margin, or it replied).
+    QByteArray sendRaw(const QList<QByteArray> &pieces, qint64 *closedAfter, int gap = 20);
 
     QTemporaryDir m_dir;
     QStringList m_toolCalls;
@@ -128,26 +159,31 @@ QString TestRegistration::registerAs(const QString &userName, const QString &ser
     return MessageBox::shown().size() > before ? MessageBox::shown().last().text : QString();
 }
 
-QByteArray TestRegistration::sendRaw(const QList<QByteArray> &pieces, bool *closed)
+QByteArray TestRegistration::sendRaw(const QList<QByteArray> &pieces, qint64 *closedAfter, int gap)
 {
+    *closedAfter = -1;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, RegistrationPort());
     if (!socket.waitForConnected(5000))
         return "not connected";
-    for (const QByteArray &piece : pieces) {
-        socket.write(piece);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(gap);
+        socket.write(pieces.at(i));
         socket.flush();
-        QTest::qWait(20);
     }
+    QElapsedTimer sinceLast;
+    sinceLast.start();
     QByteArray reply;
-    // Long enough for the pause that ends a message and the host's lookup.
+    // Long enough for the idle time, after which the server closes at the latest.
     (void)QTest::qWaitFor(
         [&] {
             reply += socket.readAll();
-            return !reply.isEmpty() || socket.state() != QAbstractSocket::ConnectedState;
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                *closedAfter = sinceLast.elapsed();
+            return !reply.isEmpty() || *closedAfter >= 0;
         },
-        RegistrationServer::pauseMilliseconds + 2000);
-    *closed = socket.state() != QAbstractSocket::ConnectedState;
+        RegistrationServer::idleMilliseconds + 3000);
     return reply;
 }
 
@@ -204,7 +240,7 @@ void TestRegistration::registeringAgain()
 void TestRegistration::messagesTheServerDrops_data()
 {
     QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("refused"); // closed at once, else only at the idle time
     QTest::newRow("no TAB: ignored") << QByteArray("wang \\\\localhost\\1$") << false;
     QTest::newRow("a path naming another host: refused")
         << QByteArray("wang\t\\\\192.0.2.1\\1$") << true;
@@ -230,12 +266,19 @@ void TestRegistration::messagesTheServerDrops_data()
 void TestRegistration::messagesTheServerDrops()
 {
     QFETCH(QByteArray, message);
-    QFETCH(bool, closed);
+    QFETCH(bool, refused);
+    const ServerTimings timings(100, 1000, 30000);
     TfrmRegisteredClientList manager;
     manager.show();
-    bool serverClosed = false;
-    QCOMPARE(sendRaw({message}, &serverClosed), QByteArray());
-    QCOMPARE(serverClosed, closed);
+    qint64 closedAfter = -1;
+    QCOMPARE(sendRaw({message}, &closedAfter), QByteArray());
+    QVERIFY(closedAfter >= 0);
+    // Timers may fire a little early; the refused ones go well before.
+    const int idle = RegistrationServer::idleMilliseconds;
+    if (refused)
+        QVERIFY2(closedAfter < idle / 2, qPrintable(QString::number(closedAfter)));
+    else
+        QVERIFY2(closedAfter >= idle * 9 / 10, qPrintable(QString::number(closedAfter)));
     QVERIFY(rowsOf(manager).isEmpty());
 }
 
@@ -243,10 +286,20 @@ void TestRegistration::splitMessageIsJoined()
 {
     TfrmRegisteredClientList manager;
     manager.show();
-    bool closed = false;
-    const QByteArray message =
-        RegistrationMessage(QStringLiteral("小王"), QStringLiteral("\\\\localhost\\45292.5$"));
-    QCOMPARE(sendRaw({message.left(3), message.mid(3, 5), message.mid(8)}, &closed),
+    qint64 closedAfter = -1;
+    QCOMPARE(sendRaw({Message.left(3), Message.mid(3, 5), Message.mid(8)}, &closedAfter),
+             GbkText::encode(QStringLiteral("成功注册，谢谢！")));
+    QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
+}
+
+// Each piece starts the idle time anew: a slow sender is no silent one.
+void TestRegistration::piecesJustUnderTheIdleTimeApartAreJoined()
+{
+    const ServerTimings timings(900, 1000, 30000);
+    TfrmRegisteredClientList manager;
+    manager.show();
+    qint64 closedAfter = -1;
+    QCOMPARE(sendRaw({Message.left(3), Message.mid(3, 5), Message.mid(8)}, &closedAfter, 800),
              GbkText::encode(QStringLiteral("成功注册，谢谢！")));
     QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
 }
@@ -256,10 +309,7 @@ void TestRegistration::splitMessageIsJoined()
 // goes on answering the others.
 void TestRegistration::idleAndSurplusConnectionsAreClosed()
 {
-    const int idleBefore = RegistrationServer::idleMilliseconds;
-    RegistrationServer::idleMilliseconds = 5000;
-    const auto restore =
-        qScopeGuard([idleBefore] { RegistrationServer::idleMilliseconds = idleBefore; });
+    const ServerTimings timings(RegistrationServer::pauseMilliseconds, 3000, 30000);
     TfrmRegisteredClientList manager;
     manager.show();
     std::vector<std::unique_ptr<QTcpSocket>> held;
@@ -279,19 +329,57 @@ void TestRegistration::idleAndSurplusConnectionsAreClosed()
     QCOMPARE(connected(), RegistrationServer::MaxConnections);
 
     QTcpSocket *client = held.front().get();
-    client->write(
-        RegistrationMessage(QStringLiteral("小王"), QStringLiteral("\\\\localhost\\45292.5$")));
+    client->write(Message);
     QByteArray reply;
     QTRY_COMPARE(reply += client->readAll(), GbkText::encode(QStringLiteral("成功注册，谢谢！")));
     QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
 
     // The silent ones go after the idle time, and room is made for new peers.
     QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, RegistrationServer::idleMilliseconds + 5000);
-    bool closed = false;
+    qint64 closedAfter = -1;
     QCOMPARE(sendRaw({RegistrationMessage(QStringLiteral("老李"),
                                           QStringLiteral("\\\\localhost\\45292.5$"))},
-                     &closed),
+                     &closedAfter),
              GbkText::encode(QStringLiteral("成功注册，谢谢！")));
+}
+
+// Peers that send a byte now and then, each before the idle time runs out, hold
+// every slot only until their overall limit; then a real peer registers.
+void TestRegistration::tricklingPeersGoAtTheOverallLimit()
+{
+    const ServerTimings timings(100, 1000, 3000);
+    TfrmRegisteredClientList manager;
+    manager.show();
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < RegistrationServer::MaxConnections; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->connectToHost(QHostAddress::LocalHost, RegistrationPort());
+        QVERIFY(slow.back()->waitForConnected(5000));
+    }
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, this, [&slow] {
+        for (const auto &socket : slow) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("x");
+        }
+    });
+    trickle.start(300);
+    const auto connected = [&slow] {
+        return std::count_if(slow.begin(), slow.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    // Past the idle time they are all still there, and a real peer is turned away.
+    QTest::qWait(RegistrationServer::idleMilliseconds * 3 / 2);
+    QCOMPARE(connected(), RegistrationServer::MaxConnections);
+    qint64 closedAfter = -1;
+    QCOMPARE(sendRaw({Message}, &closedAfter), QByteArray());
+    QVERIFY(closedAfter >= 0);
+    QVERIFY(rowsOf(manager).isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, RegistrationServer::overallMilliseconds + 3000);
+    QCOMPARE(sendRaw({Message}, &closedAfter), GbkText::encode(QStringLiteral("成功注册，谢谢！")));
+    QCOMPARE(rowsOf(manager), QStringList{QStringLiteral("小王|\\\\localhost\\45292.5$")});
 }
 
 void TestRegistration::failedConnectionShowsTheConnectError()
@@ -332,6 +420,32 @@ void TestRegistration::failedShareDoesNotStopTheRegistration()
              QStringLiteral("需要指定注册用户名称和注册服务器，而你还没有设置注册用户名称或者没有"
                             "选择注册服务器，请重试....."));
     QVERIFY(m_toolCalls.isEmpty());
+}
+
+// `net` takes a second: the window keeps working meanwhile, its buttons out of
+// reach, and closing it stops the share; nothing is sent to the server, then or later.
+void TestRegistration::closingWhileSharingSendsNothing()
+{
+    setToolRunner({});
+    FakePrograms programs;
+    programs.add(QStringLiteral("net"), "exec /bin/sleep 1");
+    TfrmRegisteredClientList manager;
+    manager.show();
+    TfrmRegisterInServer client;
+    client.show();
+    client.edtComputer->setText(QStringLiteral("127.0.0.1"));
+    client.edtUserName->setText(QStringLiteral("小王"));
+    bool firedWhileSharing = false;
+    QTimer::singleShot(300, &client, [&] { firedWhileSharing = !client.btnRegister->isEnabled(); });
+    QTest::mouseClick(client.btnRegister, Qt::LeftButton);
+    QVERIFY(!client.btnRegister->isEnabled());
+    QVERIFY(!client.btnClose->isEnabled());
+    QTRY_VERIFY(firedWhileSharing);
+    client.reject();
+    QVERIFY(client.btnRegister->isEnabled());
+    QTest::qWait(1000 + RegistrationServer::pauseMilliseconds + 1000);
+    QVERIFY(rowsOf(manager).isEmpty());
+    QCOMPARE(client.ClientSocket1->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestRegistration::deleteAsksAndOnlyNoKeeps_data()

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <signal.h>
 
 namespace {
@@ -36,18 +38,29 @@ public:
     QHash<QString, QByteArray> replaced;
     QStringList missing;
 
-    Result tableNames(QStringList *names) override
+    void readTableNames() override
     {
-        names->clear();
+        QStringList names;
         for (const QString &file : QDir(FixtureDir).entryList({QStringLiteral("*.csv")})) {
             const QString name = file.chopped(4);
             if (!missing.contains(name))
-                names->append(name);
+                names.append(name);
         }
-        return Result::success();
+        QTimer::singleShot(0, this,
+                           [this, names] { emit tableNamesRead(Result::success(), names); });
     }
 
-    Result readTable(const QString &name, TOldTable *table) override
+    void readTable(const QString &name) override
+    {
+        QTimer::singleShot(0, this, [this, name] {
+            TOldTable table;
+            const Result read = readFile(name, &table);
+            emit tableRead(read, table);
+        });
+    }
+
+private:
+    Result readFile(const QString &name, TOldTable *table) const
     {
         QByteArray text = replaced.value(name);
         if (!replaced.contains(name)) {
@@ -59,6 +72,19 @@ public:
         return ParseMdbExport(text, name, table);
     }
 };
+
+// Runs the upgrade over the reader and waits for its end.
+Result runUpgrade(TOldDataReader *reader, const TUpgradeProgress &progress)
+{
+    TOldDataUpgrade upgrade(reader, progress);
+    std::optional<Result> result;
+    QObject::connect(&upgrade, &TOldDataUpgrade::finished,
+                     [&](const Result &ended) { result = ended; });
+    upgrade.start();
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 60000))
+        return Result::failure(QStringLiteral("the upgrade did not end"));
+    return *result;
+}
 
 const QDateTime UpgradeMoment = DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0));
 
@@ -94,6 +120,8 @@ private slots:
 
 private:
     Result upgrade();
+    // The menu command's upgrade, to its end; false when it did not end.
+    bool upgradeCommand();
     QString value(const QString &sql);
     QStringList column(const QString &sql);
     void execInEmptyDatabase(const QString &sql);
@@ -101,7 +129,7 @@ private:
 
     QTemporaryDir m_userSettings;
     std::unique_ptr<TestInstallation> m_installation;
-    TCsvFolderReader m_reader;
+    std::unique_ptr<TCsvFolderReader> m_reader;
     QStringList m_captions;
     QStringList m_rowErrors;
 };
@@ -116,7 +144,7 @@ void TestUpgrade::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     Clock::setFixedNow(UpgradeMoment);
-    m_reader = TCsvFolderReader();
+    m_reader = std::make_unique<TCsvFolderReader>();
     m_captions.clear();
     m_rowErrors.clear();
     MessageBox::setHeadless(true); // and forgets an answer left unused
@@ -139,7 +167,14 @@ Result TestUpgrade::upgrade()
     TUpgradeProgress progress;
     progress.caption = [this](const QString &text) { m_captions << text; };
     progress.rowFailed = [this](const QString &error) { m_rowErrors << error; };
-    return ReplaceWithOldData(m_reader, progress);
+    return runUpgrade(m_reader.get(), progress);
+}
+
+bool TestUpgrade::upgradeCommand()
+{
+    bool ended = false;
+    UpgradeOldData(nullptr, [&ended] { ended = true; });
+    return QTest::qWaitFor([&ended] { return ended; }, 60000);
 }
 
 QString TestUpgrade::value(const QString &sql)
@@ -339,9 +374,9 @@ void TestUpgrade::refusedBeforeAnyChange()
     QFETCH(QByteArray, text);
     QFETCH(QString, error);
     if (text.isEmpty())
-        m_reader.missing << table;
+        m_reader->missing << table;
     else
-        m_reader.replaced.insert(table, text);
+        m_reader->replaced.insert(table, text);
     const Result upgraded = upgrade();
     QCOMPARE(upgraded.error(), error);
     QCOMPARE(m_captions.size(), 1); // only the reading began
@@ -414,8 +449,7 @@ void TestUpgrade::mdbToolsRefusesAFileItCannotRead()
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("这不是 Jet 数据库\n") > 0);
     text.close();
     TMdbToolsReader reader(file);
-    TUpgradeProgress progress;
-    const Result upgraded = ReplaceWithOldData(reader, progress);
+    const Result upgraded = runUpgrade(&reader, {});
     QVERIFY2(upgraded.error().startsWith(
                  QStringLiteral("不能读取旧版本数据文件“%1”（mdbtools：").arg(file)),
              qPrintable(upgraded.error()));
@@ -438,7 +472,7 @@ void TestUpgrade::menuCommandRunsTheUpgrade()
         return std::make_unique<TCsvFolderReader>();
     });
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    UpgradeOldData(nullptr);
+    QVERIFY(upgradeCommand());
     frmPrompt = nullptr;
 
     QCOMPARE(seen, (QStringList{"chooser", "/old/Ulvex.mdb", "请稍候.....",
@@ -479,7 +513,7 @@ void TestUpgrade::stalledReadingCanBeCancelled()
         QTest::mouseClick(prompt.btnCancel, Qt::LeftButton);
     });
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    UpgradeOldData(nullptr);
+    QVERIFY(upgradeCommand());
     frmPrompt = nullptr;
 
     QVERIFY(waitShown);
@@ -517,7 +551,7 @@ void TestUpgrade::noOrCancelChangesNothing()
         return std::make_unique<TCsvFolderReader>();
     });
     MessageBox::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
-    UpgradeOldData(nullptr);
+    QVERIFY(upgradeCommand());
     QCOMPARE(chooserAsked, yes);
     QVERIFY(!readerMade);
     QCOMPARE(MessageBox::shown().size(), 1); // the question alone

@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void finishedRunGivesItsOutput();
     void missingProgramNeverStarts();
+    void runWithinItsBoundFinishesOnce();
     void stalledRunLeavesTheEventLoopTurning_data();
     void stalledRunLeavesTheEventLoopTurning();
     void destroyingKillsTheRun();
@@ -67,6 +68,21 @@ void TestOutsideProgram::missingProgramNeverStarts()
     const ProgramOutcome outcome = run.run(m_dir.filePath(QStringLiteral("missing")), {});
     QCOMPARE(outcome.status, ProgramOutcome::Status::NotStarted);
     QVERIFY(!outcome.startError.isEmpty());
+    QVERIFY(!run.isRunning());
+}
+
+// The bound of a run that ended in time never ends it a second time.
+void TestOutsideProgram::runWithinItsBoundFinishesOnce()
+{
+    OutsideProgram run;
+    run.setTimeout(500);
+    QSignalSpy ended(&run, &OutsideProgram::finished);
+    run.start(QStringLiteral("/bin/true"), {});
+    QVERIFY(ended.wait(5000));
+    QTest::qWait(800);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().value<ProgramOutcome>().status,
+             ProgramOutcome::Status::Finished);
     QVERIFY(!run.isRunning());
 }
 

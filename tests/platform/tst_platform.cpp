@@ -568,6 +568,17 @@ void TestPlatform::passwordHash()
     QVERIFY(SecretStore::verifyPasswordHash(hash, QStringLiteral("abc")));
     QVERIFY(!SecretStore::verifyPasswordHash(hash, QStringLiteral("ABC")));
     QVERIFY(hash != SecretStore::hashPassword(QStringLiteral("abc"))); // salted
+    // The product's limits: the interactive ones (64 MiB, two passes).
+    QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
+    // A key wrapped under the tests' least limits opens only under them.
+    const QByteArray key = SecretStore::newKey();
+    SecretStore::setMinimalLimitsForTests(true);
+    const QString wrapped = SecretStore::wrapKey(key, QStringLiteral("abc"));
+    QByteArray opened;
+    QVERIFY(SecretStore::unwrapKey(wrapped, QStringLiteral("abc"), &opened));
+    QCOMPARE(opened, key);
+    SecretStore::setMinimalLimitsForTests(false);
+    QVERIFY(!SecretStore::unwrapKey(wrapped, QStringLiteral("abc"), &opened));
 }
 
 void TestPlatform::connectionRefusesMissingFile()

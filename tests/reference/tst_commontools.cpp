@@ -64,7 +64,6 @@ private slots:
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
-    QStringList rowsOf(const QString &sql);
 
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
@@ -94,16 +93,6 @@ void TestCommonTools::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
-}
-
-QStringList TestCommonTools::rowsOf(const QString &sql)
-{
-    QSqlQuery query(db());
-    query.exec(sql);
-    QStringList rows;
-    while (query.next())
-        rows.append(query.isNull(0) ? QStringLiteral("<null>") : query.value(0).toString());
-    return rows;
 }
 
 void TestCommonTools::windowAndCommand()
@@ -203,7 +192,8 @@ void TestCommonTools::saveChecksAndBlankRemark()
     auto *types = child<QComboBox>(&dialog, "cbxType");
     types->setCurrentIndex(types->findText(QStringLiteral("办公")));
     QVERIFY(dialog.SaveCommonTool());
-    QCOMPARE(rowsOf(QStringLiteral("SELECT CommonToolsName || '|' || CommonToolsFilePath || '|' || "
+    QCOMPARE(rowsOf(db(),
+                    QStringLiteral("SELECT CommonToolsName || '|' || CommonToolsFilePath || '|' || "
                                    "CommonToolsType || '|' || CommonToolsRemark FROM CommonTools")),
              QStringList{"记事本|/usr/bin/true|2| "});
 }
@@ -258,7 +248,7 @@ void TestCommonTools::searchAndDelete()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window.DeleteClick();
     QCOMPARE(takeMessages(), QStringList{"您确定要删除工具:计算器吗？"});
-    QCOMPARE(rowsOf(QStringLiteral("SELECT CommonToolsName FROM CommonTools")),
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT CommonToolsName FROM CommonTools")),
              QStringList{"浏览器"});
 }
 

@@ -81,12 +81,10 @@ int TestFinancing::addType(const QString &name, const QString &side)
     const Result added = Financing::AddType(db(), name, side, &exists);
     if (!added || exists)
         return -1;
-    QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT IncomeAndExpensesTypeID FROM IncomeAndExpensesType "
-                                 "WHERE IncomeAndExpensesType = ?"));
-    query.addBindValue(name);
-    query.exec();
-    return query.next() ? query.value(0).toInt() : -1;
+    return count(db(),
+                 QStringLiteral("SELECT IncomeAndExpensesTypeID FROM IncomeAndExpensesType "
+                                "WHERE IncomeAndExpensesType = ?"),
+                 {name});
 }
 
 // Every row in journal order: its date-time and balance.

@@ -28,6 +28,7 @@ class TestNoteBook : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void opening_data();
@@ -45,7 +46,6 @@ private slots:
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
-    QStringList rowsOf(const QString &sql);
     QByteArray openBook(const QString &password);
     void addEntry(const QByteArray &key, const QString &name, const QString &content,
                   const QString &remark, int type);
@@ -53,6 +53,12 @@ private:
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
+
+void TestNoteBook::initTestCase()
+{
+    // The key derivation's work is the library's; these tests check what is stored.
+    SecretStore::setMinimalLimitsForTests(true);
+}
 
 void TestNoteBook::init()
 {
@@ -75,16 +81,6 @@ void TestNoteBook::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
-}
-
-QStringList TestNoteBook::rowsOf(const QString &sql)
-{
-    QSqlQuery query(db());
-    query.exec(sql);
-    QStringList rows;
-    while (query.next())
-        rows.append(query.isNull(0) ? QStringLiteral("<null>") : query.value(0).toString());
-    return rows;
 }
 
 QByteArray TestNoteBook::openBook(const QString &password)
@@ -151,8 +147,9 @@ void TestNoteBook::opening()
     QCOMPARE(key.isEmpty(), !right);
     // An opened book has one row with its hash and wrapped key.
     if (right) {
-        QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM NoteBookPass")), QStringList{"1"});
-        QCOMPARE(rowsOf(QStringLiteral("SELECT notekey LIKE '$wrap1$%' FROM NoteBookPass")),
+        QCOMPARE(rowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM NoteBookPass")),
+                 QStringList{"1"});
+        QCOMPARE(rowsOf(db(), QStringLiteral("SELECT notekey LIKE '$wrap1$%' FROM NoteBookPass")),
                  QStringList{"1"});
     }
 }
@@ -162,14 +159,14 @@ void TestNoteBook::plainPasswordIsHashedAtTheChange()
     VERIFY_EXEC(db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('abc')"));
     QVERIFY(!openBook(QStringLiteral("abc")).isEmpty());
     // Opening keeps the plain value; the change stores the protected form.
-    QCOMPARE(rowsOf(QStringLiteral("SELECT notepass FROM NoteBookPass")), QStringList{"abc"});
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT notepass FROM NoteBookPass")), QStringList{"abc"});
     TfrmChangeNoteBookPass dialog(m_module->ADOConnection_Personal);
     child<QLineEdit>(&dialog, "LabeledEdit1")->setText(QStringLiteral(" abc"));
     child<QLineEdit>(&dialog, "LabeledEdit2")->setText(QStringLiteral("新口令 "));
     child<QLineEdit>(&dialog, "LabeledEdit3")->setText(QStringLiteral("新口令 "));
     child<QPushButton>(&dialog, "BitBtn1")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const QStringList stored = rowsOf(QStringLiteral("SELECT notepass FROM NoteBookPass"));
+    const QStringList stored = rowsOf(db(), QStringLiteral("SELECT notepass FROM NoteBookPass"));
     QCOMPARE(stored.size(), 1);
     QVERIFY(SecretStore::isPasswordHash(stored.first()));
     QVERIFY(!openBook(QStringLiteral("新口令")).isEmpty());
@@ -205,7 +202,7 @@ void TestNoteBook::changeRefusals()
     bool right = false;
     QVERIFY(NoteBook::ChangePassword(db(), {}, QStringLiteral("abc"), &right));
     const QStringList before =
-        rowsOf(QStringLiteral("SELECT notepass || notekey FROM NoteBookPass"));
+        rowsOf(db(), QStringLiteral("SELECT notepass || notekey FROM NoteBookPass"));
     TfrmChangeNoteBookPass dialog(m_module->ADOConnection_Personal);
     child<QLineEdit>(&dialog, "LabeledEdit1")->setText(oldText);
     child<QLineEdit>(&dialog, "LabeledEdit2")->setText(newText);
@@ -213,7 +210,7 @@ void TestNoteBook::changeRefusals()
     child<QPushButton>(&dialog, "BitBtn1")->click();
     QVERIFY(dialog.result() != QDialog::Accepted);
     QCOMPARE(takeMessages(), QStringList{message});
-    QCOMPARE(rowsOf(QStringLiteral("SELECT notepass || notekey FROM NoteBookPass")), before);
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT notepass || notekey FROM NoteBookPass")), before);
 }
 
 void TestNoteBook::dialogsThroughTheMainCommand()
@@ -265,9 +262,10 @@ void TestNoteBook::contentsNeverInTheClear()
              QStringLiteral("SecretPin-4711"));
     QCOMPARE(window->rows()->value(0, QStringLiteral("IndividualInfoRemark")).toString(),
              QStringLiteral("CardRemark-0815"));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' AND "
-                                   "IndividualInfoRemark LIKE '$enc1$%' FROM IndividualInfo")),
-             QStringList{"1"});
+    QCOMPARE(
+        rowsOf(db(), QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' AND "
+                                    "IndividualInfoRemark LIKE '$enc1$%' FROM IndividualInfo")),
+        QStringList{"1"});
     // Neither the file nor its log holds the texts.
     window.reset();
     m_module->CloseConnections();
@@ -288,9 +286,10 @@ void TestNoteBook::editedEntriesStayEncrypted()
     QVERIFY(NoteBook::UpdateEntry(db(), key, 1,
                                   {QStringLiteral("邮箱"), QStringLiteral("NewSecret-4711"),
                                    QStringLiteral("NewRemark-0815"), 5}));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' AND "
-                                   "IndividualInfoRemark LIKE '$enc1$%' FROM IndividualInfo")),
-             QStringList{"1"});
+    QCOMPARE(
+        rowsOf(db(), QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' AND "
+                                    "IndividualInfoRemark LIKE '$enc1$%' FROM IndividualInfo")),
+        QStringList{"1"});
     QSqlQuery query(db());
     QVERIFY(query.exec(QStringLiteral("SELECT IndividualInfo, IndividualInfoRemark "
                                       "FROM IndividualInfo")) &&
@@ -317,18 +316,28 @@ void TestNoteBook::entriesReadAfterAPasswordChange()
 void TestNoteBook::plainEntriesOfAnOlderBookAreEncrypted()
 {
     VERIFY_EXEC(db(), QStringLiteral("INSERT INTO NoteBookPass (notepass) VALUES ('alt')"));
-    VERIFY_EXEC(
-        db(),
-        QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', 'old-secret', NULL, 3)"));
+    VERIFY_EXEC(db(), QStringLiteral("INSERT INTO IndividualInfo VALUES (1, '旧条目', "
+                                     "'old-secret', NULL, 3), (2, '旧卡', 'old-pin', "
+                                     "'old-remark', 3)"));
     const QByteArray key = openBook(QStringLiteral("alt"));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' FROM IndividualInfo")),
-             QStringList{"1"});
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo")),
-             QStringList{"<null>"});
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT IndividualInfo LIKE '$enc1$%' FROM IndividualInfo "
+                                         "ORDER BY IndividualInfoID")),
+             (QStringList{"1", "1"}));
+    // A null remark stays null; a written one is encrypted too.
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT IndividualInfoRemark LIKE '$enc1$%' FROM "
+                                         "IndividualInfo ORDER BY IndividualInfoID")),
+             (QStringList{"<null>", "1"}));
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo WHERE "
+                                         "IndividualInfoID = 2"))
+                 .value(0)
+                 .contains(QStringLiteral("old-remark")),
+             false);
     TfrmInfoPerson window(key);
     window.show();
     QCOMPARE(window.rows()->value(0, QStringLiteral("IndividualInfo")).toString(),
              QStringLiteral("old-secret"));
+    QCOMPARE(window.rows()->value(1, QStringLiteral("IndividualInfoRemark")).toString(),
+             QStringLiteral("old-remark"));
 }
 
 void TestNoteBook::searchAndSaveChecks()
@@ -408,7 +417,7 @@ void TestNoteBook::viewAndDelete()
         child<QPushButton>(dialog, "btnSaveAndClose")->click();
     });
     window.EditClick();
-    QCOMPARE(rowsOf(QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo")),
+    QCOMPARE(rowsOf(db(), QStringLiteral("SELECT IndividualInfoRemark FROM IndividualInfo")),
              QStringList{"<null>"});
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window.DeleteClick();

@@ -28,14 +28,36 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 void chooseType(QWidget *dialog, const QString &name)
 {
@@ -69,10 +91,10 @@ private slots:
     void importFromAnOldOrDamagedFirefox();
     void importWithoutBrowsers_data();
     void importWithoutBrowsers();
+    void windowsPaintWhileTheFilesAreRead();
     void personalListsStayOnTheOwnFile();
 
 private:
-    QStringList rowsOf(const QString &sql, const QString &connection = {});
     QStringList shownNames();
     TfrmInfoWebURL *openWindow();
 
@@ -120,22 +142,6 @@ void TestWebURLWindows::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
-}
-
-QStringList TestWebURLWindows::rowsOf(const QString &sql, const QString &connection)
-{
-    QSqlQuery query(connection.isEmpty() ? m_module->ADOConnection_Personal.database()
-                                         : QSqlDatabase::database(connection));
-    query.exec(sql);
-    QStringList rows;
-    while (query.next()) {
-        QStringList values;
-        for (int column = 0; column < query.record().count(); ++column)
-            values.append(query.isNull(column) ? QStringLiteral("<null>")
-                                               : query.value(column).toString());
-        rows.append(values.join(QLatin1Char('|')));
-    }
-    return rows;
 }
 
 QStringList TestWebURLWindows::shownNames()
@@ -367,7 +373,7 @@ void TestWebURLWindows::saveChecks()
     QCOMPARE(takeMessages(), QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL")), QStringList{"4"});
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL")), QStringList{"4"});
 }
 
 void TestWebURLWindows::newEntriesJoinTheList()
@@ -400,7 +406,8 @@ void TestWebURLWindows::newEntriesJoinTheList()
     // They join the list found, as rows appended to it; an empty remark is stored as such.
     QCOMPARE(shownNames(), QStringList({"百度翻译", "网易邮箱", "人民网", "新华网"}));
     QCOMPARE(
-        rowsOf(QStringLiteral("SELECT WebURLID, WebURLName, WebURLAddress, WebURLRemark, "
+        rowsOf(personal(),
+               QStringLiteral("SELECT WebURLID, WebURLName, WebURLAddress, WebURLRemark, "
                               "WebURLType FROM WebURL WHERE WebURLID > 4")),
         QStringList({"5|人民网|http://www.people.com.cn/||4", "6|新华网|www.xinhuanet.com||4"}));
 }
@@ -422,7 +429,8 @@ void TestWebURLWindows::editKeepsOrClearsTheRemark()
         child<QPushButton>(dialog, "btnSaveAndClose")->click();
     });
     child<QToolButton>(window, "tbnEdit")->click();
-    QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
+    QCOMPARE(rowsOf(personal(),
+                    QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
                                    "FROM WebURL WHERE WebURLID = 1")),
              QStringList{"新浪网|www.sina.com.cn|<null>|7"});
     // The list's statement ran again.
@@ -447,7 +455,7 @@ void TestWebURLWindows::deleteAsks()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     window->DeleteClick();
     QCOMPARE(shownNames(), QStringList({"新浪", "百度翻译", "网易邮箱"}));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID = 2")),
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID = 2")),
              QStringList{"0"});
 }
 
@@ -473,7 +481,7 @@ void TestWebURLWindows::categoriesEditedFromTheDialog()
     child<QToolButton>(window, "tbnNew")->click();
     QCOMPARE(takeMessages(),
              QStringList({"您确定要删除分类 新闻 吗？", "此分类已经使用，不能删除！"}));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLTypeID, WebURLType FROM WebURLType")),
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT WebURLTypeID, WebURLType FROM WebURLType")),
              QStringList({"4|新闻", "7|工具", "9|News", "10|娱乐"}));
     // The window's combo refilled too, "--全部--" last.
     auto *types = child<QComboBox>(window, "ComboBox3");
@@ -501,7 +509,7 @@ void TestWebURLWindows::entryDialogKeys()
     QTest::keyClick(remark, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL")), QStringList{"4"});
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL")), QStringList{"4"});
 }
 
 void TestWebURLWindows::addressesOpenThroughTheDesktop()
@@ -547,8 +555,10 @@ void TestWebURLWindows::importFromARunningFirefox()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     child<QToolButton>(window, "ToolButton1")->click();
+    QTRY_VERIFY(!window->isImporting());
     QCOMPARE(takeMessages(), QStringList{"请选择网址分类！"});
-    QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
+    QCOMPARE(rowsOf(personal(),
+                    QStringLiteral("SELECT WebURLName, WebURLAddress, WebURLRemark, WebURLType "
                                    "FROM WebURL WHERE WebURLID > 4 ORDER BY WebURLID")),
              QStringList({"百度|https://www.baidu.com/|<null>|7",
                           "Example Domain|https://example.org/|<null>|7",
@@ -596,10 +606,11 @@ void TestWebURLWindows::importFromAnOldOrDamagedFirefox()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     window->ToolButton1Click();
+    QTRY_VERIFY(!window->isImporting());
     for (QString &text : shown)
         text = text.arg(places);
     QCOMPARE(takeMessages(), shown);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
              QStringList{QString::number(added)});
 }
 
@@ -639,12 +650,62 @@ void TestWebURLWindows::importWithoutBrowsers()
         child<QPushButton>(dialog, "btnOK")->click();
     });
     window->ToolButton1Click();
+    QTRY_VERIFY(!window->isImporting());
     QCOMPARE(asked, chooseType ? 1 : 0);
     if (!shown.isEmpty())
         QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
     QCOMPARE(takeMessages(), shown);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
              QStringList{QString::number(added)});
+}
+
+// A bookmarks file that gives nothing until written (a pipe): the reading waits
+// on a worker thread while the windows paint and the wait window shows its bar.
+void TestWebURLWindows::windowsPaintWhileTheFilesAreRead()
+{
+    QTemporaryDir home;
+    const QString pipe = home.filePath(QStringLiteral("bookmarks.html"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    // Whatever fails below, the worker is not left waiting on the pipe.
+    const auto release = qScopeGuard([&pipe] {
+        const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (end >= 0)
+            ::close(end);
+    });
+    const QString html = home.filePath(QStringLiteral("exported.html"));
+    QVERIFY(BrowserFixtures::MakeBookmarksHtml(html));
+    TfrmInfoWebURL *window = openWindow();
+    window->setFavoritesHome(home.path());
+    window->setHtmlFileChooser([&] { return pipe; });
+    whenModal([](QWidget *dialog) {
+        ::chooseType(dialog, QStringLiteral("新闻"));
+        child<QPushButton>(dialog, "btnOK")->click();
+    });
+    window->ToolButton1Click();
+    QVERIFY(window->isImporting());
+    QWidget *wait = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("frmWaitForFavoritesWebURL") && top->isVisible())
+            wait = top;
+    }
+    QVERIFY(wait);
+    // The wait window paints while the worker waits on the pipe.
+    PaintCounter painted(wait);
+    wait->update();
+    QTRY_VERIFY(painted.count > 0);
+    QVERIFY(window->isImporting());
+    QVERIFY(child<QProgressBar>(wait, "prgRead")->isVisible());
+
+    QFile source(html);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write(source.readAll());
+    writer.close();
+    QTRY_VERIFY(!window->isImporting());
+    QCOMPARE(takeMessages(), QStringList());
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT COUNT(*) FROM WebURL WHERE WebURLID > 4")),
+             QStringList{QStringLiteral("3")});
 }
 
 void TestWebURLWindows::personalListsStayOnTheOwnFile()
@@ -697,7 +758,7 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     });
     child<QToolButton>(window, "tbnNew")->click();
     QCOMPARE(shownNames().last(), QStringLiteral("自己的网址"));
-    QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName FROM WebURL WHERE WebURLID = 5")),
+    QCOMPARE(rowsOf(personal(), QStringLiteral("SELECT WebURLName FROM WebURL WHERE WebURLID = 5")),
              QStringList{"自己的网址"});
     // A restore closes every connection: the list lets go of its rows.
     CloseProcessConnections();
@@ -705,8 +766,9 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     m_window.reset();
     QVERIFY(SwitchDataSource(own));
     QVERIFY(openClient());
-    QCOMPARE(rowsOf(QStringLiteral("SELECT WebURLName FROM WebURL"), client),
-             QStringList{"客户的网址"});
+    QCOMPARE(
+        rowsOf(QSqlDatabase::database(client), QStringLiteral("SELECT WebURLName FROM WebURL")),
+        QStringList{"客户的网址"});
     closeClient();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <source_location>
@@ -20,9 +21,18 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 bool exec(const QString &sql, const QVariantList &values = {},
           std::source_location caller = std::source_location::current());
 
-// The first value of the statement's first row on the main database as a number; -1 when the
-// statement does not run or returns no row.
+// The first value of the statement's first row as a number; -1 when the statement does not run
+// or returns no row.
+int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 int count(const QString &sql);
+
+// The rows a query gives, each its values joined by '|', a null as "<null>"; {"<error>"} when
+// the statement does not run.
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+QStringList rowsOf(const QString &sql, const QVariantList &values = {});
+// The first value of the first row as text, a null as "<null>"; "<none>" when no row comes.
+QString valueOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+QString valueOf(const QString &sql, const QVariantList &values = {});
 
 // Runs a set-up statement and stops the test when it fails, as QVERIFY does (so only in a
 // function that returns nothing).
