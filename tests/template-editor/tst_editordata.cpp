@@ -9,10 +9,13 @@
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 
+#include "support/Gb2312.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vastrel;
@@ -286,6 +289,22 @@ private slots:
         QVERIFY(TemplateStore::readTextFile(path, &read).ok());
         QCOMPARE(read, text);
         QVERIFY(!TemplateStore::readTextFile(ProgramFolder::file("no such file"), &read).ok());
+    }
+
+    void everyLevelOneTemplateComesBack()
+    {
+        // Alone, many of them are valid UTF-8 by chance: a template is read as written.
+        const QTemporaryDir dir(memoryTemporaryFolder());
+        const QString path = dir.filePath(QStringLiteral("one"));
+        QString changed;
+        for (const QChar c : gb2312LevelOne()) {
+            QVERIFY(TemplateStore::writeTextFile(path, QString(c)).ok());
+            QString read;
+            QVERIFY(TemplateStore::readTextFile(path, &read).ok());
+            if (read != QString(c))
+                changed += c;
+        }
+        QCOMPARE(changed, QString());
     }
 
     void findInText_data()
