@@ -386,10 +386,16 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         QTest::addRow("GBK surname %s in a line", qPrintable(QString(surname)))
             << GbkText::encode(line) << int(E::Gbk) << line;
     }
+    QTest::newRow("GBK valid as UTF-8 by chance but for one damaged byte")
+        << GbkText::encode(QStringLiteral("谢谢谢葦")) + '\xFF' << int(E::Gbk)
+        << QStringLiteral("谢谢谢葦\uFFFD");
     // A few damaged bytes leave UTF-8 UTF-8: only the damaged record fails.
     QTest::newRow("UTF-8 names, byte FF in the third record")
         << QByteArray("名称\r\n李四\r\n王\xFF五\r\n赵六\r\n") << int(E::Utf8)
         << QStringLiteral("名称\r\n李四\r\n王\uFFFD五\r\n赵六\r\n");
+    QTest::newRow("UTF-8 with full-width punctuation only and a damaged byte")
+        << QStringLiteral("Tel：010，Fax：020").toUtf8() + '\xFF' << int(E::Utf8)
+        << QStringLiteral("Tel：010，Fax：020\uFFFD");
     QTest::newRow("UTF-8 whose GBK reading is partly Chinese")
         << QStringLiteral("Иван Петров\r\n").toUtf8() << int(E::Utf8)
         << QStringLiteral("Иван Петров\r\n");
@@ -425,6 +431,9 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         << GbkText::encode(QStringLiteral("名称\n")) + QByteArray("\0", 1) +
                GbkText::encode(QStringLiteral("甲\r\n乙\r\n"))
         << int(E::Gbk) << QStringLiteral("名称\n") + QChar(0) + QStringLiteral("甲\r\n乙\r\n");
+    QTest::newRow("LF NUL in ASCII whose units hold a control character")
+        << QByteArray("ab\n\0\x1a\0cdefg\n", 12) << int(E::Gbk)
+        << QString::fromLatin1("ab\n\0\x1a\0cdefg\n", 12);
     QTest::newRow("UTF-16 line end beyond the first 4 KiB")
         << utf16(QString(2100, u'客') + QStringLiteral("\r\n"), QStringConverter::Utf16LE)
         << int(E::Gbk)
@@ -542,6 +551,9 @@ void TestPlatform::iniFileReadsAsWindowsDoes_data()
     QTest::newRow("one GBK value valid as UTF-8 by chance")
         << GbkText::encode(QStringLiteral("[Client0]\r\nCaption=谢\r\n")) << QStringList{"Client0"}
         << QStringLiteral("Caption=谢");
+    QTest::newRow("GBK value with a character outside GB2312, valid UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("[Client0]\r\nCaption=谢葦\r\n"))
+        << QStringList{"Client0"} << QStringLiteral("Caption=谢葦");
     QTest::newRow("line without a key is no entry")
         << QByteArray("[S]\r\n=x\r\n  = y\r\na=1\r\n") << QStringList{"S"} << "a=1";
 }

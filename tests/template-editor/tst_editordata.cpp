@@ -275,6 +275,8 @@ private slots:
                           "\xc3\xfb\xb3\xc6%>\xa3\xba\r\n\xc4\xfa"
                           "\xba\xc3\xa3\xa1\r\n");
         QTest::newRow("empty last line kept") << "a\n" << QByteArray("a\r\n\r\n");
+        QTest::newRow("GBK valid as UTF-8 by chance")
+            << "谢葦" << QByteArray("\xD0\xBB\xC8\x94\r\n");
     }
     void textFiles()
     {
