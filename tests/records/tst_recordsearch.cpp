@@ -10,6 +10,7 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/DataModule.h"
 
@@ -125,7 +126,7 @@ void TestRecordSearch::cleanup()
     delete frmContractSearch;
     delete frmProjectLookForList;
     delete frmContractLookForList;
-    RecordPickers::clear();
+    RegisteredHandlers::clearAll();
     m_installation.reset();
 }
 
