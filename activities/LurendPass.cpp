@@ -18,6 +18,15 @@
 namespace {
 
 constexpr int ContentExcerptBytes = 100;
+constexpr qint64 MillisecondsPerMinute = 60 * 1000;
+constexpr qint64 MillisecondsPerDay = 24 * 60 * MillisecondsPerMinute;
+
+// A date and time of day as milliseconds on one scale: the due check of every
+// open activity compares numbers, not date-times built for it.
+qint64 momentOf(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * MillisecondsPerDay + time.msecsSinceStartOfDay();
+}
 
 // The open activities with what the due check needs, in ID order. Most open
 // activities are not due: their names and texts are read only for the due ones.
@@ -57,36 +66,60 @@ struct OpenActivity
     int id = 0;
     QString subject;
     TReminderBodyFields body;
-    QDateTime due;
+    qint64 due = 0; // in milliseconds (momentOf)
     TWarningSetting warning;
     bool armed = false; // CycFinished 0
     bool autoexecute = false;
     bool autoexecuted = false;
     QString method;
-    QString doDate, doTime; // as stored
 
-    bool remindAt(const QDateTime &now) const
+    bool remindAt(qint64 now) const
     {
         const int lead = warning.minutes;
-        return armed && lead > 0 && now >= due.addSecs(-60LL * lead);
+        return armed && lead > 0 && now >= due - lead * MillisecondsPerMinute;
     }
-    bool executeAt(const QDateTime &now) const { return autoexecute && !autoexecuted && now > due; }
+    bool executeAt(qint64 now) const { return autoexecute && !autoexecuted && now > due; }
 };
 
+// A whole number straight from SQLite; a value of another kind (a text, NULL) as
+// the driver gives it.
+qint64 wholeNumber(sqlite3_stmt *row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(row, column);
+    return SqliteDirect::value(row, column).toLongLong();
+}
+
+bool flag(sqlite3_stmt *row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(row, column) != 0;
+    return SqliteDirect::value(row, column).toBool();
+}
+
+QByteArrayView utf8Text(sqlite3_stmt *row, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(row, column) : 0);
+}
+
 // The due check's fields from a row of OpenActivitiesSql, read as the driver
-// would give them.
+// would give them but without making texts and values of them: the pass reads
+// every open activity once a minute and few of them are due.
 OpenActivity readDueCheck(sqlite3_stmt *row)
 {
-    using SqliteDirect::value;
     OpenActivity activity;
-    activity.id = value(row, 0).toInt();
-    activity.doDate = value(row, 1).toString();
-    activity.doTime = value(row, 2).toString();
-    activity.due = ActionDueMoment(activity.doDate, activity.doTime);
-    activity.warning = DecodeWarningSpace(value(row, 3).toString());
-    activity.armed = value(row, 4).toInt() == 0;
-    activity.autoexecute = value(row, 5).toBool();
-    activity.autoexecuted = value(row, 6).toBool();
+    activity.id = int(wholeNumber(row, 0));
+    QDate date;
+    QTime time;
+    ActionDueParts(utf8Text(row, 1), utf8Text(row, 2), &date, &time);
+    activity.due = momentOf(date, time);
+    activity.warning = sqlite3_column_type(row, 3) == SQLITE_INTEGER
+                           ? DecodeWarningSpace(sqlite3_column_int64(row, 3))
+                           : DecodeWarningSpace(SqliteDirect::value(row, 3).toString());
+    activity.armed = wholeNumber(row, 4) == 0;
+    activity.autoexecute = flag(row, 5);
+    activity.autoexecuted = flag(row, 6);
     return activity;
 }
 
@@ -103,14 +136,11 @@ void readDue(sqlite3_stmt *row, OpenActivity *activity)
     activity->body.projectSubject = text(6);
     activity->body.contractSubject = text(7);
     activity->body.importanceName = text(8);
-    activity->body.doDate = DateTimeText::parse(activity->doDate);
-    activity->body.doTime = DateTimeText::parse(activity->doTime);
 }
 
 // The open activities due at now, in ID order, read through SQLite itself: the
 // pass looks at every open activity once a minute.
-Result readDueActivities(const QSqlDatabase &db, const QDateTime &now,
-                         QList<OpenActivity> *activities)
+Result readDueActivities(const QSqlDatabase &db, qint64 now, QList<OpenActivity> *activities)
 {
     sqlite3 *handle = SqliteDirect::handle(db);
     if (!handle)
@@ -132,6 +162,8 @@ Result readDueActivities(const QSqlDatabase &db, const QDateTime &now,
         const int found = sqlite3_step(details.get());
         if (found == SQLITE_ROW) {
             readDue(details.get(), &activity);
+            activity.body.doDate = DateTimeText::parse(QString::fromUtf8(utf8Text(open.get(), 1)));
+            activity.body.doTime = DateTimeText::parse(QString::fromUtf8(utf8Text(open.get(), 2)));
             activities->append(activity);
         } else if (found != SQLITE_DONE) {
             return readError(handle);
@@ -241,20 +273,21 @@ Result RunLurendPass(QSqlDatabase db, const QDateTime &now, TLurendEffects &effe
     if (!db.isOpen())
         return Result::failure(QStringLiteral("数据库没有打开。"));
     // Read to the end first: the reads of an open statement would hold back the writes.
+    const qint64 moment = momentOf(now.date(), now.time());
     QList<OpenActivity> activities;
-    if (const Result read = readDueActivities(db, now, &activities); !read)
+    if (const Result read = readDueActivities(db, moment, &activities); !read)
         return read;
     for (const OpenActivity &activity : std::as_const(activities)) {
         if (stopRequested && stopRequested())
             return Result::success();
         bool stopped = false;
-        if (activity.remindAt(now)) {
+        if (activity.remindAt(moment)) {
             if (const Result fired = fireReminder(db, activity, effects, &stopped); !fired)
                 return fired;
             if (stopped)
                 return Result::success();
         }
-        if (activity.executeAt(now)) {
+        if (activity.executeAt(moment)) {
             if (const Result queued = executeAutomatically(db, activity, effects, &stopped);
                 !queued)
                 return queued;

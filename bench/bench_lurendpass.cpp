@@ -1,12 +1,11 @@
 // One reminder check pass over 100,000 open activities, none of them due (half
 // with a 15-minute pop-up reminder, half automatic e-mails, all due in 2027, each
 // with a customer, a contact, a method and an importance), next to the bare work:
-// the pass's former statement (every column of each open activity and its six
-// names) stepped through SQLite's C API, each value read as text. Each run does
-// both. Target: the pass within 2x of the bare statement.
+// the pass's own 7-column statement stepped through SQLite's C API, each row's
+// due moment read from its date and time texts and checked against now, as a C
+// program would. Each run does both. Target: the pass within 1.5x of the bare work.
 // Run on demand: bench_lurendpass [runs]
 
-#include "BareSelect.h"
 #include "BenchSupport.h"
 
 #include "activities/LurendPass.h"
@@ -14,6 +13,7 @@
 #include "data/QueryFunctions.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
 
@@ -21,26 +21,80 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace {
 
 constexpr int Activities = 100000;
 
-const QString FormerPassStatement = QStringLiteral(
-    "SELECT a.*, Customer.Name AS CustomerName, CorrMan.Name AS CorrManName, "
-    "ActionMethod.Name AS MethodName, Project.Subject AS ProjectSubject, "
-    "Contract.Subject AS ContractSubject, ActionImportance.Name AS ImportanceName "
-    "FROM Action_1 a "
-    "LEFT JOIN Customer ON Customer.ID=a.Customer "
-    "LEFT JOIN CorrMan ON CorrMan.ID=a.CorrMan "
-    "LEFT JOIN ActionMethod ON ActionMethod.ID=a.Method "
-    "LEFT JOIN Project ON Project.ID=a.Project "
-    "LEFT JOIN Contract ON Contract.ID=a.Contract "
-    "LEFT JOIN ActionImportance ON ActionImportance.ID=a.Importance "
+// The pass's statement of the open activities.
+constexpr char PassStatement[] =
+    "SELECT a.ID, a.DoDate, a.DoTime, a.WarningSpace, a.CycFinished, a.Autoexecute, "
+    "a.Autoexecuted FROM Action_1 a "
     "WHERE a.Finished = 0 AND a.RedoMode = 0 AND "
     "((a.CycFinished = 0 AND a.WarningSpace <> 0) OR (a.Autoexecute <> 0 AND a.Autoexecuted = 0)) "
-    "ORDER BY a.ID");
+    "ORDER BY a.ID";
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+long long daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - int(era * 400);
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The six numbers of a stored "yyyy-MM-dd HH:mm:ss"; false for any other text.
+bool storedNumbers(const unsigned char *text, int bytes, int numbers[6])
+{
+    if (!text || bytes != 19)
+        return false;
+    static const int starts[6] = {0, 5, 8, 11, 14, 17};
+    static const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int field = 0; field < 6; ++field) {
+        int number = 0;
+        for (int i = starts[field]; i < starts[field] + lengths[field]; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            number = number * 10 + (text[i] - '0');
+        }
+        numbers[field] = number;
+    }
+    return true;
+}
+
+// The statement stepped in C with the due check: the date of DoDate and the time
+// of DoTime, the lead in the low 24 bits of WarningSpace. Counts the due rows.
+double bareDueCheck(sqlite3 *db, qint64 nowMilliseconds, int *due)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, PassStatement, -1, &statement, nullptr);
+    *due = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        int date[6] = {1899, 12, 30, 0, 0, 0};
+        int time[6] = {0, 0, 0, 0, 0, 0};
+        storedNumbers(sqlite3_column_text(statement, 1), sqlite3_column_bytes(statement, 1), date);
+        storedNumbers(sqlite3_column_text(statement, 2), sqlite3_column_bytes(statement, 2), time);
+        const qint64 dueAt = (daysFromCivil(date[0], date[1], date[2]) * 86400 + time[3] * 3600 +
+                              time[4] * 60 + time[5]) *
+                             1000;
+        const qint64 lead = (sqlite3_column_int64(statement, 3) & 0xFFFFFF) * 60000;
+        const bool armed = sqlite3_column_int(statement, 4) == 0;
+        const bool autoexecute =
+            sqlite3_column_int(statement, 5) != 0 && sqlite3_column_int(statement, 6) == 0;
+        if ((armed && lead > 0 && nowMilliseconds >= dueAt - lead) ||
+            (autoexecute && nowMilliseconds > dueAt))
+            ++*due;
+    }
+    sqlite3_finalize(statement);
+    return timer.nsecsElapsed() / 1e6;
+}
 
 bool fillActivities()
 {
@@ -97,8 +151,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const QDateTime now = DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0));
+    const qint64 nowMilliseconds = now.toMSecsSinceEpoch();
+    sqlite3 *db = SqliteDirect::handle(dmeDatabase->ADOConnection1());
     QList<double> passes, bares;
-    qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
         CountingEffects effects;
         QElapsedTimer timer;
@@ -109,11 +164,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the pass failed or fired: %s\n", qPrintable(pass.error()));
             return 1;
         }
-        bares << bareSelect(FormerPassStatement, &bytes);
+        int due = 0;
+        bares << bareDueCheck(db, nowMilliseconds, &due);
+        if (due != 0) {
+            std::fprintf(stderr, "the bare due check found %d due\n", due);
+            return 1;
+        }
     }
-    std::printf("%d open activities, none due (bare statement read %lld bytes)\n", Activities,
-                static_cast<long long>(bytes));
-    printTimings("bare: former pass statement, C API", bares);
+    std::printf("%d open activities, none due\n", Activities);
+    printTimings("bare: pass statement and due check, C", bares);
     printTimings("reminder check pass", passes);
     printRatio(passes, bares);
     return 0;

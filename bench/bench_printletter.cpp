@@ -1,10 +1,10 @@
 // 1,000 envelopes on 1 × 1 pages: the preview window's time to its first page
-// drawn, the print to PDF through the status window and its thread, and, next to
-// it, the bare drawing of the same texts (the receiver mark too) at one fixed
-// size into a PDF, a page per envelope; each round runs both. The bare drawing
-// runs twice: as it is, and with its page buffers kept as the print thread keeps
-// them, which shows what is left of the print once the allocator is out of it.
-// Prints the min and median of the rounds, their ratios and the peak resident
+// drawn, and the print to PDF through the status window and its thread, from
+// showing the window to the end of the print, against the bare work: the same
+// texts (the receiver mark too) drawn at one fixed size by a QPrinter loop into
+// a PDF, a page per envelope, with its page buffers kept as the print thread
+// keeps them. Each round runs both. Target: the print within 2x of the bare loop.
+// Prints the min and median of the rounds, their ratio and the peak resident
 // memory.
 // Run on demand: bench_printletter [--rounds=N] [envelopes]
 
@@ -27,7 +27,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,9 +47,11 @@ PrintLetterJob jobOf(int count)
     return job;
 }
 
-// The job's receiver texts and the receiver mark at one size, a page each.
+// The job's receiver texts and the receiver mark at one size, a page each, the
+// page buffers kept from page to page.
 void drawBare(const PrintLetterJob &job, const QString &file)
 {
+    const PageBufferReserve pageBuffers;
     QPrinter page(QPrinter::HighResolution);
     page.setOutputFormat(QPrinter::PdfFormat);
     page.setOutputFileName(file);
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
     QPrinter *printer = EnvelopePrinter();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(output.filePath(QStringLiteral("print.pdf")));
-    QList<double> printed, bare, ratio, bareKept, ratioKept;
+    QList<double> printed, bare;
     for (int round = 0; round < rounds; ++round) {
         timer.restart();
         TfrmPrintLetterStatus *window = ShowPrintLetterStatus(job);
@@ -115,23 +116,11 @@ int main(int argc, char **argv)
         timer.restart();
         drawBare(job, output.filePath(QStringLiteral("bare.pdf")));
         bare << timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        {
-            const PageBufferReserve pageBuffers;
-            drawBare(job, output.filePath(QStringLiteral("bare.pdf")));
-        }
-        bareKept << timer.nsecsElapsed() / 1e6;
-        ratioKept << printed.last() / bareKept.last();
-        ratio << printed.last() / bare.last();
     }
-    std::printf("print to PDF, %d envelopes (%d rounds): bare drawing min %.0f / median %.0f ms | "
-                "status window and thread min %.0f / median %.0f ms | ratio min %.2f / median "
-                "%.2f\n",
-                envelopes, rounds, minimum(bare), median(bare), minimum(printed), median(printed),
-                minimum(ratio), median(ratio));
-    std::printf("bare drawing with its page buffers kept: min %.0f / median %.0f ms | ratio min "
-                "%.2f / median %.2f\n",
-                minimum(bareKept), median(bareKept), minimum(ratioKept), median(ratioKept));
+    std::printf("print to PDF, %d envelopes\n", envelopes);
+    printTimings("bare: QPrinter loop, buffers kept", bare);
+    printTimings("status window and thread", printed);
+    printRatio(printed, bare);
     std::printf("peak resident memory: %ld KiB\n", peakKiB());
     return 0;
 }

@@ -1,110 +1,119 @@
-// Start-up to the main window on a 100,000-customer database: from the call of
-// the start-up (single copy, share check, login dialog with its automatic login,
-// data modules, splash, main window and the windows of the run) to the main
-// window's first showing, in this process; the real `net` answers the share
-// check. The target is the automatic login's 500 ms timer plus 200 ms, with the
-// login check's Argon2id settings as they are.
-// Run on demand: bench_startup [rounds]
+// Start-up on a 100,000-customer database, as the user waits for it: from the
+// start of the program in its own process (bench_startup_program, Telmar's own
+// run) to the main window's first paint, on the X display of the environment
+// (Xvfb for a measurement): single copy, share check with the real `net`, login
+// with its automatic login 500 ms after the login shows, data modules, splash,
+// main window and the windows of the run. The target is 700 ms, the automatic
+// login's 500 ms included, with the login check's Argon2id settings as they are.
+// Run on demand: DISPLAY=:N bench_startup [rounds]
 
 #include "BenchSupport.h"
 
 #include "CustomerRows.h"
 
-#include "app/MainWindow.h"
-#include "app/Startup.h"
-
-#include "common/MessageBox.h"
+#include "data/DataModule.h"
 #include "exchange/OldDataUpgrade.h"
 #include "platform/SqlConnection.h"
 
 #include "support/TestInstallation.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QSettings>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int Customers = 100000;
-constexpr double TargetMilliseconds = 500 + 200;
+constexpr double TargetMilliseconds = 700;
 
-// Notes the moment the main window first shows and ends the run.
-class MainWindowShown : public QObject
+long long steadyNanoseconds()
 {
-public:
-    explicit MainWindowShown(const QElapsedTimer &clock)
-        : m_clock(clock)
-    {}
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One start of the program; the milliseconds to its first paint, or -1.
+double startOnce(const QString &program, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const long long started = steadyNanoseconds();
+    process.start(program, {});
     double milliseconds = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && milliseconds < 0 &&
-            qobject_cast<TfrmMain *>(watched)) {
-            milliseconds = m_clock.nsecsElapsed() / 1e6;
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-        }
-        return false;
+    QByteArray output;
+    while (milliseconds < 0 && process.waitForReadyRead(60000)) {
+        output += process.readAllStandardOutput();
+        const qsizetype at = output.indexOf("first-paint ");
+        const qsizetype end = output.indexOf('\n', at);
+        if (at >= 0 && end > at)
+            milliseconds = (output.mid(at + 12, end - at - 12).toLongLong() - started) / 1e6;
     }
-
-private:
-    const QElapsedTimer &m_clock;
-};
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished();
+    return milliseconds;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    drawOffscreenUnlessChosen();
-    QApplication app(argc, argv);
-    const int rounds = BenchArguments(argc, argv).count(0, 5);
-    // The single-copy lock and the local settings in folders of this run.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "no X display: run under Xvfb, e.g. DISPLAY=:99 bench_startup\n");
+        return 1;
+    }
+    // The single-copy lock and the local settings in folders of this run, for the
+    // program too.
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QTemporaryDir userSettings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
-    MessageBox::setHeadless(true);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", userSettings.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    const int rounds = BenchArguments(argc, argv).count(0, 5);
     SetNeedNotprompt(QStringLiteral("1")); // no upgrade hint: this is no new installation
 
     TestInstallation installation;
     {
         const QString name = QStringLiteral("fill");
-        if (!SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})) ||
+        if (!installation.isValid() ||
+            !SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})) ||
             !InsertCustomerRows(SqlConnection::database(name), GenerateCustomerRows(Customers))) {
             std::fprintf(stderr, "cannot fill the database\n");
             return 1;
         }
         SqlConnection::close(name);
     }
+    // The program works in the folder it lies in: beside the copied installation.
+    const QString program = installation.path() + QStringLiteral("Telmar");
+    if (!QFile::copy(QStringLiteral(TELMAR_STARTUP_PROGRAM), program)) {
+        std::fprintf(stderr, "cannot copy the program into the installation\n");
+        return 1;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
     QList<double> times;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        MainWindowShown shown(clock);
-        app.installEventFilter(&shown);
-        clock.start();
-        RunTelmar();
-        app.removeEventFilter(&shown);
-        if (shown.milliseconds < 0) {
-            std::fprintf(stderr, "the main window never showed\n");
+        const double milliseconds = startOnce(program, environment);
+        if (milliseconds < 0) {
+            std::fprintf(stderr, "the main window never painted\n");
             return 1;
         }
-        times.append(shown.milliseconds);
+        times.append(milliseconds);
     }
-    const double best = minimum(times);
-    const double middle = median(times);
-    std::printf("start-up to the main window, %d customers, %d rounds\n", Customers, rounds);
-    std::printf("  target (500 ms automatic login + 200 ms): %.0f ms\n", TargetMilliseconds);
-    std::printf("  start-up: min %.0f ms, median %.0f ms\n", best, middle);
-    std::printf("  ratio (median / target): %.2f\n", middle / TargetMilliseconds);
-    std::printf("  peak memory: %ld MiB\n", peakMegabytes());
+    std::printf("start-up to the main window's first paint, own process, %d customers\n",
+                Customers);
+    std::printf("%-40s %9.1f ms\n", "target (500 ms automatic login + 200)", TargetMilliseconds);
+    printTimings("program start to first paint", times);
+    std::printf("ratio: %.2f (medians)   %.2f (minima) of the target\n",
+                median(times) / TargetMilliseconds, minimum(times) / TargetMilliseconds);
     return 0;
 }

@@ -55,9 +55,14 @@ TWarningSetting DecodeWarningSpace(const QString &text)
         return popupAndSound(0);
     bool ok = false;
     const qint64 number = trimmed.toLongLong(&ok);
+    return ok ? DecodeWarningSpace(number) : popupAndSound(0);
+}
+
+TWarningSetting DecodeWarningSpace(qint64 number)
+{
     // Stored signed; an unsigned rendering of the same bits is read alike. Anything
     // else is no reminder setting at all and reads like an empty one.
-    if (!ok || number < std::numeric_limits<qint32>::min() || number > qint64(0xFFFFFFFF))
+    if (number < std::numeric_limits<qint32>::min() || number > qint64(0xFFFFFFFF))
         return popupAndSound(0);
     const quint32 v = quint32(number);
     const int minutes = int(v & 0xFFFFFF);
@@ -80,18 +85,32 @@ QDateTime ActionDueMoment(const QDateTime &doDate, const QDateTime &doTime)
     return DateTimeText::combine(date, time);
 }
 
-QDateTime ActionDueMoment(const QString &doDate, const QString &doTime)
+namespace {
+
+template <class Text> void duePartsOf(Text doDate, Text doTime, QDate *date, QTime *time)
 {
     // The parts alone: the reminder pass asks this of every open activity.
-    QDate date;
     QDate unusedDate;
-    QTime time;
     QTime unusedTime;
-    if (!DateTimeText::parseParts(doDate, &date, &unusedTime))
-        date = DateTimeText::zero().date();
-    if (!DateTimeText::parseParts(doTime, &unusedDate, &time))
-        time = QTime(0, 0);
+    if (!DateTimeText::parseParts(doDate, date, &unusedTime))
+        *date = DateTimeText::zero().date();
+    if (!DateTimeText::parseParts(doTime, &unusedDate, time))
+        *time = QTime(0, 0);
+}
+
+} // namespace
+
+QDateTime ActionDueMoment(const QString &doDate, const QString &doTime)
+{
+    QDate date;
+    QTime time;
+    duePartsOf(QStringView(doDate), QStringView(doTime), &date, &time);
     return DateTimeText::combine(date, time);
+}
+
+void ActionDueParts(QByteArrayView doDate, QByteArrayView doTime, QDate *date, QTime *time)
+{
+    duePartsOf(doDate, doTime, date, time);
 }
 
 TActionStateImage GetActionStatus(bool finished, qint32 warningSpace, int method,

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -62,12 +63,17 @@ bool EncodeWarningSpaceChecked(const TWarningFlags &flags, qint64 minutes, qint3
 // From the column's value text. "", "0" and values below 2^24 (older data) mean
 // pop-up and sound; the minutes are the low 24 bits.
 TWarningSetting DecodeWarningSpace(const QString &text);
+// The same from the column's whole number.
+TWarningSetting DecodeWarningSpace(qint64 number);
 
 // Date part of DoDate plus time of day of DoTime; a zero or missing DoTime means
 // midnight. A missing DoDate counts as the zero date-time, so such a row is overdue.
 QDateTime ActionDueMoment(const QDateTime &doDate, const QDateTime &doTime);
 // The same from the columns' value texts.
 QDateTime ActionDueMoment(const QString &doDate, const QString &doTime);
+// The same as a date and a time of day, from the columns' UTF-8 texts as SQLite
+// hands them out: for a check of many rows that builds no date-time for each.
+void ActionDueParts(QByteArrayView doDate, QByteArrayView doTime, QDate *date, QTime *time);
 
 // The state icon of an activity row at the moment now.
 TActionStateImage GetActionStatus(bool finished, qint32 warningSpace, int method,

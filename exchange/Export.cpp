@@ -187,14 +187,6 @@ TfrmExport::TfrmExport(QWidget *parent)
     sttDest->setFrameShape(QFrame::StyledPanel);
     sttDest->setMinimumHeight(24);
     btnBrowse = newButton(QStringLiteral("浏览(&P)"), "btnBrowse", target);
-    sdgDest = new QFileDialog(this);
-    sdgDest->setObjectName(QStringLiteral("sdgDest"));
-    sdgDest->setOption(QFileDialog::DontUseNativeDialog);
-    sdgDest->setOption(QFileDialog::HideNameFilterDetails);
-    sdgDest->setAcceptMode(QFileDialog::AcceptSave);
-    sdgDest->setFileMode(QFileDialog::AnyFile);
-    sdgDest->setDefaultSuffix(QStringLiteral("txt"));
-    sdgDest->setNameFilter(QStringLiteral("文本文件(*.TXT) (*.txt *.TXT)"));
     auto *targetRow = new QHBoxLayout;
     targetRow->addWidget(sttDest, 1);
     targetRow->addWidget(btnBrowse);
@@ -355,6 +347,18 @@ void TfrmExport::updateFieldButtons()
 
 void TfrmExport::browse()
 {
+    // Made at the first browsing, not with the wizard, which the start-up makes:
+    // a file dialog reads its folder and icons. Kept for the next browsing.
+    if (!sdgDest) {
+        sdgDest = new QFileDialog(this);
+        sdgDest->setObjectName(QStringLiteral("sdgDest"));
+        sdgDest->setOption(QFileDialog::DontUseNativeDialog);
+        sdgDest->setOption(QFileDialog::HideNameFilterDetails);
+        sdgDest->setAcceptMode(QFileDialog::AcceptSave);
+        sdgDest->setFileMode(QFileDialog::AnyFile);
+        sdgDest->setDefaultSuffix(QStringLiteral("txt"));
+        sdgDest->setNameFilter(QStringLiteral("文本文件(*.TXT) (*.txt *.TXT)"));
+    }
     if (sdgDest->exec() == QDialog::Accepted && !sdgDest->selectedFiles().isEmpty())
         sttDest->setText(QDir::toNativeSeparators(sdgDest->selectedFiles().constFirst()));
 }

@@ -43,7 +43,7 @@ private:
     TListView *lvwSource;
     QTreeWidget *lvwAllFields, *lvwSelectedFields;
     QLabel *sttDest;
-    QFileDialog *sdgDest;
+    QFileDialog *sdgDest = nullptr;
     QPushButton *btnAdd, *btnDelete, *btnSelectField, *btnSelectAllFields, *btnUnselectField,
         *btnUnselectAllFields, *btnFieldUp, *btnFieldDown, *btnBrowse, *btnStart;
     int m_count = 0;

@@ -52,19 +52,30 @@ QString renderDate(const QDate &date)
 
 namespace {
 
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+// A byte above ASCII is no digit or separator of the form either.
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return char16_t(uchar(text[i]));
+}
+
 // The stored form "yyyy-MM-dd HH:mm:ss" read without a regular expression:
 // lists read it for every row.
-bool parseStorageForm(QStringView text, QDate *date, QTime *time)
+template <class Text> bool parseStorageForm(Text text, QDate *date, QTime *time)
 {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
-        text[13] != u':' || text[16] != u':')
+    auto at = [&text](int i) { return unitAt(text, i); };
+    if (text.size() != 19 || at(4) != u'-' || at(7) != u'-' || at(10) != u' ' || at(13) != u':' ||
+        at(16) != u':')
         return false;
     int fields[6] = {};
     const int starts[6] = {0, 5, 8, 11, 14, 17};
     const int lengths[6] = {4, 2, 2, 2, 2, 2};
     for (int f = 0; f < 6; ++f) {
         for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = at(i);
             if (c < u'0' || c > u'9')
                 return false;
             fields[f] = fields[f] * 10 + (c - u'0');
@@ -89,6 +100,13 @@ bool parseParts(QStringView text, QDate *date, QTime *time)
         *time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     }
     return date->isValid() && time->isValid();
+}
+
+bool parseParts(QByteArrayView utf8, QDate *date, QTime *time)
+{
+    if (parseStorageForm(utf8, date, time))
+        return date->isValid() && time->isValid();
+    return parseParts(QString::fromUtf8(utf8), date, time);
 }
 
 QDateTime parse(const QString &text)

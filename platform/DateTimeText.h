@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -25,6 +26,9 @@ QDateTime parse(const QString &text);
 // The same as a date and a time of day, without building a local date-time
 // (much cheaper where many texts are only reformatted); false when no date-time.
 bool parseParts(QStringView text, QDate *date, QTime *time);
+// The same from UTF-8 bytes, as SQLite hands out texts: the stored form is read
+// from the bytes themselves, any other form as the text they spell.
+bool parseParts(QByteArrayView utf8, QDate *date, QTime *time);
 
 // The date-time of a date and a time of day; an invalid time means midnight,
 // an invalid date gives an invalid date-time.

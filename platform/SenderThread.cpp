@@ -38,6 +38,11 @@ bool SenderThread::callWindow(std::function<void()> work)
     return CallAndWait(m_window, std::move(work));
 }
 
+PostedCall SenderThread::postWindow(std::function<void()> work)
+{
+    return PostedCall(m_window, std::move(work));
+}
+
 void SenderThread::notifyWindow(std::function<void()> work)
 {
     // Runs on the window's thread, as stop() does: a stopped worker's notice is dropped.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CallAndWait.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -31,6 +33,9 @@ protected:
     virtual void interruptJob() {}
     // Runs work on the window's thread and waits; false when it was abandoned by stop().
     bool callWindow(std::function<void()> work);
+    // The same call in two steps (platform/CallAndWait.h): posted now, so that the
+    // worker goes on with work of its own, and waited for with wait().
+    PostedCall postWindow(std::function<void()> work);
     // Hands work to the window's thread without waiting: for what only shows, such
     // as progress. Work still queued when stop() ends the worker is dropped.
     void notifyWindow(std::function<void()> work);

@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // ---- Page types -------------------------------------------------------------
@@ -148,6 +150,8 @@ int GetSplitPoint(const QString &line)
 namespace {
 
 constexpr int MaxFitSize = 80;
+// The size first measured when the search has no measurement to go by.
+constexpr int FirstProbeSize = 12;
 
 struct Measured
 {
@@ -156,19 +160,43 @@ struct Measured
     int height = 0; // sum of the line heights
 };
 
-Measured measure(const TextMeasurer &measurer, const QStringList &lines, int size)
+// Measures the lines of one text, each line at each size once: the search, the
+// wrapping and the placing ask for the same widths again.
+class LineMeasures
 {
-    Measured m;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int width = measurer.textWidth(lines.at(i), size);
-        if (width > m.width || i == 0) {
-            m.width = width;
-            m.widest = i;
-        }
-        m.height += measurer.textHeight(lines.at(i), size);
+public:
+    explicit LineMeasures(const TextMeasurer &measurer)
+        : m_measurer(measurer)
+    {}
+
+    int width(const QString &line, int size)
+    {
+        const auto key = std::make_pair(line, size);
+        auto found = m_widths.find(key);
+        if (found == m_widths.end())
+            found = m_widths.emplace(key, m_measurer.textWidth(line, size)).first;
+        return found->second;
     }
-    return m;
-}
+    int height(const QString &line, int size) const { return m_measurer.textHeight(line, size); }
+
+    Measured measure(const QStringList &lines, int size)
+    {
+        Measured m;
+        for (int i = 0; i < lines.size(); ++i) {
+            const int lineWidth = width(lines.at(i), size);
+            if (lineWidth > m.width || i == 0) {
+                m.width = lineWidth;
+                m.widest = i;
+            }
+            m.height += height(lines.at(i), size);
+        }
+        return m;
+    }
+
+private:
+    const TextMeasurer &m_measurer;
+    std::map<std::pair<QString, int>, int> m_widths;
+};
 
 } // namespace
 
@@ -185,17 +213,33 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
                             .split(u'\n');
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
+    LineMeasures measures(measurer);
     auto fits = [&](int size) {
-        const Measured m = measure(measurer, lines, size);
+        const Measured m = measures.measure(lines, size);
         return m.width < rectWidth && m.height < rectHeight;
     };
-    int size = 1;
-    for (;;) {
-        // The size grows while the lines fit. Texts measure larger at larger
-        // sizes, so the first size that does not fit is found by halving the
-        // sizes left rather than measuring each in turn.
-        int fitsBelow = size;
+    // The first size from `low` up that no longer fits (MaxFitSize + 1 when all
+    // do); the sizes below `low` fit. Texts measure larger at larger sizes, nearly
+    // in proportion: one measurement tells about where the boundary lies, two
+    // more confirm it, and halving the sizes left covers a text that grows
+    // otherwise.
+    auto firstFailing = [&](int low) {
+        int fitsBelow = low;
         int failsFrom = MaxFitSize + 1;
+        const int probe = qBound(low, FirstProbeSize, MaxFitSize);
+        const Measured m = measures.measure(lines, probe);
+        const double scale = std::min(m.width > 0 ? double(rectWidth) / m.width : MaxFitSize,
+                                      m.height > 0 ? double(rectHeight) / m.height : MaxFitSize);
+        // The last size below both limits if the text grew in proportion.
+        const int guess = qBound(low, int(std::ceil(probe * scale)) - 1, MaxFitSize);
+        for (const int size : {probe, guess, guess + 1}) {
+            if (size < fitsBelow || size >= failsFrom)
+                continue;
+            if (fits(size))
+                fitsBelow = size + 1;
+            else
+                failsFrom = size;
+        }
         while (fitsBelow < failsFrom) {
             const int middle = (fitsBelow + failsFrom) / 2;
             if (fits(middle))
@@ -203,12 +247,18 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             else
                 failsFrom = middle;
         }
+        return failsFrom;
+    };
+    int size = 1;
+    for (;;) {
+        // The size grows while the lines fit.
+        const int failsFrom = firstFailing(size);
         if (failsFrom > MaxFitSize) {
             size = MaxFitSize;
             break;
         }
         size = failsFrom;
-        const Measured m = measure(measurer, lines, size);
+        const Measured m = measures.measure(lines, size);
         if (m.width < rectWidth) {
             size = qMax(1, size - 1);
             break;
@@ -229,7 +279,7 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     if (maxSize > 0 && maxSize < size)
         size = maxSize;
 
-    const Measured m = measure(measurer, lines, size);
+    const Measured m = measures.measure(lines, size);
     int y = rect.Top;
     if (vert == VertAlign::Centre)
         y = rect.Top + (rectHeight - m.height) / 2;
@@ -237,14 +287,17 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
         y = rect.Bottom - m.height;
     fitted.size = size;
     for (const QString &line : lines) {
-        const int width = measurer.textWidth(line, size);
+        const int width = measures.width(line, size);
+        const int height = measures.height(line, size);
         int x = rect.Left;
         if (horz == HorzAlign::Right)
             x = rect.Right - width;
         else if (horz == HorzAlign::Centre)
             x = rect.Left + (rectWidth - width) / 2;
         fitted.lines << FittedLine{line, x, y};
-        y += measurer.textHeight(line, size);
+        fitted.overflows = fitted.overflows || x < rect.Left || x + width > rect.Right ||
+                           y < rect.Top || y + height > rect.Bottom;
+        y += height;
     }
     return fitted;
 }
@@ -289,6 +342,19 @@ public:
         font.setPixelSize(qMax(1, qRound(size * m_unitsPerPoint)));
         return font;
     }
+    // The same made for the device once: a font of another device's resolution
+    // would be copied and looked up again by every drawing of a text.
+    const QFont &deviceFontOf(int size, QPaintDevice *device) const
+    {
+        if (device != m_device) {
+            m_deviceFonts.clear();
+            m_device = device;
+        }
+        auto found = m_deviceFonts.find(size);
+        if (found == m_deviceFonts.end())
+            found = m_deviceFonts.emplace(size, QFont(fontOf(size), device)).first;
+        return found->second;
+    }
     double ascent(int size) const { return metrics(size).ascent(); }
 
     bool measures(const QFont &font, double unitsPerPoint) const
@@ -308,6 +374,8 @@ private:
     QFont m_font;
     double m_unitsPerPoint;
     mutable std::map<int, QFontMetricsF> m_metrics;
+    mutable QPaintDevice *m_device = nullptr;
+    mutable std::map<int, QFont> m_deviceFonts;
 };
 
 QRect toQRect(const PrintLetterRect &rect)
@@ -403,12 +471,16 @@ void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSiz
         return;
     const QFont remembered = canvas->font();
     const double ascent = measurer.ascent(fitted.size);
-    canvas->save();
-    canvas->setFont(measurer.fontOf(fitted.size));
-    canvas->setClipRect(toQRect(rect), Qt::IntersectClip);
+    canvas->setFont(measurer.deviceFontOf(fitted.size, canvas->device()));
+    // A clip costs the page a saved state and a path: drawn only where a line needs it.
+    if (fitted.overflows) {
+        canvas->save();
+        canvas->setClipRect(toQRect(rect), Qt::IntersectClip);
+    }
     for (const FittedLine &line : fitted.lines)
         canvas->drawText(QPointF(line.x, line.y + ascent), line.text);
-    canvas->restore();
+    if (fitted.overflows)
+        canvas->restore();
     canvas->setFont(remembered);
 }
 

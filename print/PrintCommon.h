@@ -77,6 +77,7 @@ struct FittedText
 {
     int size = 0;            // font size in points; 0 when nothing is drawn
     QList<FittedLine> lines; // drawn clipped to the rectangle
+    bool overflows = false;  // a line reaches out of the rectangle: only then is a clip drawn
 };
 
 // Finds the largest size up to 80 at which the text fits the rectangle,

@@ -88,17 +88,21 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     const int perPage = EnvelopesPerPage(layout);
     const int pages = EnvelopePageCount(layout, int(m_job.size()));
     for (int page = 0; page < pages && !isStopRequested(); ++page) {
-        if (page > 0 && !m_printer->newPage()) {
-            painter.end();
-            return Result::failure(QStringLiteral("打印机无法开始新的一页。"));
-        }
         const int start = page * perPage;
         const int end = qMin(start + perPage, int(m_job.size()));
-        // The page's envelopes in one call to the window, not one call each.
-        callWindow([this, count = end - start] {
+        // The page's envelopes in one call to the window, not one call each. The
+        // window counts them while the printer ends the page before, and has
+        // counted them before this page is drawn.
+        PostedCall counted = postWindow([this, count = end - start] {
             for (int envelope = 0; envelope < count && OnEnvelopePrinted; ++envelope)
                 OnEnvelopePrinted();
         });
+        const bool begun = page == 0 || m_printer->newPage();
+        counted.wait();
+        if (!begun) {
+            painter.end();
+            return Result::failure(QStringLiteral("打印机无法开始新的一页。"));
+        }
         if (OnPageDrawing)
             OnPageDrawing(page);
         DrawEnvelopePage(&painter, layout, m_job, start, PrintablePageTarget(*m_printer), &fitter);

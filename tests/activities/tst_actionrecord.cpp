@@ -86,6 +86,11 @@ void TestActionRecord::decode()
     const TWarningSetting setting = DecodeWarningSpace(text);
     QCOMPARE(setting.flags, flags);
     QCOMPARE(setting.minutes, minutes);
+    // The column's whole number reads as its text does.
+    bool number = false;
+    const qint64 value = text.trimmed().toLongLong(&number);
+    if (number)
+        QCOMPARE(DecodeWarningSpace(value), setting);
 }
 
 void TestActionRecord::roundTrip_data()
@@ -160,6 +165,18 @@ void TestActionRecord::dueMoment_data()
     QTest::newRow("due in Shanghai's skipped hour") << "1986-05-04"
                                                     << "1899-12-30 02:30:00"
                                                     << "1986-05-04 02:30:00";
+    QTest::newRow("other forms") << "2026/12/14 7:05"
+                                 << " 1899-12-30T09:30 "
+                                 << "2026-12-14 09:30:00";
+    QTest::newRow("no such day is the zero date") << "2026-02-30 00:00:00"
+                                                  << "1899-12-30 08:00:00"
+                                                  << "1899-12-30 08:00:00";
+    QTest::newRow("no such time is midnight") << "2026-12-14 00:00:00"
+                                              << "1899-12-30 24:10:00"
+                                              << "2026-12-14 00:00:00";
+    QTest::newRow("stored form with wide digits") << "2026-12-１4 00:00:00"
+                                                  << "1899-12-30 08:00:00"
+                                                  << "1899-12-30 08:00:00";
 }
 
 void TestActionRecord::dueMoment()
@@ -168,6 +185,11 @@ void TestActionRecord::dueMoment()
     QFETCH(QString, doTime);
     QFETCH(QString, due);
     QCOMPARE(DateTimeText::render(ActionDueMoment(doDate, doTime)), due);
+    // The same from the UTF-8 texts that SQLite hands out.
+    QDate date;
+    QTime time;
+    ActionDueParts(doDate.toUtf8(), doTime.toUtf8(), &date, &time);
+    QCOMPARE(DateTimeText::render(DateTimeText::combine(date, time)), due);
 }
 
 void TestActionRecord::status_data()

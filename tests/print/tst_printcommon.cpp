@@ -77,6 +77,8 @@ class TestPrintCommon : public QObject
 private slots:
     void fitText_data();
     void fitText();
+    void fitTextFindsTheLargestSize();
+    void drawingClippedOnlyWhereNeeded();
     void splitPoint_data();
     void splitPoint();
     void receiverMark();
@@ -110,27 +112,30 @@ void TestPrintCommon::fitText_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QPoint>("firstLine");
+    QTest::addColumn<bool>("overflows");
 
     // Grows to 12, cannot widen further, splits at the middle character.
     QTest::newRow("Chinese wraps, capped at 12")
         << "中文中文中文中文" << QRect(0, 0, 100, 60) << 12 << 0 << 0 << true << 12
-        << QStringList{"中文中文", "中文中文"} << QPoint(0, 0);
+        << QStringList{"中文中文", "中文中文"} << QPoint(0, 0) << false;
     QTest::newRow("without wrapping it shrinks")
         << "abcdefghij" << QRect(0, 0, 100, 60) << 12 << 0 << 1 << false << 9
-        << QStringList{"abcdefghij"} << QPoint(0, 25);
+        << QStringList{"abcdefghij"} << QPoint(0, 25) << false;
     QTest::newRow("name capped at 16, centred")
         << "ab" << QRect(0, 0, 100, 60) << 16 << 2 << 1 << true << 16 << QStringList{"ab"}
-        << QPoint(34, 22);
-    QTest::newRow("right and bottom") << "abc" << QRect(10, 10, 100, 60) << 12 << 1 << 2 << true
-                                      << 12 << QStringList{"abc"} << QPoint(110 - 36, 70 - 12);
+        << QPoint(34, 22) << false;
+    QTest::newRow("right and bottom")
+        << "abc" << QRect(10, 10, 100, 60) << 12 << 1 << 2 << true << 12 << QStringList{"abc"}
+        << QPoint(110 - 36, 70 - 12) << false;
     QTest::newRow("fits only at 1") << "abc" << QRect(0, 0, 4, 2) << 12 << 0 << 0 << false << 1
-                                    << QStringList{"abc"} << QPoint(0, 0);
-    QTest::newRow("never fits: 1, clipped") << "abcdef" << QRect(0, 0, 4, 10) << 12 << 0 << 0
-                                            << false << 1 << QStringList{"abcdef"} << QPoint(0, 0);
+                                    << QStringList{"abc"} << QPoint(0, 0) << false;
+    QTest::newRow("never fits: 1, clipped")
+        << "abcdef" << QRect(0, 0, 4, 10) << 12 << 0 << 0 << false << 1 << QStringList{"abcdef"}
+        << QPoint(0, 0) << true;
     QTest::newRow("line breaks kept") << "ab\r\ncd" << QRect(0, 0, 100, 60) << 12 << 0 << 0 << false
-                                      << 12 << QStringList{"ab", "cd"} << QPoint(0, 0);
+                                      << 12 << QStringList{"ab", "cd"} << QPoint(0, 0) << false;
     QTest::newRow("blank text") << "  " << QRect(0, 0, 100, 60) << 12 << 0 << 0 << true << 0
-                                << QStringList{} << QPoint();
+                                << QStringList{} << QPoint() << false;
 }
 
 void TestPrintCommon::fitText()
@@ -152,6 +157,69 @@ void TestPrintCommon::fitText()
     QTEST(lines, "lines");
     if (!fitted.lines.isEmpty())
         QTEST(QPoint(fitted.lines.first().x, fitted.lines.first().y), "firstLine");
+    QTEST(fitted.overflows, "overflows");
+}
+
+void TestPrintCommon::fitTextFindsTheLargestSize()
+{
+    // Widths that jump and stall, so that no size can be told from another's.
+    class UnevenMeasurer : public TextMeasurer
+    {
+    public:
+        int textWidth(const QString &line, int size) const override
+        {
+            return int(line.size()) * (size < 20 ? size : 20 + (size - 20) * 3) +
+                   (size > 33 ? 40 : 0);
+        }
+        int textHeight(const QString &, int size) const override { return size + size / 7; }
+    };
+    const UnevenMeasurer measurer;
+    const QString text = QStringLiteral("abcd");
+    for (int width = 2; width <= 700; width += 3) {
+        for (const int height : {5, 30, 200}) {
+            const PrintLetterRect rect = rectOf(0, 0, width, height);
+            const int size =
+                FitText(measurer, 0, HorzAlign::Left, VertAlign::Top, text, rect, false).size;
+            auto fits = [&](int at) {
+                return measurer.textWidth(text, at) < width &&
+                       measurer.textHeight(text, at) < height;
+            };
+            int largest = 1;
+            for (int at = 1; at <= 80; ++at) {
+                if (fits(at))
+                    largest = at;
+                else
+                    break;
+            }
+            QVERIFY2(size == largest, qPrintable(QStringLiteral("%1 × %2: %3, not %4")
+                                                     .arg(width)
+                                                     .arg(height)
+                                                     .arg(size)
+                                                     .arg(largest)));
+        }
+    }
+}
+
+void TestPrintCommon::drawingClippedOnlyWhereNeeded()
+{
+    // A text that fits nowhere is still drawn at size 1, cut at its rectangle;
+    // one that fits is drawn whole inside it.
+    // Ten pixels a point: a line of size 1 is higher than the first rectangle.
+    QImage image = blankPage(QSize(300, 120));
+    {
+        QPainter painter(&image);
+        painter.setFont(EnvelopeFont(false, 12, 10));
+        DrawFittedText(&painter, 10, 12, HorzAlign::Left, VertAlign::Top,
+                       QStringLiteral("北京市海淀区中关村大街一号"), rectOf(10, 10, 60, 18), false);
+        DrawFittedText(&painter, 10, 12, HorzAlign::Left, VertAlign::Top, QStringLiteral("销售部"),
+                       rectOf(10, 60, 200, 110), true);
+    }
+    const QRect cut = inkBox(image.copy(0, 0, 300, 50));
+    QVERIFY(!cut.isEmpty());
+    QVERIFY2(QRect(10, 10, 50, 8).contains(cut), qPrintable(QDebug::toString(cut)));
+    const QRect whole = inkBox(image.copy(0, 50, 300, 70)).translated(0, 50);
+    QVERIFY2(QRect(10, 60, 190, 50).contains(whole) && whole.width() > 30,
+             qPrintable(QDebug::toString(whole)));
 }
 
 void TestPrintCommon::splitPoint_data()
