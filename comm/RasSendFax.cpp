@@ -83,7 +83,7 @@ void TfrmRasSendFax::showEvent(QShowEvent *event)
         // Read once, before the batch writes each recipient's cover into the file.
         for (const TFaxItem &item : std::as_const(JobList)) {
             if (item.CoverText.isEmpty() && !item.CoverFile.isEmpty()) {
-                GbkText::readFile(item.CoverFile, &m_batchCoverText);
+                GbkText::readOwnFile(item.CoverFile, &m_batchCoverText);
                 break;
             }
         }

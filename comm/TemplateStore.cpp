@@ -115,18 +115,32 @@ QString newFolderName(TMessageChannel type, const QDateTime &moment)
     return QString::fromUtf8(words[type]) + QString::number(number);
 }
 
-Result readTextFile(const QString &path, QString *text)
+namespace {
+
+Result readText(const QString &path, QString *text, QString (*decoding)(const QByteArray &))
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(file.errorString());
-    QString read = GbkText::decode(file.readAll());
+    QString read = decoding(file.readAll());
     read.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // The line break after the last line ends it; it adds no empty line.
     if (read.endsWith(QLatin1Char('\n')))
         read.chop(1);
     *text = read;
     return Result::success();
+}
+
+} // namespace
+
+Result readTextFile(const QString &path, QString *text)
+{
+    return readText(path, text, GbkText::decodeOwn);
+}
+
+Result readOutsideTextFile(const QString &path, QString *text)
+{
+    return readText(path, text, GbkText::decode);
 }
 
 Result writeTextFile(const QString &path, const QString &text)

@@ -26,10 +26,12 @@ Result deleteFolder(int classID, const QList<int> &templateIDs);
 // A new folder's name: its type's words and the moment's date serial times 100000.
 QString newFolderName(TMessageChannel type, const QDateTime &moment);
 
-// Template files and exported texts as both programs write them: GBK (or UTF-8 by
-// GbkText's rule when read), CR LF after every line. Reading takes CR LF or LF; the
-// line end after the last line ends it, so a text goes back and forth unchanged.
+// Template files and exported texts as both programs write them: GBK, CR LF after
+// every line. Reading takes CR LF or LF; the line end after the last line ends it,
+// so a text goes back and forth unchanged. A template is read as the programs write
+// it (GbkText::decodeOwn); a text the user brings, by the rule for outside files.
 Result readTextFile(const QString &path, QString *text);
+Result readOutsideTextFile(const QString &path, QString *text);
 Result writeTextFile(const QString &path, const QString &text);
 
 } // namespace TemplateStore

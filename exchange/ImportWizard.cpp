@@ -402,6 +402,9 @@ void TfrmImport::runImport()
         finishRun(result.reason);
         return;
     }
+    // The bar counts lines and the run counts records: a record over several
+    // lines leaves it short, so a finished run fills it.
+    setProgress(count);
     const QString done = QStringLiteral("成功导入选择的 %1 条数据！").arg(count);
     ShowInfo(done);
     logLine(QString());

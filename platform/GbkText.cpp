@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace GbkText {
@@ -38,6 +39,15 @@ const QByteArray Utf16LEBom("\xFF\xFE");
 const QByteArray Utf16BEBom("\xFE\xFF");
 constexpr qsizetype SniffBytes = 4096;
 
+// A UTF-16 unit that plain text may hold: no lone surrogate (a pair's two halves
+// pass), no unassigned code point, no control character but TAB, LF, FF and CR.
+bool isTextUnit(char16_t unit)
+{
+    if (unit < 0x20)
+        return unit == '\t' || unit == '\n' || unit == '\f' || unit == '\r';
+    return QChar::isSurrogate(unit) || QChar::category(unit) != QChar::Other_NotAssigned;
+}
+
 // UTF-16 without a byte order mark, as detect() tells it from the file's start.
 bool looksUtf16(QByteArrayView start, bool littleEndian)
 {
@@ -46,14 +56,20 @@ bool looksUtf16(QByteArrayView start, bool littleEndian)
     bool asciiOnly = start.size() >= 2;
     bool lineEnd = false;
     bool lfAtHighByte = false;
+    bool textUnits = true;
+    bool highSurrogate = false; // the unit before was one
     for (qsizetype i = 0; i + 1 < start.size(); i += 2) {
         const char lowByte = start[i + low];
         const char highByte = start[i + 1 - low];
         asciiOnly = asciiOnly && lowByte != 0 && highByte == 0;
         lineEnd = lineEnd || (lowByte == '\n' && highByte == 0);
         lfAtHighByte = lfAtHighByte || highByte == '\n';
+        const char16_t unit = char16_t(uchar(highByte) << 8 | uchar(lowByte));
+        const bool lowSurrogate = QChar::isLowSurrogate(unit);
+        textUnits = textUnits && isTextUnit(unit) && lowSurrogate == highSurrogate;
+        highSurrogate = QChar::isHighSurrogate(unit);
     }
-    return asciiOnly || (lineEnd && !lfAtHighByte);
+    return asciiOnly || (lineEnd && (!lfAtHighByte || textUnits));
 }
 
 // A lone surrogate is not text: Qt's UTF-16 decoder passes it on unchanged.
@@ -88,9 +104,113 @@ qsizetype gbkCharLength(QByteArrayView bytes, qsizetype i)
     return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 0;
 }
 
-} // namespace
+const std::vector<quint16> &codeTable();
 
-Encoding detect(const QByteArray &bytes)
+// The GB2312 codes that Chinese text is made of: the hanzi rows (16 to 87) and the
+// rows of punctuation (1) and full-width forms (3).
+bool isCommonChinese(quint16 code)
+{
+    const uint lead = code >> 8;
+    const uint trail = code & 0xFF;
+    return trail >= 0xA1 && trail <= 0xFE &&
+           ((lead >= 0xB0 && lead <= 0xF7) || lead == 0xA1 || lead == 0xA3);
+}
+
+// The UTF-8 sequence at i: its length, with its code point; for an invalid one,
+// minus the length of its longest valid start (at least one byte).
+qsizetype utf8Sequence(QByteArrayView bytes, qsizetype i, char32_t *codePoint)
+{
+    const uchar lead = uchar(bytes[i]);
+    int more = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    char32_t code = 0;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return -1;
+    }
+    qsizetype next = i + 1;
+    for (int k = 0; k < more; ++k, ++next) {
+        if (next >= bytes.size())
+            return -(next - i);
+        const uchar byte = uchar(bytes[next]);
+        if (byte < low || byte > high)
+            return -(next - i);
+        code = code << 6 | (byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    *codePoint = code;
+    return next - i;
+}
+
+// The two readings of a sample, counted over its non-ASCII characters.
+struct Evidence
+{
+    qsizetype utf8Units = 0; // valid sequences and invalid ones
+    qsizetype utf8Invalid = 0;
+    qsizetype utf8Chinese = 0;
+    qsizetype gbkUnits = 0; // characters and bytes that start none
+    qsizetype gbkChinese = 0;
+
+    // Whether GBK's share of common Chinese is larger than UTF-8's, or smaller.
+    bool gbkMoreChinese() const { return gbkChinese * utf8Units > utf8Chinese * gbkUnits; }
+    bool utf8MoreChinese() const { return utf8Chinese * gbkUnits > gbkChinese * utf8Units; }
+};
+
+Evidence weigh(QByteArrayView bytes)
+{
+    Evidence evidence;
+    const std::vector<quint16> &table = codeTable();
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const qsizetype length = utf8Sequence(bytes, i, &code);
+        ++evidence.utf8Units;
+        if (length < 0) {
+            ++evidence.utf8Invalid;
+            i -= length;
+            continue;
+        }
+        if (code >= 0x2000 && code <= 0xFFFF && isCommonChinese(table[code]))
+            ++evidence.utf8Chinese;
+        i += length;
+    }
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        ++evidence.gbkUnits;
+        const qsizetype length = gbkCharLength(bytes, i);
+        if (length == 2 && isCommonChinese(quint16(lead << 8 | uchar(bytes[i + 1]))))
+            ++evidence.gbkChinese;
+        i += length > 0 ? length : 1;
+    }
+    return evidence;
+}
+
+std::optional<Encoding> marked(const QByteArray &bytes)
 {
     if (bytes.startsWith(Utf8Bom))
         return Encoding::Utf8;
@@ -98,29 +218,36 @@ Encoding detect(const QByteArray &bytes)
         return Encoding::Utf16LE;
     if (bytes.startsWith(Utf16BEBom))
         return Encoding::Utf16BE;
+    return std::nullopt;
+}
+
+std::optional<Encoding> markedOrUtf16(const QByteArray &bytes)
+{
+    if (const std::optional<Encoding> encoding = marked(bytes))
+        return encoding;
     const QByteArrayView start = QByteArrayView(bytes).first(qMin(bytes.size(), SniffBytes));
     if (looksUtf16(start, true))
         return Encoding::Utf16LE;
     if (looksUtf16(start, false))
         return Encoding::Utf16BE;
-    const bool nonAscii =
-        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
-    if (!nonAscii)
+    return std::nullopt;
+}
+
+Encoding byEvidence(const Evidence &evidence)
+{
+    if (evidence.utf8Units == 0)
+        return Encoding::Gbk; // ASCII reads alike
+    if (evidence.gbkMoreChinese() &&
+        (evidence.utf8Invalid > 0 || 10 * evidence.gbkChinese >= 9 * evidence.gbkUnits))
         return Encoding::Gbk;
-    // Stateless, so that a sequence cut off at the end counts as invalid.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? Encoding::Gbk : Encoding::Utf8;
+    if (evidence.utf8MoreChinese())
+        return Encoding::Utf8;
+    return 5 * evidence.utf8Invalid <= evidence.utf8Units ? Encoding::Utf8 : Encoding::Gbk;
 }
 
-bool isUtf8(const QByteArray &bytes)
+QString decodeAs(Encoding encoding, const QByteArray &bytes)
 {
-    return detect(bytes) == Encoding::Utf8;
-}
-
-QString decode(const QByteArray &bytes)
-{
-    switch (detect(bytes)) {
+    switch (encoding) {
     case Encoding::Utf8:
         return QString::fromUtf8(bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes);
     case Encoding::Utf16LE:
@@ -135,6 +262,49 @@ QString decode(const QByteArray &bytes)
         break;
     }
     return decodeGbk(bytes);
+}
+
+bool readWith(const QString &path, QString *text, QString (*decoding)(const QByteArray &))
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = decoding(file.readAll());
+    return true;
+}
+
+} // namespace
+
+Encoding detect(const QByteArray &bytes)
+{
+    if (const std::optional<Encoding> encoding = markedOrUtf16(bytes))
+        return *encoding;
+    return byEvidence(weigh(bytes));
+}
+
+Encoding detectOwn(const QByteArray &bytes)
+{
+    if (const std::optional<Encoding> encoding = marked(bytes))
+        return *encoding;
+    const Evidence evidence = weigh(bytes);
+    const bool certainUtf8 = evidence.utf8Invalid == 0 && byEvidence(evidence) == Encoding::Utf8 &&
+                             2 * evidence.utf8Chinese >= evidence.utf8Units;
+    return certainUtf8 ? Encoding::Utf8 : Encoding::Gbk;
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    return detect(bytes) == Encoding::Utf8;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    return decodeAs(detect(bytes), bytes);
+}
+
+QString decodeOwn(const QByteArray &bytes)
+{
+    return decodeAs(detectOwn(bytes), bytes);
 }
 
 QString decodeGbk(const QByteArray &bytes)
@@ -178,11 +348,12 @@ QString decodeMessage(const QByteArray &bytes)
 
 bool readFile(const QString &path, QString *text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = decode(file.readAll());
-    return true;
+    return readWith(path, text, decode);
+}
+
+bool readOwnFile(const QString &path, QString *text)
+{
+    return readWith(path, text, decodeOwn);
 }
 
 bool writeFile(const QString &path, const QString &text)

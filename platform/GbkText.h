@@ -8,20 +8,43 @@ namespace GbkText {
 QByteArray encode(const QString &text);
 enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 
-// The one rule for bytes from outside: a byte order mark decides UTF-8, UTF-16LE
+// The one rule for bytes from outside. A byte order mark decides UTF-8, UTF-16LE
 // or UTF-16BE. Without one, the first 4 KiB are UTF-16LE when they hold NUL at
 // every odd offset and none at the even ones (the reverse: UTF-16BE). Chinese
 // text puts NUL at either offset (一 is U+4E00), so there the line ends decide:
-// UTF-16LE when the LF bytes stand only at even offsets and one of them is the
-// unit 0A 00 (UTF-16BE: only at odd ones, after a NUL). Then valid UTF-8 holding
-// a byte above 0x7F is UTF-8; anything else is GBK (Chinese text in GBK is almost
-// never valid UTF-8, and ASCII reads alike).
+// UTF-16LE when one of the units is the line end 0A 00, and either the LF bytes
+// stand only at even offsets or every unit decodes as text (no lone surrogate,
+// no unassigned code point, no control character but TAB, LF, FF and CR), so
+// that a character such as U+0A74 puts an LF byte at an odd offset; UTF-16BE
+// alike with the offsets swapped.
+// Otherwise both readings of the whole sample are weighed by their share of
+// common Chinese: characters of GB2312's hanzi rows or of its punctuation rows
+// (1 and 3; from U+2000 on in the UTF-8 reading), out of all non-ASCII
+// characters and invalid sequences. GBK when its share is the larger and the
+// UTF-8 reading has an invalid sequence or at least 9 in 10 of GBK's characters
+// are common Chinese; UTF-8 when its share is the larger; between equal shares
+// (text without Chinese) UTF-8 when at least 4 in 5 of its units are valid
+// sequences, else GBK. So a short GBK text that is valid UTF-8 by chance ("谢谢"
+// reads as "лл" in UTF-8) is GBK, and a few damaged bytes do not turn a UTF-8
+// file into GBK; a Latin name alone in UTF-8 ("Müller") reads as GBK.
+// ASCII alone is GBK (it reads alike).
 Encoding detect(const QByteArray &bytes);
 bool isUtf8(const QByteArray &bytes);
 // The text of the bytes by detect(), without the byte order mark. What does not
 // decode (bytes that are not GBK, invalid UTF-8, a lone surrogate, a byte left
 // over from UTF-16) is U+FFFD; a NUL byte stays U+0000.
 QString decode(const QByteArray &bytes);
+// An outside file read whole and decoded by detect().
+bool readFile(const QString &path, QString *text);
+
+// The rule for the program's own files (templates, INI files, the fax cover),
+// which it writes in GBK: GBK unless a byte order mark says otherwise or the
+// bytes are certainly UTF-8 (valid throughout, detect() says UTF-8, and at least
+// half their non-ASCII characters are common Chinese). No other guessing.
+Encoding detectOwn(const QByteArray &bytes);
+QString decodeOwn(const QByteArray &bytes);
+bool readOwnFile(const QString &path, QString *text);
+
 // Code page 936 as Windows writes it (0x80 is the euro sign, the user-defined
 // areas are private-use characters); bytes that are not GBK are U+FFFD.
 QString decodeGbk(const QByteArray &bytes);
@@ -31,7 +54,6 @@ bool isReadable(QStringView text);
 // A peer's message, which the protocol gives in GBK: GBK unless it starts with a
 // UTF-8 byte order mark. No guessing, since a short GBK text can be valid UTF-8.
 QString decodeMessage(const QByteArray &bytes);
-bool readFile(const QString &path, QString *text);
 bool writeFile(const QString &path, const QString &text);
 // The longest start of text whose GBK bytes fit maxBytes; a character that would
 // straddle the limit is left out whole.

@@ -5,7 +5,7 @@
 bool IniFile::load(const QString &path)
 {
     QString text;
-    if (!GbkText::readFile(path, &text))
+    if (!GbkText::readOwnFile(path, &text))
         return false;
     parse(text);
     return true;

@@ -826,7 +826,7 @@ void TfrmMain::ImportFromFile()
     if (path.isEmpty())
         return;
     QString text;
-    const Result read = TemplateStore::readTextFile(path, &text);
+    const Result read = TemplateStore::readOutsideTextFile(path, &text);
     if (!read) {
         ShowInfo(QStringLiteral("无法读取文件“%1”：%2")
                      .arg(QDir::toNativeSeparators(path), read.error()));

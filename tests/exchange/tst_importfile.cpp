@@ -135,6 +135,9 @@ void TestImportFile::recordsContinueOverLines_data()
     QTest::newRow("blank quote only with blank chosen")
         << QByteArray("a \"l1\nl2\"\n") << int(idTab) << none << QStringList{"a \"l1", "l2\""}
         << QList<int>{1, 2} << QStringList{"", ""};
+    QTest::newRow("blank quote goes on with blank chosen")
+        << QByteArray("a \"l1\nl2\" b\nc\n") << int(idBlank) << none
+        << QStringList{"a \"l1\r\nl2\" b", "c"} << QList<int>{1, 3} << QStringList{"", ""};
     QTest::newRow("open at the end of the file")
         << QByteArray("a\t\"open\nmore") << int(idTab) << "'" << QStringList{"a\t\"open\r\nmore"}
         << QList<int>{1} << QStringList{"第 1 行：" + open};
@@ -161,6 +164,15 @@ void TestImportFile::recordsContinueOverLines_data()
     QTest::newRow("NUL byte") << QByteArray("a\tb\r\nc\0d\te\r\nf\r\n", 15) << int(idTab) << q
                               << QStringList{"a\tb", "", "f"} << QList<int>{1, 2, 3}
                               << QStringList{"", "第 2 行：" + unreadable, ""};
+    QTest::newRow("GBK line with a stray NUL")
+        << GbkText::encode(QStringLiteral("名称\r\n甲")) + QByteArray("\0", 1) +
+               GbkText::encode(QStringLiteral("乙\r\n丙\r\n"))
+        << int(idTab) << q << QStringList{"名称", "", "丙"} << QList<int>{1, 2, 3}
+        << QStringList{"", "第 2 行：" + unreadable, ""};
+    QTest::newRow("UTF-8 with a byte FF on line 3: the lines before it read right")
+        << QByteArray("名称\t城市\r\n甲\t北京\r\n乙\t上\xFF海\r\n丙\t广州\r\n") << int(idTab) << q
+        << QStringList{"名称\t城市", "甲\t北京", "", "丙\t广州"} << QList<int>{1, 2, 3, 4}
+        << QStringList{"", "", "第 3 行：" + unreadable, ""};
     QTest::newRow("byte outside GBK inside an open value names its own line")
         << QByteArray("\"a\r\nb\xFF\"\tc\r\n") << int(idTab) << q << QStringList{"\"a"}
         << QList<int>{1} << QStringList{"第 2 行：" + unreadable};

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -282,6 +283,10 @@ void TestImportWizard::run()
     QCOMPARE(m_wizard->result(), success ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QVERIFY(child<QPushButton>("btnCancel")->isEnabled());
     QVERIFY(!child<QWidget>("pnlResult")->isVisible());
+    if (success) { // full, though the records were fewer than the lines
+        QCOMPARE(child<QProgressBar>("pbrProcess")->maximum(), 3);
+        QCOMPARE(child<QProgressBar>("pbrProcess")->value(), 3);
+    }
     QCOMPARE(value("SELECT ifnull(group_concat(Name || ':' || Remark, ','), '') FROM Customer"),
              stored);
     const QStringList logs =

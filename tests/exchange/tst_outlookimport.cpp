@@ -228,6 +228,14 @@ void TestOutlookImport::namesOfOutsideFiles_data()
         << QStringList{"张 三|", "Иван Петров|", "ɐbc def|"};
     QTest::newRow("N before FN") << card40("Smith;John;;;", "Johnny S")
                                  << QStringList{"Smith|John"};
+    QTest::newRow("N with only a given name before FN")
+        << card40(";三;;;", "张三") << QStringList{"|三"};
+    QTest::newRow("file cut off before its last END:VCARD keeps that card")
+        << card40("张;一;;;", "张一") + card40("李;二;;;", "李二").chopped(11)
+        << QStringList{"张|一", "李|二"};
+    QTest::newRow("begin:vcard in lower case")
+        << QByteArray("begin:vcard\r\nversion:3.0\r\nn:Lee;Ann;;;\r\nend:vcard\r\n")
+        << QStringList{"Lee|Ann"};
     QTest::newRow("N and FN both empty") << card40(";;;;", "") << QStringList{"|"};
 }
 
@@ -358,6 +366,14 @@ void TestOutlookImport::undecodableCardStopsTheImport_data()
     QTest::newRow("byte outside GBK in the company")
         << good + card(GbkText::encode(QStringLiteral("李;二;;;")), "\xFF\xFE\x80") + after
         << QStringLiteral("李二");
+    const auto utf8Card = [&card](const QString &n, const QByteArray &org) {
+        return card(n.toUtf8(), org);
+    };
+    QTest::newRow("UTF-8, byte FF in the company")
+        << utf8Card(QStringLiteral("钱;一;;;"), QStringLiteral("好公司").toUtf8()) +
+               utf8Card(QStringLiteral("李;二;;;"), "\xE5\x8D\xFF") +
+               utf8Card(QStringLiteral("孙;三;;;"), "")
+        << QStringLiteral("李二");
     QTest::newRow("NUL in the name")
         << good + card(GbkText::encode(QStringLiteral("李;")) + QByteArray("\0", 1), "") + after
         << QStringLiteral("李\uFFFD");
@@ -382,6 +398,8 @@ void TestOutlookImport::undecodableCardStopsTheImport()
              QStringLiteral("钱一"));
     QCOMPARE(count("CorrMan"), contacts + 1);
     QCOMPARE(count("Customer"), customers + 1);
+    QCOMPARE(value("SELECT Name FROM Customer WHERE ID=(SELECT max(ID) FROM Customer)"),
+             QStringLiteral("好公司"));
 }
 
 void TestOutlookImport::windowRunsAndClosesItself()

@@ -1,6 +1,8 @@
 #include "exchange/RegisteredClients.h"
 #include "platform/GbkText.h"
 
+#include "support/Gb2312.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,6 +15,7 @@ private slots:
     void readsTheFile();
     void writesTheExactBytes();
     void sameCaptionKeepsItsPlace();
+    void everyLevelOneCaptionComesBack();
 
 private:
     QTemporaryDir m_dir;
@@ -105,6 +108,24 @@ void TestRegisteredClients::sameCaptionKeepsItsPlace()
     PutRegisteredClient(&list, QStringLiteral("x"), QStringLiteral("3"));
     PutRegisteredClient(&list, QStringLiteral("X"), QStringLiteral("4"));
     QCOMPARE(list, RegisteredClientList({{"x", "3"}, {"y", "2"}, {"X", "4"}}));
+}
+
+void TestRegisteredClients::everyLevelOneCaptionComesBack()
+{
+    // Alone, many of them are valid UTF-8 by chance: the file is read as written.
+    const QString characters = gb2312LevelOne();
+    QCOMPARE(characters.size(), 3755);
+    const QTemporaryDir dir(memoryTemporaryFolder());
+    const QString file = dir.filePath(QStringLiteral("RegisterClientInfo.ini"));
+    QString changed;
+    for (const QChar c : characters) {
+        QVERIFY(WriteRegisteredClients({{QString(c), QStringLiteral("\\\\pc\\1$")}}, file));
+        RegisteredClientList read;
+        QCOMPARE(ReadRegisteredClients(&read, file), 1);
+        if (read.value(0).first != QString(c))
+            changed += c;
+    }
+    QCOMPARE(changed, QString());
 }
 
 QTEST_GUILESS_MAIN(TestRegisteredClients)

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void outsideBytesDecodeByOneRule_data();
     void outsideBytesDecodeByOneRule();
     void peerMessagesAreGbk();
+    void ownFilesReadAsWritten_data();
+    void ownFilesReadAsWritten();
     void iniFileReadsAsWindowsDoes_data();
     void iniFileReadsAsWindowsDoes();
     void foldedKeyFoldsEveryAsciiLetter_data();
@@ -368,12 +371,38 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("mark before ASCII") << QByteArray("\xEF\xBB\xBF"
                                                      "ab")
                                        << int(E::Utf8) << QStringLiteral("ab");
-    QTest::newRow("UTF-8 cut inside a character") << chinese.toUtf8().chopped(1) << int(E::Gbk)
-                                                  << GbkText::decode(chinese.toUtf8().chopped(1));
+    QTest::newRow("UTF-8 cut inside a character") << chinese.toUtf8().chopped(1) << int(E::Utf8)
+                                                  << QString::fromUtf8(chinese.toUtf8().chopped(1));
     QTest::newRow("GBK after valid UTF-8")
         << chinese.toUtf8() + GbkText::encode(chinese) << int(E::Gbk)
         << GbkText::decode(chinese.toUtf8() + GbkText::encode(chinese));
     QTest::newRow("empty") << QByteArray() << int(E::Gbk) << QString();
+
+    // Short GBK text that is valid UTF-8 by chance ("лл", "Dear Ůʿ", "˵").
+    for (const char *gbk : {"谢谢", "Dear 女士", "说"}) {
+        const QString text = QString::fromUtf8(gbk);
+        QTest::addRow("GBK %s", gbk) << GbkText::encode(text) << int(E::Gbk) << text;
+    }
+    for (const QChar surname : QStringLiteral("郑谢肖袁叶魏姚卢谭陆石韦薛史毛钱莫")) {
+        const QString line = QStringLiteral("1,%1,010-1\r\n").arg(surname);
+        QTest::addRow("GBK surname %s alone", qPrintable(QString(surname)))
+            << GbkText::encode(surname) << int(E::Gbk) << QString(surname);
+        QTest::addRow("GBK surname %s in a line", qPrintable(QString(surname)))
+            << GbkText::encode(line) << int(E::Gbk) << line;
+    }
+    QTest::newRow("GBK valid as UTF-8 by chance but for one damaged byte")
+        << GbkText::encode(QStringLiteral("谢谢谢葦")) + '\xFF' << int(E::Gbk)
+        << QStringLiteral("谢谢谢葦\uFFFD");
+    // A few damaged bytes leave UTF-8 UTF-8: only the damaged record fails.
+    QTest::newRow("UTF-8 names, byte FF in the third record")
+        << QByteArray("名称\r\n李四\r\n王\xFF五\r\n赵六\r\n") << int(E::Utf8)
+        << QStringLiteral("名称\r\n李四\r\n王\uFFFD五\r\n赵六\r\n");
+    QTest::newRow("UTF-8 with full-width punctuation only and a damaged byte")
+        << QStringLiteral("Tel：010，Fax：020").toUtf8() + '\xFF' << int(E::Utf8)
+        << QStringLiteral("Tel：010，Fax：020\uFFFD");
+    QTest::newRow("UTF-8 whose GBK reading is partly Chinese")
+        << QStringLiteral("Иван Петров\r\n").toUtf8() << int(E::Utf8)
+        << QStringLiteral("Иван Петров\r\n");
 
     // UTF-16 as Windows' Notepad, Excel ("Unicode text") and address books write it.
     const QString lines = QStringLiteral("名称\t电话\r\n第一公司\t010-1\r\n");
@@ -392,6 +421,23 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         << utf16(vcard, QStringConverter::Utf16BE) << int(E::Utf16BE) << vcard;
     QTest::newRow("UTF-16LE Chinese, no mark, 一 puts NUL at an even offset")
         << utf16(vcard, QStringConverter::Utf16LE) << int(E::Utf16LE) << vcard;
+    // ੴ (U+0A74) puts an LF byte into its unit's high byte.
+    const QString onkar = QStringLiteral("a\nੴ");
+    QTest::newRow("UTF-16LE, no mark, LF in a high byte")
+        << utf16(onkar, QStringConverter::Utf16LE) << int(E::Utf16LE) << onkar;
+    QTest::newRow("UTF-16BE, no mark, LF in a high byte")
+        << utf16(onkar, QStringConverter::Utf16BE) << int(E::Utf16BE) << onkar;
+    QTest::newRow("UTF-16LE with mark, LF in a high byte")
+        << utf16(onkar, QStringConverter::Utf16LE, true) << int(E::Utf16LE) << onkar;
+    QTest::newRow("UTF-16BE with mark, LF in a high byte")
+        << utf16(onkar, QStringConverter::Utf16BE, true) << int(E::Utf16BE) << onkar;
+    QTest::newRow("LF NUL in GBK whose units do not decode")
+        << GbkText::encode(QStringLiteral("名称\n")) + QByteArray("\0", 1) +
+               GbkText::encode(QStringLiteral("甲\r\n乙\r\n"))
+        << int(E::Gbk) << QStringLiteral("名称\n") + QChar(0) + QStringLiteral("甲\r\n乙\r\n");
+    QTest::newRow("LF NUL in ASCII whose units hold a control character")
+        << QByteArray("ab\n\0\x1a\0cdefg\n", 12) << int(E::Gbk)
+        << QString::fromLatin1("ab\n\0\x1a\0cdefg\n", 12);
     QTest::newRow("UTF-16 line end beyond the first 4 KiB")
         << utf16(QString(2100, u'客') + QStringLiteral("\r\n"), QStringConverter::Utf16LE)
         << int(E::Gbk)
@@ -425,7 +471,9 @@ void TestPlatform::peerMessagesAreGbk()
 {
     // "郑谢" in GBK happens to be valid UTF-8: guessing would garble the name.
     const QString name = QStringLiteral("郑谢");
-    QVERIFY(GbkText::isUtf8(GbkText::encode(name)));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    utf8.decode(GbkText::encode(name));
+    QVERIFY(!utf8.hasError());
     QCOMPARE(GbkText::decodeMessage(GbkText::encode(name)), name);
     QCOMPARE(GbkText::decodeMessage(QByteArray("\xEF\xBB\xBF") + name.toUtf8()), name);
 }
@@ -449,6 +497,49 @@ void TestPlatform::outsideBytesDecodeByOneRule()
     QCOMPARE(read, text);
 }
 
+void TestPlatform::ownFilesReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");
+    using E = GbkText::Encoding;
+    const QString greeting = QStringLiteral("尊敬的<%客户名称%>：\r\n您好！\r\n");
+    QTest::newRow("GBK") << GbkText::encode(greeting) << int(E::Gbk) << greeting;
+    QTest::newRow("GBK 谢谢, valid UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("谢谢")) << int(E::Gbk) << QStringLiteral("谢谢");
+    QTest::newRow("UTF-8 with mark")
+        << QByteArray("\xEF\xBB\xBF") + greeting.toUtf8() << int(E::Utf8) << greeting;
+    QTest::newRow("UTF-16LE with mark")
+        << utf16(greeting, QStringConverter::Utf16LE, true) << int(E::Utf16LE) << greeting;
+    QTest::newRow("UTF-16BE with mark")
+        << utf16(greeting, QStringConverter::Utf16BE, true) << int(E::Utf16BE) << greeting;
+    QTest::newRow("certainly UTF-8") << greeting.toUtf8() << int(E::Utf8) << greeting;
+    // Anything less than certain is read as written.
+    QTest::newRow("GBK with a character outside GB2312, valid UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("谢葦")) << int(E::Gbk) << QStringLiteral("谢葦");
+    const QByteArray damaged = greeting.toUtf8().replace("您", "\xFF");
+    QTest::newRow("UTF-8 with a damaged byte")
+        << damaged << int(E::Gbk) << GbkText::decodeGbk(damaged);
+    QTest::newRow("UTF-8 without Chinese")
+        << QByteArray("M\xC3\xBCller") << int(E::Gbk) << GbkText::decodeGbk("M\xC3\xBCller");
+}
+
+void TestPlatform::ownFilesReadAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+    QCOMPARE(int(GbkText::detectOwn(bytes)), encoding);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QString read;
+    QVERIFY(GbkText::readOwnFile(path, &read));
+    QCOMPARE(read, text);
+}
+
 void TestPlatform::iniFileReadsAsWindowsDoes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -461,6 +552,12 @@ void TestPlatform::iniFileReadsAsWindowsDoes_data()
     QTest::newRow("repeated key in another letter case keeps the first")
         << QByteArray("[S]\r\nKey=first\r\nkey=second\r\nKEY=third\r\n") << QStringList{"S"}
         << "Key=first";
+    QTest::newRow("one GBK value valid as UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("[Client0]\r\nCaption=谢\r\n")) << QStringList{"Client0"}
+        << QStringLiteral("Caption=谢");
+    QTest::newRow("GBK value with a character outside GB2312, valid UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("[Client0]\r\nCaption=谢葦\r\n"))
+        << QStringList{"Client0"} << QStringLiteral("Caption=谢葦");
     QTest::newRow("line without a key is no entry")
         << QByteArray("[S]\r\n=x\r\n  = y\r\na=1\r\n") << QStringList{"S"} << "a=1";
 }

@@ -9,10 +9,13 @@
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 
+#include "support/Gb2312.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vastrel;
@@ -272,6 +275,8 @@ private slots:
                           "\xc3\xfb\xb3\xc6%>\xa3\xba\r\n\xc4\xfa"
                           "\xba\xc3\xa3\xa1\r\n");
         QTest::newRow("empty last line kept") << "a\n" << QByteArray("a\r\n\r\n");
+        QTest::newRow("GBK valid as UTF-8 by chance")
+            << "谢葦" << QByteArray("\xD0\xBB\xC8\x94\r\n");
     }
     void textFiles()
     {
@@ -286,6 +291,22 @@ private slots:
         QVERIFY(TemplateStore::readTextFile(path, &read).ok());
         QCOMPARE(read, text);
         QVERIFY(!TemplateStore::readTextFile(ProgramFolder::file("no such file"), &read).ok());
+    }
+
+    void everyLevelOneTemplateComesBack()
+    {
+        // Alone, many of them are valid UTF-8 by chance: a template is read as written.
+        const QTemporaryDir dir(memoryTemporaryFolder());
+        const QString path = dir.filePath(QStringLiteral("one"));
+        QString changed;
+        for (const QChar c : gb2312LevelOne()) {
+            QVERIFY(TemplateStore::writeTextFile(path, QString(c)).ok());
+            QString read;
+            QVERIFY(TemplateStore::readTextFile(path, &read).ok());
+            if (read != QString(c))
+                changed += c;
+        }
+        QCOMPARE(changed, QString());
     }
 
     void findInText_data()
