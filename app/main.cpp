@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "common/BusyCursor.h"
 #include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     LoadQtTranslations();
     SetInterfaceFont();
+    ShowBusyCursorWhileDatabaseWaits();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return RunTelmar();
 }
