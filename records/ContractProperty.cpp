@@ -2,6 +2,7 @@
 
 #include "common/RecordWindowHost.h"
 #include "records/Contract.h"
+#include "records/ContractForm.h"
 #include "records/ContractNewPaying.h"
 #include "records/ContractProduct.h"
 #include "records/ContractQueries.h"
@@ -21,7 +22,6 @@
 #include "data/SharedTypes.h"
 
 #include "platform/Clock.h"
-#include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 
 #include <QComboBox>
@@ -104,7 +104,7 @@ void RegisterContractPropertyCommands()
 }
 
 TfrmContractProperty::TfrmContractProperty(QWidget *parent)
-    : TRecordEditor(parent)
+    : TRecordEditor(LoadContractFields, parent)
 {
     setObjectName(QStringLiteral("frmContractProperty"));
     buildForm();
@@ -202,17 +202,20 @@ void TfrmContractProperty::buildForm()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    for (QLineEdit *line : {edtSubject, edtCode})
-        connect(line, &QLineEdit::textEdited, this, [this] { setModified(); });
-    connect(edtMoney, &QLineEdit::textEdited, this,
-            [this] { amountEdited(edtMoney, QStringLiteral("0")); });
-    connect(edtNewPaying, &QLineEdit::textEdited, this,
-            [this] { amountEdited(edtNewPaying, QStringLiteral("0.00")); });
-    connect(dtpSignDate, &QDateTimeEdit::dateTimeChanged, this, [this] { setModified(); });
-    connect(mmoRemark, &QPlainTextEdit::textChanged, this, [this] {
-        if (mmoRemark->document()->isModified())
-            setModified();
+    // The sign date, the linked records and the paid amount are saved by hand.
+    bindText(edtSubject, "Subject");
+    bindText(edtCode, "Code");
+    bindAmount(edtMoney, "TotalMoney", QStringLiteral("0"));
+    bindLookup(cbxType, "Type", LookupMissing::CurrentID);
+    bindLookup(cbxPayMethod, "PayMethod", LookupMissing::CurrentID);
+    bindMemo(mmoRemark, "Remark");
+    // The new payment is no column: it is added to the paid amount when saved.
+    connect(edtNewPaying, &QLineEdit::textEdited, this, [this] {
+        setModified();
+        if (edtNewPaying->text().isEmpty())
+            edtNewPaying->setText(QStringLiteral("0.00"));
     });
+    connect(dtpSignDate, &QDateTimeEdit::dateTimeChanged, this, [this] { setModified(); });
     for (QComboBox *box : {cbxType, cbxPayMethod})
         connect(box, &QComboBox::activated, this, [this, box] { lookupSelected(box); });
     connect(cbxCustomer, &QComboBox::activated, this, &TfrmContractProperty::customerSelected);
@@ -272,19 +275,9 @@ TListView *TfrmContractProperty::navigationList() const
     return ContractListView();
 }
 
-void TfrmContractProperty::setSingleEntry(QComboBox *box, int id, const QString &name)
+QString TfrmContractProperty::newCaption() const
 {
-    box->clear();
-    box->addItem(name, id);
-    addChooseEntry(box);
-    box->setCurrentIndex(0);
-}
-
-void TfrmContractProperty::amountEdited(QLineEdit *edit, const QString &emptyText)
-{
-    setModified();
-    if (edit->text().isEmpty())
-        edit->setText(emptyText);
+    return QStringLiteral("新建  合同");
 }
 
 bool TfrmContractProperty::LoadContract(int id)
@@ -295,7 +288,7 @@ bool TfrmContractProperty::LoadContract(int id)
             QStringLiteral("保存合同“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, LoadContractFields, &record))
+    if (!readForLoad(id, &record))
         return false;
 
     m_currentID = id;
@@ -314,51 +307,51 @@ bool TfrmContractProperty::LoadContract(int id)
     m_customerIndex = m_projectIndex = 0;
 
     const QSignalBlocker dateBlocker(dtpSignDate);
-    edtSubject->clear();
-    edtCode->clear();
+    clearFields();
     edtMoney->setText(QStringLiteral("0.00"));
     dtpSignDate->setDateTime(Clock::now());
-    for (QComboBox *box : {cbxType, cbxCustomer, cbxProject, cbxPayMethod})
+    for (QComboBox *box : {cbxCustomer, cbxProject})
         box->setCurrentIndex(0);
     edtPayed->setText(QStringLiteral("0.00"));
     edtNewPaying->setText(QStringLiteral("0.00"));
     edtNewPaying->setEnabled(true);
-    mmoRemark->clear();
     lvwProduct->clear();
-    setWindowTitle(QStringLiteral("新建  合同"));
+    setWindowTitle(newCaption());
 
     if (id >= 0) {
         setWindowTitle(ExistingCaption);
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
-        edtSubject->setText(text("Subject"));
-        edtCode->setText(text("Code"));
-        edtMoney->setText(text("TotalMoney"));
+        fillFields(record);
         const QDateTime signDate = DateTimeText::parse(text("SignDate"));
         if (signDate.isValid())
             dtpSignDate->setDateTime(signDate);
-        selectID(cbxType, text("Type").toInt());
-        selectID(cbxPayMethod, text("PayMethod").toInt());
         const int customer = text("Customer").toInt();
         if (isRealID(customer))
-            setSingleEntry(cbxCustomer, customer, GetCustomerName(customer));
+            showLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
         const int project = text("Project").toInt();
         if (isRealID(project))
-            setSingleEntry(cbxProject, project, GetProjectSubject(project));
+            showLinkedRecord(cbxProject, project, GetProjectSubject(project));
         edtPayed->setText(text("Payed"));
-        mmoRemark->setPlainText(text("Remark"));
     }
     pclRelated->fill(m_currentID);
     fillProducts();
     pclRelated->setCurrentIndex(0);
     pclRelated->resetButtons();
     lvwProductSelectItem();
-    mmoRemark->document()->setModified(false);
-    setModified(false);
+    markUnmodified();
     updatePrevNext();
     recordLoaded();
     return true;
+}
+
+void TfrmContractProperty::becameNew()
+{
+    // Stored again as it is shown: the paid amount it showed plus the new payment.
+    const std::optional<Money> shown = Money::fromText(edtPayed->text());
+    const std::optional<Money> before = shown ? Money().minus(*shown) : std::nullopt;
+    m_addedPayment = before.value_or(Money());
 }
 
 void TfrmContractProperty::fillProducts()
@@ -410,40 +403,29 @@ void TfrmContractProperty::SetContractProject(int projectID)
 
 bool TfrmContractProperty::CheckContractData()
 {
-    if (edtSubject->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("合同主题不允许为空，请输入合同主题并重试......"));
+    const std::optional<TContractRefusal> refusal = ContractFormRefusal(
+        {edtSubject->text(), comboCurrentID(cbxCustomer), edtMoney->text(), edtNewPaying->text()});
+    if (!refusal)
+        return true;
+    if (!refusal->text.isEmpty())
+        ShowInfo(refusal->text);
+    if (refusal->field == TContractField::Subject)
         edtSubject->setFocus();
-        return false;
-    }
-    if (comboCurrentID(cbxCustomer) == NoneID || comboCurrentID(cbxCustomer) < 0) {
-        ShowInfo(QStringLiteral("必须为合同指定“客户”，请重试..."));
+    else if (refusal->field == TContractField::Customer)
         cbxCustomer->setFocus();
-        return false;
-    }
-    QVariant value;
-    return ColumnValues::convert(edtMoney->text().trimmed(), ColumnValues::Kind::Currency,
-                                 &value) &&
-           Money::fromText(edtNewPaying->text().trimmed()).has_value();
+    // An amount that is no number is refused without a word, the focus where it was.
+    return false;
 }
 
 TRecordEditor::SaveOutcome TfrmContractProperty::saveRecordData()
 {
     if (!CheckContractData())
         return SaveOutcome::Refused;
-    QStringList list;
-    const auto put = [&list](const char *column, const QString &value) {
-        list.append(QLatin1String(column) + QLatin1Char('=') + value);
-    };
+    QStringList list = fieldEntries();
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    put("Subject", RecordList::storedText(edtSubject->text()));
-    put("Code", RecordList::storedText(edtCode->text()));
-    put("TotalMoney", RecordList::storedText(edtMoney->text()));
-    put("SignDate", DateTimeText::render(dtpSignDate->dateTime()));
-    put("Type", id(cbxType));
-    put("Customer", id(cbxCustomer));
-    put("Project", id(cbxProject));
-    put("PayMethod", id(cbxPayMethod));
-    put("Remark", RecordList::storedText(mmoRemark->toPlainText()));
+    addEntry(&list, "SignDate", DateTimeText::render(dtpSignDate->dateTime()));
+    addEntry(&list, "Customer", id(cbxCustomer));
+    addEntry(&list, "Project", id(cbxProject));
 
     const Money newPayment = *Money::fromText(edtNewPaying->text().trimmed());
     int savedID = m_currentID;
@@ -472,40 +454,25 @@ void TfrmContractProperty::lookupSelected(QComboBox *box)
     setModified();
 }
 
+// Any choice in the customer and project combos is a change of the contract.
 void TfrmContractProperty::customerSelected()
 {
     setModified();
-    if (comboCurrentID(cbxCustomer) != NoneID) {
-        m_customerIndex = cbxCustomer->currentIndex();
-        return;
+    if (const auto picked =
+            pickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex)) {
+        FillRelatedCombos(picked->id, nullptr, nullptr, cbxProject, nullptr);
+        m_projectIndex = cbxProject->currentIndex();
     }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Customer, this);
-    if (!picked) {
-        cbxCustomer->setCurrentIndex(m_customerIndex);
-        return;
-    }
-    setSingleEntry(cbxCustomer, picked->id, picked->text);
-    m_customerIndex = 0;
-    FillRelatedCombos(picked->id, nullptr, nullptr, cbxProject, nullptr);
-    m_projectIndex = cbxProject->currentIndex();
 }
 
 void TfrmContractProperty::projectSelected()
 {
     setModified();
-    if (comboCurrentID(cbxProject) != NoneID) {
+    if (const auto picked = pickLinkedRecord(cbxProject, TPickerKind::Project, &m_projectIndex)) {
+        FillRelatedCombosByProject(picked->id, cbxCustomer, nullptr, cbxProject, nullptr);
         m_projectIndex = cbxProject->currentIndex();
-        return;
+        m_customerIndex = cbxCustomer->currentIndex();
     }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Project, this);
-    if (!picked) {
-        cbxProject->setCurrentIndex(m_projectIndex);
-        return;
-    }
-    setSingleEntry(cbxProject, picked->id, picked->text);
-    FillRelatedCombosByProject(picked->id, cbxCustomer, nullptr, cbxProject, nullptr);
-    m_projectIndex = cbxProject->currentIndex();
-    m_customerIndex = cbxCustomer->currentIndex();
 }
 
 void TfrmContractProperty::lvwProductSelectItem()

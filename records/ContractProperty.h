@@ -52,6 +52,8 @@ protected:
     QString recordName() const override { return subject(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
+    QString newCaption() const override;
+    void becameNew() override;
 
 private:
     void buildForm();
@@ -60,8 +62,6 @@ private:
     void lookupSelected(QComboBox *combo);
     void customerSelected();
     void projectSelected();
-    void setSingleEntry(QComboBox *combo, int id, const QString &name);
-    void amountEdited(QLineEdit *edit, const QString &emptyText);
     QString subject() const;
 
     QLineEdit *edtSubject = nullptr;
@@ -82,7 +82,8 @@ private:
     QToolButton *tbnAddProduct = nullptr;
     QToolButton *tbnDeleteProduct = nullptr;
     QToolButton *tbnEditProduct = nullptr;
-    // What the saves since the last load added to the stored paid amount.
+    // What the saves since the last load added to the stored paid amount; for a
+    // contract deleted elsewhere and stored again, less the paid amount it showed.
     Money m_addedPayment;
     int m_customerIndex = 0;
     int m_projectIndex = 0;

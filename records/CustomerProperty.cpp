@@ -44,7 +44,7 @@ TfrmCustomerProperty *CustomerPropertyWindow()
 }
 
 TfrmCustomerProperty::TfrmCustomerProperty(QWidget *parent)
-    : TRecordEditor(parent)
+    : TRecordEditor(LoadCustomerFields, parent)
     , m_ui(std::make_unique<Ui::TfrmCustomerProperty>())
 {
     setObjectName(QStringLiteral("frmCustomerProperty"));
@@ -108,6 +108,11 @@ QString TfrmCustomerProperty::saveErrorText(const QString &name) const
     return QStringLiteral("保存客户 “ %1 ” 的数据时发生错误，请重试......").arg(name);
 }
 
+QString TfrmCustomerProperty::newCaption() const
+{
+    return NewCaption;
+}
+
 void TfrmCustomerProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -140,7 +145,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
             QStringLiteral("保存客户“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, LoadCustomerFields, &record))
+    if (!readForLoad(id, &record))
         return false;
 
     m_currentID = id;
@@ -153,8 +158,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("客户  属性"));
-        if (showFields(record, QStringLiteral("该客户的数据已经不存在，可能已经被删除......"),
-                       NewCaption)) {
+        if (showFields(record, QStringLiteral("该客户的数据已经不存在，可能已经被删除......"))) {
             m_ui->cbxValid->setChecked(
                 RecordList::value(record, QStringLiteral("Status")).trimmed() == Invalid);
             rebuildCities();

@@ -43,6 +43,7 @@ protected:
     QString recordName() const override { return customerName(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
+    QString newCaption() const override;
 
 private:
     void buildForm();

@@ -2,6 +2,7 @@
 
 #include "common/RecordWindowHost.h"
 #include "records/Project.h"
+#include "records/ProjectForm.h"
 #include "records/ProjectParticipants.h"
 #include "records/ProjectQueries.h"
 #include "records/RecordEditorOpener.h"
@@ -18,8 +19,6 @@
 #include "data/RecordList.h"
 #include "data/SaveFunctions.h"
 #include "data/SharedTypes.h"
-
-#include "platform/ColumnValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +82,7 @@ void RegisterProjectPropertyCommands()
 }
 
 TfrmProjectProperty::TfrmProjectProperty(QWidget *parent)
-    : TRecordEditor(parent)
+    : TRecordEditor(LoadProjectFields, parent)
 {
     setObjectName(QStringLiteral("frmProjectProperty"));
     buildForm();
@@ -186,17 +185,14 @@ void TfrmProjectProperty::buildForm()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    connect(edtSubject, &QLineEdit::textEdited, this, [this] { setModified(); });
-    connect(edtPremoney, &QLineEdit::textEdited, this, [this] {
-        if (edtPremoney->text().isEmpty())
-            edtPremoney->setText(QStringLiteral("0"));
-        setModified();
-    });
-    for (QPlainTextEdit *memo : {mmoRemark, mmoFinishedResult})
-        connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
-            if (memo->document()->isModified())
-                setModified();
-        });
+    // The state and the linked records are saved by hand: a state that is not
+    // listed saves the fixed first one, and the links are picked records.
+    bindText(edtSubject, "Subject");
+    bindLookup(cbxType, "Type", LookupMissing::CurrentID);
+    bindLookup(cbxProbability, "Probability", LookupMissing::CurrentID);
+    bindAmount(edtPremoney, "Premoney", QStringLiteral("0"));
+    bindMemo(mmoRemark, "Remark");
+    bindMemo(mmoFinishedResult, "FinishedResult");
     for (QComboBox *box : {cbxType, cbxProbability})
         connect(box, &QComboBox::activated, this, [this, box] { lookupSelected(box); });
     connect(cbxProcess, &QComboBox::activated, this, &TfrmProjectProperty::processSelected);
@@ -227,14 +223,6 @@ void TfrmProjectProperty::fillLookups()
     }
 }
 
-void TfrmProjectProperty::setSingleEntry(QComboBox *box, int id, const QString &name)
-{
-    box->clear();
-    box->addItem(name, id);
-    addChooseEntry(box);
-    box->setCurrentIndex(0);
-}
-
 bool TfrmProjectProperty::LoadProject(int id)
 {
     if (!saveChangesBeforeLoad(
@@ -243,40 +231,33 @@ bool TfrmProjectProperty::LoadProject(int id)
             QStringLiteral("保存项目“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, LoadProjectFields, &record))
+    if (!readForLoad(id, &record))
         return false;
 
     m_currentID = id;
     fillLookups();
-    edtSubject->clear();
-    for (QComboBox *box : {cbxType, cbxProcess, cbxProbability, cbxCustomer, cbxCorrMan})
+    clearFields();
+    for (QComboBox *box : {cbxProcess, cbxCustomer, cbxCorrMan})
         box->setCurrentIndex(0);
     m_customerIndex = m_corrManIndex = 0;
     edtPremoney->setText(QStringLiteral("0.00"));
     cbxInvalid->setChecked(false);
-    mmoRemark->clear();
-    mmoFinishedResult->clear();
-    setWindowTitle(QStringLiteral("新建  项目"));
+    setWindowTitle(newCaption());
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("项目  属性"));
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
-        edtSubject->setText(text("Subject"));
-        selectID(cbxType, text("Type").toInt());
+        fillFields(record);
         selectID(cbxProcess, text("Process").toInt());
-        selectID(cbxProbability, text("Probability").toInt());
-        edtPremoney->setText(text("Premoney"));
         cbxInvalid->setChecked(text("Status") == Invalid);
         const int customer = text("Customer").toInt();
         if (customer > 0 && customer != NoneID)
-            setSingleEntry(cbxCustomer, customer, GetCustomerName(customer));
+            showLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
         const int corrMan = text("CorrMan").toInt();
         if (corrMan > 0 && corrMan != NoneID)
-            setSingleEntry(cbxCorrMan, corrMan, GetCorrManName(corrMan));
-        mmoRemark->setPlainText(text("Remark"));
-        mmoFinishedResult->setPlainText(text("FinishedResult"));
+            showLinkedRecord(cbxCorrMan, corrMan, GetCorrManName(corrMan));
     }
     pclRelated->fill(m_currentID);
     m_participants->fill(m_currentID);
@@ -284,9 +265,7 @@ bool TfrmProjectProperty::LoadProject(int id)
     applyStateRule();
     pclRelated->resetButtons();
     EnableProjectEditing(!cbxInvalid->isChecked());
-    mmoRemark->document()->setModified(false);
-    mmoFinishedResult->document()->setModified(false);
-    setModified(false);
+    markUnmodified();
     recordLoaded();
     updatePrevNext();
     return true;
@@ -325,50 +304,44 @@ void TfrmProjectProperty::SetProjectCorrMan(int corrManID)
 
 bool TfrmProjectProperty::CheckProjectData()
 {
-    if (edtSubject->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("项目主题不允许为空，请输入项目主题并重试......"));
+    const std::optional<TProjectRefusal> refusal = ProjectFormRefusal(
+        {edtSubject->text(), comboCurrentID(cbxType), comboCurrentID(cbxCustomer),
+         comboCurrentID(cbxCorrMan), edtPremoney->text()});
+    if (!refusal)
+        return true;
+    if (!refusal->text.isEmpty())
+        ShowInfo(refusal->text);
+    switch (refusal->field) {
+    case TProjectField::Subject:
         edtSubject->setFocus();
-        return false;
+        break;
+    case TProjectField::Type:
+        cbxType->setFocus();
+        break;
+    case TProjectField::Customer:
+        cbxCustomer->setFocus();
+        break;
+    case TProjectField::CorrMan:
+        cbxCorrMan->setFocus();
+        break;
+    case TProjectField::Premoney:
+        break; // refused without a word, the focus where it was
     }
-    const struct
-    {
-        QComboBox *combo;
-        const char *message;
-    } required[] = {{cbxType, "必须为项目指定“类型”，请重试..."},
-                    {cbxCustomer, "必须为项目指定“客户”，请重试..."},
-                    {cbxCorrMan, "必须为项目指定“联系人”，请重试..."}};
-    for (const auto &check : required) {
-        if (comboCurrentID(check.combo) == NoneID) {
-            ShowInfo(QString::fromUtf8(check.message));
-            check.combo->setFocus();
-            return false;
-        }
-    }
-    QVariant amount;
-    return ColumnValues::convert(edtPremoney->text().trimmed(), ColumnValues::Kind::Currency,
-                                 &amount);
+    return false;
 }
 
 TRecordEditor::SaveOutcome TfrmProjectProperty::saveRecordData()
 {
     if (!CheckProjectData())
         return SaveOutcome::Refused;
-    QStringList list;
-    const auto put = [&list](const char *column, const QString &value) {
-        list.append(QLatin1String(column) + QLatin1Char('=') + value);
-    };
+    QStringList list = fieldEntries();
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    put("Subject", RecordList::storedText(edtSubject->text()));
-    put("Type", id(cbxType));
     // No state selected (a stored state missing from the table): the fixed first state.
-    put("Process", cbxProcess->currentIndex() < 0 ? QString::number(ppNotStarted) : id(cbxProcess));
-    put("Probability", id(cbxProbability));
-    put("Premoney", RecordList::storedText(edtPremoney->text()));
-    put("Status", cbxInvalid->isChecked() ? Invalid : Valid);
-    put("Customer", id(cbxCustomer));
-    put("CorrMan", id(cbxCorrMan));
-    put("Remark", RecordList::storedText(mmoRemark->toPlainText()));
-    put("FinishedResult", RecordList::storedText(mmoFinishedResult->toPlainText()));
+    addEntry(&list, "Process",
+             cbxProcess->currentIndex() < 0 ? QString::number(ppNotStarted) : id(cbxProcess));
+    addEntry(&list, "Status", cbxInvalid->isChecked() ? Invalid : Valid);
+    addEntry(&list, "Customer", id(cbxCustomer));
+    addEntry(&list, "CorrMan", id(cbxCorrMan));
 
     int savedID = m_currentID;
     if (!SaveProject(savedID, list))
@@ -386,12 +359,7 @@ void TfrmProjectProperty::ReloadProject()
 
 int TfrmProjectProperty::ownerForNew()
 {
-    if (isModified() && !SaveProjectData()) {
-        ShowInfo(
-            QStringLiteral("自动保存项目 “ %1 ” 的数据时发生错误，请重试......").arg(subject()));
-        return -1;
-    }
-    return m_currentID > 0 ? m_currentID : -1;
+    return savedOwnerForNew(QStringLiteral("自动保存项目 “ %1 ” 的数据时发生错误，请重试......"));
 }
 
 void TfrmProjectProperty::applyStateRule()
@@ -453,41 +421,25 @@ void TfrmProjectProperty::processSelected()
     applyStateRule();
 }
 
+// Any choice in the customer and contact combos is a change of the project.
 void TfrmProjectProperty::customerSelected()
 {
     setModified();
-    if (comboCurrentID(cbxCustomer) != NoneID) {
-        m_customerIndex = cbxCustomer->currentIndex();
-        return;
+    if (const auto picked =
+            pickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex)) {
+        FillRelatedCombos(picked->id, nullptr, cbxCorrMan, nullptr, nullptr);
+        m_corrManIndex = cbxCorrMan->currentIndex();
     }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Customer, this);
-    if (!picked) {
-        // Cancelled: the project keeps the customer it had.
-        cbxCustomer->setCurrentIndex(m_customerIndex);
-        return;
-    }
-    setSingleEntry(cbxCustomer, picked->id, picked->text);
-    m_customerIndex = 0;
-    FillRelatedCombos(picked->id, nullptr, cbxCorrMan, nullptr, nullptr);
-    m_corrManIndex = cbxCorrMan->currentIndex();
 }
 
 void TfrmProjectProperty::corrManSelected()
 {
     setModified();
-    if (comboCurrentID(cbxCorrMan) != NoneID) {
+    if (const auto picked = pickLinkedRecord(cbxCorrMan, TPickerKind::CorrMan, &m_corrManIndex)) {
+        FillRelatedCombosByCorrMan(picked->id, cbxCustomer, cbxCorrMan, nullptr, nullptr);
         m_corrManIndex = cbxCorrMan->currentIndex();
-        return;
+        m_customerIndex = cbxCustomer->currentIndex();
     }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::CorrMan, this);
-    if (!picked) {
-        cbxCorrMan->setCurrentIndex(m_corrManIndex);
-        return;
-    }
-    setSingleEntry(cbxCorrMan, picked->id, picked->text);
-    FillRelatedCombosByCorrMan(picked->id, cbxCustomer, cbxCorrMan, nullptr, nullptr);
-    m_corrManIndex = cbxCorrMan->currentIndex();
-    m_customerIndex = cbxCustomer->currentIndex();
 }
 
 bool TfrmProjectProperty::eventFilter(QObject *watched, QEvent *event)
@@ -522,6 +474,11 @@ QString TfrmProjectProperty::closeQuestion(const QString &name) const
                           "的所有修改操作都将丢失，请确认是否要保存修改。\r\n\r\n要保存对项目数据"
                           "的修改操作吗？")
         .arg(name);
+}
+
+QString TfrmProjectProperty::newCaption() const
+{
+    return QStringLiteral("新建  项目");
 }
 
 QString TfrmProjectProperty::saveErrorText(const QString &name) const

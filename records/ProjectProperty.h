@@ -48,6 +48,7 @@ protected:
     QString recordName() const override { return subject(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
+    QString newCaption() const override;
 
 private:
     void buildForm();
@@ -57,7 +58,6 @@ private:
     void processSelected();
     void customerSelected();
     void corrManSelected();
-    void setSingleEntry(QComboBox *combo, int id, const QString &name);
     void invalidClicked();
     int ownerForNew();
     QString subject() const;

@@ -2,6 +2,7 @@
 
 #include "common/RecordWindowHost.h"
 
+#include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"
 #include "common/ListHelpers.h"
@@ -20,8 +21,9 @@
 #include <algorithm>
 #include <utility>
 
-TRecordEditor::TRecordEditor(QWidget *parent)
+TRecordEditor::TRecordEditor(RecordReader read, QWidget *parent)
     : QWidget(parent)
+    , m_read(read)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -119,9 +121,25 @@ void TRecordEditor::updatePrevNext()
     UpdatePrevNextButtons(navigationList(), m_next, m_previous, m_currentID);
 }
 
-void TRecordEditor::showSaveError(const QString &name)
+bool TRecordEditor::storedRecordGone() const
 {
-    ShowInfo(saveErrorText(name));
+    if (m_currentID <= 0)
+        return false;
+    QStringList record;
+    return m_read(m_currentID, &record).ok() && record.isEmpty();
+}
+
+void TRecordEditor::showStoreFailure(const QString &errorText)
+{
+    if (!storedRecordGone()) {
+        ShowInfo(errorText);
+        return;
+    }
+    ShowInfo(QStringLiteral("要保存的记录已经不存在。"));
+    m_currentID = -1;
+    setWindowTitle(newCaption());
+    becameNew();
+    updatePrevNext();
 }
 
 bool TRecordEditor::saveChangesBeforeLoad(const QString &question, const QString &saveError)
@@ -129,11 +147,18 @@ bool TRecordEditor::saveChangesBeforeLoad(const QString &question, const QString
     if (!isModified())
         return true;
     const QString name = recordName();
-    if (AskYesNo(question.arg(name)) && saveRecordData() != SaveOutcome::Saved) {
-        ShowInfo(saveError.arg(name));
+    if (!AskYesNo(question.arg(name)))
+        return true;
+    switch (saveRecordData()) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::Refused:
+        return false;
+    case SaveOutcome::Failed:
+        showStoreFailure(saveError.arg(name));
         return false;
     }
-    return true;
+    return false;
 }
 
 bool TRecordEditor::saveAndLocate()
@@ -141,7 +166,7 @@ bool TRecordEditor::saveAndLocate()
     const QString name = recordName();
     const SaveOutcome outcome = saveRecordData();
     if (outcome == SaveOutcome::Failed)
-        showSaveError(name);
+        showStoreFailure(saveErrorText(name));
     updatePrevNext();
     return outcome == SaveOutcome::Saved;
 }
@@ -158,21 +183,25 @@ void TRecordEditor::closeEvent(QCloseEvent *event)
 {
     if (isModified()) {
         const QString name = recordName();
-        if (AskYesNo(closeQuestion(name)) && saveRecordData() != SaveOutcome::Saved) {
-            showSaveError(name);
-            event->ignore();
-            return;
+        if (AskYesNo(closeQuestion(name))) {
+            const SaveOutcome outcome = saveRecordData();
+            if (outcome == SaveOutcome::Failed)
+                showStoreFailure(saveErrorText(name));
+            if (outcome != SaveOutcome::Saved) {
+                event->ignore();
+                return;
+            }
         }
     }
     event->accept();
 }
 
-bool TRecordEditor::readForLoad(int id, Result (*read)(int, QStringList *), QStringList *record)
+bool TRecordEditor::readForLoad(int id, QStringList *record)
 {
     record->clear();
     if (id < 0)
         return true;
-    const Result loaded = read(id, record);
+    const Result loaded = m_read(id, record);
     if (!loaded)
         ShowErrorMessage(loaded.error());
     return loaded.ok();
@@ -184,6 +213,15 @@ void TRecordEditor::bindText(QLineEdit *edit, const char *column)
     connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
 }
 
+void TRecordEditor::bindAmount(QLineEdit *edit, const char *column, const QString &emptyText)
+{
+    bindText(edit, column);
+    connect(edit, &QLineEdit::textEdited, this, [edit, emptyText] {
+        if (edit->text().isEmpty())
+            edit->setText(emptyText);
+    });
+}
+
 void TRecordEditor::bindMemo(QPlainTextEdit *memo, const char *column)
 {
     m_fields.append({BoundField::Memo, memo, QLatin1String(column)});
@@ -193,9 +231,9 @@ void TRecordEditor::bindMemo(QPlainTextEdit *memo, const char *column)
     });
 }
 
-void TRecordEditor::bindLookup(QComboBox *combo, const char *column)
+void TRecordEditor::bindLookup(QComboBox *combo, const char *column, LookupMissing missing)
 {
-    m_fields.append({BoundField::Lookup, combo, QLatin1String(column)});
+    m_fields.append({BoundField::Lookup, combo, QLatin1String(column), missing});
 }
 
 void TRecordEditor::clearFields()
@@ -216,15 +254,20 @@ void TRecordEditor::clearFields()
     }
 }
 
-bool TRecordEditor::showFields(const QStringList &record, const QString &goneText,
-                               const QString &newCaption)
+bool TRecordEditor::showFields(const QStringList &record, const QString &goneText)
 {
     if (record.isEmpty()) {
         ShowInfo(goneText);
         m_currentID = -1;
-        setWindowTitle(newCaption);
+        setWindowTitle(newCaption());
         return false;
     }
+    fillFields(record);
+    return true;
+}
+
+void TRecordEditor::fillFields(const QStringList &record)
+{
     for (const BoundField &field : std::as_const(m_fields)) {
         const QString stored = RecordList::value(record, field.column).trimmed();
         switch (field.kind) {
@@ -243,7 +286,6 @@ bool TRecordEditor::showFields(const QStringList &record, const QString &goneTex
         }
         }
     }
-    return true;
 }
 
 void TRecordEditor::addEntry(QStringList *entries, const char *column, const QString &value)
@@ -264,9 +306,13 @@ QStringList TRecordEditor::fieldEntries() const
             value = RecordList::storedText(
                 static_cast<const QPlainTextEdit *>(field.widget)->toPlainText());
             break;
-        case BoundField::Lookup:
-            value = QString::number(lookupValue(static_cast<const QComboBox *>(field.widget)));
+        case BoundField::Lookup: {
+            const auto *combo = static_cast<const QComboBox *>(field.widget);
+            value =
+                QString::number(field.missing == LookupMissing::KeepStored ? lookupValue(combo)
+                                                                           : comboCurrentID(combo));
             break;
+        }
         }
         entries.append(field.column + QLatin1Char('=') + value);
     }
@@ -312,14 +358,41 @@ void TRecordEditor::enableLockable(bool enabled)
         widget->setEnabled(enabled);
 }
 
-int TRecordEditor::savedOwnerForNew()
+int TRecordEditor::savedOwnerForNew(const QString &saveError)
 {
     if (isModified()) {
         const QString name = recordName();
-        if (saveRecordData() != SaveOutcome::Saved) {
-            showSaveError(name);
+        const SaveOutcome outcome = saveRecordData();
+        if (outcome == SaveOutcome::Failed)
+            showStoreFailure(saveError.isEmpty() ? saveErrorText(name) : saveError.arg(name));
+        if (outcome != SaveOutcome::Saved)
             return -1;
-        }
     }
     return m_currentID > 0 ? m_currentID : -1;
+}
+
+void TRecordEditor::showLinkedRecord(QComboBox *combo, int id, const QString &name)
+{
+    combo->clear();
+    combo->addItem(name, id);
+    addChooseEntry(combo);
+    combo->setCurrentIndex(0);
+}
+
+std::optional<TPickedRecord> TRecordEditor::pickLinkedRecord(QComboBox *combo, TPickerKind kind,
+                                                             int *shownIndex)
+{
+    if (comboCurrentID(combo) != NoneID) {
+        *shownIndex = combo->currentIndex();
+        return std::nullopt;
+    }
+    const std::optional<TPickedRecord> picked = RecordPickers::pick(kind, this);
+    if (!picked) {
+        // Cancelled: the record keeps the link it had.
+        combo->setCurrentIndex(*shownIndex);
+        return std::nullopt;
+    }
+    showLinkedRecord(combo, picked->id, picked->text);
+    *shownIndex = 0;
+    return picked;
 }

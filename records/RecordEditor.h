@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
 
 #include "platform/Result.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -28,7 +30,10 @@ class TRecordEditor : public QWidget, public TRecordWindow
 {
     Q_OBJECT
 public:
-    explicit TRecordEditor(QWidget *parent = nullptr);
+    // Reads one stored record as a Name=Value list; empty when there is no such row.
+    using RecordReader = Result (*)(int id, QStringList *record);
+
+    explicit TRecordEditor(RecordReader read, QWidget *parent = nullptr);
 
     int currentID() const { return m_currentID; }
     bool isModified() const { return m_modified; }
@@ -79,24 +84,37 @@ protected:
     virtual QString recordName() const = 0;
     virtual QString closeQuestion(const QString &name) const = 0;
     virtual QString saveErrorText(const QString &name) const = 0;
+    // The caption of a record not yet stored.
+    virtual QString newCaption() const = 0;
+    // The stored record was deleted elsewhere and what the editor shows is now a new
+    // record: what the editor keeps about the stored one goes.
+    virtual void becameNew() {}
 
     // Reads the stored record for a load; nothing to read for a new one (id < 0).
     // False after the error was shown when it could not be read: the editor keeps
     // the record it shows, so that nothing typed over an unread one can be saved.
-    bool readForLoad(int id, Result (*read)(int, QStringList *), QStringList *record);
+    bool readForLoad(int id, QStringList *record);
+
+    // What a lookup combo without a selection saves: the stored ID it was loaded
+    // with (no entry matched it), or the combo's current ID (-1) as it stands.
+    enum class LookupMissing { KeepStored, CurrentID };
 
     // The fields that load from and save to one column each: a line edit's or a
-    // memo's trimmed text (empty stored as NULL), a lookup combo's ID (a stored ID
-    // no entry matches is kept, not lost on save). An edit marks the record modified.
+    // memo's trimmed text (empty stored as NULL), a lookup combo's ID. An edit marks
+    // the record modified. An amount's edit left empty shows emptyText.
     void bindText(QLineEdit *edit, const char *column);
+    void bindAmount(QLineEdit *edit, const char *column, const QString &emptyText);
     void bindMemo(QPlainTextEdit *memo, const char *column);
-    void bindLookup(QComboBox *combo, const char *column);
+    void bindLookup(QComboBox *combo, const char *column,
+                    LookupMissing missing = LookupMissing::KeepStored);
     // Texts and memos empty, lookups on their first entry.
     void clearFields();
     // Shows a loaded record in the bound fields. A record that is gone (deleted in
     // another window) is said so with goneText, and what the user types now makes a
-    // new record under newCaption; false then.
-    bool showFields(const QStringList &record, const QString &goneText, const QString &newCaption);
+    // new record; false then.
+    bool showFields(const QStringList &record, const QString &goneText);
+    // The same without that check: every bound field takes its column's text.
+    void fillFields(const QStringList &record);
     // The bound fields as "Column=value" entries, in the order they were bound.
     QStringList fieldEntries() const;
     static void addEntry(QStringList *entries, const char *column, const QString &value);
@@ -106,23 +124,32 @@ protected:
     // After a load: the memos and the record unmodified.
     void markUnmodified();
 
+    // A combo of linked records: the record chosen and "-- 选择 --" (NoneID) last.
+    static void showLinkedRecord(QComboBox *combo, int id, const QString &name);
+    // The choice of an entry in such a combo; shownIndex is the entry shown before.
+    // Only "-- 选择 --" runs the kind's picker: the record picked becomes the combo's
+    // entry and is returned, for the fill that follows; a cancelled picker brings
+    // back the entry shown before. Nothing is returned but for a record picked.
+    std::optional<TPickedRecord> pickLinkedRecord(QComboBox *combo, TPickerKind kind,
+                                                  int *shownIndex);
+
     // The invalid lock: the direct children of the groups, except those kept
     // editable, are enabled or not as a whole.
     void setLockable(std::initializer_list<QWidget *> groups,
                      std::initializer_list<const QWidget *> kept);
     void enableLockable(bool enabled);
 
-    // A related page's New command: a changed record is saved first (a failure shown);
-    // the stored record's ID, or -1 to stop the command.
-    int savedOwnerForNew();
+    // A related page's New command: a changed record is saved first; a refusal has
+    // said why, a failed store shows saveError (its %1 the name; the editor's save
+    // error when empty). The stored record's ID, or -1 to stop the command.
+    int savedOwnerForNew(const QString &saveError = QString());
 
     // The previous and next buttons step through the navigation list.
     void setUpPrevNext(QAbstractButton *previous, QAbstractButton *next);
     void updatePrevNext();
-    void showSaveError(const QString &name);
     // Before another record is loaded: asks the question (its %1 the record's name)
-    // while changes are unsaved and saves on Yes; false when that save failed, after
-    // the error (its %1 the name) was shown.
+    // while changes are unsaved and saves on Yes; false when that save did not
+    // happen: a refusal has said why, a failed store shows the error (its %1 the name).
     bool saveChangesBeforeLoad(const QString &question, const QString &saveError);
     // The main window's Save: saves, shows the save error once when the store
     // failed (a refusal by the checks has shown its own message), and updates
@@ -133,7 +160,7 @@ protected:
     void recordSaved(int id, const QString &caption);
 
     void showEvent(QShowEvent *event) override;
-    // Asks about unsaved changes; a failed save keeps the window open.
+    // Asks about unsaved changes; a save that does not happen keeps the window open.
     void closeEvent(QCloseEvent *event) override;
     void notifySaved();
 
@@ -142,13 +169,21 @@ protected:
 
 private:
     void step(int delta);
+    // A save that was not refused but not stored either. A stored record that
+    // another user has deleted is said so and becomes a new record, so that the
+    // next save inserts it instead of updating a row that is gone; any other
+    // failure shows errorText.
+    void showStoreFailure(const QString &errorText);
+    bool storedRecordGone() const;
 
     struct BoundField
     {
         enum Kind { Text, Memo, Lookup } kind;
         QWidget *widget;
         QString column;
+        LookupMissing missing = LookupMissing::KeepStored;
     };
+    RecordReader m_read;
     QList<BoundField> m_fields;
     QHash<const QComboBox *, int> m_storedIDs;
     QList<QWidget *> m_lockable;

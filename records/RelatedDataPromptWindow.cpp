@@ -99,6 +99,8 @@ TfrmRelatedDataPromptWindow::TfrmRelatedDataPromptWindow(QWidget *parent)
     connect(tmrClose, &QTimer::timeout, this, [this] { requestClose(false); });
     connect(tmrHide, &QTimer::timeout, this, &TfrmRelatedDataPromptWindow::fadeStep);
     connect(sbnClose, &QToolButton::clicked, this, [this] { requestClose(true); });
+    // The focus stays in the editor below, whose Esc would cancel it.
+    qApp->installEventFilter(this);
 }
 
 void TfrmRelatedDataPromptWindow::buildText(TRelatedDataKind kind, int id)
@@ -128,6 +130,7 @@ void TfrmRelatedDataPromptWindow::showRecord(int x, int y, TRelatedDataKind kind
         m_fading = false;
         m_alpha = 255;
         setWindowOpacity(1.0);
+        m_over = QApplication::activeWindow();
         buildText(kind, id);
         move(qMax(MinimumLeft, x - width()), y);
         show();
@@ -196,6 +199,14 @@ void TfrmRelatedDataPromptWindow::openRecord()
 
 bool TfrmRelatedDataPromptWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && m_kind && m_over && m_over != this &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == m_over) {
+            requestClose(false);
+            return true;
+        }
+    }
     if (watched == mmoPrompt->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         openRecord();
         return true;

@@ -3,6 +3,7 @@
 #include "data/SharedTypes.h"
 #include "platform/WindowRef.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -29,7 +30,9 @@ public:
     int alphaValue() const { return m_alpha; }
 
     // Shows the summary of (kind, id) with the window's top right corner at (x, y);
-    // the same record again with toggle set closes it.
+    // the same record again with toggle set closes it. While a record is shown, Esc
+    // in the window that was active when it came (the editor that asked for it)
+    // closes this one by the closing rule instead of reaching that window.
     void showRecord(int x, int y, TRelatedDataKind kind, int id, bool toggle);
     // The closing rule; closeButton is true for sbnClose and a double click,
     // which release the lock first.
@@ -53,6 +56,7 @@ private:
     QToolButton *sbnClose;
     QTimer *tmrClose;
     QTimer *tmrHide;
+    QPointer<QWidget> m_over;               // the window active when the shown record came
     std::optional<TRelatedDataKind> m_kind; // none while no record is shown
     int m_id = 0;
     int m_alpha = 255;

@@ -1,7 +1,7 @@
 #include "records/RelatedManProperty.h"
 
-#include "common/RecordWindowHost.h"
 #include "records/CorrManRules.h"
+#include "records/RecordEditorOpener.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManQueries.h"
 #include "records/RelatedRecordPages.h"
@@ -45,42 +45,32 @@ TfrmRelatedManProperty *RelatedManPropertyWindow()
     return frmRelatedManProperty.getOrCreate();
 }
 
+namespace {
+
+const TRecordEditorOpener<TfrmRelatedManProperty> &corrManOpener()
+{
+    static const TRecordEditorOpener<TfrmRelatedManProperty> opener(
+        RelatedManPropertyWindow, &TfrmRelatedManProperty::LoadCorrMan,
+        {{TRecordKind::Customer, &TfrmRelatedManProperty::SetCorrManCustomer}});
+    return opener;
+}
+
+} // namespace
+
 void OpenNewCorrMan()
 {
-    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-    if (!editor->LoadCorrMan(-1))
-        return;
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    corrManOpener().openNew({});
 }
 
 void RegisterRelatedManPropertyCommands()
 {
     MainCommands::setHandler("NewCorrMan", [](int) { OpenNewCorrMan(); });
     // The customer editor's contact page.
-    const auto open = [](int id, int customerID, QObject *context, std::function<void()> onSaved) {
-        TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-        if (!editor->LoadCorrMan(id))
-            return;
-        if (id < 0)
-            editor->SetCorrManCustomer(customerID);
-        editor->setOnSaved(context, std::move(onSaved));
-        ShowRecordWindow(editor);
-    };
-    TRelatedRecordPages::setOpener(
-        TRelatedPage::CorrMan, TRelatedCommand::New,
-        [open](const TRelatedOwner &owner, int, QObject *context, std::function<void()> onSaved) {
-            open(-1, owner.id, context, std::move(onSaved));
-        });
-    TRelatedRecordPages::setOpener(
-        TRelatedPage::CorrMan, TRelatedCommand::Edit,
-        [open](const TRelatedOwner &, int id, QObject *context, std::function<void()> onSaved) {
-            open(id, -1, context, std::move(onSaved));
-        });
+    corrManOpener().registerPages(TRelatedPage::CorrMan);
 }
 
 TfrmRelatedManProperty::TfrmRelatedManProperty(QWidget *parent)
-    : TRecordEditor(parent)
+    : TRecordEditor(LoadCorrManFields, parent)
     , m_ui(std::make_unique<Ui::TfrmRelatedManProperty>())
 {
     setObjectName(QStringLiteral("frmRelatedManProperty"));
@@ -144,6 +134,11 @@ QString TfrmRelatedManProperty::saveErrorText(const QString &name) const
     return QStringLiteral("保存联系人 “ %1 ” 的数据时发生错误，请重试......").arg(name);
 }
 
+QString TfrmRelatedManProperty::newCaption() const
+{
+    return NewCaption;
+}
+
 void TfrmRelatedManProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -160,15 +155,6 @@ void TfrmRelatedManProperty::fillLookups()
     addChooseEntry(m_ui->cbxCustomer);
 }
 
-void TfrmRelatedManProperty::setCustomerEntry(int customerID, const QString &name)
-{
-    m_ui->cbxCustomer->clear();
-    m_ui->cbxCustomer->addItem(name, customerID);
-    addChooseEntry(m_ui->cbxCustomer);
-    m_ui->cbxCustomer->setCurrentIndex(0);
-    m_customerIndex = 0;
-}
-
 bool TfrmRelatedManProperty::LoadCorrMan(int id)
 {
     if (!saveChangesBeforeLoad(
@@ -178,7 +164,7 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
             QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, LoadCorrManFields, &record))
+    if (!readForLoad(id, &record))
         return false;
 
     m_currentID = id;
@@ -198,13 +184,12 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
-        if (showFields(record, QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"),
-                       NewCaption)) {
+        if (showFields(record, QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"))) {
             // An empty sex counts as 0; a number outside the list selects nothing.
             m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
             const int customer = text("Customer").toInt();
             if (customer > 0 && customer != NoneID)
-                setCustomerEntry(customer, GetCustomerName(customer));
+                showLinkedRecord(m_ui->cbxCustomer, customer, GetCustomerName(customer));
             const QDateTime birthday = DateTimeText::parse(text("Birthday"));
             if (birthday.isValid())
                 m_ui->dtpBirthday->setDate(DateTimeText::datePart(birthday));
@@ -328,18 +313,9 @@ void TfrmRelatedManProperty::lookupSelected(QComboBox *combo)
 
 void TfrmRelatedManProperty::customerSelected()
 {
-    if (comboCurrentID(m_ui->cbxCustomer) != NoneID) {
-        m_customerIndex = m_ui->cbxCustomer->currentIndex();
-        return;
-    }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(TPickerKind::Customer, this);
-    if (!picked) {
-        // Cancelled: the contact keeps the customer it had.
-        m_ui->cbxCustomer->setCurrentIndex(m_customerIndex);
-        return;
-    }
-    setCustomerEntry(picked->id, picked->text);
-    setModified();
+    // Only a customer picked is a change; the entry shown again is none.
+    if (pickLinkedRecord(m_ui->cbxCustomer, TPickerKind::Customer, &m_customerIndex))
+        setModified();
 }
 
 bool TfrmRelatedManProperty::eventFilter(QObject *watched, QEvent *event)

@@ -46,13 +46,13 @@ protected:
     QString recordName() const override { return corrManName(); }
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
+    QString newCaption() const override;
 
 private:
     void buildForm();
     void fillLookups();
     void lookupSelected(QComboBox *combo);
     void customerSelected();
-    void setCustomerEntry(int customerID, const QString &name);
     void checkBoxClicked();
     QString corrManName() const;
 

@@ -64,6 +64,7 @@ private slots:
     void failedSaveKeepsTheDialog();
     void countAboveTheCap();
     void relatedCombos();
+    void escapeClosesThePopUpFirst();
     void followUp();
     void reminderSoundFailure();
     void unreadableActivityIsNotOpened();
@@ -614,6 +615,42 @@ void TestActionEditor::relatedCombos()
     QVERIFY(frmRelatedDataPromptWindow);
     QCOMPARE(frmRelatedDataPromptWindow->shownKind(), std::optional(TRelatedDataKind::CorrMan));
     QCOMPARE(frmRelatedDataPromptWindow->shownID(), 2);
+}
+
+// The summary pop-up does not take the focus: Esc typed in the editor closes the
+// pop-up (nothing while it is locked), never the editor and what it holds.
+void TestActionEditor::escapeClosesThePopUpFirst()
+{
+    m_editor->LoadAction(-1);
+    m_editor->SetActionCustomer(1);
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor));
+    auto *subject = child<QLineEdit>("edtSubject");
+    subject->setFocus();
+    QTest::keyClicks(subject, "meeting");
+    child<QToolButton>("sbnCustomer")->click();
+    QPointer<TfrmRelatedDataPromptWindow> prompt = frmRelatedDataPromptWindow.get();
+    QVERIFY(prompt && prompt->isVisible());
+    QCOMPARE(prompt->shownID(), 1);
+
+    auto *lock = ::child<QToolButton>(prompt, "sbnLock");
+    lock->click();
+    QTest::keyClick(subject, Qt::Key_Escape);
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(!prompt->isFading());
+    QCOMPARE(prompt->shownID(), 1);
+
+    lock->click();
+    QTest::keyClick(subject, Qt::Key_Escape);
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(prompt->isFading());
+    QCOMPARE(subject->text(), QString("meeting"));
+
+    // With no record shown, Esc cancels the editor as before.
+    for (int i = 0; i < 60 && prompt; ++i)
+        prompt->fadeStep();
+    QTest::keyClick(subject, Qt::Key_Escape);
+    QVERIFY(!m_editor->isVisible());
 }
 
 void TestActionEditor::followUp()

@@ -439,8 +439,7 @@ void TestCorrManEditor::closeQuestion()
     QCOMPARE(messages(), QStringList({"联系人 “  ” 的部分数据已经被修改！如果不保存，则自上次执行"
                                       "保存操作以后的所有修改操作都将丢失，请确认是否要保存修改。"
                                       "\r\n\r\n要保存对联系人数据的修改操作吗？",
-                                      "联系人姓名不允许为空，请输入联系人姓名并重试......",
-                                      "保存联系人 “  ” 的数据时发生错误，请重试......"}));
+                                      "联系人姓名不允许为空，请输入联系人姓名并重试......"}));
     QVERIFY(frmRelatedManProperty);
     // No closes without saving.
     MessageBox::setNextAnswer(QMessageBox::No);
@@ -734,11 +733,10 @@ void TestCorrManEditor::newCommandSavesFirst()
     create->click();
     QVERIFY(m_newActions.isEmpty());
     QCOMPARE(editor->currentID(), -1);
-    // A changed one that cannot be saved: the error, nothing opens.
+    // A changed one that the checks refuse: their reason alone, nothing opens.
     editor->setModified();
     create->click();
-    QCOMPARE(messages(), QStringList({"联系人姓名不允许为空，请输入联系人姓名并重试......",
-                                      "保存联系人 “  ” 的数据时发生错误，请重试......"}));
+    QCOMPARE(messages(), QStringList({"联系人姓名不允许为空，请输入联系人姓名并重试......"}));
     QVERIFY(m_newActions.isEmpty());
     // A changed one is saved first and the activity gets its new ID.
     child<QLineEdit>(editor, "edtName")->setText("郑二");

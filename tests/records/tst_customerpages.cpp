@@ -200,12 +200,14 @@ void TestCustomerPages::newOnANewCustomer()
     QCOMPARE(value("SELECT ID FROM Customer WHERE Name='丁公司'"), QString("4"));
     QCOMPARE(m_opened, (QList<QPair<int, int>>{{4, -1}}));
     QVERIFY(!editor->isModified());
-    // A name that cannot be saved stops the command with the save error.
+    // A name that the checks refuse stops the command with their reason alone.
     editor->findChild<QLineEdit *>("edtName")->setText("甲公司");
     editor->setModified();
+    MessageBox::clearShown();
     editor->findChild<QToolButton *>("tbnContractNew")->click();
     QCOMPARE(m_opened.size(), 1);
-    QVERIFY(MessageBox::shown().last().text.startsWith("保存客户 “ 甲公司 ” 的数据时发生错误"));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().last().text.startsWith("正在保存的客户“甲公司”的同名客户已经存在"));
 }
 
 void TestCustomerPages::relationStoredTheOtherWay()

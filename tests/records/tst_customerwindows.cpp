@@ -405,12 +405,23 @@ void TestCustomerWindows::loadQuestionWithFailingSave()
     QVERIFY(!editor->LoadCustomer(3));
     QCOMPARE(editor->currentID(), 1);
     QCOMPARE(name->text(), QString("乙公司"));
-    QCOMPARE(messages(),
-             QStringList(
-                 {"客户“乙公司”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作都将丢"
-                  "失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？",
-                  "正在保存的客户“乙公司”的同名客户已经存在，可能存在数据重复，请检查后重试......",
-                  "保存客户“乙公司”的数据时发生错误，请重试......"}));
+    QCOMPARE(
+        messages(),
+        QStringList(
+            {"客户“乙公司”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作都将丢"
+             "失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？",
+             "正在保存的客户“乙公司”的同名客户已经存在，可能存在数据重复，请检查后重试......"}));
+    // A store that fails adds the save error.
+    VERIFY_EXEC("CREATE TRIGGER RefuseCustomer BEFORE UPDATE ON Customer "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    name->setText("丁公司");
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(!editor->LoadCustomer(3));
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().last(), QString("保存客户“丁公司”的数据时发生错误，请重试......"));
+    VERIFY_EXEC("DROP TRIGGER RefuseCustomer");
     // No drops the changes and loads.
     MessageBox::setNextAnswer(QMessageBox::No);
     QVERIFY(editor->LoadCustomer(3));
@@ -441,7 +452,9 @@ void TestCustomerWindows::closeQuestion()
     editor->setModified();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(!editor->close());
-    QCOMPARE(messages().last(), QString("保存客户 “  ” 的数据时发生错误，请重试......"));
+    // The refusal's own box, no save error after it.
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().last(), QString("客户名称不允许为空，请输入客户名称并重试......"));
     QVERIFY(messages().first().startsWith("客户 “  ” 的部分数据已经被修改！"));
     QPointer<TfrmCustomerProperty> guard(editor);
     MessageBox::setNextAnswer(QMessageBox::No);

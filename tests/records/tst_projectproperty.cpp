@@ -198,13 +198,22 @@ void TestProjectProperty::loadShowsTheStoredProject()
                                 "产品", "资料", "合同"}));
     QVERIFY(!editor->isModified());
 
-    // The 新建 question: stopped by a failed save, nothing is loaded.
+    // The 新建 question: stopped by a refused save, nothing is loaded.
     child<QLineEdit>(editor, "edtSubject")->setText(" ");
     editor->setModified();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(!editor->LoadProject(-1));
     QCOMPARE(editor->currentID(), 1);
-    QCOMPARE(messages().last(), QString("保存项目“ ”的数据时发生错误，请重试......"));
+    QCOMPARE(messages().last(), QString("项目主题不允许为空，请输入项目主题并重试......"));
+    // Stopped by a failed store: the save error.
+    VERIFY_EXEC("CREATE TRIGGER RefuseProject BEFORE UPDATE ON Project "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    child<QLineEdit>(editor, "edtSubject")->setText("网络");
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(!editor->LoadProject(-1));
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(messages().last(), QString("保存项目“网络”的数据时发生错误，请重试......"));
+    VERIFY_EXEC("DROP TRIGGER RefuseProject");
 
     editor->setModified(false);
     QVERIFY(editor->LoadProject(-1));
@@ -409,13 +418,12 @@ void TestProjectProperty::tabNewOnUnsavedProject()
     QVERIFY(opened.isEmpty());
     QVERIFY(messages().isEmpty());
 
-    // The auto-save fails: its message, then nothing.
+    // The auto-save is refused: the check's message, then nothing.
     child<QLineEdit>(editor, "edtSubject")->setText("机房");
     editor->setModified();
     newButton->click();
     QVERIFY(opened.isEmpty());
-    QCOMPARE(messages(), (QStringList{"必须为项目指定“客户”，请重试...",
-                                      "自动保存项目 “ 机房 ” 的数据时发生错误，请重试......"}));
+    QCOMPARE(messages(), (QStringList{"必须为项目指定“客户”，请重试..."}));
     QCOMPARE(editor->currentID(), -1);
 
     // It succeeds: the activity is planned against the new project.
@@ -802,12 +810,17 @@ void TestProjectProperty::addSavesFirstAndNeedsASavedProject()
     QCOMPARE(picks, 0);
     QVERIFY(messages().isEmpty());
 
-    // The auto-save fails: its messages, no picker.
+    // The auto-save fails: its message, no picker.
     child<QLineEdit>(editor, "edtSubject")->setText("机房");
+    editor->SetProjectCustomer(1);
     editor->setModified();
+    VERIFY_EXEC("CREATE TRIGGER RefuseProject BEFORE INSERT ON Project "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     child<QToolButton>(editor, "tbnAddRival")->click();
     QCOMPARE(picks, 0);
-    QCOMPARE(messages().last(), QString("自动保存项目 “ 机房 ” 的数据时发生错误，请重试......"));
+    QCOMPARE(messages(), QStringList{"自动保存项目 “ 机房 ” 的数据时发生错误，请重试......"});
+    VERIFY_EXEC("DROP TRIGGER RefuseProject");
+    editor->setModified(false);
 
     // Saved first; a cancelled picker links nothing.
     editor = readyNewProject("机房");
