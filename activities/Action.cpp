@@ -46,8 +46,8 @@ TfrmAction *OpenActionList(int tab)
 
 void RegisterActionCommands()
 {
-    MainCommands::setHandler("ActionList", [](int tab) { OpenActionList(tab); });
-    MainCommands::setHandler("NewActivity", [](int) {
+    MainCommands::setHandler(Commands::ActionList, [](int tab) { OpenActionList(tab); });
+    MainCommands::setHandler(Commands::NewActivity, [](int) {
         if (frmAction)
             OpenActionEditor(-1, {}, frmAction, [] { frmAction->RefreshAfterSave(); });
         else

@@ -636,7 +636,7 @@ bool TfrmActionProperty::SetReminderSound(const QString &file)
 
 void TfrmActionProperty::showOptions(int page)
 {
-    MainCommands::run("SystemOption", page);
+    MainCommands::run(Commands::SystemOption, page);
 }
 
 void TfrmActionProperty::applyFollowUp(int finishedID)

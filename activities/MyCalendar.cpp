@@ -6,7 +6,6 @@
 #include "activities/CalendarListView.h"
 
 #include "common/CommonHelpers.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -88,7 +87,7 @@ TfrmMyCalendar *OpenMyCalendar()
 
 void RegisterCalendarCommands()
 {
-    MainCommands::setHandler("Calendar", [](int) { OpenMyCalendar(); });
+    MainCommands::setHandler(Commands::Calendar, [](int) { OpenMyCalendar(); });
 }
 
 TfrmMyCalendar::TfrmMyCalendar(QWidget *parent)
@@ -223,7 +222,7 @@ void TfrmMyCalendar::buildCommands()
     connect(acnEdit, &QAction::triggered, this, &TfrmMyCalendar::editAction);
     connect(acnExport, &QAction::triggered, this, [this] {
         if (m_activeList && m_activeList->selectedCount() >= 1)
-            RequestExport(TRecordKind::Action, selectedIDs(m_activeList));
+            MainCommands::run(Commands::Export, {TRecordKind::Action, selectedIDs(m_activeList)});
     });
     // Import does nothing here.
 }

@@ -154,7 +154,8 @@ TfrmSuspendedWindow::TfrmSuspendedWindow(QWidget *parent)
         if (hideMainWindow)
             hideMainWindow();
     });
-    connect(acnCreateIcon, &QAction::triggered, this, [] { MainCommands::run("CreateTrayIcon"); });
+    connect(acnCreateIcon, &QAction::triggered, this,
+            [] { MainCommands::run(Commands::CreateTrayIcon); });
     // The panel slides out when the user turns to another program.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
@@ -240,25 +241,26 @@ QMenu *TfrmSuspendedWindow::popupMenu(const QString &name)
     menu->addSeparator();
     menu->addActions({acnEdit, acnFinish, acnDelete, acnPrint});
     menu->addSeparator();
-    const auto command = [menu](QMenu *sub, const QString &text, const char *which, int argument) {
+    const auto command = [menu](QMenu *sub, const QString &text, MainCommand<int> which,
+                                int argument) {
         sub->addAction(text, menu, [which, argument] { MainCommands::run(which, argument); });
     };
     QMenu *newMenu = menu->addMenu(QStringLiteral("新建(&N)"));
-    command(newMenu, QStringLiteral("活动"), "NewActivity", -1);
-    command(newMenu, QStringLiteral("客户"), "NewCustomer", 0);
-    command(newMenu, QStringLiteral("联系人"), "NewCorrMan", 0);
-    command(newMenu, QStringLiteral("项目"), "NewProject", 0);
-    command(newMenu, QStringLiteral("合同"), "NewContract", 0);
+    command(newMenu, QStringLiteral("活动"), Commands::NewActivity, -1);
+    command(newMenu, QStringLiteral("客户"), Commands::NewCustomer, 0);
+    command(newMenu, QStringLiteral("联系人"), Commands::NewCorrMan, 0);
+    command(newMenu, QStringLiteral("项目"), Commands::NewProject, 0);
+    command(newMenu, QStringLiteral("合同"), Commands::NewContract, 0);
     QMenu *sendMenu = menu->addMenu(QStringLiteral("发送(&S)"));
-    command(sendMenu, QStringLiteral("发送邮件(&S)..."), "CommunicationTools", 0);
-    command(sendMenu, QStringLiteral("发送传真(&F)..."), "CommunicationTools", 2);
-    command(sendMenu, QStringLiteral("发送手机短消息(&M)..."), "CommunicationTools", 1);
+    command(sendMenu, QStringLiteral("发送邮件(&S)..."), Commands::CommunicationTools, 0);
+    command(sendMenu, QStringLiteral("发送传真(&F)..."), Commands::CommunicationTools, 2);
+    command(sendMenu, QStringLiteral("发送手机短消息(&M)..."), Commands::CommunicationTools, 1);
     QMenu *findMenu = menu->addMenu(QStringLiteral("查找(&F)"));
-    command(findMenu, QStringLiteral("活动(&A)"), "ActionList", 6);
-    command(findMenu, QStringLiteral("客户(&C)"), "CustomerList", 5);
-    command(findMenu, QStringLiteral("联系人(&C)"), "CorrManList", 4);
-    command(findMenu, QStringLiteral("项目(&P)"), "ProjectList", 5);
-    command(findMenu, QStringLiteral("合同(&O)"), "ContractList", 3);
+    command(findMenu, QStringLiteral("活动(&A)"), Commands::ActionList, 6);
+    command(findMenu, QStringLiteral("客户(&C)"), Commands::CustomerList, 5);
+    command(findMenu, QStringLiteral("联系人(&C)"), Commands::CorrManList, 4);
+    command(findMenu, QStringLiteral("项目(&P)"), Commands::ProjectList, 5);
+    command(findMenu, QStringLiteral("合同(&O)"), Commands::ContractList, 3);
     menu->addSeparator();
     menu->addActions({acnShowMain, acnHideMain, acnCreateIcon});
     return menu;

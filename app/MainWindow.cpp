@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/AutoexecuteWindows.h"
-#include "app/LurendThread.h"
+#include "app/BackgroundWork.h"
+#include "app/DataSourceSwitch.h"
 #include "app/Shortcut.h"
 
 #include "common/CommonHelpers.h"
@@ -56,27 +56,6 @@ namespace {
 // tmrAutohide fires half a second after the first showing.
 constexpr int AutohideAfterShowingMilliseconds = 500;
 
-TfrmMain::ClientListLoader &clientListLoader()
-{
-    static TfrmMain::ClientListLoader loader;
-    return loader;
-}
-
-int loadOwnDataOnly(QComboBox *combo)
-{
-    combo->clear();
-    combo->addItem(QStringLiteral("我自己的商务数据"));
-    return 0;
-}
-
-const QColor Blue(0x2f6fb7);
-const QColor Green(0x3b9a57);
-const QColor Orange(0xd9822b);
-const QColor Red(0xc0463f);
-const QColor Purple(0x7a55a8);
-const QColor Teal(0x2a9a9a);
-const QColor Grey(0x6b7785);
-
 } // namespace
 
 QString ClockDateText(const QDateTime &moment)
@@ -116,6 +95,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    // The data and the background work before the bars that use them.
+    m_background = new TBackgroundWork(this, [this] { return usesClientData(); });
     buildMenus();
     buildClientBand();
     buildButtonBar();
@@ -152,10 +133,6 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     // The main window hides rather than closes: its last window closing ends nothing.
     QApplication::setQuitOnLastWindowClosed(false);
-    m_lurendEffects = std::make_unique<TWindowLurendEffects>(this);
-    m_lurendEffects->beep = [] { QApplication::beep(); };
-    m_autoexecute = std::make_unique<TAutoexecuteRunner>(
-        [] { return std::make_unique<TSenderAutoexecuteWindows>(); }, this);
     buildTrayMenu();
     if (!m_coolBarMenu)
         m_coolBarMenu = pmuIconInTaskBar;
@@ -163,14 +140,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAutohide->setObjectName(QStringLiteral("tmrAutohide"));
     tmrAutohide->setInterval(1000);
     connect(tmrAutohide, &QTimer::timeout, this, &TfrmMain::tmrAutohideTimer);
-    tmrAutocheck = new QTimer(this);
-    tmrAutocheck->setObjectName(QStringLiteral("tmrAutocheck"));
-    tmrAutocheck->setInterval(60000);
-    connect(tmrAutocheck, &QTimer::timeout, this, &TfrmMain::tmrAutocheckTimer);
-    tmrAutocheck->start();
-    // A restore or a data-source switch first stops the check pass on the old data.
-    m_connectionUserKey = ConnectionUsers::add({[this] { StopBackgroundWork(); }, {}});
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::StopBackgroundWork);
+    connect(qApp, &QCoreApplication::aboutToQuit, tmrAutohide, &QTimer::stop);
     // A request to end the run closes every window first: this one then closes.
     qApp->installEventFilter(this);
     // A desktop logout ends the run in order, unasked.
@@ -179,8 +149,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         StopBackgroundWork();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
-    MainCommands::setHandler("CreateTrayIcon", [this](int) { CreateTrayIcon(); });
-    MainCommands::setHandler("CreateShortcut", [](int folder) { CreateShortcut(folder); });
+    MainCommands::setHandler(Commands::CreateTrayIcon, [this](int) { CreateTrayIcon(); });
+    MainCommands::setHandler(Commands::CreateShortcut, [](int folder) { CreateShortcut(folder); });
 
     if (Settings.AHShowIcon)
         CreateTrayIcon();
@@ -189,431 +159,10 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     StopBackgroundWork();
-    ConnectionUsers::remove(m_connectionUserKey);
-    MainCommands::setHandler("CreateTrayIcon", {});
-    MainCommands::setHandler("CreateShortcut", {});
+    MainCommands::setHandler(Commands::CreateTrayIcon, {});
+    MainCommands::setHandler(Commands::CreateShortcut, {});
     if (frmMain == this)
         SetStatusTextWriter({});
-}
-
-QAction *TfrmMain::addCommand(QMenu *menu, const QString &name, const QString &caption,
-                              const QString &hint, std::function<void()> run)
-{
-    auto *action = new QAction(caption, this);
-    action->setObjectName(name);
-    if (!hint.isEmpty())
-        action->setStatusTip(hint);
-    if (run)
-        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    if (menu)
-        menu->addAction(action);
-    return action;
-}
-
-QMenu *TfrmMain::addMenu(QMenu *menu, const QString &name, const QString &caption,
-                         const QString &hint)
-{
-    auto *sub = new QMenu(caption, this);
-    sub->setObjectName(name);
-    sub->menuAction()->setObjectName(name + QStringLiteral("Item"));
-    if (!hint.isEmpty())
-        sub->menuAction()->setStatusTip(hint);
-    if (menu)
-        menu->addMenu(sub);
-    return sub;
-}
-
-void TfrmMain::buildMenus()
-{
-    auto *bar = new QMenuBar;
-    bar->setObjectName(QStringLiteral("mnuMain"));
-
-    // File
-    QMenu *file = addMenu(nullptr, QStringLiteral("miFile"), QStringLiteral(" 文件(&F) "));
-    QMenu *fileNew = addMenu(file, QStringLiteral("miFileNew"), QStringLiteral("新建"),
-                             QStringLiteral("建立新的活动、客户、联系人等"));
-    addCommand(fileNew, QStringLiteral("miFileNewAction"), QStringLiteral("活动"), {},
-               [this] { newRecord("NewActivity"); });
-    fileNew->addSeparator();
-    addCommand(fileNew, QStringLiteral("miFileNewCustomer"), QStringLiteral("客户"),
-               QStringLiteral("与您有业务联系的单位或个人"), [this] { newRecord("NewCustomer"); });
-    addCommand(fileNew, QStringLiteral("miFileNewRelatedMan"), QStringLiteral("联系人"), {},
-               [this] { newRecord("NewCorrMan"); });
-    fileNew->addSeparator();
-    addCommand(fileNew, QStringLiteral("miFileNewProject"), QStringLiteral("项目"),
-               QStringLiteral("与客户相关的项目"), [this] { newRecord("NewProject"); });
-    addCommand(fileNew, QStringLiteral("miFileNewContract"), QStringLiteral("合同"),
-               QStringLiteral("与客户相关的合同"), [this] { newRecord("NewContract"); });
-    addCommand(file, QStringLiteral("miFileSave"), QStringLiteral("保存(&S)"),
-               QStringLiteral("保存系统中没有保存的数据"), [this] { tbnSaveClick(); });
-    file->addSeparator();
-
-    QMenu *import = addMenu(file, QStringLiteral("miFileImport"), QStringLiteral("导入"),
-                            QStringLiteral("将外部数据导入本系统，包括客户、联系人、合同"));
-    auto importKind = [](int kind) { return [kind] { MainCommands::run("Import", kind); }; };
-    addCommand(import, QStringLiteral("miFileImportCustomer"), QStringLiteral("客户"),
-               QStringLiteral("导入客户"), importKind(0));
-    addCommand(import, QStringLiteral("miFileImportRelatedMan"), QStringLiteral("联系人"),
-               QStringLiteral("导入联系人"), importKind(1));
-    import->addSeparator();
-    addCommand(import, QStringLiteral("miFileImportOutlook"), QStringLiteral("从 OutLook 导入"), {},
-               [] { MainCommands::run("ImportOutlook"); });
-    import->addSeparator();
-    addCommand(import, QStringLiteral("miFileImportContract"), QStringLiteral("合同"),
-               QStringLiteral("导入合同"), importKind(2));
-    addCommand(import, QStringLiteral("miFileImportProduct"), QStringLiteral("产品"), {},
-               importKind(3));
-
-    QMenu *exportMenu =
-        addMenu(file, QStringLiteral("miFileExport"), QStringLiteral("导出"),
-                QStringLiteral("将系统的数据导出到文本文件，包括活动、客户、联系人、项目、合同"));
-    auto exportKind = [](int kind) { return [kind] { MainCommands::run("Export", kind); }; };
-    addCommand(exportMenu, QStringLiteral("miFileExportAction"), QStringLiteral("活动"),
-               QStringLiteral("导出活动"), exportKind(4));
-    exportMenu->addSeparator();
-    addCommand(exportMenu, QStringLiteral("miFileExportCustomer"), QStringLiteral("客户"),
-               QStringLiteral("导出客户"), exportKind(0));
-    addCommand(exportMenu, QStringLiteral("miFileExportRelatedMan"), QStringLiteral("联系人"),
-               QStringLiteral("导出联系人"), exportKind(1));
-    exportMenu->addSeparator();
-    addCommand(exportMenu, QStringLiteral("miFileExportProject"), QStringLiteral("项目"),
-               QStringLiteral("导出项目"), exportKind(2));
-    addCommand(exportMenu, QStringLiteral("miFileExportContract"), QStringLiteral("合同"),
-               QStringLiteral("导出合同"), exportKind(3));
-    exportMenu->addSeparator();
-    addCommand(exportMenu, QStringLiteral("miFileExportProduct"), QStringLiteral("产品"), {},
-               exportKind(5));
-    file->addSeparator();
-    addCommand(file, QStringLiteral("miFileDataRestore"), QStringLiteral("数据备份(&B)"),
-               QStringLiteral("将系统数据备份到指定文件中"), [this] { miFileDataRestoreClick(); });
-    addCommand(file, QStringLiteral("miFileDataBackup"), QStringLiteral("数据恢复(&T)"),
-               QStringLiteral("将数据备份文件的中的数据恢复到系统中"),
-               [this] { miFileDataBackupClick(); });
-    file->addSeparator();
-    addCommand(file, QStringLiteral("miFileUpgrade"),
-               QStringLiteral("从1.x/2002.x/2003.x升级数据(&U)..."), {},
-               [this] { miFileUpgradeClick(); });
-    file->addSeparator();
-    addCommand(file, QStringLiteral("miFilePrintSetup"), QStringLiteral("打印设置(&S)..."),
-               QStringLiteral("设置打印相关的参数"), [this] { miFilePrintSetupClick(); });
-    addCommand(file, QStringLiteral("miFilePrint"), QStringLiteral("打印(&P)..."),
-               QStringLiteral("打印当前窗口"), [this] { miFilePrintClick(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    file->addSeparator();
-    addCommand(file, QStringLiteral("miFileRefresh"), QStringLiteral("刷新(&R)"),
-               QStringLiteral("刷新当前窗口"), [this] { miFileRefreshClick(); })
-        ->setShortcut(QKeySequence(Qt::Key_F5));
-    file->addSeparator();
-    addCommand(file, QStringLiteral("miFileExit"), QStringLiteral("退出(&X)"),
-               QStringLiteral("退出系统"),
-               [this] {
-                   // Without a notification area closing only minimises: exit asks.
-                   if (QSystemTrayIcon::isSystemTrayAvailable())
-                       close();
-                   else
-                       Exit();
-               })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
-    bar->addMenu(file);
-
-    // Find
-    QMenu *findMenu = addMenu(nullptr, QStringLiteral("miFind"), QStringLiteral("查找(&F)"));
-    struct FindItem
-    {
-        const char *name;
-        const char *caption;
-        const char *word;
-        const char *command;
-        int tab;
-        bool separatorBefore;
-    };
-    const FindItem finds[] = {
-        {"miFindAction", "活动(&A)", "活动", "ActionList", 6, false},
-        {"miFindCustomer", "客户(&C)", "客户", "CustomerList", 5, true},
-        {"miFindRelatedMan", "联系人(&C)", "联系人", "CorrManList", 4, false},
-        {"miFindProject", "项目(&P)", "项目", "ProjectList", 5, true},
-        {"miFindContract", "合同(&O)", "合同", "ContractList", 3, false},
-    };
-    for (const FindItem &item : finds) {
-        if (item.separatorBefore)
-            findMenu->addSeparator();
-        const char *command = item.command;
-        const int tab = item.tab;
-        addCommand(findMenu, QString::fromUtf8(item.name), QString::fromUtf8(item.caption),
-                   QStringLiteral("查询符合查询条件的") + QString::fromUtf8(item.word),
-                   [this, command, tab] { find(command, tab); });
-    }
-    bar->addMenu(findMenu);
-
-    // View
-    QMenu *view = addMenu(nullptr, QStringLiteral("miView"), QStringLiteral("查看(&V)"));
-    QAction *toolbar =
-        addCommand(view, QStringLiteral("miViewToolbar"), QStringLiteral("工具栏(&T)"),
-                   QStringLiteral("显示或隐藏工具栏"), {});
-    QAction *statusbar =
-        addCommand(view, QStringLiteral("miViewStatusbar"), QStringLiteral("状态栏(&S)"),
-                   QStringLiteral("显示或隐藏状态栏"), {});
-    for (QAction *action : {toolbar, statusbar}) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
-    connect(toolbar, &QAction::toggled, this, [this](bool on) { tbrMain->setVisible(on); });
-    connect(statusbar, &QAction::toggled, this, [this](bool on) { sbrMain->setVisible(on); });
-    bar->addMenu(view);
-
-    // Tools
-    QMenu *tools = addMenu(nullptr, QStringLiteral("miTools"), QStringLiteral("工具(&T)"));
-    addCommand(tools, QStringLiteral("miToolsCalculator"), QStringLiteral("计算器(&T)..."),
-               QStringLiteral("打开Windows的计算器工具"), [this] { calculator(); });
-    addCommand(tools, QStringLiteral("miToolsRasCall"), QStringLiteral("拨号上网(&E)..."),
-               QStringLiteral("打开拨号程序"), [] { MainCommands::run("RasCall"); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsSendEmail"), QStringLiteral("发送邮件(&S)..."),
-               QStringLiteral("打开系统默认得邮件编辑器"), [this] { communicationTools(0); });
-    addCommand(tools, QStringLiteral("miToolsSendFax"), QStringLiteral("发送传真(&F)..."), {},
-               [this] { communicationTools(2); });
-    addCommand(tools, QStringLiteral("miToolsSendShortMessage"),
-               QStringLiteral("发送手机短消息(&M)..."), {}, [this] { communicationTools(1); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsChangePassword"), QStringLiteral("修改口令(&C)..."),
-               {}, [this] { changePassword(); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsPrintLetter"), QStringLiteral("打印信封(&P)..."), {},
-               [] { MainCommands::run("PrintLetter"); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsRegisterInServer"),
-               QStringLiteral("在服务器上注册(&R)..."), {},
-               [] { MainCommands::run("RegisterInServer"); });
-    addCommand(tools, QStringLiteral("miToolsClientList"), QStringLiteral("打开客户端列表(&O)..."),
-               {}, [this] { miToolsClientListClick(); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsTemplates"), QStringLiteral("模板管理(&P)..."), {},
-               [this] { templates(); });
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsCreateTrayIcon"), QStringLiteral("创建状态栏图标(&A)"),
-               {}, [] { MainCommands::run("CreateTrayIcon"); });
-    QMenu *shortcut =
-        addMenu(tools, QStringLiteral("miToolsShortcut"), QStringLiteral("创建快捷方式(&D)"));
-    // The argument is the special folder of the link.
-    struct ShortcutItem
-    {
-        const char *name;
-        const char *caption;
-        int folder;
-        bool separatorBefore;
-    };
-    const ShortcutItem shortcuts[] = {
-        {"miToolsShortcutDesktop", "在桌面上", 16, false},
-        {"miToolsShortcutStartup", "在启动组上", 7, true},
-        {"miToolsShortcutPrograms", "在程序组上", 2, true},
-        {"miToolsShortcutStartMenu", "在开始菜单上", 11, false},
-        {"miToolsShortcutQuickLaunch", "在快捷工具栏上", 3, true},
-    };
-    for (const ShortcutItem &item : shortcuts) {
-        if (item.separatorBefore)
-            shortcut->addSeparator();
-        const int folder = item.folder;
-        addCommand(shortcut, QString::fromUtf8(item.name), QString::fromUtf8(item.caption), {},
-                   [folder] { MainCommands::run("CreateShortcut", folder); });
-    }
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("miToolsOptions"), QStringLiteral("选项(&O)..."),
-               QStringLiteral("设置系统选项"), [] { MainCommands::run("SystemOption", opEmail); });
-    bar->addMenu(tools);
-
-    // Help
-    QMenu *help = addMenu(nullptr, QStringLiteral("miHelp"), QStringLiteral("帮助(&H)"));
-    addCommand(help, QStringLiteral("miHelpContents"), QStringLiteral("在线帮助(&C)..."),
-               QStringLiteral("打开帮助"), [this] { helpContents(); })
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addSeparator();
-    addCommand(help, QStringLiteral("miHelpSupport"), QStringLiteral("技术支持(&S)..."),
-               QStringLiteral("访问技术支持网站"), [this] { support(); });
-    help->addSeparator();
-    addCommand(help, QStringLiteral("miHelpAbout"), QStringLiteral("关于(&A)...."),
-               QStringLiteral("显示程序信息、版本号和版权信息"), [this] { about(); });
-    bar->addMenu(help);
-
-    // The menu bar is the first band at the top, beside the data-source band.
-    m_menuBand = new QToolBar(QStringLiteral("菜单"));
-    m_menuBand->setObjectName(QStringLiteral("tbrMenu"));
-    m_menuBand->setMovable(false);
-    m_menuBand->addWidget(bar);
-    addToolBar(Qt::TopToolBarArea, m_menuBand);
-    setMenuWidget(nullptr);
-    for (QWidget *band : {static_cast<QWidget *>(m_menuBand), static_cast<QWidget *>(bar)}) {
-        band->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(band, &QWidget::customContextMenuRequested, this,
-                [this, band](const QPoint &position) { popUpCoolBarMenu(band, position); });
-    }
-}
-
-void TfrmMain::buildClientBand()
-{
-    tbrClientList = new QToolBar(QStringLiteral("选择数据"));
-    tbrClientList->setObjectName(QStringLiteral("tbrClientList"));
-    tbrClientList->setMovable(false);
-    auto *label = new QLabel(QStringLiteral(" 选择数据："));
-    label->setObjectName(QStringLiteral("lblClientList"));
-    cbxeClientList = new QComboBox;
-    cbxeClientList->setObjectName(QStringLiteral("cbxeClientList"));
-    cbxeClientList->setMinimumWidth(220);
-    cbxeClientList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    tbrClientList->addWidget(label);
-    tbrClientList->addWidget(cbxeClientList);
-    addToolBar(Qt::TopToolBarArea, tbrClientList);
-    connect(cbxeClientList, &QComboBox::activated, this, &TfrmMain::cbxeClientListChange);
-    tbrClientList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tbrClientList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { popUpCoolBarMenu(tbrClientList, position); });
-    loadOwnDataOnly(cbxeClientList);
-}
-
-void TfrmMain::buildButtonBar()
-{
-    addToolBarBreak(Qt::TopToolBarArea);
-    tbrMain = new QToolBar(QStringLiteral("工具栏"));
-    tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    tbrMain->setMovable(false);
-    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbrMain->setIconSize(QSize(24, 24));
-    addToolBar(Qt::TopToolBarArea, tbrMain);
-    tbrMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tbrMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { popUpCoolBarMenu(tbrMain, position); });
-
-    auto button = [this](const QString &name, const QString &caption, const QIcon &icon,
-                         std::function<void()> run, QMenu *dropDown = nullptr) {
-        QAction *action = addCommand(nullptr, name, caption, {}, std::move(run));
-        action->setIcon(icon);
-        tbrMain->addAction(action);
-        auto *tool = qobject_cast<QToolButton *>(tbrMain->widgetForAction(action));
-        if (tool) {
-            tool->setObjectName(name);
-            if (dropDown) {
-                tool->setMenu(dropDown);
-                tool->setPopupMode(QToolButton::MenuButtonPopup);
-            }
-        }
-        action->setObjectName(name + QStringLiteral("Action"));
-        return action;
-    };
-    auto dropDown = [this](const QString &name, const QStringList &actionNames) {
-        auto *menu = new QMenu(this);
-        menu->setObjectName(name);
-        for (const QString &actionName : actionNames) {
-            if (actionName.isEmpty())
-                menu->addSeparator();
-            else if (QAction *action = findChild<QAction *>(actionName))
-                menu->addAction(action);
-        }
-        return menu;
-    };
-
-    button(QStringLiteral("tbnReturn"), QStringLiteral("返回"), tileIcon(QStringLiteral("←"), Grey),
-           [this] {
-               if (QMdiSubWindow *child = m_mdiArea->activeSubWindow())
-                   child->close();
-           });
-    tbrMain->addSeparator();
-    button(
-        QStringLiteral("tbnNew"), QStringLiteral("新建"), tileIcon(QStringLiteral("新"), Green),
-        [this] { newRecord("NewActivity"); },
-        dropDown(QStringLiteral("pmuNew"), {QStringLiteral("miFileNewAction"),
-                                            {},
-                                            QStringLiteral("miFileNewCustomer"),
-                                            QStringLiteral("miFileNewRelatedMan"),
-                                            {},
-                                            QStringLiteral("miFileNewProject"),
-                                            QStringLiteral("miFileNewContract")}));
-    button(
-        QStringLiteral("tbnFind"), QStringLiteral("查找"), tileIcon(QStringLiteral("查"), Blue),
-        [this] { find("ActionList", 6); },
-        dropDown(QStringLiteral("pmuFind"), {QStringLiteral("miFindAction"),
-                                             {},
-                                             QStringLiteral("miFindCustomer"),
-                                             QStringLiteral("miFindRelatedMan"),
-                                             {},
-                                             QStringLiteral("miFindProject"),
-                                             QStringLiteral("miFindContract")}));
-    button(QStringLiteral("tbnSave"), QStringLiteral("保存"), tileIcon(QStringLiteral("存"), Teal),
-           [this] { tbnSaveClick(); });
-    tbrMain->addSeparator();
-    button(QStringLiteral("tbnRasCall"), QStringLiteral("拨号"),
-           tileIcon(QStringLiteral("拨"), Purple), [] { MainCommands::run("RasCall"); });
-    button(QStringLiteral("tbnCalculator"), QStringLiteral("计算器"),
-           tileIcon(QStringLiteral("算"), Grey), [this] { calculator(); });
-
-    auto *marketing = new QMenu(this);
-    marketing->setObjectName(QStringLiteral("pmuMarketing"));
-    const struct
-    {
-        const char *caption;
-        int page;
-    } pages[] = {{"发送邮件(&S)", 0}, {"发送传真(&F)", 2}, {"发送手机短消息(&M)", 1}};
-    for (const auto &page : pages) {
-        const int p = page.page;
-        marketing->addAction(QString::fromUtf8(page.caption), this,
-                             [this, p] { communicationTools(p); });
-    }
-    button(
-        QStringLiteral("tbnMarketing"), QStringLiteral("营销工具"),
-        tileIcon(QStringLiteral("营"), Orange), [this] { communicationTools(0); }, marketing);
-    tbrMain->addSeparator();
-    button(QStringLiteral("tbnPrint"), QStringLiteral("打印"), tileIcon(QStringLiteral("印"), Blue),
-           [this] { miFilePrintClick(); });
-    button(QStringLiteral("tbnHelp"), QStringLiteral("帮助"), tileIcon(QStringLiteral("？"), Red),
-           [this] { helpContents(); });
-}
-
-void TfrmMain::buildOutlookBar()
-{
-    fcOutlookBar1 = new OutlookBar;
-    fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
-    fcOutlookBar1->setMinimumWidth(96);
-    // Each item runs its command, the list windows on their first tab.
-    struct Item
-    {
-        const char *name;
-        const char *caption;
-        const char *glyph;
-        QColor color;
-        const char *command;
-    };
-    const Item dayWork[] = {
-        {"itmCalendar", "日历", "历", Red, "Calendar"},
-        {"itmAction", "活动", "活", Orange, "ActionList"},
-        {"itmCustomer", "客户", "客", Blue, "CustomerList"},
-        {"itmRelatedMan", "联系人", "联", Green, "CorrManList"},
-        {"itmProject", "项目", "项", Purple, "ProjectList"},
-        {"itmContract", "合同", "合", Teal, "ContractList"},
-        {"itmProduct", "产品", "产", Grey, "ProductList"},
-    };
-    const Item personal[] = {
-        {"itmNoteBook", "密码薄", "密", Purple, "NoteBook"},
-        {"itmCheck", "个人理财", "财", Orange, "Check"},
-        {"itmWebURL", "常用网址", "网", Blue, "WebURL"},
-        {"itmCommonTools", "常用软件", "软", Green, "CommonTools"},
-    };
-    const Item common[] = {
-        {"itmPostalCode", "邮编/区号", "邮", Green, "PostalCode"},
-        {"itmFly", "航班时刻表", "航", Blue, "Fly"},
-        {"itmRail", "火车时刻表", "车", Red, "Rail"},
-        {"itmMobile", "手机号码地区", "机", Teal, "Mobile"},
-    };
-    auto fill = [this](const QString &pageName, const QString &caption, const auto &items) {
-        const int page = fcOutlookBar1->addPage(pageName, caption);
-        for (const Item &item : items) {
-            const QString name = QString::fromUtf8(item.name);
-            fcOutlookBar1->addItem(page, name, QString::fromUtf8(item.caption),
-                                   tileIcon(QString::fromUtf8(item.glyph), item.color));
-            m_outlookCommands.insert(name, QString::fromUtf8(item.command));
-        }
-    };
-    fill(QStringLiteral("itmDayWork"), QStringLiteral("日常商务"), dayWork);
-    fill(QStringLiteral("itmPersonalInfo"), QStringLiteral("个人资讯"), personal);
-    fill(QStringLiteral("itmCommonInfo"), QStringLiteral("常用资讯"), common);
-    connect(fcOutlookBar1, &OutlookBar::itemClicked, this, &TfrmMain::outlookItemClicked);
 }
 
 void TfrmMain::buildStatusBar()
@@ -659,17 +208,17 @@ void TfrmMain::setStatusPanelText(int panel, const QString &text)
 
 void TfrmMain::setClientListLoader(ClientListLoader loader)
 {
-    clientListLoader() = std::move(loader);
+    TDataSourceSwitch::setClientListLoader(std::move(loader));
 }
 
 void TfrmMain::setLoginRunner(LoginRunner runner)
 {
-    m_loginRunner = std::move(runner);
+    m_dataSources->setLoginRunner(std::move(runner));
 }
 
 void TfrmMain::setFileChooser(FileChooser chooser)
 {
-    m_fileChooser = std::move(chooser);
+    m_dataSources->setFileChooser(std::move(chooser));
 }
 
 void TfrmMain::setSplashFinisher(std::function<void(int)> finisher)
@@ -714,9 +263,9 @@ void TfrmMain::FormShow()
         m_splashFinisher(20);
     setWindowTitle(ApplicationTitle());
     const QString selected = m_shownOnce ? cbxeClientList->currentText() : QString();
-    refillClientList(selected);
+    m_dataSources->refill(selected);
     if (!m_shownOnce)
-        selectClientEntry(0);
+        m_dataSources->select(0);
     if (m_splashFinisher) {
         m_splashFinisher(-1);
         m_splashFinisher = {};
@@ -724,26 +273,6 @@ void TfrmMain::FormShow()
     if (!m_shownOnce)
         tmrAutohide->setInterval(AutohideAfterShowingMilliseconds);
     m_shownOnce = true;
-}
-
-void TfrmMain::refillClientList(const QString &selectCaption)
-{
-    QSignalBlocker block(cbxeClientList);
-    const ClientListLoader &loader = clientListLoader();
-    if (loader)
-        loader(cbxeClientList);
-    else
-        loadOwnDataOnly(cbxeClientList);
-    const int index = selectCaption.isEmpty() ? -1 : cbxeClientList->findText(selectCaption);
-    cbxeClientList->setCurrentIndex(index);
-    m_sourceInUse = index < 0 ? m_sourceInUse : index;
-}
-
-void TfrmMain::selectClientEntry(int index)
-{
-    QSignalBlocker block(cbxeClientList);
-    cbxeClientList->setCurrentIndex(index);
-    m_sourceInUse = index;
 }
 
 void TfrmMain::tmrAutorefreshTimer()
@@ -765,28 +294,11 @@ void TfrmMain::showWhenHidden()
         show();
 }
 
-void TfrmMain::newRecord(const char *command)
-{
-    showWhenHidden();
-    MainCommands::run(command, -1);
-}
-
-void TfrmMain::find(const char *command, int tab)
-{
-    showWhenHidden();
-    MainCommands::run(command, tab);
-}
-
-void TfrmMain::communicationTools(int page)
-{
-    MainCommands::run("CommunicationTools", page);
-}
-
 void TfrmMain::outlookItemClicked(const QString &name)
 {
     const auto found = m_outlookCommands.constFind(name);
-    if (found != m_outlookCommands.constEnd())
-        MainCommands::run(*found, 0); // list windows open on their first tab
+    if (found != m_outlookCommands.constEnd() && found->run)
+        found->run();
 }
 
 void TfrmMain::tbnSaveClick()
@@ -822,71 +334,25 @@ void TfrmMain::miFilePrintSetupClick()
     dialog.exec();
 }
 
-QString TfrmMain::chooseDataFile(bool forSaving)
-{
-    if (m_fileChooser)
-        return m_fileChooser(forSaving);
-    const QString filter = QStringLiteral("所有文件(*.*) (*)");
-    return forSaving ? QFileDialog::getSaveFileName(this, {}, {}, filter, nullptr,
-                                                    QFileDialog::HideNameFilterDetails)
-                     : QFileDialog::getOpenFileName(this, {}, {}, filter, nullptr,
-                                                    QFileDialog::HideNameFilterDetails);
-}
-
 void TfrmMain::miFileDataRestoreClick()
 {
-    const QString file = chooseDataFile(true);
-    if (file.isEmpty())
-        return;
-    if (BackupDatabase(file))
-        ShowInfo(QStringLiteral("成功备份数据到文件“") + file + QStringLiteral("”！"));
-    else
-        ShowInfo(QStringLiteral("操作备份数据到文件“") + file +
-                 QStringLiteral("”失败，请重试.....！"));
+    m_dataSources->backup();
 }
 
 void TfrmMain::miFileDataBackupClick()
 {
-    const QString file = chooseDataFile(false);
-    if (file.isEmpty())
-        return;
-    // Nothing is closed or replaced for a file that is not a database of this system.
-    if (!IsSystemDatabase(file)) {
-        ShowInfo(
-            QStringLiteral("文件“") + file +
-            QStringLiteral(
-                "”不是本系统的数据文件，没有恢复任何数据，请选择正确的数据备份文件后重试.....！"));
-        return;
-    }
-    const Result restored = RestoreDatabase(file);
-    // The old data is back after a failed restore; after a restore the run ends
-    // with a restart, and no pass reads the data meanwhile.
-    if (!restored)
-        resumeChecks();
-    else if (OnReminderDataReplaced)
-        OnReminderDataReplaced();
-    if (restored)
-        ShowInfo(QStringLiteral("成功从文件“") + file + QStringLiteral("”恢复数据！\n\n") +
-                 QStringLiteral("注意：必须重新启动程序才能够读入恢复数据并正确运行！"));
-    else
-        // The cause follows: a backup of a newer version or a failed upgrade is
-        // none of the two processes' doing.
-        ShowInfo(QStringLiteral("操作从文件“") + file +
-                 QStringLiteral(
-                     "”恢复数据失败，可能是因为本软件的两个附属进程 Lurend.exe 和 Corvish.exe "
-                     "正在运行，请关闭这两个进程后重试.....！\n\n") +
-                 restored.error());
+    m_dataSources->restore();
 }
 
 void TfrmMain::miFileUpgradeClick()
 {
-    if (!MainCommands::hasHandler("Upgrade"))
+    if (!MainCommands::hasHandler(Commands::Upgrade))
         return;
     // No check pass or drain may start while the data is replaced.
     tmrAutorefresh->stop();
     StopBackgroundWork();
     hide();
-    MainCommands::run("Upgrade");
+    MainCommands::run(Commands::Upgrade);
     // The upgrade replaced the data under every window: the run ends whatever its outcome.
     QCoreApplication::quit();
 }
@@ -910,10 +376,13 @@ void TfrmMain::writeStatusText(const QString &text)
 
 void TfrmMain::childActivated(QMdiSubWindow *active)
 {
-    // A closing child has left the area's list by the time the next one is activated.
+    // Another child made active takes the text away, also while its writer stays
+    // open (a lookup writes its count once, not on each activation). No child
+    // active (the focus went to a dialog) keeps it while its writer is open; a
+    // closing child has left the area's list by then.
     const bool ownerOpen = m_statusOwner && m_statusOwner->isVisible() &&
                            m_mdiArea->subWindowList().contains(m_statusOwner.data());
-    if (!m_statusOwned || m_statusOwner == active || ownerOpen)
+    if (!m_statusOwned || m_statusOwner == active || (!active && ownerOpen))
         return;
     m_statusOwned = false;
     setStatusPanelText(0, QString());
@@ -947,77 +416,19 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::cbxeClientListChange(int index)
+int TfrmMain::dataSourceInUse() const
 {
-    const QString caption = cbxeClientList->itemText(index);
-    const bool yes =
-        MessageBox::show(
-            MessageBox::Icon::None, ApplicationTitle(),
-            QStringLiteral("即将切换到选择的 ") + caption +
-                QStringLiteral(" 共享客户端或者您自己的商务数据界面，您现在的工作桌面将关闭，"
-                               "请确认这样的操作。\n\n要切换到选择的共享客户端商务数据桌面吗？"),
-            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    if (!yes) {
-        // The combo goes on naming the data actually in use.
-        selectClientEntry(m_sourceInUse);
-        return;
-    }
-    // A client's data lies where its share is mounted on this machine; without
-    // the mount nothing is closed.
-    const QString path = cbxeClientList->itemData(index).toString();
-    QString file = ProgramFolder::file(QStringLiteral("Database/Telmar.mdb"));
-    if (const Result found = path.isEmpty() ? Result::success() : ClientDatabaseFile(path, &file);
-        !found) {
-        ShowErrorMessage(found.error());
-        selectClientEntry(m_sourceInUse);
-        return;
-    }
-    closeChildren();
-    const QString previous = dmeDatabase ? dmeDatabase->ConnectionString() : QString();
-    const int previousEntry = m_sourceInUse;
-    m_sourceInUse = index;
-    const Result switched =
-        SwitchDataSource(BuildConnectionString(file, InstallSettings::mainDatabasePassword()));
-    if (!switched)
-        ShowErrorMessage(switched.error());
-    const bool loggedIn = switched && m_loginRunner ? m_loginRunner() : false;
-    if (loggedIn) {
-        resumeChecks();
-        MainCommands::run("Calendar");
-        return;
-    }
-    // Back to the data in use before, also when the other could not be opened.
-    m_sourceInUse = previousEntry;
-    if (const Result back = SwitchDataSource(previous); !back)
-        ShowErrorMessage(back.error());
-    else
-        resumeChecks();
-    selectClientEntry(previousEntry);
+    return m_dataSources->inUse();
 }
 
 bool TfrmMain::usesClientData() const
 {
-    return m_sourceInUse > 0 && !cbxeClientList->itemData(m_sourceInUse).toString().isEmpty();
+    return m_dataSources && m_dataSources->usesClientData();
 }
 
 void TfrmMain::ReopenOwnData()
 {
-    if (usesClientData() || !dmeDatabase)
-        return;
-    closeChildren();
-    const QString own = dmeDatabase->ConnectionString();
-    CloseProcessConnections();
-    if (const Result reopened = SwitchDataSource(own); !reopened)
-        ShowErrorMessage(reopened.error());
-    resumeChecks();
-}
-
-void TfrmMain::miToolsClientListClick()
-{
-    if (!MainCommands::run("RegisteredClientList"))
-        return;
-    const int selected = cbxeClientList->currentIndex();
-    refillClientList(selected < 0 ? QString() : cbxeClientList->itemText(selected));
+    m_dataSources->reopenOwnData();
 }
 
 void TfrmMain::calculator()
@@ -1036,17 +447,13 @@ void TfrmMain::helpContents()
     ShowHelpContents(this);
 }
 
+void TfrmMain::closeActiveChild()
+{
+    if (QMdiSubWindow *child = m_mdiArea->activeSubWindow())
+        child->close();
+}
+
 void TfrmMain::support()
 {
-    Shell::openUrl(QUrl(SupportWebAddress));
-}
-
-void TfrmMain::about()
-{
-    MainCommands::run("About");
-}
-
-void TfrmMain::changePassword()
-{
-    MainCommands::run("ChangePassword");
+    Shell::openAddress(QUrl(SupportWebAddress));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/MenuTable.h"
+
+#include "common/MainCommands.h"
 #include "platform/WindowRef.h"
 
 #include <QHash>
@@ -22,7 +25,8 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class OutlookBar;
-class TAutoexecuteRunner;
+class TBackgroundWork;
+class TDataSourceSwitch;
 class TLurendThread;
 class TWindowLurendEffects;
 
@@ -42,7 +46,9 @@ QString ExitQuestionText(const QString &title);
 // Telmar's main window: an MDI frame with the menus, the data-source band, the
 // button bar, the outlook bar and the status bar. Commands that open windows of
 // other areas go through MainCommands; Save, Refresh and Print act on the active
-// child through its TRecordWindow side.
+// child through its TRecordWindow side. The data-source switch with backup and
+// restore (TDataSourceSwitch) and the background work (TBackgroundWork) are
+// classes of their own that the window holds.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -57,13 +63,13 @@ public:
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString &text);
 
+    // The data in use and its switch, backup and restore.
+    TDataSourceSwitch &dataSources() { return *m_dataSources; }
     // The data source in use: the index of its entry in cbxeClientList.
-    int dataSourceInUse() const { return m_sourceInUse; }
+    int dataSourceInUse() const;
     // True while the data in use is a registered client's: its reminders and
     // automatic actions belong to that machine, and no pass runs on them here.
     bool usesClientData() const;
-    // Closes every connection and opens the own data again, as a newly shared
-    // Database folder needs (its files then use the rollback journal).
     void ReopenOwnData();
 
     // The command handlers, named after the components that run them.
@@ -74,8 +80,6 @@ public:
     void miFileDataRestoreClick(); // backup (the item's historical name)
     void miFileDataBackupClick();  // restore
     void miFileUpgradeClick();
-    void cbxeClientListChange(int index);
-    void miToolsClientListClick();
     void tmrAutorefreshTimer();
     void FormShow();
 
@@ -98,17 +102,13 @@ public:
     // a switch.
     void StopBackgroundWork();
     // The check pass's window side, for the panel and the pop-ups to hook into.
-    TWindowLurendEffects &lurendEffects() { return *m_lurendEffects; }
-    TLurendThread *lurendThread() const { return m_lurendThread.get(); }
+    TWindowLurendEffects &lurendEffects();
+    TLurendThread *lurendThread() const;
 
-    // Fills cbxeClientList with the own data and the registered clients; the
-    // default offers the own data only. Returns the number of clients added.
     using ClientListLoader = std::function<int(QComboBox *combo)>;
     static void setClientListLoader(ClientListLoader loader);
-    // Runs the login dialog on the database in use; true when the user logged in.
     using LoginRunner = std::function<bool()>;
     void setLoginRunner(LoginRunner runner);
-    // Asks for a file: for saving (backup) or opening (restore); empty when cancelled.
     using FileChooser = std::function<QString(bool forSaving)>;
     void setFileChooser(FileChooser chooser);
     // Closes the splash window left by the start-up, if any; runs once.
@@ -130,32 +130,26 @@ private:
     void buildClientBand();
     void buildOutlookBar();
     void buildStatusBar();
-    QAction *addCommand(QMenu *menu, const QString &name, const QString &caption,
-                        const QString &hint, std::function<void()> run);
-    QMenu *addMenu(QMenu *menu, const QString &name, const QString &caption,
-                   const QString &hint = {});
+    void buildTrayMenu();
 
+    // The commands of the menus, the buttons and the tray.
+    MenuCommand newRecord(MainCommand<int> command);
+    MenuCommand find(MainCommand<int> command, int tab);
+    MenuCommand communicationTools(int page);
+    MenuCommand exportRecords(TRecordKind kind);
+    MenuCommand own(void (TfrmMain::*handler)());
     void showWhenHidden();
-    void newRecord(const char *command);
-    void find(const char *command, int tab);
-    void communicationTools(int page);
+    void fileExit();
     void calculator();
     void templates();
     void helpContents();
     void support();
-    void about();
-    void changePassword();
+    void closeActiveChild();
+    void quickActivity(int kind);
+
     void outlookItemClicked(const QString &name);
     void closeChildren();
-    // The backup file to write (forSaving) or the one to restore; empty when cancelled.
-    QString chooseDataFile(bool forSaving);
-    void refillClientList(const QString &selectCaption);
-    void selectClientEntry(int index);
     void popUpCoolBarMenu(QWidget *bar, const QPoint &position);
-    void buildTrayMenu();
-    void quickActivity(int kind);
-    void stopLurendThread();
-    void resumeChecks();
     void writeStatusText(const QString &text);
     void childActivated(QMdiSubWindow *active);
 
@@ -169,28 +163,22 @@ private:
     QComboBox *cbxeClientList = nullptr;
     OutlookBar *fcOutlookBar1 = nullptr;
     // The command of each outlook bar item, by the item's name.
-    QHash<QString, QString> m_outlookCommands;
+    QHash<QString, MenuCommand> m_outlookCommands;
     QStatusBar *sbrMain = nullptr;
     QLabel *m_panels[3] = {};
     QTimer *tmrAutorefresh = nullptr;
     QTimer *tmrAutohide = nullptr;
-    QTimer *tmrAutocheck = nullptr;
     QMenu *m_coolBarMenu = nullptr;
     QMenu *pmuIconInTaskBar = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     int m_trayIconID = 0;
     bool m_autohidePending = false;
     bool m_exiting = false;
-    std::unique_ptr<TWindowLurendEffects> m_lurendEffects;
-    std::unique_ptr<TLurendThread> m_lurendThread;
-    std::unique_ptr<TAutoexecuteRunner> m_autoexecute;
-    int m_connectionUserKey = -1;
+    TDataSourceSwitch *m_dataSources = nullptr;
+    TBackgroundWork *m_background = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 
-    LoginRunner m_loginRunner;
-    FileChooser m_fileChooser;
     std::function<void(int)> m_splashFinisher;
-    int m_sourceInUse = 0;
     bool m_shownOnce = false;
 };
 

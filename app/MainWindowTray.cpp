@@ -1,8 +1,6 @@
 // The main window's tray icon, hiding, timers and exit.
-#include "app/AutoexecuteThread.h"
-#include "app/LurendThread.h"
+#include "app/BackgroundWork.h"
 #include "app/MainWindow.h"
-#include "app/Shortcut.h"
 
 #include "activities/ActionCommands.h"
 #include "common/MainCommands.h"
@@ -56,59 +54,6 @@ QIcon trayIconImage(const QIcon &windowIcon)
 
 } // namespace
 
-void TfrmMain::buildTrayMenu()
-{
-    pmuIconInTaskBar = new QMenu(this);
-    pmuIconInTaskBar->setObjectName(QStringLiteral("pmuIconInTaskBar"));
-    QMenu *menu = pmuIconInTaskBar;
-    const auto item = [this](QMenu *menu, const char *name, const char *caption,
-                             std::function<void()> run) {
-        return addCommand(menu, QString::fromUtf8(name), QString::fromUtf8(caption), {},
-                          std::move(run));
-    };
-    const auto command = [](const char *command, int argument = 0) {
-        return [command, argument] { MainCommands::run(command, argument); };
-    };
-    item(menu, "pmiNotebook", "记事(&N)", [this] { quickActivity(aekNotebook); });
-    item(menu, "pmiNewTask", "新建任务(&T)", [this] { quickActivity(aekTask); });
-    item(menu, "pmiNewReminder", "新建提醒(&W)", [this] { quickActivity(aekReminder); });
-    menu->addSeparator();
-    QMenu *newMenu = addMenu(menu, QStringLiteral("pmiNew"), QStringLiteral("新建(&E)"));
-    item(newMenu, "pmiNewAction", "活动", [this] { newRecord("NewActivity"); });
-    item(newMenu, "pmiNewCustomer", "客户", [this] { newRecord("NewCustomer"); });
-    item(newMenu, "pmiNewRelatedMan", "联系人", [this] { newRecord("NewCorrMan"); });
-    item(newMenu, "pmiNewProject", "项目", [this] { newRecord("NewProject"); });
-    item(newMenu, "pmiNewContract", "合同", [this] { newRecord("NewContract"); });
-    QMenu *send = addMenu(menu, QStringLiteral("pmiSend"), QStringLiteral("发送(&S)"));
-    item(send, "pmiSendEmail", "发送邮件", [this] { communicationTools(0); });
-    item(send, "pmiSendFax", "发送传真", [this] { communicationTools(2); });
-    item(send, "pmiSendShortMessage", "发送手机短消息", [this] { communicationTools(1); });
-    QMenu *findMenu = addMenu(menu, QStringLiteral("pmiFind"), QStringLiteral("查找(&F)"));
-    item(findMenu, "pmiFindAction", "活动", [this] { find("ActionList", 6); });
-    item(findMenu, "pmiFindCustomer", "客户", [this] { find("CustomerList", 5); });
-    item(findMenu, "pmiFindRelatedMan", "联系人", [this] { find("CorrManList", 4); });
-    item(findMenu, "pmiFindProject", "项目", [this] { find("ProjectList", 5); });
-    item(findMenu, "pmiFindContract", "合同", [this] { find("ContractList", 3); });
-    menu->addSeparator();
-    item(menu, "pmiSlideIn", "启动悬挂窗口(&S)", command("SuspendedWindowSlideIn"));
-    item(menu, "pmiSlideOut", "隐藏悬挂窗口(&H)", command("SuspendedWindowSlideOut"));
-    item(menu, "pmiReloadLists", "重置悬挂窗口(&R)", command("SuspendedWindowReload"));
-    menu->addSeparator();
-    item(menu, "pmiOptions", "设置(&O)", command("SystemOption", opEmail));
-    menu->addSeparator();
-    item(menu, "pmiOpen", "打开(&O)", [this] { ShowMainWindow(); });
-    item(menu, "pmiHide", "隐藏(&H)", [this] { close(); });
-    menu->addSeparator();
-    item(menu, "pmiHelp", "帮助(&H)", [this] { helpContents(); });
-    item(menu, "pmiAbout", "关于(&A)", [this] { about(); });
-    menu->addSeparator();
-    item(menu, "pmiExit", "退出(&X)", [this] { Exit(); });
-    menu->addSeparator();
-    item(menu, "pmiSupport", "技术支持(&S)", [this] { support(); });
-    menu->addSeparator();
-    item(menu, "pmiCloseMenu", "退出菜单(&C)", {});
-}
-
 void TfrmMain::CreateTrayIcon()
 {
     // A failed tray call is silent; the next hide asks again.
@@ -123,7 +68,7 @@ void TfrmMain::CreateTrayIcon()
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    MainCommands::run("SuspendedWindowSlideIn");
+                    MainCommands::run(Commands::SuspendedWindowSlideIn);
                 else if (reason == QSystemTrayIcon::DoubleClick)
                     ShowMainWindow();
             });
@@ -170,38 +115,23 @@ void TfrmMain::tmrAutohideTimer()
 
 void TfrmMain::tmrAutocheckTimer()
 {
-    // A client's reminders fire and its messages go out on that client only.
-    if (LurendThreadCount >= 1 || usesClientData())
-        return;
-    stopLurendThread(); // the previous pass has ended: this frees it
-    ++LurendThreadCount;
-    const bool open = dmeDatabase && dmeDatabase->ADOConnection1().isOpen();
-    m_lurendThread = std::make_unique<TLurendThread>(*m_lurendEffects, open, m_autoexecute.get());
-    m_lurendThread->start(QThread::LowestPriority);
-}
-
-void TfrmMain::stopLurendThread()
-{
-    if (!m_lurendThread)
-        return;
-    m_lurendThread->requestInterruption();
-    m_lurendThread->wait();
-    m_lurendThread.reset();
+    m_background->checkNow();
 }
 
 void TfrmMain::StopBackgroundWork()
 {
-    tmrAutocheck->stop();
     tmrAutohide->stop();
-    // The pass first: it may start a drain as it ends.
-    stopLurendThread();
-    if (m_autoexecute)
-        m_autoexecute->stop();
+    m_background->stop();
 }
 
-void TfrmMain::resumeChecks()
+TWindowLurendEffects &TfrmMain::lurendEffects()
 {
-    tmrAutocheck->start();
+    return m_background->effects();
+}
+
+TLurendThread *TfrmMain::lurendThread() const
+{
+    return m_background->lurendThread();
 }
 
 void TfrmMain::quickActivity(int kind)
@@ -220,4 +150,13 @@ void TfrmMain::Exit()
     StopBackgroundWork();
     tmrAutorefresh->stop();
     QCoreApplication::quit();
+}
+
+void TfrmMain::fileExit()
+{
+    // Without a notification area closing only minimises: exit asks.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        close();
+    else
+        Exit();
 }

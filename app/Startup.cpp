@@ -23,15 +23,13 @@
 #include "comm/VastrelLookForList.h"
 #include "common/AboutBox.h"
 #include "common/ActionResult.h"
-#include "common/CommunicationOpener.h"
 #include "common/InputBox.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/Print.h"
-#include "common/PrintLetterOpener.h"
 #include "common/ProductInfo.h"
 #include "common/PromptWindow.h"
-#include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "exchange/ExchangeCommands.h"
@@ -116,8 +114,9 @@ ScreenMetrics screenMetrics()
     return metrics;
 }
 
-// Each area registers the commands of its windows; the application its own.
-void registerCommands()
+} // namespace
+
+void RegisterCommands()
 {
     RegisterRecordsCommands();
     RegisterActivitiesCommands();
@@ -126,15 +125,29 @@ void registerCommands()
     RegisterReferenceCommands();
     RegisterExchangeCommands(frmMain, [] { frmMain->ReopenOwnData(); });
     RegisterSystemOptionCommand();
-    MainCommands::setHandler("ChangePassword", [](int) {
+    MainCommands::setHandler(Commands::ChangePassword, [](int) {
         TfrmChangeSystemPassword dialog(frmMain);
         dialog.exec();
     });
-    MainCommands::setHandler("About", [](int) {
+    MainCommands::setHandler(Commands::About, [](int) {
         if (frmAbout)
             frmAbout->exec();
     });
+    MainCommands::setHandler(Commands::SuspendedWindowSlideIn, [](int) {
+        if (frmSuspendedWindow)
+            frmSuspendedWindow->SlideIn();
+    });
+    MainCommands::setHandler(Commands::SuspendedWindowSlideOut, [](int) {
+        if (frmSuspendedWindow)
+            frmSuspendedWindow->SlideOut();
+    });
+    MainCommands::setHandler(Commands::SuspendedWindowReload, [](int) {
+        if (frmSuspendedWindow)
+            frmSuspendedWindow->ReloadLists();
+    });
 }
+
+namespace {
 
 void createDataModules()
 {
@@ -148,10 +161,7 @@ void createDataModules()
 // Frees what the start-up made, the windows before the data modules.
 void tearDown()
 {
-    MainCommands::clearHandlers();
-    RecordPickers::clear();
-    CommunicationOpener::setOpener({});
-    PrintLetterOpener::setOpener({});
+    RegisteredHandlers::clearAll();
     delete frmSplash;
     // The check pass reports to the panel and the pop-ups: it ends before they go.
     if (frmMain)
@@ -227,17 +237,12 @@ int RunTelmar()
     frmMain = new TfrmMain;
     frmMain->setSplashFinisher(FinishSplash);
     frmMain->setLoginRunner([] { return frmSystemLogin->exec() == QDialog::Accepted; });
-    registerCommands();
+    RegisterCommands();
     frmMain->SetAutohidePending(true);
     frmSplash->advance(2);
 
     frmSuspendedWindow = new TfrmSuspendedWindow;
     frmSuspendedWindow->showMainWindow = [] { frmMain->ShowMainWindow(); };
-    MainCommands::setHandler("SuspendedWindowSlideIn", [](int) { frmSuspendedWindow->SlideIn(); });
-    MainCommands::setHandler("SuspendedWindowSlideOut",
-                             [](int) { frmSuspendedWindow->SlideOut(); });
-    MainCommands::setHandler("SuspendedWindowReload",
-                             [](int) { frmSuspendedWindow->ReloadLists(); });
     // The check pass's messages are handled before it goes on, as its pop-ups are.
     frmMain->lurendEffects().panelMessage = [](int message, int actionId) {
         SendPanelMessage(message, 0, actionId);

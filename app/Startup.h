@@ -13,6 +13,11 @@ inline const QString SecondCopyMessage =
                    "关闭这个副本才可以重新启动这个程序，"
                    "请单击“确定”或者“OK”按钮，退出本次启动的程序！");
 
+// Registers every area's main commands, pickers and openers, and the program's
+// own, on frmMain: once per run (tests call it to check the menus' commands).
+// RegisteredHandlers::clearAll at tear-down removes them all.
+void RegisterCommands();
+
 // Called by the main window's first showing: advances the splash bar by the step,
 // or, with a negative step, fills it and frees the splash window.
 void FinishSplash(int step);

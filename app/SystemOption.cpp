@@ -387,5 +387,5 @@ int OpenSystemOption(int page)
 
 void RegisterSystemOptionCommand()
 {
-    MainCommands::setHandler("SystemOption", [](int page) { OpenSystemOption(page); });
+    MainCommands::setHandler(Commands::SystemOption, [](int page) { OpenSystemOption(page); });
 }

@@ -1,18 +1,20 @@
 // Export of 100,000 generated customers (bench/CustomerRows) with all 17 fields
-// through the export run, all IDs chosen in key order, next to a bare select of
-// the same joined rows written to a file (quoted, GBK, CR LF) in the same run.
-// Target: the export within 2x of the bare select.
+// through the export run, all IDs chosen in key order, next to the bare work in
+// the same run: the same joined rows selected through SQLite's C API, quoted,
+// converted by iconv and written by fwrite into a file that must be the export's
+// byte for byte. Target: the export within 2x of the bare work.
 // Run on demand: bench_export [runs]
 
 #include "BenchSupport.h"
 
 #include "CustomerRows.h"
+#include "Iconv.h"
 
 #include "exchange/ExportFields.h"
 #include "exchange/ExportRun.h"
 
 #include "data/DataModule.h"
-#include "platform/GbkText.h"
+#include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
 
@@ -20,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,35 +42,67 @@ QList<int> allFields()
     return fields;
 }
 
-// One statement over every customer, each row written as the export writes it.
-double bareSelect(const QString &fileName)
+// The bare work: one select over every customer stepped through SQLite's C API,
+// each value trimmed (the generated values hold only ASCII blanks), quoted with
+// an inner quote doubled, the lines converted to GBK by iconv and written by fwrite.
+double bareExport(const QString &fileName)
 {
     QElapsedTimer timer;
     timer.start();
-    const QString sql = ExportSelect(TRecordKind::Customer, allFields());
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.setForwardOnly(true);
-    query.exec(sql);
-    QFile file(fileName);
-    file.open(QIODevice::WriteOnly);
-    QString text = ExportHeader(TRecordKind::Customer, allFields()) + QStringLiteral("\r\n");
-    const int columns = query.record().count();
-    QStringList values;
-    while (query.next()) {
-        values.clear();
-        for (int i = 0; i < columns; ++i) {
-            const QString value = query.value(i).toString().trimmed();
-            values.append(value.isEmpty() ? QStringLiteral(" ") : value);
-        }
-        text += ExportLine(values) + QStringLiteral("\r\n");
-        if (text.size() > (1 << 20)) {
-            file.write(GbkText::encode(text));
-            text.clear();
-        }
+    sqlite3 *db = SqliteDirect::handle(dmeDatabase->ADOConnection1());
+    const QByteArray sql = ExportSelect(TRecordKind::Customer, allFields()).toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        return -1;
+    std::FILE *out = std::fopen(QFile::encodeName(fileName).constData(), "wb");
+    if (!out) {
+        sqlite3_finalize(statement);
+        return -1;
     }
-    file.write(GbkText::encode(text));
-    file.close();
+    Iconv toGbk("GBK", "UTF-8");
+    std::string text = ExportHeader(TRecordKind::Customer, allFields()).toStdString() + "\r\n";
+    std::string gbk;
+    const auto write = [&] {
+        gbk.clear();
+        toGbk.convert(text, &gbk);
+        std::fwrite(gbk.data(), 1, gbk.size(), out);
+        text.clear();
+    };
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            const char *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+            std::string_view field(value ? value : "", size_t(sqlite3_column_bytes(statement, i)));
+            while (!field.empty() && blank(field.front()))
+                field.remove_prefix(1);
+            while (!field.empty() && blank(field.back()))
+                field.remove_suffix(1);
+            if (i > 0)
+                text += '\t';
+            text += '"';
+            if (field.empty())
+                text += ' ';
+            for (size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
+                text.append(field.substr(0, quote + 1)) += '"';
+                field.remove_prefix(quote + 1);
+            }
+            text.append(field) += '"';
+        }
+        text += "\r\n";
+        if (text.size() >= (1 << 20))
+            write();
+    }
+    write();
+    std::fclose(out);
+    sqlite3_finalize(statement);
     return timer.nsecsElapsed() / 1e6;
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 double exportRun(const QStringList &ids, const QString &fileName)
@@ -99,15 +136,17 @@ int main(int argc, char **argv)
     QList<double> exports, bares;
     for (int run = 0; run < runs; ++run) {
         exports.append(exportRun(ids, dir.filePath(QStringLiteral("export.txt"))));
-        bares.append(bareSelect(dir.filePath(QStringLiteral("bare.txt"))));
+        bares.append(bareExport(dir.filePath(QStringLiteral("bare.txt"))));
     }
-    const qint64 exportedBytes = QFile(dir.filePath(QStringLiteral("export.txt"))).size();
-    const qint64 bareBytes = QFile(dir.filePath(QStringLiteral("bare.txt"))).size();
-    std::printf("export of %lld customers, 17 fields (files %lld and %lld bytes)\n",
-                qlonglong(ids.size()), qlonglong(exportedBytes), qlonglong(bareBytes));
-    if (exportedBytes != bareBytes)
-        std::fprintf(stderr, "the export and the bare select wrote files of different sizes\n");
-    printTimings("bare select written to a file", bares);
+    const QByteArray exported = contents(dir.filePath(QStringLiteral("export.txt")));
+    const QByteArray bare = contents(dir.filePath(QStringLiteral("bare.txt")));
+    std::printf("export of %lld customers, 17 fields (%lld bytes)\n", qlonglong(ids.size()),
+                qlonglong(exported.size()));
+    if (exported.isEmpty() || exported != bare) {
+        std::fprintf(stderr, "the export and the bare work wrote different files\n");
+        return 1;
+    }
+    printTimings("bare: C select, quote, iconv, fwrite", bares);
     printTimings("export run", exports);
     printRatio(exports, bares);
     return 0;

@@ -1,29 +1,36 @@
 // The import of 100,000 GBK customer lines in the export's form (17 quoted fields;
 // 50 types, trades and areas; 30 provinces with 100 cities) into an empty
-// database, next to the bare work in another empty one: the same file read and
-// decoded, its lines and fields split, and prepared inserts of the rows in one
-// transaction (lookup rows made first, their IDs known). Each run does both.
-// Target: the import within 3x of the bare work.
+// database, next to the bare work in another empty one: the same file read,
+// converted by iconv and split, the lookups resolved as the rows come, and the
+// rows inserted through SQLite's C API (sqlite3_bind_text) in one transaction.
+// Each run does both. Target: the import within 3x of the bare work.
 // Run on demand: bench_import [runs] [lines]
 
 #include "BenchSupport.h"
+#include "Iconv.h"
 
 #include "exchange/ImportRunner.h"
 
 #include "data/DataModule.h"
 
 #include "platform/GbkText.h"
+#include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,15 +57,6 @@ QStringList customer(int i)
             QStringLiteral("工商银行第%1支行").arg(i % 300),
             QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')),
             QStringLiteral("TAX%1").arg(i, 10, 10, QLatin1Char('0'))};
-}
-
-bool exec(const QString &sql)
-{
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    if (query.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
 }
 
 double importFile(const QString &path, int lines)
@@ -97,88 +95,147 @@ double importFile(const QString &path, int lines)
     return ms;
 }
 
-// The lines of the file as the bare work reads them: decoded, split at CR LF and
-// TAB, each field's quotes taken off.
-QList<QStringList> readRows(const QString &path)
+// The lookup rows a bare run makes as their names come, by name: a prepared
+// insert through the C API, the IDs counted from the table's largest.
+class BareLookups
 {
-    QString text;
-    GbkText::readFile(path, &text);
-    QList<QStringList> rows;
-    const QList<QStringView> lines = QStringView(text).split(QStringLiteral("\r\n"));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty())
-            continue;
-        QStringList row;
-        for (const QStringView field : lines.at(i).split(u'\t'))
-            row.append(field.mid(1, field.size() - 2).toString());
-        rows.append(row);
+public:
+    BareLookups(sqlite3 *db, const char *table)
+    {
+        const std::string insert = std::string("INSERT INTO ") + table + "(ID, Name) VALUES(?, ?)";
+        sqlite3_prepare_v2(db, insert.c_str(), -1, &m_insert, nullptr);
+        const std::string largest = std::string("SELECT MAX(ID) FROM ") + table;
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(db, largest.c_str(), -1, &select, nullptr);
+        if (sqlite3_step(select) == SQLITE_ROW)
+            m_largest = sqlite3_column_int(select, 0);
+        sqlite3_finalize(select);
     }
-    return rows;
-}
+    ~BareLookups() { sqlite3_finalize(m_insert); }
+    BareLookups(const BareLookups &) = delete;
+    BareLookups &operator=(const BareLookups &) = delete;
 
+    int id(std::string_view name)
+    {
+        const auto found = m_ids.find(name);
+        if (found != m_ids.end())
+            return found->second;
+        const int id = ++m_largest;
+        sqlite3_bind_int(m_insert, 1, id);
+        sqlite3_bind_text(m_insert, 2, name.data(), int(name.size()), SQLITE_STATIC);
+        if (sqlite3_step(m_insert) != SQLITE_DONE)
+            std::fprintf(stderr, "lookup: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_insert)));
+        sqlite3_reset(m_insert);
+        m_ids.emplace(std::string(name), id);
+        return id;
+    }
+
+private:
+    sqlite3_stmt *m_insert = nullptr;
+    int m_largest = 0;
+    std::map<std::string, int, std::less<>> m_ids;
+};
+
+// The bare work: the file read, converted from GBK by iconv, split at CR LF and
+// TAB with each field's quotes taken off, the lookups resolved as the rows come
+// (a city under its province), every row inserted by sqlite3_bind_text into one
+// prepared insert, all in one transaction, each row stamped with the time.
 double bareWork(const QString &path, int lines)
 {
     TestInstallation installation;
     installation.openDataModule();
-    QHash<QString, int> ids; // "table:name"
-    exec(QStringLiteral("BEGIN"));
-    int nextID = 100;
-    auto lookup = [&](const QString &table, const QString &name) {
-        int &id = ids[table + u':' + name];
-        if (id == 0) {
-            id = ++nextID;
-            exec(QStringLiteral("INSERT INTO %1(ID, Name) VALUES(%2, '%3')")
-                     .arg(table)
-                     .arg(id)
-                     .arg(name));
-        }
-        return id;
-    };
-    for (int i = 1; i <= lines; ++i) {
-        const QStringList row = customer(i);
-        lookup(QStringLiteral("CustomerType"), row.at(2));
-        lookup(QStringLiteral("Trade"), row.at(3));
-        lookup(QStringLiteral("Area"), row.at(4));
-        lookup(QStringLiteral("Province"), row.at(10));
-        lookup(QStringLiteral("City"), row.at(11));
-    }
-    exec(QStringLiteral("COMMIT"));
-
+    sqlite3 *db = SqliteDirect::handle(dmeDatabase->ADOConnection1());
     QElapsedTimer timer;
     timer.start();
-    const QList<QStringList> rows = readRows(path);
-    exec(QStringLiteral("BEGIN"));
-    QSqlQuery insert(dmeDatabase->ADOConnection1());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO Customer(ID, Name, Abbreviation, Type, Trade, Area, Remark, Status, "
-        "Telephone, Fax, WebURL, Province, City, Address, PostalCode, Bank, Account, Taxation, "
-        "CreatedTime, UpdatedTime) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?)"));
-    int id = 0;
-    const QString now = QStringLiteral("2026-12-14 10:00:00");
-    for (const QStringList &row : rows) {
-        insert.addBindValue(++id);
-        insert.addBindValue(row.at(0));
-        insert.addBindValue(row.at(1));
-        insert.addBindValue(ids.value(QStringLiteral("CustomerType:") + row.at(2)));
-        insert.addBindValue(ids.value(QStringLiteral("Trade:") + row.at(3)));
-        insert.addBindValue(ids.value(QStringLiteral("Area:") + row.at(4)));
-        for (int field : {5, 6, 7, 8, 9})
-            insert.addBindValue(row.at(field));
-        insert.addBindValue(ids.value(QStringLiteral("Province:") + row.at(10)));
-        insert.addBindValue(ids.value(QStringLiteral("City:") + row.at(11)));
-        for (int field : {12, 13, 14, 15, 16})
-            insert.addBindValue(row.at(field));
-        insert.addBindValue(now);
-        insert.addBindValue(now);
-        if (!insert.exec())
-            std::fprintf(stderr, "%s\n", qPrintable(insert.lastError().text()));
+    std::string bytes;
+    if (std::FILE *in = std::fopen(QFile::encodeName(path).constData(), "rb")) {
+        char buffer[1 << 16];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, read);
+        std::fclose(in);
     }
-    exec(QStringLiteral("COMMIT"));
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (id != lines)
-        std::fprintf(stderr, "bare work: %d rows of %d\n", id, lines);
-    return ms;
+    std::string text;
+    if (!Iconv("UTF-8", "GBK").convert(bytes, &text))
+        std::fprintf(stderr, "bare work: the file is not GBK\n");
+
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    {
+        BareLookups types(db, "CustomerType"), trades(db, "Trade"), areas(db, "Area"),
+            provinces(db, "Province"), cities(db, "City");
+        sqlite3_stmt *link = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO ProvinceCity(Parent, Child) VALUES(?, ?)", -1, &link,
+                           nullptr);
+        std::map<std::pair<int, int>, bool> linked;
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Customer(ID, CreatedTime, UpdatedTime, Name, Abbreviation, Type, Trade, "
+            "Area, Remark, Status, Telephone, Fax, WebURL, Province, City, Address, PostalCode, "
+            "Bank, Account, Taxation) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            -1, &insert, nullptr);
+        int id = 0;
+        std::time_t stamped = 0;
+        char now[32] = {};
+        std::string_view rest(text);
+        rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2)); // the header
+        std::string_view fields[17];
+        while (!rest.empty()) {
+            const size_t end = rest.find("\r\n");
+            std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+            int count = 0;
+            while (count < 17 && !line.empty()) {
+                const size_t tab = line.find('\t');
+                const std::string_view field = line.substr(0, tab);
+                fields[count++] = field.substr(1, field.size() - 2);
+                line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+            }
+            if (count < 17)
+                continue;
+            if (const std::time_t t = std::time(nullptr); t != stamped) {
+                stamped = t;
+                std::tm local;
+                std::strftime(now, sizeof now, "%Y-%m-%d %H:%M:%S", localtime_r(&t, &local));
+            }
+            const int province = provinces.id(fields[10]);
+            const int city = cities.id(fields[11]);
+            if (!linked[{province, city}]) {
+                linked[{province, city}] = true;
+                sqlite3_bind_int(link, 1, province);
+                sqlite3_bind_int(link, 2, city);
+                sqlite3_step(link);
+                sqlite3_reset(link);
+            }
+            sqlite3_bind_int(insert, 1, ++id);
+            sqlite3_bind_text(insert, 2, now, -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, now, -1, SQLITE_STATIC);
+            const auto bindText = [insert](int parameter, std::string_view value) {
+                sqlite3_bind_text(insert, parameter, value.data(), int(value.size()),
+                                  SQLITE_STATIC);
+            };
+            bindText(4, fields[0]);
+            bindText(5, fields[1]);
+            sqlite3_bind_int(insert, 6, types.id(fields[2]));
+            sqlite3_bind_int(insert, 7, trades.id(fields[3]));
+            sqlite3_bind_int(insert, 8, areas.id(fields[4]));
+            for (int field = 5; field <= 9; ++field)
+                bindText(field + 4, fields[field]);
+            sqlite3_bind_int(insert, 14, province);
+            sqlite3_bind_int(insert, 15, city);
+            for (int field = 12; field <= 16; ++field)
+                bindText(field + 4, fields[field]);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                std::fprintf(stderr, "bare work: %s\n", sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_finalize(link);
+        if (id != lines)
+            std::fprintf(stderr, "bare work: %d rows of %d\n", id, lines);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -202,7 +259,7 @@ int main(int argc, char **argv)
         imports << importFile(path, lines);
     }
     std::printf("%d lines, %lld bytes\n", lines, static_cast<long long>(QFile(path).size()));
-    printTimings("bare: read, decode, split, insert", bares);
+    printTimings("bare: read, iconv, split, C inserts", bares);
     printTimings("import run", imports);
     printRatio(imports, bares);
     return 0;

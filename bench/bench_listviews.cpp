@@ -153,7 +153,7 @@ double commandToPaintedList()
     qApp->installEventFilter(&spy);
     QElapsedTimer timer;
     timer.start();
-    MainCommands::run("CustomerList", AllCustomersTab);
+    MainCommands::run(Commands::CustomerList, AllCustomersTab);
     while (!spy.painted)
         QApplication::processEvents();
     const double elapsed = timer.nsecsElapsed() / 1e6;

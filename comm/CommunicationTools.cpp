@@ -238,7 +238,8 @@ QWidget *TfrmCommunicationTools::buildEmailPage()
             [this] { this->useTemplate(mcEmail, retEmailContent); });
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcEmail, retEmailContent); });
-    connect(options, &QAction::triggered, this, [] { MainCommands::run("SystemOption", mcEmail); });
+    connect(options, &QAction::triggered, this,
+            [] { MainCommands::run(Commands::SystemOption, mcEmail); });
     connect(acnSendEmail, &QAction::triggered, this, &TfrmCommunicationTools::sendEmail);
 
     auto *layout = new QVBoxLayout(page);
@@ -272,7 +273,7 @@ QWidget *TfrmCommunicationTools::buildShortMessagePage()
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcShortMessage, memShortMessage); });
     connect(options, &QAction::triggered, this,
-            [] { MainCommands::run("SystemOption", mcShortMessage); });
+            [] { MainCommands::run(Commands::SystemOption, mcShortMessage); });
     connect(acnSendShortMessage, &QAction::triggered, this,
             &TfrmCommunicationTools::sendShortMessage);
 
@@ -308,7 +309,8 @@ QWidget *TfrmCommunicationTools::buildFaxPage()
             [this] { this->useTemplate(mcFax, retFaxCover); });
     connect(saveTemplate, &QAction::triggered, this,
             [this] { saveAsTemplate(mcFax, retFaxCover); });
-    connect(options, &QAction::triggered, this, [] { MainCommands::run("SystemOption", mcFax); });
+    connect(options, &QAction::triggered, this,
+            [] { MainCommands::run(Commands::SystemOption, mcFax); });
     connect(acnSendFax, &QAction::triggered, this, &TfrmCommunicationTools::sendFax);
 
     auto *layout = new QVBoxLayout(page);
@@ -584,7 +586,7 @@ void OpenCommunicationTools(int channel, const QStringList &customerIDs,
 
 void RegisterCommunicationCommands()
 {
-    MainCommands::setHandler("CommunicationTools",
+    MainCommands::setHandler(Commands::CommunicationTools,
                              [](int channel) { OpenCommunicationTools(channel); });
     CommunicationOpener::setOpener(
         [](const QStringList &customerIDs, const QStringList &corrManIDs, int channel,

@@ -192,5 +192,5 @@ void OpenRasCall(QWidget *parent)
 
 void RegisterRasCallCommand()
 {
-    MainCommands::setHandler("RasCall", [](int) { OpenRasCall(); });
+    MainCommands::setHandler(Commands::RasCall, [](int) { OpenRasCall(); });
 }

@@ -1,6 +1,7 @@
 #include "common/AboutBox.h"
 
 #include "common/DialogKeys.h"
+#include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/Shell.h"
 
@@ -24,9 +25,9 @@ QLabel *linkLabel(const QString &text, const QString &target, const QString &nam
     label->setObjectName(name);
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    // A missing web or mail handler is silent.
+    // Without a web or mail program the address is shown instead.
     QObject::connect(label, &QLabel::linkActivated, label,
-                     [](const QString &link) { Shell::openUrl(QUrl(link)); });
+                     [](const QString &link) { Shell::openAddress(QUrl(link)); });
     return label;
 }
 
@@ -51,10 +52,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     picture->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("Pictures/About.jpg"))));
 
     m_systemInformation->setObjectName(QStringLiteral("btnSystemInfo"));
-    const QString program = systemInformationProgram();
-    m_systemInformation->setVisible(!program.isEmpty());
-    connect(m_systemInformation, &QPushButton::clicked, this,
-            [program] { Shell::startProgram(program); });
+    // Always offered: without a program the click says so.
+    connect(m_systemInformation, &QPushButton::clicked, this, &TfrmAbout::showSystemInformation);
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     close->setDefault(true);
@@ -95,6 +94,22 @@ QString TfrmAbout::systemInformationProgram()
     // Desktop programs that show what the machine reports about itself.
     return Shell::findProgram({QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
                                QStringLiteral("gnome-system-monitor")});
+}
+
+QString TfrmAbout::noSystemInformationText()
+{
+    return QStringLiteral("本机没有安装查看系统信息的程序（hardinfo、kinfocenter 或 "
+                          "gnome-system-monitor），无法显示系统信息。");
+}
+
+void TfrmAbout::showSystemInformation()
+{
+    // Looked up on each click: one installed while the run goes on is found.
+    const QString program = systemInformationProgram();
+    if (program.isEmpty())
+        ShowInfo(noSystemInformationText());
+    else if (!Shell::startProgram(program))
+        ShowInfo(QStringLiteral("无法启动查看系统信息的程序“") + program + QStringLiteral("”。"));
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)

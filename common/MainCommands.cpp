@@ -1,44 +1,26 @@
 #include "common/MainCommands.h"
 
-#include <QHash>
-#include <QString>
+#include "common/RegisteredHandler.h"
 
 namespace MainCommands {
 
 namespace {
-QHash<QString, Handler> &handlers()
-{
-    static QHash<QString, Handler> table;
-    return table;
-}
+RegisteredHandlerTable<QByteArray, ErasedHandler> handlers;
 } // namespace
 
-void setHandler(QAnyStringView command, Handler handler)
+void setErased(const char *name, ErasedHandler handler)
 {
-    if (handler)
-        handlers().insert(command.toString(), std::move(handler));
-    else
-        handlers().remove(command.toString());
+    handlers.set(QByteArray(name), std::move(handler));
 }
 
-bool hasHandler(QAnyStringView command)
+ErasedHandler erased(const char *name)
 {
-    return handlers().contains(command.toString());
+    return handlers.value(QByteArray(name));
 }
 
-bool run(QAnyStringView command, int argument)
+bool hasHandlerNamed(const QByteArray &name)
 {
-    // A copy, so that a handler may replace itself while it runs.
-    const Handler handler = handlers().value(command.toString());
-    if (!handler)
-        return false;
-    handler(argument);
-    return true;
-}
-
-void clearHandlers()
-{
-    handlers().clear();
+    return handlers.contains(name);
 }
 
 } // namespace MainCommands

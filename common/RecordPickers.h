@@ -37,6 +37,5 @@ bool hasMultiPicker(TPickerKind kind);
 // The selected IDs in the picker's order; nothing when cancelled or without a picker.
 std::optional<QList<int>> pickMany(TPickerKind kind, QWidget *parent);
 
-// Removes every picker and multi-picker: the run's tear-down, and tests between their cases.
-void clear();
+// RegisteredHandlers::clearAll removes every picker and multi-picker.
 } // namespace RecordPickers

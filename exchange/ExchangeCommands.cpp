@@ -31,17 +31,17 @@ int LoadClientDataSources(QComboBox *combo)
 
 void RegisterExchangeCommands(QWidget *owner, std::function<void()> reopenOwnData)
 {
-    MainCommands::setHandler("RegisterInServer", [owner, reopenOwnData](int) {
+    MainCommands::setHandler(Commands::RegisterInServer, [owner, reopenOwnData](int) {
         if (!frmRegisterInServer) {
             frmRegisterInServer = new TfrmRegisterInServer(owner);
             frmRegisterInServer->onShared = reopenOwnData;
         }
         frmRegisterInServer->exec();
     });
-    MainCommands::setHandler("RegisteredClientList",
+    MainCommands::setHandler(Commands::RegisteredClientList,
                              [owner](int) { frmRegisteredClientList.getOrCreate(owner)->exec(); });
     RegisterOutlookImportCommand(owner);
-    MainCommands::setHandler("Upgrade", [owner](int) { UpgradeOldData(owner); });
+    MainCommands::setHandler(Commands::Upgrade, [owner](int) { UpgradeOldData(owner); });
     RegisterExportCommand();
     RegisterImportCommand();
 }

@@ -3,7 +3,6 @@
 #include "exchange/ExportFields.h"
 #include "exchange/ExportRun.h"
 
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -437,13 +436,13 @@ void TfrmExport::run()
 
 void RegisterExportCommand()
 {
-    MainCommands::setHandler("Export", [](int kind) {
-        const QList<int> ids = TakeExportRequestIDs();
+    MainCommands::setHandler(Commands::Export, [](const TExportRequest &request) {
+        const int kind = int(request.kind);
         if (!frmExport || kind < 0 || kind > int(TRecordKind::Product))
             return;
-        frmExport->RecordKind = TRecordKind(kind);
+        frmExport->RecordKind = request.kind;
         frmExport->SourceIDs.clear();
-        for (const int id : ids)
+        for (const int id : request.ids)
             frmExport->SourceIDs.append(QString::number(id));
         frmExport->exec();
     });

@@ -51,6 +51,6 @@ private:
 
 inline TWindowRef<TfrmExport> frmExport;
 
-// The main window's Export command (argument: the record kind) opens frmExport
-// with the IDs a list left through RequestExport, or none.
+// The main window's Export command opens frmExport on the request's kind, with
+// the IDs a list selected, or none.
 void RegisterExportCommand();

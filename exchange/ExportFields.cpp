@@ -202,10 +202,11 @@ QString ExportStatement(TRecordKind kind, const QList<int> &fields)
     if (columns.isEmpty())
         return {};
     const KindTables tables = kindTables(kind);
-    return QStringLiteral("SELECT ") + tables.key + QStringLiteral(", ") + columns +
+    // The left join keeps json_each the outer loop, so its rows come in the array's
+    // order: ordering them would sort every row with all its values.
+    return QStringLiteral("SELECT Chosen.key, ") + tables.key + QStringLiteral(", ") + columns +
            QStringLiteral(" FROM json_each(:IDs) AS Chosen LEFT JOIN ") + tables.table +
-           QStringLiteral(" ON ") + tables.key + QStringLiteral(" = Chosen.value") + tables.joins +
-           QStringLiteral(" ORDER BY Chosen.key");
+           QStringLiteral(" ON ") + tables.key + QStringLiteral(" = Chosen.value") + tables.joins;
 }
 
 QString ExportSelect(TRecordKind kind, const QList<int> &fields)
@@ -227,15 +228,26 @@ QString ExportHeader(TRecordKind kind, const QList<int> &fields)
     return headers.join(QLatin1Char('\t'));
 }
 
+void AppendExportValue(QByteArray &line, std::string_view value)
+{
+    line += '"';
+    for (size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
+        line.append(value.data(), qsizetype(quote + 1)) += '"';
+        value.remove_prefix(quote + 1);
+    }
+    line.append(value.data(), qsizetype(value.size())) += '"';
+}
+
 QString ExportLine(const QStringList &values)
 {
-    QStringList quoted;
-    quoted.reserve(values.size());
-    for (const QString &value : values)
-        quoted.append(QLatin1Char('"') +
-                      QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                      QLatin1Char('"'));
-    return quoted.join(QLatin1Char('\t'));
+    QByteArray line;
+    for (const QString &value : values) {
+        if (!line.isEmpty())
+            line += '\t';
+        const QByteArray bytes = value.toUtf8();
+        AppendExportValue(line, {bytes.constData(), size_t(bytes.size())});
+    }
+    return QString::fromUtf8(line);
 }
 
 QString ExportCaption(TRecordKind kind)

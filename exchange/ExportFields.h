@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
+
 // Which linked record a field's stored ID stands for; its name or subject is written.
 enum class TExportLink { None, Customer, CorrMan, Project, Contract };
 
@@ -23,11 +25,12 @@ struct TExportField
 const QList<TExportField> &ExportFields(TRecordKind kind);
 
 // The statement of the chosen records: one row for each ID of the JSON array bound
-// to :IDs, in its order (a repeated ID repeats its row), holding the record's key
-// (NULL when no record has that ID) and then the chosen fields (indexes into
-// ExportFields) in order, each under the alias of its position, so that two fields
-// of one column name still give a value each. Lookups are left joins: a record
-// whose lookup row is missing is exported all the same. Empty without fields.
+// to :IDs, in its order (a repeated ID repeats its row), holding the ID's place
+// in the array (from 0), the record's key (NULL when no record has that ID) and
+// then the chosen fields (indexes into ExportFields) in order, each under the
+// alias of its position, so that two fields of one column name still give a
+// value each. Lookups are left joins: a record whose lookup row is missing is
+// exported all the same. Empty without fields.
 QString ExportStatement(TRecordKind kind, const QList<int> &fields);
 // The chosen fields of every record of the kind, by key: the bare select under
 // the export's statement.
@@ -36,6 +39,8 @@ QString ExportSelect(TRecordKind kind, const QList<int> &fields);
 QString ExportHeader(TRecordKind kind, const QList<int> &fields);
 // One file line: every value in double quotes (an inner quote doubled), joined by TAB.
 QString ExportLine(const QStringList &values);
+// One value as ExportLine writes it, appended to a line held in UTF-8.
+void AppendExportValue(QByteArray &line, std::string_view value);
 
 // The wizard's caption and progress prompt for the kind.
 QString ExportCaption(TRecordKind kind);

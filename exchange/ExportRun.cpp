@@ -6,14 +6,15 @@
 #include "data/QueryFunctions.h"
 #include "platform/ColumnValues.h"
 #include "platform/GbkText.h"
+#include "platform/SqliteDirect.h"
 
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <string_view>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -56,23 +57,93 @@ private:
     QHash<qint64, QString> m_names;
 };
 
-// The IDs as the JSON array the statement reads them from; a text that is no
-// number stands for 0, as it always did.
-QString idArray(const QStringList &ids)
-{
-    QString array;
-    array.reserve(ids.size() * 8 + 2);
-    array += QLatin1Char('[');
-    for (const QString &id : ids) {
-        if (array.size() > 1)
-            array += QLatin1Char(',');
-        array += QString::number(id.trimmed().toInt());
-    }
-    return array + QLatin1Char(']');
-}
-
 // The file's bytes go out in pieces, so that a large export never holds them all.
 constexpr qsizetype FlushBytes = 1 << 20;
+
+// How the value of a chosen field is read from its column.
+struct ChosenColumn
+{
+    QMetaType declared;
+    TExportLink link = TExportLink::None;
+};
+
+// The code point of the UTF-8 sequence at the start of text; -1 when none starts there.
+char32_t codePointAt(std::string_view text)
+{
+    const auto byte = [&text](size_t i) { return char32_t(uchar(text[i])); };
+    const char32_t lead = byte(0);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length > text.size() || (lead >= 0x80 && lead < 0xC0))
+        return char32_t(-1);
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return code;
+}
+
+// The text without the blanks QString::trimmed takes off, read on its UTF-8 bytes.
+std::string_view trimmedUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const char32_t first = codePointAt(text);
+        if (first == char32_t(-1) || !QChar::isSpace(first))
+            break;
+        text.remove_prefix(first < 0x80 ? 1 : first < 0x800 ? 2 : first < 0x10000 ? 3 : 4);
+    }
+    while (!text.empty()) {
+        size_t start = text.size() - 1;
+        while (start > 0 && (uchar(text[start]) & 0xC0) == 0x80)
+            --start;
+        const char32_t last = codePointAt(text.substr(start));
+        if (last == char32_t(-1) || !QChar::isSpace(last))
+            break;
+        text.remove_suffix(text.size() - start);
+    }
+    return text;
+}
+
+// Appends the value of the current row's column, trimmed, an empty one as one blank.
+void appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const ChosenColumn &chosen,
+                 LinkNames &names)
+{
+    // Texts, nearly all values, are quoted as SQLite holds them, without a copy.
+    if (chosen.link == TExportLink::None && chosen.declared.id() != QMetaType::Bool &&
+        sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const std::string_view value =
+            trimmedUtf8({chars, size_t(sqlite3_column_bytes(statement, column))});
+        AppendExportValue(line, value.empty() ? std::string_view(" ") : value);
+        return;
+    }
+    QString value =
+        ColumnValues::text(SqliteDirect::value(statement, column), chosen.declared).trimmed();
+    if (value.isEmpty())
+        value = QStringLiteral(" ");
+    const QByteArray written =
+        (chosen.link == TExportLink::None ? value : names.name(chosen.link, value)).toUtf8();
+    AppendExportValue(line, {written.constData(), size_t(written.size())});
+}
+
+// The IDs as the JSON array the statement reads them from; a text that is no
+// number stands for 0, as it always did.
+QByteArray idArray(const QStringList &ids)
+{
+    QByteArray array;
+    array.reserve(ids.size() * 8 + 2);
+    array += '[';
+    for (const QString &id : ids) {
+        if (array.size() > 1)
+            array += ',';
+        array += QByteArray::number(id.trimmed().toInt());
+    }
+    return array + ']';
+}
+
+// The GBK bytes of the UTF-8 text.
+QByteArray gbk(const QByteArray &text)
+{
+    return GbkText::encode(QString::fromUtf8(text));
+}
 
 } // namespace
 
@@ -83,63 +154,66 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
     const QString sql = ExportStatement(job.kind, job.fields);
     if (sql.isEmpty())
         return Result::failure(QStringLiteral("没有正确设置导出字段"));
-    const QList<TExportField> &offered = ExportFields(job.kind);
-    QList<TExportLink> links;
-    for (const int index : job.fields)
-        links.append(offered[index].link);
 
-    // One statement over all the chosen IDs, in their order: a statement per record
-    // spent most of the export binding, running and finishing it.
+    // One statement over all the chosen IDs, stepped through SQLite itself: a
+    // statement per record, or the driver's value per field, cost more than the
+    // rest of the export.
     if (!dmeDatabase || !dmeDatabase->EnsureOpen())
         return Result::failure(QStringLiteral("无法打开数据库"));
-    QSqlQuery query(dmeDatabase->ADOConnection1());
-    query.setForwardOnly(true);
-    const auto readFailure = [&query] {
-        return Result::failure(QStringLiteral("读取数据时出错：") + query.lastError().text());
+    sqlite3 *handle = SqliteDirect::handle(dmeDatabase->ADOConnection1());
+    if (!handle)
+        return Result::failure(QStringLiteral("无法打开数据库"));
+    const auto readFailure = [handle](SqliteDirect::DriverStep step) {
+        return Result::failure(QStringLiteral("读取数据时出错：") +
+                               SqliteDirect::driverErrorText(handle, step));
     };
-    if (!query.prepare(sql))
-        return readFailure();
-    query.bindValue(QStringLiteral(":IDs"), idArray(job.ids));
+    const SqliteDirect::Statement statement = SqliteDirect::prepare(handle, sql);
+    if (!statement)
+        return readFailure(SqliteDirect::DriverStep::Prepare);
+    const QByteArray ids = idArray(job.ids);
+    if (sqlite3_bind_text(statement.get(), 1, ids.constData(), int(ids.size()), SQLITE_STATIC) !=
+        SQLITE_OK)
+        return readFailure(SqliteDirect::DriverStep::Bind);
 
     QSaveFile file(job.fileName);
     const QString unwritable =
         QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(job.fileName));
     if (!file.open(QIODevice::WriteOnly))
         return Result::failure(unwritable);
-    if (!query.exec())
-        return readFailure();
-    // The columns' declared types, read once: reading them per value cost more
-    // than the rest of the export. Column 0 is the record's key.
-    QList<QMetaType> declared;
-    const QSqlRecord record = query.record();
-    for (int i = 1; i < record.count(); ++i)
-        declared.append(record.field(i).metaType());
-    QString text = ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n");
+    // Columns 0 and 1 are the ID's place and the record's key; the chosen fields follow.
+    const QList<TExportField> &offered = ExportFields(job.kind);
+    QList<ChosenColumn> chosen;
+    for (int i = 0; i < job.fields.size(); ++i)
+        chosen.append(
+            {SqliteDirect::declaredType(statement.get(), i + 2), offered[job.fields[i]].link});
+    // The lines are gathered in UTF-8, as SQLite holds the values.
+    QByteArray text;
+    text.reserve(FlushBytes + (FlushBytes >> 4));
+    text += (ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n")).toUtf8();
     LinkNames names;
-    QStringList values;
     for (int k = 1; k <= job.ids.size(); ++k) {
         if (progress)
             progress(k);
-        if (!query.next())
-            return readFailure();
+        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+            return readFailure(SqliteDirect::DriverStep::Run);
+        // Never seen: a row out of the array's order would put a record on another's line.
+        if (sqlite3_column_int64(statement.get(), 0) != k - 1)
+            return Result::failure(QStringLiteral("读取数据时出错：记录的顺序与选择的顺序不同。"));
         // An ID without a record gives an empty line.
-        if (!query.isNull(0)) {
-            values.clear();
-            for (int i = 0; i < links.size(); ++i) {
-                QString value = ColumnValues::text(query.value(i + 1), declared.value(i)).trimmed();
-                if (value.isEmpty())
-                    value = QStringLiteral(" ");
-                values.append(links[i] == TExportLink::None ? value : names.name(links[i], value));
+        if (sqlite3_column_type(statement.get(), 1) != SQLITE_NULL) {
+            for (int i = 0; i < chosen.size(); ++i) {
+                if (i > 0)
+                    text += '\t';
+                appendValue(text, statement.get(), i + 2, chosen[i], names);
             }
-            text += ExportLine(values);
         }
-        text += QStringLiteral("\r\n");
+        text += "\r\n";
         if (text.size() >= FlushBytes) {
-            file.write(GbkText::encode(text));
-            text.clear();
+            file.write(gbk(text));
+            text.resize(0); // the buffer is kept for the next piece
         }
     }
-    file.write(GbkText::encode(text));
+    file.write(gbk(text));
     if (!file.commit())
         return Result::failure(unwritable);
     return Result::success();

@@ -37,14 +37,16 @@ bool isDelimiter(QChar c, const TImportOptions &options)
 // at a field's start; inside it "" is one quote, a quote before a delimiter or at
 // the end closes it, and any other quote is a character. open: the text starts
 // inside a value. Returns whether a value is still open at the end; fields, when
-// given, get the values (the one still open with the rest of the text).
+// given, get the values as "n=value" (the one still open with the rest of the text).
 bool splitByQuoteState(QStringView text, bool open, const TImportOptions &options,
                        QStringList *fields)
 {
     QString field;
     const auto addField = [&] {
-        if (fields)
-            fields->append(field.isEmpty() ? QStringLiteral(" ") : field);
+        if (fields) {
+            fields->append(QString::number(fields->size() + 1) + u'=' +
+                           (field.isEmpty() ? QStringLiteral(" ") : field));
+        }
         field.clear();
     };
     const qsizetype size = text.size();
@@ -65,19 +67,27 @@ bool splitByQuoteState(QStringView text, bool open, const TImportOptions &option
             pos = end + 1;
             continue;
         }
-        if (text[pos] == Quote) {
-            if (pos + 1 < size && text[pos + 1] == Quote) {
-                ++pos; // a doubled quote is one
-            } else if (pos + 1 == size || isDelimiter(text[pos + 1], options)) {
-                open = false;
-                addField();
-                pos += 2; // the quote and the delimiter after it
-                continue;
-            }
+        // Inside a value everything up to the next quote is the value's.
+        qsizetype quote = text.indexOf(Quote, pos);
+        if (quote < 0)
+            quote = size;
+        if (fields)
+            field += text.sliced(pos, quote - pos);
+        pos = quote;
+        if (pos == size)
+            break;
+        if (pos + 1 < size && text[pos + 1] == Quote) {
+            pos += 2; // a doubled quote is one
+        } else if (pos + 1 == size || isDelimiter(text[pos + 1], options)) {
+            open = false;
+            addField();
+            pos += 2; // the quote and the delimiter after it
+            continue;
+        } else {
+            ++pos;
         }
         if (fields)
-            field.append(text[pos]);
-        ++pos;
+            field += Quote;
     }
     if (open)
         addField();
@@ -131,8 +141,6 @@ QStringList SplitImportLine(const QString &record, const TImportOptions &options
     QStringList fields;
     if (options.qualifier == Quote) {
         splitByQuoteState(record, false, options, &fields);
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            fields[i].prepend(QString::number(i + 1) + u'=');
         return fields;
     }
     const qsizetype size = record.size();

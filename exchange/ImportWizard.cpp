@@ -426,7 +426,7 @@ void TfrmImport::finishRun(const QString &reason)
 
 void RegisterImportCommand()
 {
-    MainCommands::setHandler("Import", [](int kind) {
+    MainCommands::setHandler(Commands::Import, [](int kind) {
         if (!frmImport || kind < ikCustomer || kind > ikProduct)
             return;
         frmImport->ImportKind = TImportKind(kind);

@@ -108,7 +108,7 @@ void TfrmLoadDataFromOutLook::setProgress(int done)
 
 void RegisterOutlookImportCommand(QWidget *owner)
 {
-    MainCommands::setHandler("ImportOutlook", [owner](int) {
+    MainCommands::setHandler(Commands::ImportOutlook, [owner](int) {
         const QString path = chooseContactFile(owner);
         if (path.isEmpty())
             return;

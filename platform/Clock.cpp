@@ -7,6 +7,31 @@
 namespace {
 QMutex mutex;
 std::function<QDateTime()> provider;
+
+// The machine's reading of the last whole second asked: the local time asks the
+// system's time zone each time (a file status at least), which a run of writes
+// stamping every row would pay for every row.
+struct Reading
+{
+    qint64 second = -1; // since the epoch
+    QDateTime local;
+};
+Reading lastReading;
+
+// Stored date-times carry whole seconds.
+QDateTime wholeSeconds(const QDateTime &reading)
+{
+    const QTime time = reading.time();
+    return DateTimeText::combine(reading.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
+QDateTime machineNow()
+{
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != lastReading.second)
+        lastReading = {second, wholeSeconds(QDateTime::fromSecsSinceEpoch(second))};
+    return lastReading.local;
+}
 } // namespace
 
 namespace Clock {
@@ -14,10 +39,7 @@ namespace Clock {
 QDateTime now()
 {
     QMutexLocker lock(&mutex);
-    const QDateTime reading = provider ? provider() : QDateTime::currentDateTime();
-    const QTime time = reading.time();
-    // Stored date-times carry whole seconds.
-    return DateTimeText::combine(reading.date(), QTime(time.hour(), time.minute(), time.second()));
+    return provider ? wholeSeconds(provider()) : machineNow();
 }
 
 QDate today()

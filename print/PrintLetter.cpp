@@ -216,7 +216,7 @@ void OpenPrintLetter(const QStringList &corrManIDs, QWidget *parent)
 
 void RegisterPrintLetterCommands()
 {
-    MainCommands::setHandler("PrintLetter", [](int) { OpenPrintLetter(); });
+    MainCommands::setHandler(Commands::PrintLetter, [](int) { OpenPrintLetter(); });
     PrintLetterOpener::setOpener([](const QStringList &corrManIDs, QWidget *parent) {
         OpenPrintLetter(corrManIDs, parent);
     });

@@ -10,7 +10,7 @@
 
 void OpenEnvelopeSettings()
 {
-    MainCommands::run("SystemOption", opPrintLetter);
+    MainCommands::run(Commands::SystemOption, opPrintLetter);
 }
 
 void ShowPrintLetterHelp(QWidget *owner)
@@ -20,10 +20,10 @@ void ShowPrintLetterHelp(QWidget *owner)
 
 void OpenPrintLetterSupport()
 {
-    Shell::openUrl(QUrl(QStringLiteral("mailto:") + SupportMailAddress));
+    Shell::openAddress(QUrl(QStringLiteral("mailto:") + SupportMailAddress));
 }
 
 void ShowPrintLetterAbout()
 {
-    MainCommands::run("About");
+    MainCommands::run(Commands::About);
 }

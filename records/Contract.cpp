@@ -44,7 +44,7 @@ TListView *ContractListView()
 
 void RegisterContractCommands()
 {
-    MainCommands::setHandler("ContractList", [](int tab) { OpenContractList(tab); });
+    MainCommands::setHandler(Commands::ContractList, [](int tab) { OpenContractList(tab); });
 }
 
 TfrmContract::TfrmContract(QWidget *parent)

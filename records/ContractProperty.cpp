@@ -91,7 +91,7 @@ void OpenContract(int id)
 
 void RegisterContractPropertyCommands()
 {
-    MainCommands::setHandler("NewContract", [](int) { OpenNewContract(); });
+    MainCommands::setHandler(Commands::NewContract, [](int) { OpenNewContract(); });
     // The contract pages of the customer and project editors.
     contractOpener().registerPages(TRelatedPage::Contract);
     TRelatedRecordPages::setOpener(

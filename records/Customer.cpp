@@ -57,8 +57,8 @@ void OpenNewCustomer()
 
 void RegisterCustomerCommands()
 {
-    MainCommands::setHandler("CustomerList", [](int tab) { OpenCustomerList(tab); });
-    MainCommands::setHandler("NewCustomer", [](int) { OpenNewCustomer(); });
+    MainCommands::setHandler(Commands::CustomerList, [](int tab) { OpenCustomerList(tab); });
+    MainCommands::setHandler(Commands::NewCustomer, [](int) { OpenNewCustomer(); });
 }
 
 TfrmCustomer::TfrmCustomer(QWidget *parent)

@@ -39,7 +39,7 @@ TfrmInfoProduct *OpenProductList(int tab)
 
 void RegisterProductCommands()
 {
-    MainCommands::setHandler("ProductList", [](int tab) { OpenProductList(tab); });
+    MainCommands::setHandler(Commands::ProductList, [](int tab) { OpenProductList(tab); });
 }
 
 TfrmInfoProduct::TfrmInfoProduct(QWidget *parent)

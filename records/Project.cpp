@@ -37,7 +37,7 @@ TfrmProject *OpenProjectList(int tab)
 
 void RegisterProjectCommands()
 {
-    MainCommands::setHandler("ProjectList", [](int tab) { OpenProjectList(tab); });
+    MainCommands::setHandler(Commands::ProjectList, [](int tab) { OpenProjectList(tab); });
 }
 
 TfrmProject::TfrmProject(QWidget *parent)

@@ -76,7 +76,7 @@ void OpenProject(int id)
 
 void RegisterProjectPropertyCommands()
 {
-    MainCommands::setHandler("NewProject", [](int) { OpenNewProject(); });
+    MainCommands::setHandler(Commands::NewProject, [](int) { OpenNewProject(); });
     // The project pages of the customer and contact editors.
     projectOpener().registerPages(TRelatedPage::Project);
 }

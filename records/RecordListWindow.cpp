@@ -5,7 +5,6 @@
 #include "common/RecordWindowHost.h"
 
 #include "common/CommonHelpers.h"
-#include "common/ExportRequest.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
@@ -135,7 +134,8 @@ void TRecordListWindow::addRecordCommands(TRecordKind kind, std::function<void()
 QAction *TRecordListWindow::newImportCommand(TImportKind kind, const QString &caption)
 {
     QAction *action = newCommand(caption, "acnImport");
-    connect(action, &QAction::triggered, this, [kind] { MainCommands::run("Import", kind); });
+    connect(action, &QAction::triggered, this,
+            [kind] { MainCommands::run(Commands::Import, kind); });
     return action;
 }
 
@@ -144,7 +144,7 @@ QAction *TRecordListWindow::newExportCommand(TRecordKind kind, const QString &ca
     QAction *action = newCommand(caption, "acnExport");
     connect(action, &QAction::triggered, this, [this, kind] {
         if (m_list->selectedCount() >= 1)
-            RequestExport(kind, selectedIDs());
+            MainCommands::run(Commands::Export, {kind, selectedIDs()});
     });
     return action;
 }

@@ -45,7 +45,7 @@ TfrmRelatedMan *OpenRelatedManList(int tab)
 
 void RegisterRelatedManCommands()
 {
-    MainCommands::setHandler("CorrManList", [](int tab) { OpenRelatedManList(tab); });
+    MainCommands::setHandler(Commands::CorrManList, [](int tab) { OpenRelatedManList(tab); });
 }
 
 TfrmRelatedMan::TfrmRelatedMan(QWidget *parent)

@@ -64,7 +64,7 @@ void OpenNewCorrMan()
 
 void RegisterRelatedManPropertyCommands()
 {
-    MainCommands::setHandler("NewCorrMan", [](int) { OpenNewCorrMan(); });
+    MainCommands::setHandler(Commands::NewCorrMan, [](int) { OpenNewCorrMan(); });
     // The customer editor's contact page.
     corrManOpener().registerPages(TRelatedPage::CorrMan);
 }

@@ -6,6 +6,7 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "common/Shell.h"
 
 #include "data/QueryFunctions.h"
@@ -105,11 +106,7 @@ bool isActionPage(TRelatedPage page)
     return page == TRelatedPage::ActionPlan || page == TRelatedPage::ActionHistory;
 }
 
-QHash<int, TRelatedRecordPages::Opener> &openers()
-{
-    static QHash<int, TRelatedRecordPages::Opener> registered;
-    return registered;
-}
+RegisteredHandlerTable<int, TRelatedRecordPages::Opener> openers;
 
 int openerKey(TRelatedPage page, TRelatedCommand command)
 {
@@ -142,15 +139,12 @@ TActionLinks linksTo(const TRelatedOwner &owner)
 
 void TRelatedRecordPages::setOpener(TRelatedPage page, TRelatedCommand command, Opener opener)
 {
-    if (opener)
-        openers().insert(openerKey(page, command), std::move(opener));
-    else
-        openers().remove(openerKey(page, command));
+    openers.set(openerKey(page, command), std::move(opener));
 }
 
 bool TRelatedRecordPages::hasOpener(TRelatedPage page, TRelatedCommand command)
 {
-    return openers().contains(openerKey(page, command));
+    return openers.contains(openerKey(page, command));
 }
 
 TRelatedRecordPages::TRelatedRecordPages(QWidget *parent)
@@ -374,7 +368,7 @@ void TRelatedRecordPages::newRecord(const Page &page)
         ActionEditorOpener::openNewAction(linksTo(owner), this, [this] { reloadOwner(); });
         return;
     }
-    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::New)))
+    if (const Opener opener = openers.value(openerKey(page.kind, TRelatedCommand::New)))
         opener(owner, -1, this, [this] { reloadOwner(); });
 }
 
@@ -387,7 +381,7 @@ void TRelatedRecordPages::editRecord(const Page &page)
         ActionEditorOpener::openAction(id, this, [this] { reloadOwner(); });
         return;
     }
-    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::Edit)))
+    if (const Opener opener = openers.value(openerKey(page.kind, TRelatedCommand::Edit)))
         opener({m_ownerKind, m_ownerID}, id, this, [this] { reloadOwner(); });
 }
 
@@ -396,7 +390,7 @@ void TRelatedRecordPages::newPayment(const Page &page)
     const int id = selectedID(page);
     if (id < 0)
         return;
-    if (const Opener opener = openers().value(openerKey(page.kind, TRelatedCommand::NewPayment)))
+    if (const Opener opener = openers.value(openerKey(page.kind, TRelatedCommand::NewPayment)))
         opener({m_ownerKind, m_ownerID}, id, this, [this] { reloadOwner(); });
 }
 

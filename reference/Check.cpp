@@ -302,5 +302,5 @@ TfrmCheck *OpenCheck()
 
 void RegisterCheckCommands()
 {
-    MainCommands::setHandler("Check", [](int) { OpenCheck(); });
+    MainCommands::setHandler(Commands::Check, [](int) { OpenCheck(); });
 }

@@ -65,5 +65,5 @@ TfrmInfoCommonTools *OpenInfoCommonTools()
 
 void RegisterCommonToolsCommands()
 {
-    MainCommands::setHandler("CommonTools", [](int) { OpenInfoCommonTools(); });
+    MainCommands::setHandler(Commands::CommonTools, [](int) { OpenInfoCommonTools(); });
 }

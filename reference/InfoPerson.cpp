@@ -105,5 +105,5 @@ TfrmInfoPerson *OpenNoteBook()
 
 void RegisterNoteBookCommands()
 {
-    MainCommands::setHandler("NoteBook", [](int) { OpenNoteBook(); });
+    MainCommands::setHandler(Commands::NoteBook, [](int) { OpenNoteBook(); });
 }

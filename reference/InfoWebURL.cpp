@@ -140,5 +140,5 @@ TfrmInfoWebURL *OpenInfoWebURL()
 
 void RegisterWebURLCommands()
 {
-    MainCommands::setHandler("WebURL", [](int) { OpenInfoWebURL(); });
+    MainCommands::setHandler(Commands::WebURL, [](int) { OpenInfoWebURL(); });
 }

@@ -151,8 +151,9 @@ void ShowLookupWindow(QWidget *window)
 
 void RegisterLookupCommands()
 {
-    MainCommands::setHandler("Rail", [](int) { OpenLookupWindow(frmInfoRail); });
-    MainCommands::setHandler("Fly", [](int) { OpenLookupWindow(frmInfoFly); });
-    MainCommands::setHandler("PostalCode", [](int) { OpenLookupWindow(frmInfoPostalCode); });
-    MainCommands::setHandler("Mobile", [](int) { OpenLookupWindow(frmInfoMobile); });
+    MainCommands::setHandler(Commands::Rail, [](int) { OpenLookupWindow(frmInfoRail); });
+    MainCommands::setHandler(Commands::Fly, [](int) { OpenLookupWindow(frmInfoFly); });
+    MainCommands::setHandler(Commands::PostalCode,
+                             [](int) { OpenLookupWindow(frmInfoPostalCode); });
+    MainCommands::setHandler(Commands::Mobile, [](int) { OpenLookupWindow(frmInfoMobile); });
 }

@@ -225,7 +225,7 @@ void TfrmMain::createActions()
             });
     connect(add(QStringLiteral("actSupport"), QStringLiteral("技术支持(&S)..."), {}, nullptr),
             &QAction::triggered, this,
-            [] { Shell::openUrl(QUrl(QStringLiteral("mailto:") + SupportMailAddress)); });
+            [] { Shell::openAddress(QUrl(QStringLiteral("mailto:") + SupportMailAddress)); });
     connect(add(QStringLiteral("actAbout"), QStringLiteral("关于(&A)..."), {}, nullptr),
             &QAction::triggered, this, [] {
                 if (frmAbout)

@@ -7,6 +7,7 @@
 #include "common/InputBox.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
@@ -105,7 +106,7 @@ void TestActionEditor::cleanup()
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
     m_editor = nullptr;
-    RecordPickers::clear();
+    RegisteredHandlers::clearAll();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
     Clock::reset();
     m_installation.reset();

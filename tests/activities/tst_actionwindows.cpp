@@ -165,7 +165,7 @@ void TestActionWindows::selectRows(const QStringList &wanted)
 
 void TestActionWindows::outlookItemOpensToday()
 {
-    QVERIFY(MainCommands::run("ActionList", 0));
+    QVERIFY(MainCommands::run(Commands::ActionList, 0));
     QVERIFY(frmAction);
     QCOMPARE(frmAction->windowTitle(), QString("活动列表"));
     QCOMPARE(frmAction->viewMode(), -1);
@@ -238,7 +238,7 @@ void TestActionWindows::searchWithoutConditions()
         QCOMPARE(dialog->windowTitle(), QString("查找活动"));
         dialog->findChild<QPushButton *>("btnFind")->click();
     });
-    QVERIFY(MainCommands::run("ActionList", 6));
+    QVERIFY(MainCommands::run(Commands::ActionList, 6));
     QCOMPARE(frmActionSearch->ResultSQL().sql, QString("SELECT ID FROM Action_1"));
     QVERIFY(frmActionSearch->ResultSQL().boundValues.isEmpty());
     QCOMPARE(frmAction->viewMode(), -10);
@@ -515,7 +515,7 @@ void TestActionWindows::newActivityCommand()
         caption = dialog->windowTitle();
         dialog->reject();
     });
-    QVERIFY(MainCommands::run("NewActivity", -1));
+    QVERIFY(MainCommands::run(Commands::NewActivity, -1));
     QCOMPARE(caption, QString("新建   活动"));
 }
 

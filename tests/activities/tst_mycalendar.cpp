@@ -246,12 +246,12 @@ bool TestMyCalendar::drop(TListView *source, TListView *target)
 
 void TestMyCalendar::opensOnTodaysMonth()
 {
-    QVERIFY(MainCommands::run("Calendar"));
+    QVERIFY(MainCommands::run(Commands::Calendar));
     TfrmMyCalendar *calendar = frmMyCalendar;
     QVERIFY(calendar);
     QCOMPARE(calendar->objectName(), QString("frmMyCalendar"));
     QCOMPARE(calendar->windowTitle(), QString("我的日历"));
-    QVERIFY(MainCommands::run("Calendar"));
+    QVERIFY(MainCommands::run(Commands::Calendar));
     QCOMPARE(frmMyCalendar, calendar); // at most one
     QCOMPARE(calendar->findChild<QLabel *>("lblTitle")->text(),
              QString("2005 年 3 月(今天：2005年3月14日)"));

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 
 #include "common/CommonHelpers.h"
 #include "common/HelpViewer.h"
@@ -8,6 +9,8 @@
 #include "common/ProductInfo.h"
 #include "common/RecordWindow.h"
 #include "common/RecordWindowHost.h"
+#include "common/RegisteredHandler.h"
+#include "common/Shell.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/SystemSettings.h"
@@ -36,6 +39,7 @@
 #include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -89,6 +93,7 @@ private slots:
     void statusTextGoesWithItsWindow();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
+    void everyEntryHasARegisteredCommand();
     void viewToggles_data();
     void viewToggles();
     void shortcuts_data();
@@ -99,6 +104,8 @@ private slots:
     void helpCommand_data();
     void helpCommand();
     void helpPagesNameCommandsThatExist();
+    void supportShowsItsAddressWhenNoBrowserOpensIt_data();
+    void supportShowsItsAddressWhenNoBrowserOpensIt();
     void restoreThroughTheWindow_data();
     void restoreThroughTheWindow();
     void closingAsksTheChildrenFirst_data();
@@ -115,12 +122,13 @@ void TestMainWindow::init()
 {
     MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
 }
 
 void TestMainWindow::cleanup()
 {
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
+    Shell::setDesktopOpener({});
     TfrmMain::setClientListLoader({});
     Clock::reset();
 }
@@ -296,8 +304,14 @@ void TestMainWindow::statusTextGoesWithItsWindow()
     const QPointer<QMdiSubWindow> plain = open(QString());
     area->setActiveSubWindow(lookup);
     ShowStatusText(QStringLiteral("找到1条符合条件的数据"));
-    // Another window used: the text stays with its window until that one closes.
+    // Another window used: the text goes, also while its window stays open.
     area->setActiveSubWindow(plain);
+    QCOMPARE(window.statusPanelText(0), QString());
+    area->setActiveSubWindow(lookup);
+    QCOMPARE(window.statusPanelText(0), QString());
+    ShowStatusText(QStringLiteral("找到1条符合条件的数据"));
+    // The focus leaving the frame (a dialog) keeps it.
+    area->setActiveSubWindow(nullptr);
     QCOMPARE(window.statusPanelText(0), QStringLiteral("找到1条符合条件的数据"));
     area->setActiveSubWindow(lookup);
     lookup->close();
@@ -326,55 +340,69 @@ void TestMainWindow::statusTextGoesWithItsWindow()
 void TestMainWindow::commandsReachTheirHandlers_data()
 {
     QTest::addColumn<QString>("component");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("command");
     QTest::addColumn<int>("argument");
     QTest::addColumn<bool>("showsMainWindow");
-    QTest::newRow("find activity") << "miFindAction" << QStringLiteral("ActionList") << 6 << true;
+    QTest::newRow("find activity")
+        << "miFindAction" << QVariant::fromValue(Commands::ActionList) << 6 << true;
     QTest::newRow("find customer")
-        << "miFindCustomer" << QStringLiteral("CustomerList") << 5 << true;
-    QTest::newRow("find contact") << "miFindRelatedMan" << QStringLiteral("CorrManList") << 4
-                                  << true;
-    QTest::newRow("find project") << "miFindProject" << QStringLiteral("ProjectList") << 5 << true;
+        << "miFindCustomer" << QVariant::fromValue(Commands::CustomerList) << 5 << true;
+    QTest::newRow("find contact") << "miFindRelatedMan"
+                                  << QVariant::fromValue(Commands::CorrManList) << 4 << true;
+    QTest::newRow("find project") << "miFindProject" << QVariant::fromValue(Commands::ProjectList)
+                                  << 5 << true;
     QTest::newRow("find contract")
-        << "miFindContract" << QStringLiteral("ContractList") << 3 << true;
-    QTest::newRow("new customer") << "miFileNewCustomer" << QStringLiteral("NewCustomer") << -1
-                                  << true;
-    QTest::newRow("new activity") << "miFileNewAction" << QStringLiteral("NewActivity") << -1
-                                  << true;
+        << "miFindContract" << QVariant::fromValue(Commands::ContractList) << 3 << true;
+    QTest::newRow("new customer") << "miFileNewCustomer"
+                                  << QVariant::fromValue(Commands::NewCustomer) << -1 << true;
+    QTest::newRow("new activity") << "miFileNewAction" << QVariant::fromValue(Commands::NewActivity)
+                                  << -1 << true;
     QTest::newRow("import contract")
-        << "miFileImportContract" << QStringLiteral("Import") << 2 << false;
+        << "miFileImportContract" << QVariant::fromValue(Commands::Import) << 2 << false;
     QTest::newRow("export activity")
-        << "miFileExportAction" << QStringLiteral("Export") << 4 << false;
+        << "miFileExportAction" << QVariant::fromValue(Commands::Export) << 4 << false;
     QTest::newRow("export product")
-        << "miFileExportProduct" << QStringLiteral("Export") << 5 << false;
-    QTest::newRow("send fax") << "miToolsSendFax" << QStringLiteral("CommunicationTools") << 2
-                              << false;
+        << "miFileExportProduct" << QVariant::fromValue(Commands::Export) << 5 << false;
+    QTest::newRow("send fax") << "miToolsSendFax"
+                              << QVariant::fromValue(Commands::CommunicationTools) << 2 << false;
     QTest::newRow("send short message")
-        << "miToolsSendShortMessage" << QStringLiteral("CommunicationTools") << 1 << false;
+        << "miToolsSendShortMessage" << QVariant::fromValue(Commands::CommunicationTools) << 1
+        << false;
     QTest::newRow("link on the desktop")
-        << "miToolsShortcutDesktop" << QStringLiteral("CreateShortcut") << 16 << false;
+        << "miToolsShortcutDesktop" << QVariant::fromValue(Commands::CreateShortcut) << 16 << false;
     QTest::newRow("outlook customer list")
-        << "itmCustomer" << QStringLiteral("CustomerList") << 0 << false;
-    QTest::newRow("outlook calendar") << "itmCalendar" << QStringLiteral("Calendar") << 0 << false;
-    QTest::newRow("outlook train timetables") << "itmRail" << QStringLiteral("Rail") << 0 << false;
-    QTest::newRow("button bar find") << "tbnFind" << QStringLiteral("ActionList") << 6 << true;
+        << "itmCustomer" << QVariant::fromValue(Commands::CustomerList) << 0 << false;
+    QTest::newRow("outlook calendar")
+        << "itmCalendar" << QVariant::fromValue(Commands::Calendar) << 0 << false;
+    QTest::newRow("outlook train timetables")
+        << "itmRail" << QVariant::fromValue(Commands::Rail) << 0 << false;
+    QTest::newRow("button bar find")
+        << "tbnFind" << QVariant::fromValue(Commands::ActionList) << 6 << true;
     QTest::newRow("button bar marketing")
-        << "tbnMarketing" << QStringLiteral("CommunicationTools") << 0 << false;
+        << "tbnMarketing" << QVariant::fromValue(Commands::CommunicationTools) << 0 << false;
 }
 
 void TestMainWindow::commandsReachTheirHandlers()
 {
     QFETCH(QString, component);
-    QFETCH(QString, command);
+    QFETCH(QVariant, command);
     QFETCH(int, argument);
     QFETCH(bool, showsMainWindow);
     TfrmMain window;
     QList<int> received;
     bool visibleWhenRun = false;
-    MainCommands::setHandler(command, [&](int value) {
+    const auto receive = [&](int value) {
         received << value;
         visibleWhenRun = window.isVisible();
-    });
+    };
+    if (command.metaType() == QMetaType::fromType<MainCommand<TExportRequest>>())
+        MainCommands::setHandler(command.value<MainCommand<TExportRequest>>(),
+                                 [&](const TExportRequest &request) {
+                                     QVERIFY(request.ids.isEmpty());
+                                     receive(int(request.kind));
+                                 });
+    else
+        MainCommands::setHandler(command.value<MainCommand<int>>(), receive);
     if (auto *button = window.findChild<QToolButton *>(component))
         button->click();
     else
@@ -383,7 +411,7 @@ void TestMainWindow::commandsReachTheirHandlers()
     QCOMPARE(visibleWhenRun, showsMainWindow);
 
     // Without a handler the command does nothing visible.
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     window.hide();
     const int before = QApplication::topLevelWidgets().size();
     if (auto *button = window.findChild<QToolButton *>(component))
@@ -392,6 +420,60 @@ void TestMainWindow::commandsReachTheirHandlers()
         window.findChild<QAction *>(component)->trigger();
     QCOMPARE(QApplication::topLevelWidgets().size(), before);
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+// Every entry of the menus, the button bar and its drop-downs, the outlook bar
+// and the tray names a main command that the start-up registers a handler for,
+// or is one of the window's own; nothing is run.
+void TestMainWindow::everyEntryHasARegisteredCommand()
+{
+    TfrmMain window;
+    RegisterCommands();
+    QStringList walked;
+    QStringList failed;
+    const auto check = [&](const QObject *entry, const QString &name) {
+        walked << name;
+        const QVariant key = entry->property(MainCommandProperty);
+        if (!key.isValid())
+            failed << name + QStringLiteral(": no command");
+        else if (!key.toByteArray().isEmpty() && !MainCommands::hasHandlerNamed(key.toByteArray()))
+            failed << name + QStringLiteral(": ") + QString::fromLatin1(key.toByteArray());
+    };
+    std::function<void(const QWidget *)> walk = [&](const QWidget *holder) {
+        for (QAction *action : holder->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->menu())
+                walk(action->menu());
+            else
+                check(action, action->objectName());
+        }
+    };
+    walk(window.findChild<QMenuBar *>(QStringLiteral("mnuMain")));
+    walk(window.trayMenu());
+    const auto *buttons = window.findChild<QToolBar *>(QStringLiteral("tbrMain"));
+    walk(buttons);
+    for (const QToolButton *button : buttons->findChildren<QToolButton *>()) {
+        if (button->menu())
+            walk(button->menu());
+    }
+    const auto *outlook = window.findChild<OutlookBar *>(QStringLiteral("fcOutlookBar1"));
+    for (const QToolButton *item : outlook->findChildren<QToolButton *>()) {
+        if (item->objectName().startsWith(QLatin1String("itm")))
+            check(item, item->objectName());
+    }
+    for (const char *name :
+         {"miFileNewContract", "miFileExportProduct", "miFindContract",
+          "miToolsShortcutQuickLaunch", "miHelpAbout", "tbnReturnAction", "pmiMarketingFax",
+          "itmMobile", "itmCalendar", "pmiReloadLists", "pmiSupport"})
+        QVERIFY2(walked.contains(QString::fromLatin1(name)), name);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral(", "))));
+
+    // A command whose handler is gone is named.
+    MainCommands::setHandler(Commands::Mobile, {});
+    failed.clear();
+    check(outlook->item(QStringLiteral("itmMobile")), QStringLiteral("itmMobile"));
+    QCOMPARE(failed, QStringList({QStringLiteral("itmMobile: Mobile")}));
 }
 
 void TestMainWindow::viewToggles_data()
@@ -511,7 +593,7 @@ void TestMainWindow::switchDataSource()
         return loggedIn;
     });
     int calendars = 0;
-    MainCommands::setHandler("Calendar", [&](int) { ++calendars; });
+    MainCommands::setHandler(Commands::Calendar, [&](int) { ++calendars; });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *combo = window.findChild<QComboBox *>(QStringLiteral("cbxeClientList"));
@@ -602,6 +684,34 @@ void TestMainWindow::helpPagesNameCommandsThatExist()
     for (const QString &page : QDir(folder).entryList({QStringLiteral("*.html")}))
         QVERIFY2(!HelpPages::pageText(folder + QLatin1Char('/') + page).contains("正在开发"),
                  qPrintable(page));
+}
+
+void TestMainWindow::supportShowsItsAddressWhenNoBrowserOpensIt_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("help menu") << "miHelpSupport";
+    QTest::newRow("tray menu") << "pmiSupport";
+}
+
+void TestMainWindow::supportShowsItsAddressWhenNoBrowserOpensIt()
+{
+    QFETCH(QString, item);
+    QList<QUrl> asked;
+    bool opens = true;
+    Shell::setDesktopOpener([&](const QUrl &url, const std::function<void(bool)> &done) {
+        asked << url;
+        done(opens);
+    });
+    TfrmMain window;
+    QAction *support = window.findChild<QAction *>(item);
+    support->trigger();
+    QCOMPARE(asked, QList<QUrl>({QUrl(SupportWebAddress)}));
+    QVERIFY(MessageBox::shown().isEmpty());
+    opens = false;
+    support->trigger();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text, Shell::unopenedAddressText(QUrl(SupportWebAddress)));
+    QVERIFY(MessageBox::shown().first().text.endsWith(SupportWebAddress));
 }
 
 void TestMainWindow::restoreThroughTheWindow_data()

@@ -7,6 +7,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/SystemSettings.h"
 #include "platform/SecretStore.h"
@@ -129,7 +130,7 @@ void TestSystemOption::init()
 
 void TestSystemOption::cleanup()
 {
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     delete frmSuspendedWindow;
     frmSuspendedWindow = nullptr;
     delete frmActionProperty;
@@ -707,7 +708,7 @@ void TestSystemOption::openerSelectsItsPage()
     const int number = opener.toInt(&ok);
     if (ok) {
         // Every opener goes through the command with its page.
-        QVERIFY(MainCommands::run("SystemOption", number));
+        QVERIFY(MainCommands::run(Commands::SystemOption, number));
     } else if (opener.startsWith(QLatin1String("btn"))) {
         TfrmActionProperty *editor = ActionPropertyWindow();
         editor->LoadAction(-1);

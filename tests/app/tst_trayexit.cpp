@@ -6,6 +6,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/SystemSettings.h"
 #include "platform/Clock.h"
@@ -76,7 +77,7 @@ void TestTrayExit::init()
 
 void TestTrayExit::cleanup()
 {
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     Settings.AHAutohide = false;
     Clock::reset();
 }
@@ -119,7 +120,7 @@ void TestTrayExit::trayMenuItems()
                           "设置(&O)", "打开(&O)", "隐藏(&H)", "帮助(&H)", "关于(&A)", "退出(&X)",
                           "技术支持(&S)", "退出菜单(&C)"}));
     int slidIn = 0;
-    MainCommands::setHandler("SuspendedWindowSlideIn", [&](int) { ++slidIn; });
+    MainCommands::setHandler(Commands::SuspendedWindowSlideIn, [&](int) { ++slidIn; });
     window.findChild<QAction *>(QStringLiteral("pmiSlideIn"))->trigger();
     QCOMPARE(slidIn, 1);
 }

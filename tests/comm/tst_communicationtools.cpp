@@ -526,8 +526,8 @@ void TestCommunicationTools::openersRunTheCentreModally()
     if (fromList)
         QVERIFY(CommunicationOpener::open({"1", "12"}, {}, channel, nullptr));
     else
-        QVERIFY(MainCommands::run("CommunicationTools", channel));
-    MainCommands::setHandler("CommunicationTools", {});
+        QVERIFY(MainCommands::run(Commands::CommunicationTools, channel));
+    MainCommands::setHandler(Commands::CommunicationTools, {});
     CommunicationOpener::setOpener({});
     QFETCH(int, rows);
     QCOMPARE(seen,
@@ -565,7 +565,7 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     });
     QVERIFY(CommunicationOpener::open({"1"}, {}, mcFax, &opener));
     CommunicationOpener::setOpener({});
-    MainCommands::setHandler("CommunicationTools", {});
+    MainCommands::setHandler(Commands::CommunicationTools, {});
     QVERIFY(ran);
     QVERIFY(openerWatch.blocked);
     QVERIFY(!senderWatch.blocked);

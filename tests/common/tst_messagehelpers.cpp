@@ -7,7 +7,9 @@
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/QtTranslations.h"
+#include "common/Shell.h"
 
+#include "support/FakePrograms.h"
 #include "support/ModalSteps.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -363,7 +366,47 @@ void TestMessageHelpers::aboutBox()
     QCOMPARE(about.exec(), int(QDialog::Rejected));
     auto *systemInformation = about.findChild<QPushButton *>(QStringLiteral("btnSystemInfo"));
     QCOMPARE(systemInformation->text(), QStringLiteral("系统信息(&I)"));
-    QCOMPARE(!systemInformation->isHidden(), !TfrmAbout::systemInformationProgram().isEmpty());
+    QVERIFY(!systemInformation->isHidden());
+
+    // Without a system-information program the button says so.
+    {
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toUtf8());
+        MessageBox::clearShown();
+        systemInformation->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().last().text, TfrmAbout::noSystemInformationText());
+    }
+
+    // One installed while the box exists is started, without a word.
+    FakePrograms programs;
+    const QString started = programs.folder() + QStringLiteral("/started");
+    programs.add(QStringLiteral("kinfocenter"), "touch '" + started.toUtf8() + "'\n");
+    MessageBox::clearShown();
+    systemInformation->click();
+    QTRY_VERIFY(QFile::exists(started));
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // A mail or web link that no program takes shows its address.
+    QList<QUrl> asked;
+    Shell::setDesktopOpener([&](const QUrl &url, const std::function<void(bool)> &done) {
+        asked << url;
+        done(false);
+    });
+    const auto restoreOpener = qScopeGuard([] { Shell::setDesktopOpener({}); });
+    for (const char *name : {"lblMail", "lblWeb"}) {
+        auto *link = about.findChild<QLabel *>(QString::fromLatin1(name));
+        const QString target = QString::fromUtf8(name) == QLatin1String("lblMail")
+                                   ? QStringLiteral("mailto:") + SupportMailAddress
+                                   : SupportWebAddress;
+        emit link->linkActivated(target);
+        QCOMPARE(asked.last(), QUrl(target));
+        QCOMPARE(MessageBox::shown().last().text, Shell::unopenedAddressText(QUrl(target)));
+    }
+    QVERIFY(MessageBox::shown().first().text.endsWith(SupportMailAddress));
+    QVERIFY(MessageBox::shown().last().text.endsWith(SupportWebAddress));
 }
 
 void TestMessageHelpers::qtDialogsInChinese()

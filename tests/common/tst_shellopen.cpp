@@ -1,3 +1,4 @@
+#include "common/MessageBox.h"
 #include "common/Shell.h"
 
 #include <QDir>
@@ -15,10 +16,13 @@ private slots:
     void initTestCase();
     void documentReachesTheHandlerAsOneArgument_data();
     void documentReachesTheHandlerAsOneArgument();
+    void addressNoProgramTakesIsShown_data();
+    void addressNoProgramTakesIsShown();
 
 private:
     QTemporaryDir m_home;
     QString m_record;
+    QString m_handler;
 };
 
 void TestShellOpen::initTestCase()
@@ -29,7 +33,8 @@ void TestShellOpen::initTestCase()
     const QString applications = m_home.filePath("data/applications");
     QVERIFY(QDir().mkpath(config) && QDir().mkpath(applications));
     m_record = m_home.filePath("arguments");
-    const QString handler = m_home.filePath("record-arguments");
+    m_handler = m_home.filePath("record-arguments");
+    const QString &handler = m_handler;
     QFile script(handler);
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write(QString("#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; "
@@ -87,6 +92,41 @@ void TestShellOpen::documentReachesTheHandlerAsOneArgument()
     QCOMPARE(QString::fromUtf8(record.readAll()), "1\n" + path + "\n");
     QVERIFY(!QFile::exists(folder.filePath("pwned")));
     QVERIFY(!QFile::exists(QDir::current().filePath("pwned")));
+}
+
+void TestShellOpen::addressNoProgramTakesIsShown_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("browserThere");
+    QTest::newRow("web page, no browser") << "https://www.quoravel.example/support/" << false;
+    QTest::newRow("mail, no mail program") << "mailto:support@quoravel.example" << false;
+    QTest::newRow("web page, a browser") << "https://www.quoravel.example/support/" << true;
+}
+
+// xdg-open tries $BROWSER when no handler is set for the scheme; it ends in
+// failure when that program is missing.
+void TestShellOpen::addressNoProgramTakesIsShown()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, browserThere);
+    MessageBox::setHeadless(true);
+    MessageBox::clearShown();
+    QFile::remove(m_record);
+    qputenv("BROWSER", browserThere ? m_handler.toUtf8() : QByteArray("telmar-no-such-browser"));
+    Shell::openAddress(QUrl(address));
+    if (browserThere) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 20000);
+        QFile record(m_record);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(record.readAll()), "1\n" + address + "\n");
+        QTest::qWait(200);
+        QVERIFY(MessageBox::shown().isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(MessageBox::shown().size(), 1, 20000);
+    const QString text = MessageBox::shown().first().text;
+    QCOMPARE(text, Shell::unopenedAddressText(QUrl(address)));
+    QVERIFY(text.endsWith(address.mid(address.indexOf(':') + 1)));
 }
 
 QTEST_MAIN(TestShellOpen)

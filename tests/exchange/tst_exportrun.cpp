@@ -18,6 +18,9 @@ private slots:
     void init();
     void cleanup();
     void customerFileByteForByte();
+    void exportLargerThanTheWriteBufferWrittenOnce();
+    void valueTexts_data();
+    void valueTexts();
     void fieldsSharingAName();
     void linkNames();
     void danglingLookupStillExported();
@@ -81,6 +84,61 @@ void TestExportRun::customerFileByteForByte()
         "\"工商银行\"\t\"6222 01\"\t\"T9\"\r\n");
     QCOMPARE(exported(TRecordKind::Customer, {QStringLiteral("1")}, all),
              GbkText::encode(expected));
+}
+
+void TestExportRun::exportLargerThanTheWriteBufferWrittenOnce()
+{
+    // Some 4 MiB of text: the file is written in pieces, each exactly once and in order.
+    constexpr int Records = 2000;
+    VERIFY_EXEC("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO Customer (ID, Name, Remark, Type, Trade, Area, Province, City) "
+                "SELECT i, '客户' || i, i || replace(hex(zeroblob(500)), '00', '长期合作') || i, "
+                "1, 1, 1, 1, 1 FROM n",
+                {Records + 1});
+    QStringList ids;
+    QString expected = QStringLiteral("名称\t描述\r\n");
+    const QString remark = QStringLiteral("长期合作").repeated(500);
+    for (int i = Records + 1; i >= 2; --i) {
+        ids.append(QString::number(i));
+        expected += QStringLiteral("\"客户%1\"\t\"%1%2%1\"\r\n").arg(QString::number(i), remark);
+    }
+    const QByteArray bytes = exported(TRecordKind::Customer, ids, {0, 5});
+    QVERIFY(bytes.size() > 4 * 1024 * 1024);
+    QVERIFY(bytes == GbkText::encode(expected)); // not QCOMPARE: 4 MiB in a failure message
+}
+
+void TestExportRun::valueTexts_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<TRecordKind>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value"); // between the quotes
+    QTest::newRow("ideographic and no-break blanks trimmed")
+        << "UPDATE Customer SET Name = char(12288, 160) || '华 星' || char(9, 12288, 8232)"
+        << TRecordKind::Customer << 0 << "华 星";
+    QTest::newRow("only blanks") << "UPDATE Customer SET Name = char(12288, 32, 160)"
+                                 << TRecordKind::Customer << 0 << " ";
+    QTest::newRow("quote last") << "UPDATE Customer SET Name = '星\"'" << TRecordKind::Customer << 0
+                                << "星\"\"";
+    QTest::newRow("yes/no") << "INSERT INTO CorrMan (ID, Name, Customer, Main, Title, Department, "
+                               "Rank) VALUES (1, '李明', 1, 1, 1, 1, 1)"
+                            << TRecordKind::CorrMan << 8 << "True";
+    QTest::newRow("money left to pay")
+        << "INSERT INTO Contract (ID, Subject, TotalMoney, Payed, Type, PayMethod) VALUES "
+           "(1, '合同', 1234.5, 34.5, 1, 1)"
+        << TRecordKind::Contract << 9 << "1200";
+}
+
+void TestExportRun::valueTexts()
+{
+    QFETCH(QString, setUp);
+    QFETCH(TRecordKind, kind);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    VERIFY_EXEC(setUp);
+    QCOMPARE(exported(kind, {QStringLiteral("1")}, {field}),
+             GbkText::encode(ExportHeader(kind, {field}) + QStringLiteral("\r\n\"") + value +
+                             QStringLiteral("\"\r\n")));
 }
 
 void TestExportRun::fieldsSharingAName()

@@ -37,7 +37,8 @@ private:
     QString writeBytes(const QByteArray &bytes);
     // A file in the export's form: its header, its lines, an empty value as one blank.
     QString writeExportFile(const QStringList &captions, const QList<QStringList> &rows);
-    TImportRunResult run(TImportKind kind, const QString &path);
+    TImportRunResult run(TImportKind kind, const QString &path,
+                         const std::function<void(int)> &onRecord = {});
     QString value(const QString &sql);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -94,7 +95,8 @@ QString TestImportRun::writeExportFile(const QStringList &captions, const QList<
     return writeFile(text);
 }
 
-TImportRunResult TestImportRun::run(TImportKind kind, const QString &path)
+TImportRunResult TestImportRun::run(TImportKind kind, const QString &path,
+                                    const std::function<void(int)> &onRecord)
 {
     TImportFile file;
     if (!file.open(path))
@@ -105,7 +107,7 @@ TImportRunResult TestImportRun::run(TImportKind kind, const QString &path)
     m_run.targets.clear();
     for (const QString &field : SplitImportLine(file.firstLines(1).value(0), ExportOptions))
         m_run.targets.append(field.section(u'=', 1));
-    return RunImport(kind, m_run, file, ExportOptions, columns);
+    return RunImport(kind, m_run, file, ExportOptions, columns, onRecord);
 }
 
 QString TestImportRun::value(const QString &sql)
@@ -297,22 +299,22 @@ void TestImportRun::eachLineWritesItsOwnValues()
                          {QStringLiteral("丙公司"), QStringLiteral("3"), QStringLiteral("传真3"),
                           QString(), QStringLiteral("重点")},
                          {QStringLiteral("丁公司"), QStringLiteral("3"), QStringLiteral("传真3"),
+                          QStringLiteral("无效"), QStringLiteral("一般")},
+                         {QStringLiteral("戊公司"), QStringLiteral("5"), QStringLiteral("传真3"),
                           QStringLiteral("无效"), QStringLiteral("一般")}});
-    // Every row is stamped when it is written.
-    int seconds = 0;
-    Clock::setNowProvider(
-        [&seconds] { return DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0, seconds++)); });
-    const TImportRunResult result = run(ikCustomer, path);
+    // Every row is stamped when it is written: the clock moves a second before each line.
+    const TImportRunResult result = run(ikCustomer, path, [](int position) {
+        Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0, position)));
+    });
     QVERIFY2(result.ok, qPrintable(result.reason));
     QCOMPARE(value("SELECT group_concat(c.Name || ':' || Telephone || ':' || ifnull(Fax, '-') || "
                    "':' || Status || ':' || CustomerType.Name, ',') FROM (SELECT * FROM Customer "
                    "ORDER BY ID) c JOIN CustomerType ON CustomerType.ID = c.Type"),
              QStringLiteral("甲公司:1:传真1:有效:重点,乙公司:1:-:有效:,丙公司:3:传真3:有效:重点,"
-                            "丁公司:3:传真3:无效:一般"));
-    QCOMPARE(value("SELECT COUNT(DISTINCT CreatedTime) FROM Customer"), QStringLiteral("4"));
-    QCOMPARE(value("SELECT COUNT(*) FROM Customer WHERE CreatedTime = UpdatedTime AND "
-                   "CreatedTime >= '2026-12-14 10:00:00'"),
-             QStringLiteral("4"));
+                            "丁公司:3:传真3:无效:一般,戊公司:5:传真3:无效:一般"));
+    QCOMPARE(value("SELECT group_concat(substr(CreatedTime, 18) || '/' || substr(UpdatedTime, 18), "
+                   "',') FROM (SELECT * FROM Customer ORDER BY ID)"),
+             QStringLiteral("01/01,02/02,03/03,04/04,05/05"));
 }
 
 void TestImportRun::failingLineOfKnownLookupsTakesNoID()

@@ -3,6 +3,7 @@
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 
 #include "platform/Clock.h"
@@ -75,7 +76,7 @@ void TestImportWizard::init()
 void TestImportWizard::cleanup()
 {
     delete m_wizard;
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     MessageBox::setHeadless(false);
     m_installation.reset();
     Clock::reset();
@@ -117,7 +118,7 @@ QString TestImportWizard::value(const QString &sql)
 
 void TestImportWizard::showsResetAndRefusesPages()
 {
-    QVERIFY(MainCommands::hasHandler("Import"));
+    QVERIFY(MainCommands::hasHandler(Commands::Import));
     open(ikContract, QString());
     QCOMPARE(m_wizard->windowTitle(), QStringLiteral("导入数据 － 合同"));
     QVERIFY(child<QCheckBox>("chkTab")->isChecked());

@@ -4,6 +4,7 @@
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 
 #include "platform/Clock.h"
@@ -68,7 +69,7 @@ void TestOutlookImport::init()
 
 void TestOutlookImport::cleanup()
 {
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     MessageBox::setHeadless(false);
     m_installation.reset();
     Clock::reset();
@@ -403,7 +404,7 @@ void TestOutlookImport::windowRunsAndClosesItself()
         window->close();
         QVERIFY(window->isVisible());
     });
-    QVERIFY(MainCommands::run("ImportOutlook"));
+    QVERIFY(MainCommands::run(Commands::ImportOutlook));
     QVERIFY(seen);
     QVERIFY(!openWindow());
     QCOMPARE(count("CorrMan"), contacts + 2);
@@ -411,7 +412,7 @@ void TestOutlookImport::windowRunsAndClosesItself()
 
     // A cancelled file question shows nothing.
     SetNextContactFile(QString());
-    QVERIFY(MainCommands::run("ImportOutlook"));
+    QVERIFY(MainCommands::run(Commands::ImportOutlook));
     QVERIFY(!openWindow());
 }
 
@@ -437,7 +438,7 @@ void TestOutlookImport::unreadableFileIsNamed()
     RegisterOutlookImportCommand(nullptr);
     SetNextContactFile(path);
     const int contacts = count("CorrMan");
-    QVERIFY(MainCommands::run("ImportOutlook"));
+    QVERIFY(MainCommands::run(Commands::ImportOutlook));
     QVERIFY(!openWindow());
     QCOMPARE(MessageBox::shown().size(), 1);
     const QString text = MessageBox::shown().first().text;

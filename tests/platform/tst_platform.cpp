@@ -149,6 +149,10 @@ void TestPlatform::clockReadsTheWallClock()
     QCOMPARE(now.timeSpec(), local.timeSpec());
     QVERIFY(qAbs(local.secsTo(now)) <= 2);
     QCOMPARE(now.time().msec(), 0);
+    // Asked again in a later second, it has moved on.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > second, 2000);
+    QVERIFY(Clock::now() > now);
 
     Clock::setNowProvider([] {
         return QDateTime(QDate(2021, 3, 28), QTime(2, 30, 15, 500), Qt::OffsetFromUTC, 3 * 3600);

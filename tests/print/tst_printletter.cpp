@@ -6,7 +6,9 @@
 
 #include "common/ListView.h"
 #include "common/MessageBox.h"
+#include "common/ProductInfo.h"
 #include "common/RecordPickers.h"
+#include "common/Shell.h"
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
 
@@ -93,6 +95,7 @@ private slots:
     void previewZoomStepsAndLimits();
     void previewDrawsOnlyThePagesInView();
     void previewShowsTheSettingsError();
+    void supportShowsTheMailAddressWhenNoProgramTakesIt();
 
 private:
     void setCells(int across, int down);
@@ -128,6 +131,7 @@ void TestPrintLetter::cleanup()
 {
     delete frmPrintLetterStatus;
     RecordPickers::setMultiPicker(TPickerKind::CorrMan, {});
+    Shell::setDesktopOpener({});
     MessageBox::clearShown();
     m_installation.reset();
 }
@@ -401,6 +405,25 @@ void TestPrintLetter::previewShowsTheSettingsError()
     QCOMPARE(preview.Pages()->pageCount(), 0);
     QVERIFY(!preview.Pages()->errorText().isEmpty());
     QVERIFY(preview.findChild<QLabel *>(QStringLiteral("lblPreviewError"))->isVisible());
+}
+
+void TestPrintLetter::supportShowsTheMailAddressWhenNoProgramTakesIt()
+{
+    QList<QUrl> asked;
+    bool opens = true;
+    Shell::setDesktopOpener([&](const QUrl &url, const std::function<void(bool)> &done) {
+        asked << url;
+        done(opens);
+    });
+    TfrmPrintLetter window;
+    QAction *support = window.findChild<QAction *>(QStringLiteral("acnSupport"));
+    support->trigger();
+    QCOMPARE(asked, QList<QUrl>({QUrl(QStringLiteral("mailto:") + SupportMailAddress)}));
+    QVERIFY(MessageBox::shown().isEmpty());
+    opens = false;
+    support->trigger();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().last().text.endsWith(QStringLiteral("\n\n") + SupportMailAddress));
 }
 
 QTEST_MAIN(TestPrintLetter)

@@ -4,6 +4,7 @@
 
 #include "common/ListView.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -125,8 +126,7 @@ void TestAttachments::init()
 void TestAttachments::cleanup()
 {
     delete frmAttachmentProperty;
-    TRelatedRecordPages::setOpener(TRelatedPage::Attachment, TRelatedCommand::New, {});
-    TRelatedRecordPages::setOpener(TRelatedPage::Attachment, TRelatedCommand::Edit, {});
+    RegisteredHandlers::clearAll();
     Clock::reset();
     m_installation.reset();
 }

@@ -8,7 +8,6 @@
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedRecordPages.h"
 
-#include "common/ExportRequest.h"
 #include "common/InputBox.h"
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
@@ -16,6 +15,7 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -121,12 +121,7 @@ void TestContractWindows::cleanup()
     frmMyInputBox = nullptr;
     m_picks.clear();
     TfrmContractProduct::setProductPicker({});
-    MainCommands::clearHandlers();
-    for (const TRelatedCommand command :
-         {TRelatedCommand::New, TRelatedCommand::Edit, TRelatedCommand::NewPayment})
-        TRelatedRecordPages::setOpener(TRelatedPage::Contract, command, {});
-    RecordPickers::setPicker(TPickerKind::Customer, {});
-    RecordPickers::setPicker(TPickerKind::Project, {});
+    RegisteredHandlers::clearAll();
     m_installation.reset();
 }
 
@@ -515,12 +510,12 @@ void TestContractWindows::listViewsAndActions()
     // 导出 hands the selected contracts to the export wizard; without a selection nothing runs.
     int exportedKind = -1;
     QList<int> exportedIDs;
-    MainCommands::setHandler("Export", [&](int kind) {
-        exportedKind = kind;
-        exportedIDs = TakeExportRequestIDs();
+    MainCommands::setHandler(Commands::Export, [&](const TExportRequest &request) {
+        exportedKind = int(request.kind);
+        exportedIDs = request.ids;
     });
     list->findChild<QAction *>("acnExport")->trigger();
-    MainCommands::setHandler("Export", {});
+    MainCommands::setHandler(Commands::Export, {});
     QCOMPARE(exportedKind, selected ? int(TRecordKind::Contract) : -1);
     QCOMPARE(exportedIDs.size(), selected);
     if (selected != 1)
@@ -630,7 +625,7 @@ void TestContractWindows::openersPresetTheOwner()
 {
     RegisterContractPropertyCommands();
     RegisterContractCommands();
-    QVERIFY(MainCommands::run("NewContract", 0));
+    QVERIFY(MainCommands::run(Commands::NewContract, 0));
     TfrmContractProperty *editor = frmContractProperty;
     QVERIFY(editor);
     QCOMPARE(editor->currentID(), -1);
@@ -707,7 +702,7 @@ void TestContractWindows::openersPresetTheOwner()
     delete frmRelatedDataPromptWindow;
 
     // The contract list command opens the list on the tab.
-    QVERIFY(MainCommands::run("ContractList", 2));
+    QVERIFY(MainCommands::run(Commands::ContractList, 2));
     QVERIFY(ContractListWindow());
     QCOMPARE(ContractListWindow()->viewMode(), int(cvmAll));
 }

@@ -1,4 +1,5 @@
 #include "common/RecordWindowHost.h"
+#include "common/RegisteredHandler.h"
 #include "records/Customer.h"
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedManProperty.h"
@@ -161,15 +162,7 @@ void TestCorrManEditor::cleanup()
     delete frmActionProperty;
     delete frmActionResult;
     frmActionResult = nullptr;
-    ActionEditorOpener::setNewActionOpener({});
-    ActionEditorOpener::setActionOpener({});
-    ActionEditorOpener::setFinishToggler({});
-    RecordPickers::setPicker(TPickerKind::Customer, {});
-    for (const TRelatedPage page : {TRelatedPage::Project, TRelatedPage::CorrMan}) {
-        TRelatedRecordPages::setOpener(page, TRelatedCommand::New, {});
-        TRelatedRecordPages::setOpener(page, TRelatedCommand::Edit, {});
-    }
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     Clock::reset();
     m_installation.reset();
 }
@@ -510,7 +503,7 @@ void TestCorrManEditor::openers()
 {
     // The main window's new-contact command, Save and Refresh.
     RegisterRelatedManPropertyCommands();
-    QVERIFY(MainCommands::run("NewCorrMan"));
+    QVERIFY(MainCommands::run(Commands::NewCorrMan));
     QVERIFY(frmRelatedManProperty);
     QCOMPARE(frmRelatedManProperty->currentID(), -1);
     child<QLineEdit>(frmRelatedManProperty, "edtName")->setText("周九");

@@ -4,6 +4,7 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 
@@ -84,11 +85,10 @@ void TestCustomerPages::init()
 void TestCustomerPages::cleanup()
 {
     delete frmCustomerProperty;
-    for (const TRelatedPage page : OpenedPages) {
-        for (const TRelatedCommand command :
-             {TRelatedCommand::New, TRelatedCommand::Edit, TRelatedCommand::NewPayment})
-            TRelatedRecordPages::setOpener(page, command, {});
-    }
+    RegisteredHandlers::clearAll();
+    // The one clear takes the pages' openers too.
+    for (const TRelatedPage page : OpenedPages)
+        QVERIFY(!TRelatedRecordPages::hasOpener(page, TRelatedCommand::Edit));
     m_installation.reset();
 }
 

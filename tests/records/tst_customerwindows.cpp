@@ -1,4 +1,5 @@
 #include "common/Print.h"
+#include "common/RegisteredHandler.h"
 #include "data/RelatedDataText.h"
 #include "records/Customer.h"
 #include "records/CustomerProperty.h"
@@ -193,10 +194,10 @@ void TestCustomerWindows::saveNewCustomer()
 void TestCustomerWindows::mainWindowCommands()
 {
     RegisterCustomerCommands();
-    QVERIFY(MainCommands::run("CustomerList", 0));
+    QVERIFY(MainCommands::run(Commands::CustomerList, 0));
     QVERIFY(frmCustomer);
     QCOMPARE(frmCustomer->viewMode(), -1);
-    QVERIFY(MainCommands::run("NewCustomer", -1));
+    QVERIFY(MainCommands::run(Commands::NewCustomer, -1));
     QVERIFY(frmCustomerProperty);
     QCOMPARE(frmCustomerProperty->currentID(), -1);
     frmCustomerProperty->findChild<QLineEdit *>("edtName")->setText("庚公司");
@@ -209,7 +210,7 @@ void TestCustomerWindows::mainWindowCommands()
     recordWindow(frmCustomer)->refreshRecord();
     QCOMPARE(frmCustomer->listView()->itemCount(), 3);
     QVERIFY(messages().isEmpty());
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
 }
 
 void TestCustomerWindows::refusedSaveFromTheMainWindow_data()
@@ -562,11 +563,11 @@ void TestCustomerWindows::listViewsAndStatusText()
     // The main window's find command: the search's rows in the same view.
     RegisterCustomerCommands();
     answerSearch("公司");
-    QVERIFY(MainCommands::run("CustomerList", 5));
+    QVERIFY(MainCommands::run(Commands::CustomerList, 5));
     QCOMPARE(list->viewMode(), -10);
     QCOMPARE(view->itemCount(), 3);
     answerSearch("甲");
-    QVERIFY(MainCommands::run("CustomerList", 5));
+    QVERIFY(MainCommands::run(Commands::CustomerList, 5));
     QCOMPARE(view->itemCount(), 1);
     QCOMPARE(view->item(0).caption, QString("甲公司"));
     // Every refresh reads the search's result again.

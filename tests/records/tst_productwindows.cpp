@@ -1,4 +1,5 @@
 #include "common/Print.h"
+#include "common/RegisteredHandler.h"
 #include "records/InfoProduct.h"
 #include "records/InfoProductProperty.h"
 #include "records/InfoProductSearch.h"
@@ -107,7 +108,7 @@ void TestProductWindows::cleanup()
 {
     delete frmInfoProduct;
     delete frmPrint;
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     DataModuleResourceData = nullptr;
     m_module.reset();
     m_installation.reset();
@@ -116,7 +117,7 @@ void TestProductWindows::cleanup()
 TfrmInfoProduct *TestProductWindows::openList()
 {
     RegisterProductCommands();
-    if (!MainCommands::run("ProductList", 0))
+    if (!MainCommands::run(Commands::ProductList, 0))
         return nullptr;
     // Wide enough for the toolbar, as the maximised window is: a toolbar that
     // overflows keeps its last widgets in its extension menu.

@@ -1,4 +1,5 @@
 #include "common/Print.h"
+#include "common/RegisteredHandler.h"
 #include "records/Project.h"
 #include "records/ProjectProperty.h"
 #include "records/ProjectSearch.h"
@@ -110,7 +111,7 @@ void TestProjectList::cleanup()
     delete frmPrint;
     delete frmProjectSearch;
     delete frmProjectProperty;
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     ActionEditorOpener::setNewActionOpener({});
     m_installation.reset();
 }
@@ -174,7 +175,7 @@ void TestProjectList::viewsCellsAndStatusText()
     QFETCH(QStringList, shown);
     // The main window's project command opens the list on the tab it names.
     RegisterProjectCommands();
-    QVERIFY(MainCommands::run("ProjectList", tab));
+    QVERIFY(MainCommands::run(Commands::ProjectList, tab));
     TfrmProject *list = ProjectListWindow();
     QVERIFY(list);
     QCOMPARE(list->objectName(), QString("frmProject"));
@@ -475,7 +476,7 @@ void TestProjectList::searchView()
     // find their row and nothing else.
     RegisterProjectCommands();
     answerSearch("O'Neil 100%");
-    QVERIFY(MainCommands::run("ProjectList", 5));
+    QVERIFY(MainCommands::run(Commands::ProjectList, 5));
     QCOMPARE(ProjectListWindow(), list);
     QCOMPARE(list->viewMode(), -10);
     QCOMPARE(captions(view), QStringList{"O'Neil 100%"});

@@ -16,6 +16,7 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/ResourceData.h"
@@ -122,7 +123,7 @@ void TestProjectProperty::cleanup()
     delete frmRelatedMan;
     delete frmMyInputBox;
     frmMyInputBox = nullptr;
-    MainCommands::clearHandlers();
+    RegisteredHandlers::clearAll();
     ActionEditorOpener::setNewActionOpener({});
     ActionEditorOpener::setActionOpener({});
     RecordPickers::setPicker(TPickerKind::Customer, {});
@@ -588,7 +589,7 @@ void TestProjectProperty::openersPresetAndSaveDispatch()
     QCOMPARE(editor->windowTitle(), QString("项目  属性"));
 
     // The main window's new-project command opens a blank one.
-    MainCommands::run("NewProject", 0);
+    MainCommands::run(Commands::NewProject, 0);
     QCOMPARE(editor->currentID(), -1);
     QCOMPARE(child<QComboBox>(editor, "cbxCustomer")->currentText(), QString("-- 选择 --"));
 

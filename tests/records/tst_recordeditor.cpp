@@ -6,6 +6,7 @@
 
 #include "common/MessageBox.h"
 #include "common/RecordWindow.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/SaveFunctions.h"
 
@@ -181,7 +182,7 @@ void TestRecordEditor::unsavedChangesShowOneReason()
             return std::nullopt;
         });
         child<QToolButton>(editor, "tbnAddImportantCustomer")->click();
-        RecordPickers::clear();
+        RegisteredHandlers::clearAll();
         QCOMPARE(picks, 0);
     }
     const QStringList shown = messages();

@@ -10,6 +10,7 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 #include "common/SearchFilters.h"
 
 #include "data/DataModule.h"
@@ -129,7 +130,7 @@ void TestRecordSearch::cleanup()
     delete frmContractSearch;
     delete frmProjectLookForList;
     delete frmContractLookForList;
-    RecordPickers::clear();
+    RegisteredHandlers::clearAll();
     m_installation.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "common/Print.h"
+#include "common/RegisteredHandler.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
@@ -102,8 +103,7 @@ void TestRelatedManWindow::cleanup()
     delete frmPrint;
     delete frmRelatedManSearch;
     delete frmRelatedManProperty;
-    MainCommands::clearHandlers();
-    CommunicationOpener::setOpener({});
+    RegisteredHandlers::clearAll();
     Clock::reset();
     m_installation.reset();
 }
@@ -135,7 +135,7 @@ void TestRelatedManWindow::viewsCellsAndStatusText()
 {
     // The main window's contact command opens the list on the tab it names.
     RegisterRelatedManCommands();
-    QVERIFY(MainCommands::run("CorrManList", 0));
+    QVERIFY(MainCommands::run(Commands::CorrManList, 0));
     TfrmRelatedMan *list = frmRelatedMan;
     QVERIFY(list);
     QCOMPARE(list->windowTitle(), QString("联系人列表"));
@@ -426,7 +426,7 @@ void TestRelatedManWindow::searchView()
     // The main window's find command; typed text is a value, never statement text.
     RegisterRelatedManCommands();
     answerSearch("O'Neil where (x) --");
-    QVERIFY(MainCommands::run("CorrManList", 4));
+    QVERIFY(MainCommands::run(Commands::CorrManList, 4));
     QCOMPARE(frmRelatedMan, list);
     QCOMPARE(captions(view), QStringList{"O'Neil where (x) --"});
 }

@@ -123,7 +123,7 @@ void TestCheckWindows::windowViewsAndTotals()
     save("2026-03-16 10:00:00", true, "20"); // this week, entered last
     save("2026-03-02 10:00:00", false, "5"); // this month
     RegisterCheckCommands();
-    QVERIFY(MainCommands::run("Check"));
+    QVERIFY(MainCommands::run(Commands::Check));
     TfrmCheck *window = frmCheck;
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("日记帐"));
@@ -155,7 +155,7 @@ void TestCheckWindows::windowViewsAndTotals()
              QStringList({"收入笔数", "2", "金额（元）", "120.00", "支出笔数", "2", "金额（元）",
                           "35.50", "帐面余额（元）", "84.50"}));
     QVERIFY(child<QToolButton>(window, "tbnEdit")->isEnabled());
-    MainCommands::setHandler("Check", {});
+    MainCommands::setHandler(Commands::Check, {});
 }
 
 void TestCheckWindows::saveChecks_data()

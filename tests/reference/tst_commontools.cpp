@@ -109,11 +109,11 @@ QStringList TestCommonTools::rowsOf(const QString &sql)
 void TestCommonTools::windowAndCommand()
 {
     RegisterCommonToolsCommands();
-    QVERIFY(MainCommands::run("CommonTools"));
+    QVERIFY(MainCommands::run(Commands::CommonTools));
     QVERIFY(frmInfoCommonTools);
     TfrmInfoCommonTools *window = frmInfoCommonTools;
     QCOMPARE(window->windowTitle(), QStringLiteral("常用工具软件"));
-    QVERIFY(MainCommands::run("CommonTools"));
+    QVERIFY(MainCommands::run(Commands::CommonTools));
     QCOMPARE(frmInfoCommonTools, window);
     auto *grid = child<TDBGrid>(window, "DBGrid_CommonTools");
     QStringList titles;
@@ -122,7 +122,7 @@ void TestCommonTools::windowAndCommand()
             titles.append(grid->title(column));
     }
     QCOMPARE(titles, QStringList({"工具类型", "工具名称", "工具路径", "说明"}));
-    MainCommands::setHandler("CommonTools", {});
+    MainCommands::setHandler(Commands::CommonTools, {});
 }
 
 void TestCommonTools::startByDoubleClick_data()

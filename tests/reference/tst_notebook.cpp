@@ -221,7 +221,7 @@ void TestNoteBook::dialogsThroughTheMainCommand()
     RegisterNoteBookCommands();
     // Cancelled: no book.
     whenModal([](QWidget *dialog) { child<QPushButton>(dialog, "BitBtn2")->click(); });
-    QVERIFY(MainCommands::run("NoteBook"));
+    QVERIFY(MainCommands::run(Commands::NoteBook));
     QVERIFY(!frmInfoPerson);
     // "修改口令(&M)" sets a password from the empty one; a wrong one, then the right one.
     whenModal([](QWidget *dialog) {
@@ -239,11 +239,11 @@ void TestNoteBook::dialogsThroughTheMainCommand()
         child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("pw"));
         child<QPushButton>(dialog, "BitBtn1")->click();
     });
-    QVERIFY(MainCommands::run("NoteBook"));
+    QVERIFY(MainCommands::run(Commands::NoteBook));
     QVERIFY(frmInfoPerson);
     QCOMPARE(frmInfoPerson->windowTitle(), QStringLiteral("密码簿"));
     QCOMPARE(takeMessages(), QStringList{"密码不正确！"});
-    MainCommands::setHandler("NoteBook", {});
+    MainCommands::setHandler(Commands::NoteBook, {});
 }
 
 void TestNoteBook::contentsNeverInTheClear()

@@ -209,20 +209,20 @@ void TestWebURLWindows::openedOnceFromTheMainWindow()
     main.setCentralWidget(area);
     main.show();
     RegisterWebURLCommands();
-    QVERIFY(MainCommands::run("WebURL"));
+    QVERIFY(MainCommands::run(Commands::WebURL));
     QPointer<TfrmInfoWebURL> first = frmInfoWebURL.get();
     QVERIFY(first);
     auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
     QVERIFY(sub);
     QVERIFY(sub->isMaximized());
-    QVERIFY(MainCommands::run("WebURL"));
+    QVERIFY(MainCommands::run(Commands::WebURL));
     QCOMPARE(frmInfoWebURL, first.data());
     QCOMPARE(area->subWindowList().size(), 1);
     // Closing frees it and clears the reference.
     sub->close();
     QTRY_VERIFY(!first);
     QCOMPARE(frmInfoWebURL, nullptr);
-    MainCommands::setHandler("WebURL", {});
+    MainCommands::setHandler(Commands::WebURL, {});
 }
 
 void TestWebURLWindows::buttonsFollowTheList()
