@@ -141,7 +141,7 @@ bool TfrmAction::fillSelection(int mode, QComboBox *combo)
         return true;
     }
     case avmByMethod:
-        FillActionMethodItems(comboAppender(combo));
+        fillComboItems(combo, FillActionMethodItems);
         return true;
     case avmByContactType:
         combo->addItem(QStringLiteral("个人"), actPersonal);

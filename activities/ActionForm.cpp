@@ -225,6 +225,12 @@ QList<TActionFault> ActionFormFaults(const TActionForm &form)
             refuse(QStringLiteral("循环的起始日期大于结束日期，这样将导致循环失效，请重试......"));
         if (!form.endByDate && EditNumber(form.redoMaxTime) <= 0)
             refuse(QStringLiteral("循环的总次数小于一次，这样将导致循环失效，请重试......"));
+        // The typed count is stored as it is; only the occurrences made are capped.
+        if (!form.endByDate && EditNumber(form.redoMaxTime) > MaxExpandedDates)
+            faults.append(
+                {TActionFault::Notice,
+                 QStringLiteral("循环的总次数超过 %1 次，本次保存只生成前 %1 次循环活动。")
+                     .arg(MaxExpandedDates)});
     }
     return faults;
 }
@@ -278,17 +284,20 @@ bool LoadFollowUpSource(int finishedID, QStringList &record)
                           finishedID);
 }
 
-TMethodAbilities LoadMethodAbilities(int methodID)
+Result LoadMethodAbilities(int methodID, TMethodAbilities *abilities)
 {
+    *abilities = {};
     QStringList record;
-    LoadRecordByID(record,
-                   QStringLiteral("SELECT CanUseTemplate, CanAutoexecute FROM ActionMethod "
-                                  "WHERE ID=:ID"),
-                   methodID);
+    if (!LoadRecordByID(record,
+                        QStringLiteral("SELECT CanUseTemplate, CanAutoexecute FROM ActionMethod "
+                                       "WHERE ID=:ID"),
+                        methodID))
+        return Result::failure(QStringLiteral("读取活动方式的设置时发生错误：") + LastDataError());
     const auto isTrue = [&](const char *name) {
         return field(record, name).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     };
-    return {isTrue("CanUseTemplate"), isTrue("CanAutoexecute")};
+    *abilities = {isTrue("CanUseTemplate"), isTrue("CanAutoexecute")};
+    return Result::success();
 }
 
 QStringList ActionMethodRecord(const QString &name, const QString &remark, bool canUseTemplate,

@@ -4,6 +4,8 @@
 
 #include "data/SharedTypes.h"
 
+#include "platform/Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -84,10 +86,10 @@ TActionForm ActionFormFromRecord(const QStringList &record, const QDateTime &now
 bool HasControlledTime(const QString &doTimeText);
 
 // One reason not to save, in the order the editor checks them. A question lets
-// the save go on when answered Yes.
+// the save go on when answered Yes; a notice is told and the save goes on.
 struct TActionFault
 {
-    enum Kind { Refusal, Question };
+    enum Kind { Refusal, Question, Notice };
     Kind kind = Refusal;
     QString text;
 
@@ -107,7 +109,8 @@ struct TMethodAbilities
     bool canUseTemplate = false;
     bool canAutoexecute = false;
 };
-TMethodAbilities LoadMethodAbilities(int methodID);
+// Nothing allowed, with the reason, when the method cannot be read.
+Result LoadMethodAbilities(int methodID, TMethodAbilities *abilities);
 
 // The Name=Value list of a new activity method.
 QStringList ActionMethodRecord(const QString &name, const QString &remark, bool canUseTemplate,

@@ -426,7 +426,9 @@ void TfrmActionProperty::methodSelected()
 {
     QComboBox *combo = m_ui->cbxMethod;
 
-    const TMethodAbilities abilities = LoadMethodAbilities(comboCurrentID(combo));
+    TMethodAbilities abilities;
+    if (const Result loaded = LoadMethodAbilities(comboCurrentID(combo), &abilities); !loaded)
+        ShowErrorMessage(loaded.error());
     m_ui->cbxUseTemplate->setEnabled(abilities.canUseTemplate);
     if (abilities.canUseTemplate) {
         m_ui->btnSetTemplate->setEnabled(m_ui->cbxUseTemplate->isChecked());
@@ -570,6 +572,8 @@ bool TfrmActionProperty::confirmFaults(const TActionForm &form)
         if (fault.kind == TActionFault::Question) {
             if (!AskYesNo(fault.text))
                 return false;
+        } else if (fault.kind == TActionFault::Notice) {
+            ShowInfo(fault.text);
         } else {
             ShowInfo(fault.text);
             return false;

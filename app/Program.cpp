@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 
+#include "common/BusyCursor.h"
 #include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"
 
@@ -21,6 +22,7 @@ int RunProgram(int argc, char *argv[])
     QApplication application(argc, argv);
     LoadQtTranslations();
     SetInterfaceFont();
+    ShowBusyCursorWhileDatabaseWaits();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return RunTelmar();
 }

@@ -2,6 +2,7 @@
 
 #include "common/CommonHelpers.h"
 #include "common/ListHelpers.h"
+#include "common/MessageBox.h"
 
 #include "data/SharedTypes.h"
 
@@ -10,6 +11,15 @@
 ItemAppender comboAppender(QComboBox *combo)
 {
     return [combo](const QString &text, int id) { combo->addItem(text, id); };
+}
+
+bool fillComboItems(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill)
+{
+    if (fill(comboAppender(combo)))
+        return true;
+    ShowErrorMessage(QStringLiteral("读取下拉列表的选项时发生错误，列表不完整：") +
+                     LastDataError());
+    return false;
 }
 
 int comboCurrentID(const QComboBox *combo)

@@ -9,6 +9,9 @@ class QString;
 
 // Lets the data functions' fillers append to a combo box: text shown, ID as item data.
 ItemAppender comboAppender(QComboBox *combo);
+// Appends the entries a data function's filler gives. A failure is shown to the
+// user with its reason, the entries read before it kept; false then.
+bool fillComboItems(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill);
 // The ID kept with the current item, or -1 when nothing is selected.
 int comboCurrentID(const QComboBox *combo);
 

@@ -20,9 +20,8 @@ class QWidget;
 inline int ListSortDirection = 1;
 inline int ListSortColumn = 0;
 
-// Rows of a list are Name=Value records: the caption line, the shown sub-item
-// lines, in activity lists the five hidden state lines Method_10, Finished_10,
-// DoDate_10, DoTime_10, WarningSpace_10, and the line ID, always last.
+// The rows are read below the windows (data/ListRows.h, which lays out a row's
+// record); these fills format them into the list, one format per shown column.
 
 // Adds one row per result row of the statement (bound values in order), inside
 // one update bracket. Does not clear the list. A database error, however late,

@@ -4,6 +4,7 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
+#include "common/SearchFilters.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -107,6 +108,11 @@ void TLookForList::resetResult()
 
 void TLookForList::find()
 {
+    if (!IsSearchableText(edtSearch->text())) {
+        edtSearch->setFocus();
+        ShowInfo(UnsearchableTextMessage);
+        return;
+    }
     lvwAll->clear();
     if (const Result filled = fill(edtSearch->text().trimmed()); !filled)
         ShowErrorMessage(filled.error());

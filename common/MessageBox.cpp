@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 
 #include <optional>
 
@@ -67,6 +71,52 @@ void widenToCaption(QMessageBox *box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+void fitToScreen(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QScreen *screen = box->screen();
+    if (!grid || !label || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The width a box wraps a long text at, and the height the text then takes.
+    const int textWidth = qMin(available.width() / 2, 500);
+    const int textHeight = QFontMetrics(label->font())
+                               .boundingRect(QRect(0, 0, textWidth, QWIDGETSIZE_MAX),
+                                             Qt::TextWordWrap | Qt::TextWrapAnywhere, box->text())
+                               .height();
+    const QMargins margins = grid->contentsMargins();
+    int chrome = box->style()->pixelMetric(QStyle::PM_TitleBarHeight) + margins.top() +
+                 margins.bottom() + 2 * qMax(grid->verticalSpacing(), 0);
+    if (const auto *buttons = box->findChild<QDialogButtonBox *>())
+        chrome += buttons->sizeHint().height();
+    const int limit = available.height() - chrome;
+    if (textHeight <= limit)
+        return;
+
+    // The same words in a read-only text that scrolls, where the label stood.
+    auto *text = new QPlainTextEdit(box);
+    text->setObjectName(QStringLiteral("messageText"));
+    text->setReadOnly(true);
+    text->setFocusPolicy(Qt::ClickFocus);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setPlainText(box->text());
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    text->setPalette(palette);
+    const int frame = 2 * int(text->document()->documentMargin()) +
+                      box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    text->setFixedSize(textWidth + frame, limit);
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    label->hide();
+    grid->addWidget(text, row, column, rowSpan, columnSpan);
+}
+
 QMessageBox::StandardButton show(Icon icon, const QString &caption, const QString &text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton, QWidget *parent)
@@ -86,6 +136,7 @@ QMessageBox::StandardButton show(Icon icon, const QString &caption, const QStrin
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     widenToCaption(&box);
+    fitToScreen(&box);
     // The button captions of the Chinese system boxes.
     const struct
     {

@@ -28,6 +28,9 @@ QMessageBox::StandardButton show(Icon icon, const QString &caption, const QStrin
 // Makes the box at least as wide as its caption and the title bar's buttons, so
 // that a short message does not cut its caption (within the screen's width).
 void widenToCaption(QMessageBox *box);
+// Keeps the box within the screen's available height: a text too tall for it
+// shows, with the same words, in a read-only field that scrolls.
+void fitToScreen(QMessageBox *box);
 
 // Test seam. The next box returns this answer without being shown.
 void setNextAnswer(QMessageBox::StandardButton answer);

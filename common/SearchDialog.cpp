@@ -2,6 +2,7 @@
 
 #include "common/ComboItems.h"
 #include "common/DialogKeys.h"
+#include "common/MessageBox.h"
 #include "common/SearchFilters.h"
 
 #include "data/CommonQueries.h"
@@ -119,7 +120,7 @@ void TSearchDialog::fillRestricting(QComboBox *combo,
     {
         const QSignalBlocker blocker(combo);
         combo->clear();
-        fill(comboAppender(combo));
+        fillComboItems(combo, fill);
         combo->addItem(QStringLiteral("-- 不限制 --"), NoneID);
         combo->setCurrentIndex(-1);
     }
@@ -170,6 +171,14 @@ BoundQuery TSearchDialog::buildFilter() const
 
 void TSearchDialog::find()
 {
+    for (const TextCriterion &criterion : std::as_const(m_texts)) {
+        if (!IsSearchableText(criterion.edit->text())) {
+            PageControl1->setCurrentWidget(criterion.edit->parentWidget());
+            criterion.edit->setFocus();
+            ShowInfo(UnsearchableTextMessage);
+            return;
+        }
+    }
     m_resultSQL = buildFilter();
     accept();
 }

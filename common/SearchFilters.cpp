@@ -12,12 +12,6 @@ QString quoted(const QString &text)
     return result.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-QString pattern(const QString &text, const QString &wildcard)
-{
-    const QString w = quoted(wildcard);
-    return QLatin1Char('\'') + w + quoted(text) + w + QLatin1Char('\'');
-}
-
 // The system's date-time text: the date, and the time when it is not midnight.
 QString DateTimeToStr(const QDateTime &moment)
 {
@@ -30,47 +24,7 @@ QString DateTimeToStr(const QDateTime &moment)
 
 bool IsSearchableText(const QString &text)
 {
-    return text.isValidUtf16();
-}
-
-QString BuildLikeFilter(const QString &text, const QString &wildcard, const QString &field)
-{
-    if (text.isEmpty())
-        return {};
-    if (!IsSearchableText(text) || !IsSearchableText(wildcard))
-        return MatchNothingFilter;
-    return QLatin1Char('(') + field + QStringLiteral(" LIKE ") + pattern(text, wildcard) +
-           QLatin1Char(')');
-}
-
-QString BuildComboFilter(const QComboBox *combo, const QString &field)
-{
-    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == combo->count() - 1)
-        return {};
-    return QLatin1Char('(') + field + QLatin1Char('=') +
-           QString::number(combo->currentData().toInt()) + QLatin1Char(')');
-}
-
-QString BuildDateRangeFilter(const QString &interval, const QString &field, const QDateTime &from,
-                             const QDateTime &to)
-{
-    const QString unit = quoted(interval);
-    return QStringLiteral("((DateDiff('") + unit + QStringLiteral("', ") + field +
-           QStringLiteral(", '") + DateTimeToStr(from) + QStringLiteral("')<=0) AND (DateDiff('") +
-           unit + QStringLiteral("', ") + field + QStringLiteral(", '") + DateTimeToStr(to) +
-           QStringLiteral("')>=0))");
-}
-
-QString BuildSubSelectFilter(const QString &text, const QString &wildcard, const QString &field,
-                             const QString &table, const QString &nameField)
-{
-    if (text.isEmpty())
-        return {};
-    if (!IsSearchableText(text) || !IsSearchableText(wildcard))
-        return MatchNothingFilter;
-    return QLatin1Char('(') + field + QStringLiteral(" IN (SELECT ID FROM ") + table +
-           QStringLiteral(" WHERE ") + nameField + QStringLiteral(" LIKE ") +
-           pattern(text, wildcard) + QStringLiteral("))");
+    return text.isValidUtf16() && !text.contains(QChar::Null);
 }
 
 BoundQuery BoundLikeFilter(const QString &text, const QString &wildcard, const QString &field)

@@ -4,6 +4,7 @@
 #include "data/RecordList.h"
 
 #include "platform/ColumnValues.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -71,13 +72,15 @@ Result DeleteCategoryRow(const QSqlDatabase &db, const QString &table, const QSt
         return Result::failure(QStringLiteral("无法删除分类：分类表没有列 ") + keyField);
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(storedTable, column->name)))
-        return Result::failure(QStringLiteral("无法删除分类：") + query.lastError().text());
+        return Result::failure(QStringLiteral("无法删除分类：") +
+                               SqliteDirect::errorText(query.lastError()));
     query.addBindValue(key);
     if (!query.exec()) {
         // The category's items refer to it through a declared foreign key.
         if (query.lastError().text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
             return Result::failure(CategoryInUseText);
-        return Result::failure(QStringLiteral("无法删除分类：") + query.lastError().text());
+        return Result::failure(QStringLiteral("无法删除分类：") +
+                               SqliteDirect::errorText(query.lastError()));
     }
     return Result::success();
 }

@@ -5,6 +5,7 @@
 #include "data/ThreadDataConnection.h"
 
 #include "platform/ColumnValues.h"
+#include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
 #include <QSqlError>
@@ -115,18 +116,18 @@ QSqlQuery *sharedQuery()
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues)
 {
     if (!query.prepare(sql))
-        return fail(query.lastError().text());
+        return fail(SqliteDirect::errorText(query.lastError()));
     for (const QVariant &value : boundValues)
         query.addBindValue(value);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(SqliteDirect::errorText(query.lastError()));
     return true;
 }
 
 bool runKept(QSqlQuery *&query, const QString &sql, const QVariantList &boundValues)
 {
     if (!StatementCache::run(database(), &query, sql, boundValues))
-        return fail(query->lastError().text());
+        return fail(SqliteDirect::errorText(query->lastError()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ bool hasMarks(const QSqlDatabase &db)
 
 Result failure(const QSqlQuery &query)
 {
-    return Result::failure(query.lastError().text());
+    return Result::failure(SqliteDirect::errorText(query.lastError()));
 }
 
 // The largest IDs of a transaction's scope, by connection and table, as of a

@@ -5,6 +5,7 @@
 #include "platform/ColumnValues.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,7 +15,7 @@ namespace {
 
 Result databaseError(const QString &what, const QSqlQuery &query)
 {
-    return Result::failure(what + query.lastError().text());
+    return Result::failure(what + SqliteDirect::errorText(query.lastError()));
 }
 
 // The shown form of a stored password: decrypted, or an older plain value as it

@@ -7,6 +7,7 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -52,7 +53,7 @@ bool LoadRecordByID(QStringList &list, const QString &sql, int id)
     // Record after record through one statement (a sender filling its messages)
     // prepares it once; a failure makes the next call prepare it again.
     const auto failed = [query] {
-        const QString error = query->lastError().text();
+        const QString error = SqliteDirect::errorText(query->lastError());
         query->clear();
         return DataAccess::fail(error);
     };

@@ -95,11 +95,11 @@ public:
         fields.setForwardOnly(true);
         if (!fields.prepare(QStringLiteral("SELECT * FROM (") + statement +
                             QStringLiteral(") LIMIT 0")))
-            return Result::failure(fields.lastError().text());
+            return Result::failure(SqliteDirect::errorText(fields.lastError()));
         for (const QVariant &value : values)
             fields.addBindValue(value);
         if (!fields.exec())
-            return Result::failure(fields.lastError().text());
+            return Result::failure(SqliteDirect::errorText(fields.lastError()));
 
         beginResetModel();
         m_texts.clear();
@@ -338,7 +338,7 @@ public:
         m_query.emplace(m_call.db());
         m_query->setForwardOnly(true);
         if (!run(*m_query, statement, boundValues))
-            m_outcome = databaseError(m_query->lastError().text());
+            m_outcome = databaseError(SqliteDirect::errorText(m_query->lastError()));
     }
 
     const ResourceOutcome &outcome() const { return m_outcome; }
@@ -388,7 +388,7 @@ ResourceOutcome ComboBoxLoadData(const ComboFill &fill, ResourceConnection *conn
     while (query.next())
         entries.append(ComboEntry{ColumnValues::text(query, 0), ColumnValues::text(query, 1)});
     if (query.lastError().isValid())
-        return databaseError(query.lastError().text());
+        return databaseError(SqliteDirect::errorText(query.lastError()));
     fill(entries);
     return ResourceOutcome::done();
 }
@@ -419,7 +419,7 @@ ResourceOutcome ListViewLoadData(const ListViewFill &fill, ResourceConnection *c
         rows.append(row);
     }
     if (query.lastError().isValid())
-        return databaseError(query.lastError().text());
+        return databaseError(SqliteDirect::errorText(query.lastError()));
     fill(rows);
     return ResourceOutcome::done();
 }
@@ -466,7 +466,7 @@ ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connec
              QStringLiteral(" select * from ") + table + QStringLiteral(" where ") + nameField +
                  QStringLiteral("=?"),
              {name}))
-        return databaseError(query.lastError().text());
+        return databaseError(SqliteDirect::errorText(query.lastError()));
     if (query.next())
         return message(ResourceOutcome::PlainMessage, ResourceMessages::typeExists(name));
     query.finish();
@@ -477,7 +477,7 @@ ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connec
              QStringLiteral("INSERT INTO ") + table + QStringLiteral("(") + keyField +
                  QStringLiteral(", ") + nameField + QStringLiteral(") VALUES(?, ?)"),
              {id, name}))
-        return databaseError(query.lastError().text());
+        return databaseError(SqliteDirect::errorText(query.lastError()));
     query.finish();
     if (!transaction.commit())
         return databaseError(transaction.error());

@@ -27,26 +27,26 @@ private:
     bool m_owner = false;
 };
 
-bool SaveCustomer(int &id, QStringList &list);
-bool SaveCorrMan(int &id, QStringList &list);
-bool SaveProject(int &id, QStringList &list);
-bool SaveContract(int &id, QStringList &list);
-bool SaveAttachment(int &id, QStringList &list);
-bool SaveTemplate(int &id, QStringList &list);
-bool SavePrintLetterStyle(int &id, QStringList &list);
-bool SaveTableRecord(int &id, QStringList &list, const QString &table);
-bool SaveTemplateClass(int &id, QStringList &list);
-bool SaveTemplateRow(int &id, QStringList &list);
-bool SaveActionMethod(int &id, QStringList &list);
-bool SaveProduct(int &id, QStringList &list);
-bool SaveContractProduct(QStringList &list);
+[[nodiscard]] bool SaveCustomer(int &id, QStringList &list);
+[[nodiscard]] bool SaveCorrMan(int &id, QStringList &list);
+[[nodiscard]] bool SaveProject(int &id, QStringList &list);
+[[nodiscard]] bool SaveContract(int &id, QStringList &list);
+[[nodiscard]] bool SaveAttachment(int &id, QStringList &list);
+[[nodiscard]] bool SaveTemplate(int &id, QStringList &list);
+[[nodiscard]] bool SavePrintLetterStyle(int &id, QStringList &list);
+[[nodiscard]] bool SaveTableRecord(int &id, QStringList &list, const QString &table);
+[[nodiscard]] bool SaveTemplateClass(int &id, QStringList &list);
+[[nodiscard]] bool SaveTemplateRow(int &id, QStringList &list);
+[[nodiscard]] bool SaveActionMethod(int &id, QStringList &list);
+[[nodiscard]] bool SaveProduct(int &id, QStringList &list);
+[[nodiscard]] bool SaveContractProduct(QStringList &list);
 
 // Inserts several new rows into a table keyed by ID with CreatedTime and UpdatedTime,
 // each taking the largest ID plus 1 in turn, in one transaction (joining the
 // caller's): all rows are written or none. On success ids, when given, holds the
 // new IDs in list order.
-bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists,
-                         QList<int> *ids = nullptr);
+[[nodiscard]] bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists,
+                                       QList<int> *ids = nullptr);
 
 // For save functions built on these outside the data module: keeps the error text
 // for LastDataError and returns false.
@@ -55,7 +55,7 @@ bool SaveFailed(const QString &error);
 // Deletes the table's rows with these IDs in one statement. Rows elsewhere that
 // refer to them stay: their IDs are marked as given (IdHighWater) in the same
 // transaction, so that no new row, however the deleted ones came in, takes one over.
-bool DeleteRowsByID(const QString &table, const QList<int> &ids);
+[[nodiscard]] bool DeleteRowsByID(const QString &table, const QList<int> &ids);
 
-bool DeleteTemplateClass(int id);
-bool DeleteTemplateRow(int id);
+[[nodiscard]] bool DeleteTemplateClass(int id);
+[[nodiscard]] bool DeleteTemplateRow(int id);

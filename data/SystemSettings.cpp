@@ -4,6 +4,7 @@
 
 #include "platform/SecretStore.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,7 +97,8 @@ Result LoadSystemSettings(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT * FROM SystemSettings")))
-        return Result::failure(QStringLiteral("无法读取系统设置：") + query.lastError().text());
+        return Result::failure(QStringLiteral("无法读取系统设置：") +
+                               SqliteDirect::errorText(query.lastError()));
     Settings = SystemSettingValues::defaults();
     const int nameField = query.record().indexOf(QStringLiteral("Name"));
     const int valueField = query.record().indexOf(QStringLiteral("Value_1"));
@@ -132,15 +134,15 @@ Result StoreAutoLogin(const QSqlDatabase &db, const QString &password)
     if (!query.exec(
             QStringLiteral("DELETE FROM SystemSettings WHERE Name IN ('AHAutologinPassword', "
                            "'AHAutologin') OR ID IN (1, 11)")))
-        return failed(query.lastError().text());
+        return failed(SqliteDirect::errorText(query.lastError()));
     query.prepare(QStringLiteral("INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (11, "
                                  "'AHAutologinPassword', ?)"));
     query.addBindValue(protectedPassword);
     if (!query.exec())
-        return failed(query.lastError().text());
+        return failed(SqliteDirect::errorText(query.lastError()));
     if (!query.exec(QStringLiteral(
             "INSERT INTO SystemSettings (ID, Name, Value_1) VALUES (1, 'AHAutologin', '1')")))
-        return failed(query.lastError().text());
+        return failed(SqliteDirect::errorText(query.lastError()));
     if (!transaction.commit())
         return failed(transaction.error());
     return Result::success();

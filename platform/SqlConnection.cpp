@@ -5,6 +5,7 @@
 #include "platform/DatabaseSchema.h"
 #include "platform/DateTimeText.h"
 #include "platform/SharedDatabases.h"
+#include "platform/SqliteDirect.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -13,9 +14,39 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <iterator>
+
 namespace SqlConnection {
 
 namespace {
+
+std::atomic<int> busyTimeout{8000};
+std::atomic<void (*)()> busyWaitNotice{nullptr};
+
+// SQLite's own busy timeout, with the notice when a wait begins: short pauses
+// first, then a tenth of a second each, until the time is up.
+int waitWhileBusy(void *, int count)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int before[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int steps = int(std::size(delays));
+    if (count == 0) {
+        if (void (*notice)() = busyWaitNotice.load())
+            notice();
+    }
+    const int timeout = busyTimeout.load();
+    int delay = count < steps ? delays[count] : delays[steps - 1];
+    const int waited =
+        count < steps ? before[count] : before[steps - 1] + (count - (steps - 1)) * delay;
+    if (waited + delay > timeout) {
+        delay = timeout - waited;
+        if (delay <= 0)
+            return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -147,7 +178,6 @@ Result open(const QString &name, const QString &connectionString)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(jet.dataSource);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     auto refuse = [&](const QString &message) {
         db = QSqlDatabase();
         close(name);
@@ -157,10 +187,11 @@ Result open(const QString &name, const QString &connectionString)
         return refuse(QStringLiteral("无法打开数据库“%1”：%2").arg(jet.dataSource, error));
     };
     if (!db.open())
-        return fail(db.lastError().text());
+        return fail(SqliteDirect::errorText(db.lastError()));
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return fail(QStringLiteral("SQLite"));
+    sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
     // SQLite opens a file it may not write read-only without a word.
     if (sqlite3_db_readonly(handle, "main") == 1)
         return refuse(DatabaseFile::readOnlyMessage(jet.dataSource));
@@ -173,20 +204,30 @@ Result open(const QString &name, const QString &connectionString)
         // Leaving WAL needs the file to ourselves; a file left in WAL would be
         // written past the other machines' locks.
         if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
-            return fail(query.lastError().text());
+            return fail(SqliteDirect::errorText(query.lastError()));
         if (!query.next() ||
             query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
             return refuse(QStringLiteral("数据库“%1”正被其他程序以预写日志（WAL）方式使用，"
                                          "不能以共享方式打开，请关闭其他程序后重试.....")
                               .arg(jet.dataSource));
     } else if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-        return fail(query.lastError().text());
+        return fail(SqliteDirect::errorText(query.lastError()));
     }
     if (!query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
-        return fail(query.lastError().text());
+        return fail(SqliteDirect::errorText(query.lastError()));
     if (!registerFunctions(handle))
         return fail(QStringLiteral("SQL functions"));
     return Result::success();
+}
+
+void setBusyTimeout(int milliseconds)
+{
+    busyTimeout = milliseconds;
+}
+
+void setBusyWaitNotice(void (*notice)())
+{
+    busyWaitNotice = notice;
 }
 
 void close(const QString &name)

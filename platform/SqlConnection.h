@@ -27,6 +27,14 @@ void close(const QString &name); // closes and forgets the connection
 bool isOpen(const QString &name);
 QSqlDatabase database(const QString &name);
 
+// How long a statement waits while another connection writes the database, 8 s;
+// a test may shorten it (for every connection, from its next wait).
+void setBusyTimeout(int milliseconds);
+// Called on the waiting thread when a statement begins to wait for a database
+// another connection holds (once per wait, before the first pause): the windows
+// show the busy cursor, as the thread does not return to its events meanwhile.
+void setBusyWaitNotice(void (*notice)());
+
 // True when the file is an SQLite database marked as one of this system's
 // (of any version). Reads without changing the file.
 bool hasSystemMark(const QString &path);

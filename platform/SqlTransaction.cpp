@@ -77,7 +77,7 @@ bool SqlTransaction::run(const QString &statement)
     QSqlQuery query(m_db);
     if (query.exec(statement))
         return true;
-    m_error = query.lastError().text();
+    m_error = SqliteDirect::errorText(query.lastError());
     return false;
 }
 

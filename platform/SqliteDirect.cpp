@@ -32,9 +32,35 @@ Statement prepare(sqlite3 *handle, const QString &sql)
     return Statement(statement);
 }
 
+QString causedText(int code, const QString &databaseText)
+{
+    QString cause;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。");
+        break;
+    case SQLITE_NOTADB:
+        cause = QStringLiteral("文件不是数据库，或者已经损坏。");
+        break;
+    default:
+        return databaseText;
+    }
+    return databaseText.isEmpty()
+               ? cause
+               : cause + QStringLiteral("（") + databaseText + QStringLiteral("）");
+}
+
 QString errorText(sqlite3 *handle)
 {
-    return QString::fromUtf8(sqlite3_errmsg(handle));
+    return causedText(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+QString errorText(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? causedText(code, error.text()) : error.text();
 }
 
 QString driverErrorText(sqlite3 *handle, DriverStep step)
@@ -43,11 +69,12 @@ QString driverErrorText(sqlite3 *handle, DriverStep step)
                         : step == DriverStep::Bind  ? "Unable to bind parameters"
                                                     : "Unable to fetch row";
     // Joined as QSqlError::text() joins the database's text and the driver's.
-    const QString database = errorText(handle);
+    const QString database = QString::fromUtf8(sqlite3_errmsg(handle));
     const QString driver = QCoreApplication::translate("QSQLiteResult", words);
-    return database.isEmpty() || database.endsWith(QLatin1Char('\n'))
-               ? database + driver
-               : database + QLatin1Char(' ') + driver;
+    return causedText(sqlite3_extended_errcode(handle),
+                      database.isEmpty() || database.endsWith(QLatin1Char('\n'))
+                          ? database + driver
+                          : database + QLatin1Char(' ') + driver);
 }
 
 int bind(sqlite3_stmt *statement, int index, const QVariant &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -24,8 +25,15 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // The prepared statement; empty on an error (see errorText).
 Statement prepare(sqlite3 *handle, const QString &sql);
-// SQLite's text of the connection's last error.
+// SQLite's text of the connection's last error, after the cause in Chinese where
+// the user can act on it (see causedText).
 QString errorText(sqlite3 *handle);
+// A database text with the cause of its SQLite result code before it, in Chinese:
+// a database that another user or program holds (busy or locked), a file that is
+// no database. Other codes keep the text alone.
+QString causedText(int code, const QString &databaseText);
+// The text of a driver's error (QSqlError::text()), with its cause as above.
+QString errorText(const QSqlError &error);
 // The same error as Qt's SQLite driver words it when the statement fails at that
 // step: SQLite's text, then the driver's own words (translated as the driver's
 // are), such as "... Unable to fetch row". For a path that took the driver's

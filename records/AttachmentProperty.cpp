@@ -225,7 +225,7 @@ void TfrmAttachmentProperty::LoadAttachment(int id)
 {
     m_currentID = id;
     m_type->clear();
-    FillAttachmentTypeItems(comboAppender(m_type));
+    fillComboItems(m_type, FillAttachmentTypeItems);
     addNewEntry(m_type);
 
     if (ownerWord(OwnerKind).isEmpty()) {

@@ -97,7 +97,7 @@ bool TfrmContract::fillSelection(int mode, QComboBox *combo)
 {
     if (mode != cvmByCustomer)
         return false;
-    FillCustomerItems(comboAppender(combo));
+    fillComboItems(combo, FillCustomerItems);
     return true;
 }
 

@@ -146,13 +146,13 @@ bool TfrmCustomer::fillSelection(int mode, QComboBox *combo)
 {
     switch (mode) {
     case cvmByArea:
-        FillAreaItems(comboAppender(combo));
+        fillComboItems(combo, FillAreaItems);
         return true;
     case cvmByType:
-        FillCustomerTypeItems(comboAppender(combo));
+        fillComboItems(combo, FillCustomerTypeItems);
         return true;
     case cvmByTrade:
-        FillTradeItems(comboAppender(combo));
+        fillComboItems(combo, FillTradeItems);
         return true;
     default:
         return false;

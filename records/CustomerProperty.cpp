@@ -117,7 +117,7 @@ void TfrmCustomerProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
         combo->clear();
-        fill(comboAppender(combo));
+        fillComboItems(combo, fill);
         addNewEntry(combo);
     };
     refill(m_ui->cbxType, FillCustomerTypeItems);
@@ -129,7 +129,9 @@ void TfrmCustomerProperty::fillLookups()
 void TfrmCustomerProperty::rebuildCities()
 {
     m_ui->cbxCity->clear();
-    FillCityItems(comboAppender(m_ui->cbxCity), comboCurrentID(m_ui->cbxProvince));
+    const int province = comboCurrentID(m_ui->cbxProvince);
+    fillComboItems(m_ui->cbxCity,
+                   [province](const ItemAppender &add) { return FillCityItems(add, province); });
     m_ui->cbxCity->addItem(QStringLiteral(" "), 1);
     addNewEntry(m_ui->cbxCity);
     m_ui->cbxCity->setCurrentIndex(0);

@@ -110,7 +110,7 @@ bool TfrmProject::fillSelection(int mode, QComboBox *combo)
 {
     if (mode != pvmByCustomer)
         return false;
-    FillCustomerItems(comboAppender(combo));
+    fillComboItems(combo, FillCustomerItems);
     return true;
 }
 

@@ -134,7 +134,7 @@ bool TfrmRelatedMan::fillSelection(int mode, QComboBox *combo)
 {
     if (mode != rvmByCustomer)
         return false;
-    FillCustomerItems(comboAppender(combo));
+    fillComboItems(combo, FillCustomerItems);
     return true;
 }
 

@@ -145,9 +145,9 @@ void TfrmRelationDef::prepare()
 
     m_relation->clear();
     if (RelationKind == rkCorrMan)
-        FillCorrManRelationDefItems(comboAppender(m_relation));
+        fillComboItems(m_relation, FillCorrManRelationDefItems);
     else
-        FillCustomerRelationDefItems(comboAppender(m_relation));
+        fillComboItems(m_relation, FillCustomerRelationDefItems);
     addNewEntry(m_relation);
     const int preset = RelationID < 1 ? -1 : FindObjectIndex(RelationID, m_relation);
     m_relation->setCurrentIndex(preset < 0 ? 0 : preset);

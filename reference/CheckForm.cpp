@@ -90,6 +90,14 @@ std::optional<QString> NormalAmountText(const QString &typed)
     return amount->toString();
 }
 
+TAmountTexts AmountsOnLeaving(const QString &left, const QString &other)
+{
+    const std::optional<Money> amount = left.isEmpty() ? std::nullopt : Money::fromText(left);
+    if (!amount)
+        return {left, other};
+    return {amount->toString(), amount->tenThousandths() == 0 ? other : QStringLiteral("0")};
+}
+
 Result SaveCheckForm(const QSqlDatabase &db, Financing::Record record, std::optional<int> editedID,
                      const QDateTime &firstSaved, QDateTime *storedAt, int *newID)
 {

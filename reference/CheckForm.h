@@ -50,6 +50,19 @@ Result ValidateCheckForm(const QSqlDatabase &db, const TCheckForm &form, const Q
 // none when the text is no amount (a point alone).
 std::optional<QString> NormalAmountText(const QString &typed);
 
+// The two amount fields after the user leaves one of them. An amount other than
+// 0 becomes its normal text and the other field "0"; an amount of 0 is rewritten
+// alone, so that it never clears what the other field holds; an empty field or
+// text that is no amount changes nothing (the save names it).
+struct TAmountTexts
+{
+    QString left;
+    QString other;
+
+    friend bool operator==(const TAmountTexts &, const TAmountTexts &) = default;
+};
+TAmountTexts AmountsOnLeaving(const QString &left, const QString &other);
+
 // Stores the record as Financing::Save does, replacing the edited row. A record
 // dated at firstSaved (the first row stored from the same dialog) moves one
 // second on first, so that a second save from the dialog never lands on the

@@ -137,16 +137,14 @@ bool TfrmCheckProperty::eventFilter(QObject *watched, QEvent *event)
     return TPersonalEntryDialog::eventFilter(watched, event);
 }
 
-// Leaving an amount with text: the other amount becomes "0", this one its number's normal text.
 void TfrmCheckProperty::amountLeft(QLineEdit *left, QLineEdit *other)
 {
-    if (left->isReadOnly() || left->text().isEmpty())
+    if (left->isReadOnly())
         return;
-    const std::optional<QString> normal = NormalAmountText(left->text());
-    if (!normal)
-        return; // a point alone: the save names it
-    other->setText(QStringLiteral("0"));
-    left->setText(*normal);
+    const TAmountTexts texts = AmountsOnLeaving(left->text(), other->text());
+    if (other->text() != texts.other)
+        other->setText(texts.other);
+    left->setText(texts.left);
 }
 
 QWidget *TfrmCheckProperty::fieldOf(TCheckField field) const

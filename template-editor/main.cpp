@@ -1,5 +1,6 @@
 #include "template-editor/EditorStartup.h"
 
+#include "common/BusyCursor.h"
 #include "common/InterfaceFont.h"
 #include "common/QtTranslations.h"
 #include "platform/ProgramFolder.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     LoadQtTranslations();
     SetInterfaceFont();
+    ShowBusyCursorWhileDatabaseWaits();
     application.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("Pictures/Telmar.png"))));
     return Vastrel::RunVastrel();
 }

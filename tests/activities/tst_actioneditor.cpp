@@ -63,6 +63,7 @@ private slots:
     void occurrence_data();
     void occurrence();
     void failedSaveKeepsTheDialog();
+    void countAboveTheCap();
     void relatedCombos();
     void escapeClosesThePopUpFirst();
     void followUp();
@@ -563,6 +564,22 @@ void TestActionEditor::failedSaveKeepsTheDialog()
     QVERIFY(m_editor->SaveActionData());
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID=-1"), QString("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID>0"), QString("4"));
+}
+
+// A count above what one save makes is stored as typed, and the save says so.
+void TestActionEditor::countAboveTheCap()
+{
+    m_editor->LoadAction(-1);
+    m_editor->SetActionCustomer(1);
+    child<QLineEdit>("edtSubject")->setText("巡检");
+    child<QRadioButton>("rbnRedoDaily")->click();
+    child<QListWidget>("cklRedoCondition")->item(9)->setCheckState(Qt::Checked);
+    child<QLineEdit>("edtRedoMaxTime")->setText("2000");
+    QVERIFY(m_editor->SaveActionData());
+    QCOMPARE(messages(),
+             QStringList{"循环的总次数超过 1024 次，本次保存只生成前 1024 次循环活动。"});
+    QCOMPARE(value("SELECT RedoMaxTime FROM Action_1 WHERE FatherID=-1"), QString("2000"));
+    QVERIFY(value("SELECT COUNT(*) FROM Action_1 WHERE FatherID>0").toInt() <= 1025);
 }
 
 void TestActionEditor::relatedCombos()

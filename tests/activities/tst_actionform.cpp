@@ -1,4 +1,5 @@
 #include "activities/ActionForm.h"
+#include "activities/ActionRecurrence.h"
 #include "activities/ReminderSound.h"
 
 #include "data/RecordList.h"
@@ -36,9 +37,10 @@ QStringList faultTexts(const QList<TActionFault> &faults)
 {
     QStringList texts;
     for (const TActionFault &fault : faults)
-        texts.append(
-            (fault.kind == TActionFault::Question ? QStringLiteral("? ") : QStringLiteral("! ")) +
-            fault.text.left(12));
+        texts.append((fault.kind == TActionFault::Question ? QStringLiteral("? ")
+                      : fault.kind == TActionFault::Notice ? QStringLiteral("i ")
+                                                           : QStringLiteral("! ")) +
+                     fault.text.left(12));
     return texts;
 }
 
@@ -103,6 +105,13 @@ void TestActionForm::faultsInOrder_data()
     byCount.redoCondition = maskOf(24, {10});
     byCount.redoMaxTime = QString();
     QTest::newRow("empty count") << byCount << QStringList{"! 循环的总次数小于一次，这"};
+    byCount.redoMaxTime = QString::number(MaxExpandedDates);
+    QTest::newRow("count at the cap") << byCount << QStringList();
+    byCount.redoMaxTime = QString::number(MaxExpandedDates + 1);
+    QTest::newRow("count above the cap") << byCount << QStringList{"i 循环的总次数超过 102"};
+    byCount.endByDate = true;
+    byCount.redoEndDate = byCount.redoBeginDate.addYears(5);
+    QTest::newRow("a count not used") << byCount << QStringList();
 
     TActionForm once = validForm();
     once.redoStep = QString();

@@ -13,6 +13,7 @@
 #include "comm/VastrelLookForList.h"
 
 #include "common/RecordPickers.h"
+#include "data/QueryFunctions.h"
 #include "data/SaveFunctions.h"
 #include "platform/Clock.h"
 
@@ -46,7 +47,8 @@ int main(int argc, char **argv)
         const QString prefix = parser.value(screenshot);
         int folder = -1;
         QStringList row{QStringLiteral("Name=客户问候"), QStringLiteral("Type=0")};
-        SaveTemplateClass(folder, row);
+        if (!SaveTemplateClass(folder, row))
+            QTextStream(stderr) << LastDataError() << "\n";
         TVastrel made;
         for (const QString &name : {QStringLiteral("新年问候"), QStringLiteral("生日祝福")}) {
             if (const Result created =

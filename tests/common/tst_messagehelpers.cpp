@@ -12,13 +12,16 @@
 #include "support/FakePrograms.h"
 #include "support/ModalSteps.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -44,6 +47,8 @@ private slots:
     void aboutBox();
     void qtDialogsInChinese();
     void boxAsWideAsItsCaption();
+    void boxWithinTheScreen_data();
+    void boxWithinTheScreen();
     void interfaceFontFamily_data();
     void interfaceFontFamily();
     void interfaceDrawnInACjkSans();
@@ -429,6 +434,50 @@ void TestMessageHelpers::boxAsWideAsItsCaption()
     MessageBox::show(MessageBox::Icon::Information, caption, QStringLiteral("已保存。"));
     QVERIFY2(width >= QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100,
              qPrintable(QString::number(width)));
+}
+
+void TestMessageHelpers::boxWithinTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short") << QStringLiteral("已保存。") << false;
+    QTest::newRow("a name of 5,000 characters")
+        << QStringLiteral("保存客户“") + QString(5000, QChar(0x540D)) +
+               QStringLiteral("”的数据时发生错误，请重试......")
+        << true;
+    QTest::newRow("a name of 5,000 letters")
+        << QStringLiteral("确实要关闭“") + QString(5000, QLatin1Char('A')) + QStringLiteral("”吗？")
+        << true;
+}
+
+// Buttons within reach: a text too tall for the screen scrolls, its words unchanged.
+void TestMessageHelpers::boxWithinTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    MessageBox::setHeadless(false);
+    QString shownText;
+    bool scrolled = false;
+    QRect box;
+    QRect buttons;
+    QRect screen;
+    whenModal<QMessageBox>([&](QMessageBox *shown) {
+        const auto *field = shown->findChild<QPlainTextEdit *>(QStringLiteral("messageText"));
+        scrolled = field && field->isVisible();
+        shownText = field ? field->toPlainText() : shown->text();
+        box = shown->frameGeometry();
+        QAbstractButton *no = shown->button(QMessageBox::No);
+        buttons = QRect(no->mapTo(shown, QPoint(0, 0)), no->size());
+        screen = shown->screen()->availableGeometry();
+        no->click();
+    });
+    QCOMPARE(MessageBox::show(MessageBox::Icon::Question, QStringLiteral("提示"), text,
+                              QMessageBox::Yes | QMessageBox::No),
+             QMessageBox::No);
+    QCOMPARE(scrolled, scrolls);
+    QCOMPARE(shownText, text);
+    QVERIFY2(box.height() <= screen.height(), qPrintable(QString::number(box.height())));
+    QVERIFY(buttons.bottom() < box.height());
 }
 
 void TestMessageHelpers::interfaceFontFamily_data()

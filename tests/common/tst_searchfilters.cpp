@@ -79,94 +79,61 @@ void TestSearchFilters::textFilters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("wildcard");
-    QTest::addColumn<QString>("like");
-    QTest::addColumn<QString>("subSelect");
+    QTest::addColumn<bool>("searchable");
     QTest::addColumn<QList<int>>("customers");
     QTest::newRow("empty text") << ""
-                                << "%"
-                                << ""
-                                << "" << QList<int>({1, 2, 3, 4});
-    QTest::newRow("part of a name")
-        << "京"
-        << "%"
-        << "(Customer.Name LIKE '%京%')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%京%'))"
-        << QList<int>({1, 2});
-    QTest::newRow("whole-word match")
-        << "北京"
-        << ""
-        << "(Customer.Name LIKE '北京')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '北京'))"
-        << QList<int>({1});
-    QTest::newRow("a quote stays inside the literal")
-        << "O'Brien"
-        << "%"
-        << "(Customer.Name LIKE '%O''Brien%')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%O''Brien%'))"
-        << QList<int>({3});
-    QTest::newRow("typed text cannot end the statement")
-        << "x') OR ('1'='1"
-        << "%"
-        << "(Customer.Name LIKE '%x'') OR (''1''=''1%')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE "
-           "'%x'') OR (''1''=''1%'))"
-        << QList<int>();
-    QTest::newRow("pattern characters keep their meaning")
-        << "_京"
-        << "%"
-        << "(Customer.Name LIKE '%_京%')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%_京%'))"
-        << QList<int>({1, 2});
-    // SQLite would pair the lone surrogate with the quote after it, leaving the
-    // other half of the doubled quote to end the literal.
+                                << "%" << true << QList<int>({1, 2, 3, 4});
+    QTest::newRow("part of a name") << "京"
+                                    << "%" << true << QList<int>({1, 2});
+    QTest::newRow("whole-word match") << "北京"
+                                      << "" << true << QList<int>({1});
+    QTest::newRow("a quote stays inside the value") << "O'Brien"
+                                                    << "%" << true << QList<int>({3});
+    QTest::newRow("typed text cannot end the statement") << "x') OR ('1'='1"
+                                                         << "%" << true << QList<int>();
+    QTest::newRow("pattern characters keep their meaning") << "_京"
+                                                           << "%" << true << QList<int>({1, 2});
     const QString loneSurrogate(QChar(0xD800));
-    QTest::newRow("lone surrogate before a quote")
-        << loneSurrogate + "') OR ('1'='1"
-        << "%" << MatchNothingFilter << MatchNothingFilter << QList<int>();
-    QTest::newRow("lone surrogate alone")
-        << QString(QChar(0xDC00)) << "" << MatchNothingFilter << MatchNothingFilter << QList<int>();
-    QTest::newRow("surrogate pair is searched")
-        << "北京\U00020000"
-        << "%"
-        << "(Customer.Name LIKE '%北京\U00020000%')"
-        << "(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE '%北京\U00020000%'))"
-        << QList<int>();
+    QTest::newRow("lone surrogate before a quote") << loneSurrogate + "') OR ('1'='1"
+                                                   << "%" << false << QList<int>();
+    QTest::newRow("lone surrogate alone") << QString(QChar(0xDC00)) << "" << false << QList<int>();
+    QTest::newRow("surrogate pair is searched") << "北京\U00020000"
+                                                << "%" << true << QList<int>();
+    // SQLite ends a text at a NUL; a pasted one is refused, not searched.
+    QTest::newRow("pasted NUL") << QStringLiteral("上海") + QChar::Null + QStringLiteral("x") << "%"
+                                << false << QList<int>();
 }
 
 void TestSearchFilters::textFilters()
 {
     QFETCH(QString, text);
     QFETCH(QString, wildcard);
-    QFETCH(QString, like);
-    QFETCH(QString, subSelect);
+    QFETCH(bool, searchable);
     QFETCH(QList<int>, customers);
-    QCOMPARE(IsSearchableText(text), like != MatchNothingFilter);
-    QCOMPARE(BuildLikeFilter(text, wildcard, QStringLiteral("Customer.Name")), like);
-    QCOMPARE(BuildSubSelectFilter(text, wildcard, QStringLiteral("Action_1.Customer"),
-                                  QStringLiteral("Customer"), QStringLiteral("Name")),
-             subSelect);
+    QCOMPARE(IsSearchableText(text), searchable);
 
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '北京'), (2, '南京'), "
                                "(3, 'O''Brien Ltd'), (4, '上海')"));
     VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Action_1(ID, Subject, Customer) VALUES(1, 'a', 1), (2, 'b', 2), "
         "(3, 'c', 3), (4, 'd', 4)"));
-    QCOMPARE(matching(QStringLiteral("Customer"), like), customers);
-    QCOMPARE(matching(QStringLiteral("Action_1"), subSelect), customers);
 
-    // The bound forms find the same rows, with the typed text only among the values.
+    // The typed text is only among the values.
     const BoundQuery boundLike = BoundLikeFilter(text, wildcard, QStringLiteral("Customer.Name"));
     const BoundQuery boundSubSelect =
         BoundSubSelectFilter(text, wildcard, QStringLiteral("Action_1.Customer"),
                              QStringLiteral("Customer"), QStringLiteral("Name"));
     if (text.isEmpty()) {
         QVERIFY(boundLike.isEmpty() && boundSubSelect.isEmpty());
+        QCOMPARE(matching(QStringLiteral("Customer"), boundLike.sql), customers);
         return;
     }
     QCOMPARE(boundLike.sql, QString("(Customer.Name LIKE ?)"));
     QCOMPARE(boundSubSelect.sql,
              QString("(Action_1.Customer IN (SELECT ID FROM Customer WHERE Name LIKE ?))"));
     QCOMPARE(boundLike.boundValues, QVariantList({wildcard + text + wildcard}));
+    if (text.contains(QChar::Null))
+        return; // SQLite ends the value at the NUL: the dialogs refuse it before any search
     QCOMPARE(matching(QStringLiteral("Customer"), boundLike.sql, boundLike.boundValues), customers);
     QCOMPARE(matching(QStringLiteral("Action_1"), boundSubSelect.sql, boundSubSelect.boundValues),
              customers);
@@ -191,7 +158,6 @@ void TestSearchFilters::comboFilter()
     combo.addItem(QString(), 1);
     combo.addItem(QStringLiteral("-- 不限制 --"), NoneID);
     combo.setCurrentIndex(index);
-    QCOMPARE(BuildComboFilter(&combo, QStringLiteral("Customer.Type")), expected);
     const BoundQuery bound = BoundComboFilter(&combo, QStringLiteral("Customer.Type"));
     QCOMPARE(bound.isEmpty(), expected.isEmpty());
     if (!bound.isEmpty()) {
@@ -204,45 +170,29 @@ void TestSearchFilters::dateRange_data()
 {
     QTest::addColumn<QDateTime>("from");
     QTest::addColumn<QDateTime>("to");
-    QTest::addColumn<QString>("expected");
     QTest::addColumn<QList<int>>("listed");
     const QDate day(2004, 5, 6);
     QTest::newRow("from and to at midnight")
         << DateTimeText::combine(day) << DateTimeText::combine(day.addDays(2))
-        << "((DateDiff('d', Action_1.DoDate, '2004-05-06')<=0) AND "
-           "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
         << QList<int>({2, 3, 4, 5});
     QTest::newRow("times of day are written")
         << DateTimeText::combine(day, QTime(10, 30)) << DateTimeText::combine(day, QTime(9, 0))
-        << "((DateDiff('d', Action_1.DoDate, '2004-05-06 10:30:00')<=0) AND "
-           "(DateDiff('d', Action_1.DoDate, '2004-05-06 09:00:00')>=0))"
         << QList<int>({2, 3});
-    QTest::newRow("from equal to")
-        << DateTimeText::combine(day.addDays(2)) << DateTimeText::combine(day.addDays(2))
-        << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
-           "(DateDiff('d', Action_1.DoDate, '2004-05-08')>=0))"
-        << QList<int>({5});
+    QTest::newRow("from equal to") << DateTimeText::combine(day.addDays(2))
+                                   << DateTimeText::combine(day.addDays(2)) << QList<int>({5});
     QTest::newRow("from after to")
-        << DateTimeText::combine(day.addDays(2)) << DateTimeText::combine(day)
-        << "((DateDiff('d', Action_1.DoDate, '2004-05-08')<=0) AND "
-           "(DateDiff('d', Action_1.DoDate, '2004-05-06')>=0))"
-        << QList<int>();
+        << DateTimeText::combine(day.addDays(2)) << DateTimeText::combine(day) << QList<int>();
 }
 
 void TestSearchFilters::dateRange()
 {
     QFETCH(QDateTime, from);
     QFETCH(QDateTime, to);
-    QFETCH(QString, expected);
     QFETCH(QList<int>, listed);
-    const QString filter =
-        BuildDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
-    QCOMPARE(filter, expected);
     VERIFY_EXEC(QStringLiteral("INSERT INTO Action_1(ID, Subject, DoDate) VALUES "
                                "(1, 'a', '2004-05-05 23:59:00'), (2, 'b', '2004-05-06 00:00:00'), "
                                "(3, 'c', '2004-05-06 23:00:00'), (4, 'd', '2004-05-07 12:00:00'), "
                                "(5, 'e', '2004-05-08 23:59:59'), (6, 'f', '2004-05-09 00:00:00')"));
-    QCOMPARE(matching(QStringLiteral("Action_1"), filter), listed);
     const BoundQuery bound =
         BoundDateRangeFilter(QStringLiteral("d"), QStringLiteral("Action_1.DoDate"), from, to);
     QCOMPARE(bound.sql, QString("((DateDiff('d', Action_1.DoDate, ?)<=0) AND "

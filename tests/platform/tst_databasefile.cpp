@@ -1,6 +1,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseSchema.h"
 #include "platform/SqlConnection.h"
+#include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
 
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -109,6 +111,8 @@ private slots:
     void inspection_data();
     void inspection();
     void newerStateInTheLogIsRead();
+    void busyDatabaseWaitsAndSaysSo();
+    void fileThatIsNoDatabaseSaysSo();
 };
 
 void TestDatabaseFile::cleanup()
@@ -373,6 +377,71 @@ void TestDatabaseFile::inspectionKeepsTheLocksOfOpenConnections()
     QCOMPARE(other.exitCode(), 0);
     QVERIFY2(QFile::exists(path + QStringLiteral("-wal")),
              "another program took the log away from an open connection");
+}
+
+namespace {
+int busyWaits = 0;
+}
+
+// A write while another connection writes: the notice hears that the wait begins,
+// once, and the error names the held database in Chinese before SQLite's words.
+void TestDatabaseFile::busyDatabaseWaitsAndSaysSo()
+{
+    QTemporaryDir dir;
+    const QString path =
+        copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, QStringLiteral("Telmar.mdb"));
+    const QString connection = QStringLiteral("Data Source=") + path;
+    QVERIFY(SqlConnection::open(QStringLiteral("writer"), connection));
+    QVERIFY(SqlConnection::open(QStringLiteral("waiter"), connection));
+    busyWaits = 0;
+    SqlConnection::setBusyTimeout(150);
+    SqlConnection::setBusyWaitNotice([] { ++busyWaits; });
+    const auto restore = qScopeGuard([] {
+        SqlConnection::setBusyTimeout(8000);
+        SqlConnection::setBusyWaitNotice(nullptr);
+        SqlConnection::close(QStringLiteral("waiter"));
+        SqlConnection::close(QStringLiteral("writer"));
+    });
+    {
+        QSqlQuery writer(SqlConnection::database(QStringLiteral("writer")));
+        QVERIFY(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QSqlQuery waiter(SqlConnection::database(QStringLiteral("waiter")));
+        QVERIFY(
+            !waiter.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (91, 'y')")));
+        const QString text = SqliteDirect::errorText(waiter.lastError());
+        QVERIFY2(text.startsWith(QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。（")) &&
+                     text.contains(QStringLiteral("database is locked")),
+                 qPrintable(text));
+        QCOMPARE(busyWaits, 1);
+        QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(
+            waiter.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (91, 'y')")));
+        QCOMPARE(busyWaits, 1);
+        // Other errors keep SQLite's words alone.
+        QVERIFY(!waiter.exec(QStringLiteral("SELECT * FROM NoSuchTable")));
+        QCOMPARE(SqliteDirect::errorText(waiter.lastError()), waiter.lastError().text());
+    }
+}
+
+void TestDatabaseFile::fileThatIsNoDatabaseSaysSo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.mdb"));
+    QVERIFY(writeBytes(path, QByteArray(4096, 'x')));
+    QString text;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")));
+        text = SqliteDirect::errorText(query.lastError());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    QVERIFY2(
+        text.startsWith(QStringLiteral("文件不是数据库，或者已经损坏。（file is not a database")),
+        qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFile)

@@ -6,6 +6,7 @@
 #include "records/CustomerSearch.h"
 #include "records/RelatedDataPromptWindow.h"
 
+#include "common/BusyCursor.h"
 #include "common/CommonHelpers.h"
 #include "common/CommunicationOpener.h"
 #include "common/InputBox.h"
@@ -20,6 +21,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
+#include "platform/SqlConnection.h"
 
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
@@ -42,6 +44,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -91,6 +95,7 @@ private slots:
     void statusToggleFailureLeavesCell();
     void deleteAsksAndRemovesRows();
     void refusedDeleteSaysSoAndKeepsRows();
+    void deleteWhileAnotherProgramWrites();
     void previousAndNext();
     void refreshOnlyOnRealActivationChange();
 
@@ -720,6 +725,41 @@ void TestCustomerWindows::refusedDeleteSaysSoAndKeepsRows()
     QVERIFY2(messages().last().startsWith("删除记录时发生错误") &&
                  messages().last().contains("kept"),
              qPrintable(messages().last()));
+}
+
+// The wait shows the busy cursor until the window is back at its events, and the
+// message names the held database before SQLite's words.
+void TestCustomerWindows::deleteWhileAnotherProgramWrites()
+{
+    TfrmCustomer *list = OpenCustomerList(4);
+    TListView *view = list->listView();
+    view->setItemSelected(FindItemIndexByID(1, view), true);
+    ShowBusyCursorWhileDatabaseWaits();
+    SqlConnection::setBusyTimeout(100);
+    const auto restore = qScopeGuard([] {
+        SqlConnection::setBusyTimeout(8000);
+        SqlConnection::setBusyWaitNotice(nullptr);
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    });
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_installation->databasePath());
+        QVERIFY(other.open());
+        QSqlQuery write(other);
+        QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        list->acnDelete->trigger();
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(write.exec(QStringLiteral("ROLLBACK")));
+    }
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(view->itemCount(), 3);
+    QVERIFY2(
+        messages().last().startsWith(
+            "删除记录时发生错误：数据库正被其他用户或程序使用，请稍后重试。（database is locked"),
+        qPrintable(messages().last()));
 }
 
 void TestCustomerWindows::previousAndNext()

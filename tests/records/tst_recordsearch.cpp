@@ -11,9 +11,11 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RegisteredHandler.h"
+#include "common/SearchFilters.h"
 
 #include "data/DataModule.h"
 
+#include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
 #include "support/TestInstallation.h"
@@ -43,6 +45,8 @@ private slots:
     void foundRows_data();
     void foundRows();
     void provinceChoosesCities();
+    void unsearchableTextRefused_data();
+    void unsearchableTextRefused();
     void reopening_data();
     void reopening();
     void keys();
@@ -444,6 +448,45 @@ void TestRecordSearch::provinceChoosesCities()
     QCOMPARE(province->currentText(), QString("-- 不限制 --"));
     QCOMPARE(city->count(), 0);
     QCOMPARE(this->search(search).sql, QString("SELECT ID FROM Customer"));
+}
+
+void TestRecordSearch::unsearchableTextRefused_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    const QString nul = QStringLiteral("甲") + QChar::Null + QStringLiteral("公司");
+    QTest::newRow("NUL on the second page of a search") << "customer"
+                                                        << "edtTelephone" << nul;
+    QTest::newRow("lone surrogate in a search") << "contact"
+                                                << "edtName" << QString(QChar(0xD800));
+    QTest::newRow("NUL in a picker") << "project"
+                                     << "" << nul;
+}
+
+// Refused with its message before any search: SQLite would end the value at a
+// NUL and search for what comes before it.
+void TestRecordSearch::unsearchableTextRefused()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    MessageBox::clearShown();
+    if (field.isEmpty()) {
+        TLookForList *picker = this->picker(which);
+        findInPicker(picker, text);
+        QCOMPARE(picker->findChild<TListView *>("lvwAll")->itemCount(), 0);
+        QVERIFY(picker->isVisible());
+    } else {
+        TSearchDialog *search = dialog(which);
+        fill(search, {{field, text}});
+        search->findChild<QPushButton *>("btnFind")->click();
+        QVERIFY(search->isVisible()); // not accepted
+        auto *edit = search->findChild<QLineEdit *>(field);
+        QCOMPARE(search->findChild<QTabWidget *>("PageControl1")->currentWidget(),
+                 edit->parentWidget());
+    }
+    QCOMPARE(messages(), QStringList{UnsearchableTextMessage});
 }
 
 void TestRecordSearch::reopening_data()

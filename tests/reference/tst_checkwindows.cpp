@@ -245,6 +245,18 @@ void TestCheckWindows::amountFields()
     expense->setFocus();
     QCOMPARE(income->text(), QStringLiteral("7.1235"));
     QCOMPARE(expense->text(), QStringLiteral("0"));
+    // A field holding 0 never clears the other: 0.3 typed as the expense stays.
+    expense->setText(QStringLiteral("0.3"));
+    income->setFocus();
+    QCOMPARE(income->text(), QStringLiteral("0"));
+    expense->setFocus();
+    QCOMPARE(expense->text(), QStringLiteral("0.3"));
+    QCOMPARE(income->text(), QStringLiteral("0"));
+    chooseType(&dialog, QStringLiteral("餐饮"));
+    QVERIFY(dialog.SaveFinancingRecord());
+    QVERIFY(takeMessages().isEmpty()); // no zero-amount question
+    QCOMPARE(journal().size(), 1);
+    QVERIFY2(journal().first().contains(QStringLiteral("|0|0.3|")), qPrintable(journal().first()));
 }
 
 void TestCheckWindows::saveAndNewTwice()

@@ -44,6 +44,8 @@ private slots:
     void entryChecks();
     void entrySaves();
     void entryFromRow();
+    void amountsOnLeaving_data();
+    void amountsOnLeaving();
 
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
@@ -444,6 +446,47 @@ void TestFinancing::entryFromRow()
     QCOMPARE(form.remark, QStringLiteral("午饭"));
     QCOMPARE(NormalAmountText(QStringLiteral("012.50")), std::optional(QStringLiteral("12.5")));
     QCOMPARE(NormalAmountText(QStringLiteral(".")), std::nullopt);
+}
+
+void TestFinancing::amountsOnLeaving_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("leftAfter");
+    QTest::addColumn<QString>("otherAfter");
+    QTest::newRow("an amount clears the other") << "012.50"
+                                                << "3"
+                                                << "12.5"
+                                                << "0";
+    QTest::newRow("an amount below one") << "0.3"
+                                         << ""
+                                         << "0.3"
+                                         << "0";
+    QTest::newRow("zero keeps the other") << "0"
+                                          << "0.3"
+                                          << "0"
+                                          << "0.3";
+    QTest::newRow("zero written long keeps the other") << "0.00"
+                                                       << "7"
+                                                       << "0"
+                                                       << "7";
+    QTest::newRow("empty changes nothing") << ""
+                                           << "5"
+                                           << ""
+                                           << "5";
+    QTest::newRow("a point alone changes nothing") << "."
+                                                   << "5"
+                                                   << "."
+                                                   << "5";
+}
+
+void TestFinancing::amountsOnLeaving()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, other);
+    QFETCH(QString, leftAfter);
+    QFETCH(QString, otherAfter);
+    QCOMPARE(AmountsOnLeaving(left, other), (TAmountTexts{leftAfter, otherAfter}));
 }
 
 QTEST_GUILESS_MAIN(TestFinancing)
