@@ -1,7 +1,5 @@
 #include "platform/OutsideProgram.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -62,24 +60,6 @@ void OutsideProgram::cancel()
 {
     if (m_process)
         end(ProgramOutcome::Status::Cancelled);
-}
-
-ProgramOutcome OutsideProgram::run(const QString &program, const QStringList &arguments)
-{
-    ProgramOutcome outcome;
-    QEventLoop loop;
-    const QPointer<OutsideProgram> alive(this);
-    const QMetaObject::Connection ended =
-        connect(this, &OutsideProgram::finished, &loop, [&](const ProgramOutcome &result) {
-            outcome = result;
-            loop.quit();
-        });
-    start(program, arguments);
-    if (isRunning())
-        loop.exec();
-    if (alive)
-        disconnect(ended);
-    return outcome;
 }
 
 // Detaches the process from this object; a running one is killed and reaped

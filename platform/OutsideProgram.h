@@ -45,10 +45,6 @@ public:
     void cancel();
     bool isRunning() const { return m_process != nullptr; }
 
-    // Starts the run and turns the event loop until it ends (timers fire, windows
-    // paint, a cancel button works); the caller keeps its own controls out of reach.
-    ProgramOutcome run(const QString &program, const QStringList &arguments);
-
 signals:
     void finished(const ProgramOutcome &outcome);
 

@@ -8,6 +8,18 @@
 
 #include <signal.h>
 
+namespace {
+// Starts a run and waits for its one finished().
+ProgramOutcome runToEnd(OutsideProgram &run, const QString &program, const QStringList &arguments)
+{
+    QSignalSpy ended(&run, &OutsideProgram::finished);
+    run.start(program, arguments);
+    if (ended.isEmpty() && !ended.wait(10000))
+        return {};
+    return ended.first().first().value<ProgramOutcome>();
+}
+} // namespace
+
 class TestOutsideProgram : public QObject
 {
     Q_OBJECT
@@ -46,7 +58,7 @@ void TestOutsideProgram::finishedRunGivesItsOutput()
     const QString program = script(QStringLiteral("answer"), "echo \"out $1\"; echo err >&2; "
                                                              "read line; echo \"[$line]\"; exit 3");
     OutsideProgram run;
-    ProgramOutcome outcome = run.run(program, {QStringLiteral("a b")});
+    ProgramOutcome outcome = runToEnd(run, program, {QStringLiteral("a b")});
     QCOMPARE(outcome.status, ProgramOutcome::Status::Finished);
     QCOMPARE(outcome.exitCode, 3);
     QVERIFY(!outcome.succeeded());
@@ -55,9 +67,9 @@ void TestOutsideProgram::finishedRunGivesItsOutput()
     QCOMPARE(outcome.errors, QByteArray("err\n"));
 
     run.setMergedChannels(true);
-    outcome =
-        run.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo a; "
-                                                                                 "echo b >&2")});
+    outcome = runToEnd(run, QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("echo a; "
+                                                             "echo b >&2")});
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.output, QByteArray("a\nb\n"));
 }
@@ -65,7 +77,7 @@ void TestOutsideProgram::finishedRunGivesItsOutput()
 void TestOutsideProgram::missingProgramNeverStarts()
 {
     OutsideProgram run;
-    const ProgramOutcome outcome = run.run(m_dir.filePath(QStringLiteral("missing")), {});
+    const ProgramOutcome outcome = runToEnd(run, m_dir.filePath(QStringLiteral("missing")), {});
     QCOMPARE(outcome.status, ProgramOutcome::Status::NotStarted);
     QVERIFY(!outcome.startError.isEmpty());
     QVERIFY(!run.isRunning());
@@ -110,7 +122,7 @@ void TestOutsideProgram::stalledRunLeavesTheEventLoopTurning()
             run.cancel();
     });
     QSignalSpy ended(&run, &OutsideProgram::finished);
-    const ProgramOutcome outcome = run.run(program, {pidFile});
+    const ProgramOutcome outcome = runToEnd(run, program, {pidFile});
     QVERIFY(firedDuringTheRun);
     QCOMPARE(outcome.status,
              cancelled ? ProgramOutcome::Status::Cancelled : ProgramOutcome::Status::TimedOut);
