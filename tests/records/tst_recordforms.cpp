@@ -5,6 +5,24 @@
 
 #include <QtTest>
 
+namespace {
+// A field below 0 means the form is accepted.
+template <typename Field>
+bool refusedAsExpected(const std::optional<TFormRefusal<Field>> &refusal, int field,
+                       const QString &message)
+{
+    if (field < 0)
+        return !refusal;
+    if (!refusal)
+        return false;
+    [&] {
+        QCOMPARE(int(refusal->field), field);
+        QCOMPARE(refusal->text, message);
+    }();
+    return !QTest::currentTestFailed();
+}
+} // namespace
+
 class TestRecordForms : public QObject
 {
     Q_OBJECT
@@ -53,15 +71,8 @@ void TestRecordForms::projectChecks()
     QFETCH(QString, premoney);
     QFETCH(int, field);
     QFETCH(QString, message);
-    const std::optional<TProjectRefusal> refusal =
-        ProjectFormRefusal({subject, type, customer, corrMan, premoney});
-    if (field < 0) {
-        QVERIFY(!refusal);
-        return;
-    }
-    QVERIFY(refusal);
-    QCOMPARE(int(refusal->field), field);
-    QCOMPARE(refusal->text, message);
+    QVERIFY(refusedAsExpected(ProjectFormRefusal({subject, type, customer, corrMan, premoney}),
+                              field, message));
 }
 
 void TestRecordForms::contractChecks_data()
@@ -101,15 +112,8 @@ void TestRecordForms::contractChecks()
     QFETCH(QString, newPaying);
     QFETCH(int, field);
     QFETCH(QString, message);
-    const std::optional<TContractRefusal> refusal =
-        ContractFormRefusal({subject, customer, totalMoney, newPaying});
-    if (field < 0) {
-        QVERIFY(!refusal);
-        return;
-    }
-    QVERIFY(refusal);
-    QCOMPARE(int(refusal->field), field);
-    QCOMPARE(refusal->text, message);
+    QVERIFY(refusedAsExpected(ContractFormRefusal({subject, customer, totalMoney, newPaying}),
+                              field, message));
 }
 
 QTEST_GUILESS_MAIN(TestRecordForms)
