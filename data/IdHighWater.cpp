@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <utility>
 
 namespace IdHighWater {
 
@@ -27,12 +28,23 @@ Result failure(const QSqlQuery &query)
     return Result::failure(SqliteDirect::errorText(query.lastError()));
 }
 
+// A table whose mark is left for the commit.
+struct Unmarked
+{
+    QSqlDatabase db;
+    QString table;
+    QString key;
+};
+
 // The largest IDs of a transaction's scope, by connection and table, as of a
 // number of rollbacks: a rollback may have taken back IDs given since.
 struct KeptLargest
 {
     QHash<QString, qint64> ids;
     quint64 rollbacks = 0;
+    bool marksAtCommit = false;
+    // Kept over rollbacks: the largest ID is read again when the marks are written.
+    QHash<QString, Unmarked> unmarked;
 };
 thread_local KeptLargest *keptLargest = nullptr;
 
@@ -66,11 +78,12 @@ Result readLargestID(const QSqlDatabase &db, const QString &table, const QString
 
 } // namespace
 
-TransactionScope::TransactionScope()
+TransactionScope::TransactionScope(Marks marks)
     : m_owner(!keptLargest)
 {
     if (m_owner)
-        keptLargest = new KeptLargest{{}, SqlTransaction::rollbacks()};
+        keptLargest =
+            new KeptLargest{{}, SqlTransaction::rollbacks(), marks == Marks::AtCommit, {}};
 }
 
 TransactionScope::~TransactionScope()
@@ -79,6 +92,21 @@ TransactionScope::~TransactionScope()
         return;
     delete keptLargest;
     keptLargest = nullptr;
+}
+
+Result TransactionScope::writeMarks()
+{
+    if (!m_owner)
+        return Result::success();
+    const QHash<QString, Unmarked> unmarked = std::exchange(keptLargest->unmarked, {});
+    for (const Unmarked &table : unmarked) {
+        qint64 largest = 0;
+        if (const Result read = largestID(table.db, table.table, table.key, &largest); !read)
+            return read;
+        if (const Result marked = advance(table.db, table.table, largest); !marked)
+            return marked;
+    }
+    return Result::success();
 }
 
 Result largestID(const QSqlDatabase &db, const QString &table, const QString &key, qint64 *id)
@@ -109,8 +137,14 @@ Result allocate(const QSqlDatabase &db, const QString &table, const QString &key
     const qint64 last = largest + qMax(count, 0);
     if (last > std::numeric_limits<qint32>::max())
         return Result::failure(QStringLiteral("数据表“%1”的编号已经用完。").arg(table));
-    if (const Result marked = count > 0 ? advance(db, table, last) : Result::success(); !marked)
+    if (count > 0 && keptLargest && keptLargest->marksAtCommit) {
+        const QString kept = keptKey(db, table);
+        keptLargest->ids[kept] = last;
+        keptLargest->unmarked.insert(kept, {db, table, key});
+    } else if (const Result marked = count > 0 ? advance(db, table, last) : Result::success();
+               !marked) {
         return marked;
+    }
     *firstID = int(largest + 1);
     return Result::success();
 }

@@ -31,13 +31,25 @@ Result advance(const QSqlDatabase &db, const QString &table, qint64 id);
 // kept, moved on by what is given: for a run of inserts inside one write
 // transaction, so that no other connection can give IDs meanwhile. It must end
 // before the transaction does. A scope inside another adds nothing.
+//
+// With Marks::AtCommit the marks of the IDs that allocate() gives are written
+// by writeMarks() alone, which the owner calls just before it commits: one
+// write per table for the whole transaction instead of one per row. A rollback
+// meanwhile takes back the IDs given since its savepoint, and writeMarks()
+// marks only what the table then holds or had marked. Marks that advance()
+// raises are written at once.
 class TransactionScope
 {
 public:
-    TransactionScope();
+    enum class Marks { WithEachID, AtCommit };
+
+    explicit TransactionScope(Marks marks = Marks::WithEachID);
     ~TransactionScope();
     TransactionScope(const TransactionScope &) = delete;
     TransactionScope &operator=(const TransactionScope &) = delete;
+
+    // Writes the marks left for the commit; success when there are none.
+    Result writeMarks();
 
 private:
     bool m_owner = false;

@@ -33,7 +33,7 @@ public:
         m_transaction.emplace(DataAccess::database());
         m_lines = 0;
         if (m_transaction->isActive()) {
-            m_largestIDs.emplace();
+            m_largestIDs.emplace(IdHighWater::TransactionScope::Marks::AtCommit);
             return true;
         }
         m_error = QStringLiteral("无法开始写入数据库：") + m_transaction->error();
@@ -45,10 +45,13 @@ public:
     {
         if (!m_transaction)
             return true;
+        // The marks of the IDs the batch gave go in with its rows, or neither does.
+        const Result marked = m_largestIDs->writeMarks();
         m_largestIDs.reset();
-        const bool ok = m_transaction->commit();
+        const bool ok = marked && m_transaction->commit();
         if (!ok)
-            m_error = QStringLiteral("无法写入数据库：") + m_transaction->error();
+            m_error = QStringLiteral("无法写入数据库：") +
+                      (marked ? m_transaction->error() : marked.error());
         m_transaction.reset();
         return ok;
     }
@@ -57,7 +60,8 @@ public:
 
 private:
     std::optional<SqlTransaction> m_transaction;
-    // Kept while the transaction holds the write lock; ended before it.
+    // Kept while the transaction holds the write lock, its marks written at the
+    // commit; ended before it.
     std::optional<IdHighWater::TransactionScope> m_largestIDs;
     int m_lines = 0;
     QString m_error;

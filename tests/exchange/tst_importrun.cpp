@@ -31,6 +31,7 @@ private slots:
     void noLockWhileTheUserDecides();
     void eachLineWritesItsOwnValues();
     void failingLineOfKnownLookupsTakesNoID();
+    void givenIDsAreMarkedWithTheirBatch();
 
 private:
     QString writeFile(const QString &text);
@@ -344,6 +345,48 @@ void TestImportRun::failingLineOfKnownLookupsTakesNoID()
                    "(SELECT * FROM Contract ORDER BY ID)"),
              QStringLiteral("1:一号合同,2:三号合同"));
     QCOMPARE(value("SELECT COUNT(*) FROM ContractType WHERE Name='年度'"), QStringLiteral("1"));
+}
+
+void TestImportRun::givenIDsAreMarkedWithTheirBatch()
+{
+    const QStringList captions{QStringLiteral("主题"), QStringLiteral("类型"),
+                               QStringLiteral("金额")};
+    const auto subjects = [this] {
+        return value("SELECT ifnull(group_concat(ID || ':' || Subject, ','), '') FROM "
+                     "(SELECT * FROM Contract ORDER BY ID)");
+    };
+    // The failing line's ID is not marked: it was never kept.
+    TImportRunResult result = run(
+        ikContract,
+        writeExportFile(captions, {{QStringLiteral("甲合同"), QStringLiteral("新类型"), "1"},
+                                   {QStringLiteral("乙合同"), QStringLiteral("新类型"), "2"},
+                                   {QStringLiteral("坏合同"), QStringLiteral("新类型"), "abc"}}));
+    QVERIFY(!result.ok);
+    QCOMPARE(subjects(), QStringLiteral("1:甲合同,2:乙合同"));
+    const QString type = value("SELECT ID FROM ContractType WHERE Name='新类型'");
+    QCOMPARE(value("SELECT group_concat(TableName || ':' || LastID, ',') FROM (SELECT * FROM "
+                   "IdHighWater WHERE TableName IN ('Contract', 'ContractType') ORDER BY "
+                   "TableName)"),
+             QStringLiteral("Contract:2,ContractType:") + type);
+
+    // A mark that cannot be written keeps its batch's rows out as well.
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec(QStringLiteral("DELETE FROM Contract")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON IdHighWater "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QString path =
+        writeExportFile(captions, {{QStringLiteral("丙合同"), QStringLiteral("新类型"), "3"}});
+    result = run(ikContract, path);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.reason.startsWith(QStringLiteral("无法写入数据库：")),
+             qPrintable(result.reason));
+    QCOMPARE(subjects(), QString());
+
+    // The deleted rows' IDs stay given.
+    QVERIFY(query.exec(QStringLiteral("DROP TRIGGER refuse")));
+    result = run(ikContract, path);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(subjects(), QStringLiteral("3:丙合同"));
 }
 
 QTEST_GUILESS_MAIN(TestImportRun)
