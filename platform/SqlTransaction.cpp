@@ -1,13 +1,12 @@
 #include "platform/SqlTransaction.h"
 
 #include "platform/SqliteDirect.h"
+#include "platform/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
-
-#include <atomic>
 
 namespace {
 
@@ -17,7 +16,9 @@ bool insideTransaction(const QSqlDatabase &db)
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
-std::atomic<int> savepointCounter{0};
+// The savepoints open on this thread. A savepoint is named by its depth, so that
+// the statements of a run of writes are the same texts, each prepared once.
+thread_local int savepointDepth = 0;
 thread_local quint64 rollbackCounter = 0;
 
 } // namespace
@@ -30,8 +31,10 @@ SqlTransaction::SqlTransaction(const QSqlDatabase &db)
         return;
     }
     if (insideTransaction(m_db)) {
-        m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
+        m_savepoint = QStringLiteral("sp%1").arg(savepointDepth + 1);
         m_active = run(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        if (m_active)
+            ++savepointDepth;
     } else {
         m_active = run(QStringLiteral("BEGIN IMMEDIATE"));
     }
@@ -47,6 +50,7 @@ SqlTransaction::~SqlTransaction()
     } else {
         run(QStringLiteral("ROLLBACK TO ") + m_savepoint);
         run(QStringLiteral("RELEASE ") + m_savepoint);
+        --savepointDepth;
     }
 }
 
@@ -56,17 +60,28 @@ bool SqlTransaction::commit()
         return false;
     const bool ok = run(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
                                               : QStringLiteral("RELEASE ") + m_savepoint);
-    if (ok)
+    if (ok) {
         m_active = false;
+        if (!m_savepoint.isEmpty())
+            --savepointDepth;
+    }
     return ok;
 }
 
 bool SqlTransaction::run(const QString &statement)
 {
     // A savepoint comes with every nested write (an import has two a line): SQLite
-    // runs it without the driver's query objects.
+    // runs it without the driver's query objects, prepared once while a run of
+    // writes keeps its statements.
     if (!m_savepoint.isEmpty()) {
         if (sqlite3 *handle = SqliteDirect::handle(m_db)) {
+            if (sqlite3_stmt *kept = StatementCache::direct(handle, statement)) {
+                const bool done = sqlite3_step(kept) == SQLITE_DONE;
+                if (!done)
+                    m_error = SqliteDirect::errorText(handle);
+                sqlite3_reset(kept);
+                return done;
+            }
             if (sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
                 SQLITE_OK)
                 return true;

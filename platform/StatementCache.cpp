@@ -1,8 +1,13 @@
 #include "platform/StatementCache.h"
 
+#include "platform/SqliteDirect.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -11,6 +16,7 @@ namespace StatementCache {
 struct Queries
 {
     QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+    std::map<std::pair<sqlite3 *, QString>, SqliteDirect::Statement> direct;
 };
 
 namespace {
@@ -48,6 +54,8 @@ Scope::~Scope()
     if (!m_own) {
         for (const std::shared_ptr<QSqlQuery> &query : std::as_const(m_used->byText))
             query->finish();
+        for (const auto &[key, statement] : m_used->direct)
+            sqlite3_reset(statement.get());
     }
 }
 
@@ -65,6 +73,20 @@ QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql)
         return nullptr;
     queries->byText.insert(key, query);
     return query.get();
+}
+
+sqlite3_stmt *direct(sqlite3 *handle, const QString &sql)
+{
+    if (!queries || !handle)
+        return nullptr;
+    // By handle as well as text: the same statement on another connection is another.
+    std::pair<sqlite3 *, QString> key{handle, sql};
+    if (const auto found = queries->direct.find(key); found != queries->direct.end())
+        return found->second.get();
+    SqliteDirect::Statement statement = SqliteDirect::prepare(handle, sql);
+    if (!statement)
+        return nullptr;
+    return queries->direct.emplace(std::move(key), std::move(statement)).first->second.get();
 }
 
 bool run(const QSqlDatabase &db, QSqlQuery **query, const QString &sql, const QVariantList &values)

@@ -7,6 +7,8 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Statements prepared once for a long run of writes on one thread (an import):
 // while a scope lives, prepared() gives, for the same connection and text, the
@@ -52,6 +54,12 @@ private:
 // a query of its own, which reports the error). The query is reset when handed
 // out: its bound values are the caller's to set, all of them.
 QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql);
+
+// The scope's SQLite statement for the text on that connection, prepared on
+// first use; nullptr when no scope lives on this thread or the text cannot be
+// prepared. The caller steps it and resets it; the scope resets it again when it
+// ends, so that none holds a read of the database meanwhile.
+sqlite3_stmt *direct(sqlite3 *handle, const QString &sql);
 
 // Runs the statement with the values: on the scope's query for it while a scope
 // lives, else on *query, prepared anew. *query is then the query that ran;

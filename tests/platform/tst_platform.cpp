@@ -7,6 +7,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
+#include "platform/StatementCache.h"
 
 #include "support/TestInstallation.h"
 #include "support/Utf16Text.h"
@@ -19,6 +20,7 @@
 
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <utility>
 
 class TestPlatform : public QObject
@@ -57,6 +59,7 @@ private slots:
     void connectionPragmasAndFunctions();
     void dateDiffCountsBoundaries_data();
     void dateDiffCountsBoundaries();
+    void nestedTransactionRollsBackInnerOnly_data();
     void nestedTransactionRollsBackInnerOnly();
     void systemMark();
 };
@@ -788,34 +791,82 @@ void TestPlatform::dateDiffCountsBoundaries()
     QCOMPARE(result, expected);
 }
 
+void TestPlatform::nestedTransactionRollsBackInnerOnly_data()
+{
+    // kept: inside a run of writes that keeps its statements prepared.
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("prepared each time") << false;
+    QTest::newRow("kept for a run") << true;
+}
+
+// Two connections, each with savepoints inside its transaction, interleaved.
 void TestPlatform::nestedTransactionRollsBackInnerOnly()
 {
-    TestInstallation installation;
+    QFETCH(bool, kept);
+    std::optional<StatementCache::Scope> statements;
+    if (kept)
+        statements.emplace();
+    TestInstallation first;
+    TestInstallation second;
     QVERIFY(SqlConnection::open(QStringLiteral("t"),
-                                QStringLiteral("Data Source=%1").arg(installation.databasePath())));
-    const QSqlDatabase db = SqlConnection::database(QStringLiteral("t"));
+                                QStringLiteral("Data Source=%1").arg(first.databasePath())));
+    QVERIFY(SqlConnection::open(QStringLiteral("u"),
+                                QStringLiteral("Data Source=%1").arg(second.databasePath())));
+    QSqlDatabase t = SqlConnection::database(QStringLiteral("t"));
+    QSqlDatabase u = SqlConnection::database(QStringLiteral("u"));
+    const auto insert = [](const QSqlDatabase &db, int id, const char *name) {
+        return QSqlQuery(db).exec(
+            QStringLiteral("INSERT INTO Area(ID, Name) VALUES(%1, '%2')").arg(id).arg(name));
+    };
     {
-        SqlTransaction outer(db);
-        QVERIFY(outer.isActive());
-        QVERIFY(
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(2, 'outer')")));
+        SqlTransaction outerT(t);
+        SqlTransaction outerU(u);
+        QVERIFY(outerT.isActive() && outerU.isActive());
+        QVERIFY(insert(t, 2, "t outer"));
+        QVERIFY(insert(u, 2, "u outer"));
         {
-            SqlTransaction inner(db);
-            QVERIFY(inner.isActive());
-            QVERIFY(QSqlQuery(db).exec(
-                QStringLiteral("INSERT INTO Area(ID, Name) VALUES(3, 'inner')")));
-            QSqlQuery seen(db);
-            QVERIFY(seen.exec(QStringLiteral("SELECT Name FROM Area WHERE ID=3")) && seen.next());
-            QCOMPARE(seen.value(0).toString(), QStringLiteral("inner"));
+            SqlTransaction innerT(t);
+            QVERIFY(innerT.isActive());
+            QVERIFY(insert(t, 3, "t kept"));
+            {
+                SqlTransaction innerU(u);
+                QVERIFY(innerU.isActive());
+                QVERIFY(insert(u, 3, "u dropped"));
+                SqlTransaction deeperT(t);
+                QVERIFY(deeperT.isActive());
+                QVERIFY(insert(t, 4, "t dropped"));
+                QSqlQuery seen(t);
+                QVERIFY(seen.exec(QStringLiteral("SELECT Name FROM Area WHERE ID=4")) &&
+                        seen.next());
+                QCOMPARE(seen.value(0).toString(), QStringLiteral("t dropped"));
+            }
+            QVERIFY(innerT.commit());
         }
-        QVERIFY(outer.commit());
+        // The same savepoint on both connections: kept on one, dropped on the other.
+        for (const QSqlDatabase &db : {t, u}) {
+            SqlTransaction again(db);
+            QVERIFY(again.isActive());
+            QVERIFY(insert(db, 5, "again"));
+            if (db.connectionName() == t.connectionName())
+                QVERIFY(again.commit());
+        }
+        QVERIFY(outerU.commit());
+        QVERIFY(outerT.commit());
     }
-    QSqlQuery query(db);
-    QVERIFY(query.exec(QStringLiteral("SELECT GROUP_CONCAT(Name) FROM Area WHERE ID > 1")) &&
-            query.next());
-    QCOMPARE(query.value(0).toString(), QStringLiteral("outer"));
-    query.finish();
+    const auto names = [](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT GROUP_CONCAT(Name) FROM (SELECT Name FROM Area "
+                                       "WHERE ID > 1 ORDER BY ID)")) ||
+            !query.next())
+            return QStringLiteral("<error>");
+        return query.value(0).toString();
+    };
+    QCOMPARE(names(t), QStringLiteral("t outer,t kept,again"));
+    QCOMPARE(names(u), QStringLiteral("u outer"));
+    statements.reset();
+    t = u = QSqlDatabase();
     SqlConnection::close(QStringLiteral("t"));
+    SqlConnection::close(QStringLiteral("u"));
 }
 
 void TestPlatform::systemMark()
