@@ -7,6 +7,8 @@
 
 #include "platform/SqlTransaction.h"
 
+#include <QVarLengthArray>
+
 #include <optional>
 #include <span>
 
@@ -151,7 +153,8 @@ QString columnOf(std::span<const FieldRule> rules, const QString &caption)
 struct LineField
 {
     const FieldRule *rule;
-    QString text;
+    QStringView text; // in the line's fields
+
     bool createReference = false;
     int foundID = -1;
 };
@@ -183,8 +186,9 @@ QString withError(const QString &what)
 // "无法保存类型“新类型”：" and the database's error.
 QString cannotSave(const LineField &field)
 {
-    return withError(QStringLiteral("无法保存%1“%2”")
-                         .arg(QString::fromUtf16(field.rule->caption), field.text.trimmed()));
+    return withError(
+        QStringLiteral("无法保存%1“%2”")
+            .arg(QString::fromUtf16(field.rule->caption), field.text.trimmed().toString()));
 }
 
 // The IDs of the stored records of that name, lowest first.
@@ -247,7 +251,7 @@ int referenceID(const LineField &field)
         return field.foundID;
     const bool project = QLatin1String(field.rule->table) == QLatin1String("Project");
     QStringList record{(project ? QStringLiteral("Subject=") : QStringLiteral("Name=")) +
-                       field.text.trimmed()};
+                       field.text.trimmed().toString()};
     int id = -1;
     const bool saved = project ? SaveProject(id, record) : SaveCustomer(id, record);
     return saved ? id : -1;
@@ -327,36 +331,64 @@ private:
     QStringList m_added;
 };
 
+// The Name=Value list of a record, each column once: a later value of a column
+// replaces the earlier one where it stands.
+class RecordEntries
+{
+public:
+    explicit RecordEntries(std::span<const FieldRule> rules)
+        : m_rules(rules)
+        , m_positions(rules.size(), -1)
+    {}
+    void set(const FieldRule &rule, QStringView value)
+    {
+        const QLatin1StringView column(rule.column);
+        QString entry;
+        entry.reserve(column.size() + 1 + value.size());
+        entry.append(column).append(u'=').append(value);
+        qsizetype &position = m_positions[&rule - m_rules.data()];
+        if (position < 0) {
+            position = m_entries.size();
+            m_entries.append(std::move(entry));
+        } else {
+            m_entries[position] = std::move(entry);
+        }
+    }
+    QStringList &entries() { return m_entries; }
+
+private:
+    std::span<const FieldRule> m_rules;
+    QVarLengthArray<qsizetype, 32> m_positions;
+    QStringList m_entries;
+};
+
 // Writes what was decided for the line; false with the reason set.
 bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &fields, bool insert)
 {
     LineTransaction transaction;
     LineLookups lookups(run.lookupIDs, transaction);
-    QStringList record;
+    RecordEntries entries(kind.fields);
     int province = 0; // a city without a province on its line hangs under none
     for (const LineField &field : fields) {
-        const QString column = QLatin1String(field.rule->column);
-        const QString name = field.text.trimmed();
-        QString value;
         switch (field.rule->kind) {
         case ValueKind::Text:
-            value = field.text;
-            break;
+            entries.set(*field.rule, field.text);
+            continue;
         case ValueKind::YesNo:
-            value = ImportYesNoValue(field.text);
-            break;
+            entries.set(*field.rule, ImportYesNoValue(field.text.toString()));
+            continue;
         case ValueKind::Lookup:
         case ValueKind::Province:
         case ValueKind::City: {
-            const int id = lookups.id(*field.rule, name, province);
+            const int id = lookups.id(*field.rule, field.text.trimmed().toString(), province);
             if (id < 0) {
                 return failLine(run, transaction.reason().isEmpty() ? cannotSave(field)
                                                                     : transaction.reason());
             }
             if (field.rule->kind == ValueKind::Province)
                 province = id;
-            value = QString::number(id);
-            break;
+            entries.set(*field.rule, QString::number(id));
+            continue;
         }
         case ValueKind::Reference: {
             if (field.createReference && !transaction.begin())
@@ -364,12 +396,12 @@ bool writeLine(TImportRun &run, const KindRules &kind, const QList<LineField> &f
             const int id = referenceID(field);
             if (id < 0)
                 return failLine(run, cannotSave(field));
-            value = QString::number(id);
-            break;
+            entries.set(*field.rule, QString::number(id));
+            continue;
         }
         }
-        RecordList::setValue(record, column, value);
     }
+    QStringList &record = entries.entries();
     if (kind.noCustomerIsMinusOne && !RecordList::contains(record, QStringLiteral("Customer")))
         RecordList::setValue(record, QStringLiteral("Customer"), QStringLiteral("-1"));
     if (insert) {
@@ -415,7 +447,7 @@ bool importLine(const KindRules &kind, TImportRun &run, const QStringList &field
             (eq < 0 ? QStringView(entry) : QStringView(entry).left(eq)).toInt(&ok) - 1;
         if (!ok || index < 0 || index >= rules.size() || !rules.at(index))
             continue;
-        const QString text = eq < 0 ? QString() : entry.mid(eq + 1);
+        const QStringView text = eq < 0 ? QStringView() : QStringView(entry).sliced(eq + 1);
         if (!text.trimmed().isEmpty())
             line.append({rules.at(index), text});
     }
@@ -426,14 +458,14 @@ bool importLine(const KindRules &kind, TImportRun &run, const QStringList &field
     QString name;
     for (LineField &field : line) {
         if (QLatin1String(field.rule->column) == QLatin1String(kind.nameColumn))
-            name = field.text.trimmed();
+            name = field.text.trimmed().toString();
         if (field.rule->kind != ValueKind::Reference)
             continue;
         const bool project = QLatin1String(field.rule->table) == QLatin1String("Project");
         TImportAnswerPair &answers = project ? run.projectAnswers : run.customerAnswers;
         const Decision decision =
             decide(run, field.rule->referenceCase, answers, field.rule->table, "ID",
-                   project ? "Subject" : "Name", field.text.trimmed(), &field.foundID);
+                   project ? "Subject" : "Name", field.text.trimmed().toString(), &field.foundID);
         if (decision == Decision::Failed)
             return false;
         if (decision == Decision::Stop)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QChar Quote = u'"';
@@ -33,6 +35,26 @@ bool isDelimiter(QChar c, const TImportOptions &options)
     return (options.delimiters & idOther) && !options.other.isNull() && c == options.other;
 }
 
+// "n=value", the field's number counted from 1; an empty value is one blank.
+// Built in one piece: a file of many lines splits into many fields.
+QString fieldEntry(qsizetype number, QStringView value)
+{
+    char16_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    const QStringView text = value.isEmpty() ? QStringView(u" ") : value;
+    QString entry(count + 1 + text.size(), Qt::Uninitialized);
+    QChar *out = entry.data();
+    while (count > 0)
+        *out++ = QChar(digits[--count]);
+    *out++ = u'=';
+    std::copy(text.begin(), text.end(), out);
+    return entry;
+}
+
 // The fields of text read by the double quote's state: a quote opens a value only
 // at a field's start; inside it "" is one quote, a quote before a delimiter or at
 // the end closes it, and any other quote is a character. open: the text starts
@@ -41,13 +63,11 @@ bool isDelimiter(QChar c, const TImportOptions &options)
 bool splitByQuoteState(QStringView text, bool open, const TImportOptions &options,
                        QStringList *fields)
 {
-    QString field;
-    const auto addField = [&] {
-        if (fields) {
-            fields->append(QString::number(fields->size() + 1) + u'=' +
-                           (field.isEmpty() ? QStringLiteral(" ") : field));
-        }
-        field.clear();
+    QString field; // of an open value; its buffer serves value after value
+    const auto addField = [&](QStringView value) {
+        if (fields)
+            fields->append(fieldEntry(fields->size() + 1, value));
+        field.resize(0);
     };
     const qsizetype size = text.size();
     qsizetype pos = 0;
@@ -61,9 +81,7 @@ bool splitByQuoteState(QStringView text, bool open, const TImportOptions &option
             qsizetype end = pos;
             while (end < size && !isDelimiter(text[end], options))
                 ++end;
-            if (fields)
-                field = text.sliced(pos, end - pos).toString();
-            addField();
+            addField(text.sliced(pos, end - pos));
             pos = end + 1;
             continue;
         }
@@ -80,7 +98,7 @@ bool splitByQuoteState(QStringView text, bool open, const TImportOptions &option
             pos += 2; // a doubled quote is one
         } else if (pos + 1 == size || isDelimiter(text[pos + 1], options)) {
             open = false;
-            addField();
+            addField(field);
             pos += 2; // the quote and the delimiter after it
             continue;
         } else {
@@ -90,7 +108,7 @@ bool splitByQuoteState(QStringView text, bool open, const TImportOptions &option
             field += Quote;
     }
     if (open)
-        addField();
+        addField(field);
     return open;
 }
 
@@ -168,8 +186,7 @@ QStringList SplitImportLine(const QString &record, const TImportOptions &options
             field = record.mid(pos, end - pos);
             pos = end + 1;
         }
-        fields.append(QString::number(fields.size() + 1) + u'=' +
-                      (field.isEmpty() ? QStringLiteral(" ") : field));
+        fields.append(fieldEntry(fields.size() + 1, field));
     }
     return fields;
 }

@@ -29,6 +29,7 @@ private slots:
     void contactsCustomerAnsweredOnceForAll();
     void noTakesTheFirstOfTheSameName();
     void provinceAndCityPerLine();
+    void laterFieldOfTheSameColumnWins();
     void contactWithoutCustomerOrLookups();
     void failingLineLeavesNothing_data();
     void failingLineLeavesNothing();
@@ -293,6 +294,16 @@ void TestImportBuilders::provinceAndCityPerLine()
     QCOMPARE(value("SELECT ProvinceCity.Parent FROM Customer JOIN ProvinceCity ON "
                    "Child=Customer.City WHERE Name='丙'"),
              QStringLiteral("0"));
+}
+
+void TestImportBuilders::laterFieldOfTheSameColumnWins()
+{
+    m_run.targets = {QStringLiteral("电话"), QStringLiteral("名称"), QStringLiteral("描述"),
+                     QStringLiteral("电话"), QStringLiteral("类型"), QStringLiteral("类型")};
+    QVERIFY(ImportCustomerLine(m_run, fields({"1", "甲", "备注", "2", "旧类型", "新类型"})));
+    QCOMPARE(value("SELECT Name || ',' || Telephone || ',' || Remark || ',' || "
+                   "(SELECT Name FROM CustomerType WHERE ID=Customer.Type) FROM Customer"),
+             QStringLiteral("甲,2,备注,新类型"));
 }
 
 void TestImportBuilders::contactWithoutCustomerOrLookups()

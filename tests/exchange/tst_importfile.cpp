@@ -90,6 +90,13 @@ void TestImportFile::splitsFields_data()
     QTest::newRow("blank") << "a b" << int(idBlank) << QString() << QStringList{"a", "b"};
     QTest::newRow("apostrophe qualifier")
         << "'a,b',c" << int(idComma) << "'" << QStringList{"a,b", "c"};
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("值%1").arg(i));
+    QTest::newRow("twelve quoted fields")
+        << '"' + twelve.join(QStringLiteral("\"\t\"")) + '"' << int(idTab) << q << twelve;
+    QTest::newRow("twelve fields, other qualifier")
+        << twelve.join(u',') << int(idComma) << "'" << twelve;
 }
 
 void TestImportFile::splitsFields()
