@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdio>
 
 namespace DateTimeText {
 
@@ -42,7 +43,18 @@ bool startsWithCi(const QString &text, int pos, QLatin1StringView word)
 
 QString render(const QDateTime &moment)
 {
-    return moment.isValid() ? moment.toString(QLatin1String(StorageFormat)) : QString();
+    if (!moment.isValid())
+        return QString();
+    const QDate date = moment.date();
+    if (date.year() < 1000 || date.year() > 9999)
+        return moment.toString(QLatin1String(StorageFormat));
+    // The stored form written directly: an import stamps every row it writes.
+    const QTime time = moment.time();
+    char text[32];
+    const int size =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                      date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, size);
 }
 
 QString renderDate(const QDate &date)
