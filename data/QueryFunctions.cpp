@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 using DataAccess::run;
 using DataAccess::sharedQuery;
 
@@ -108,9 +110,47 @@ bool LoadRecordValues(QStringList &values, const QString &sql, int id)
 
 namespace {
 
+// The first column's texts read through SQLite on a kept statement: a search run
+// for every line of an import costs less so than through the driver. Empty when
+// the statement cannot be prepared or a value cannot be bound that way: the
+// driver then runs it and words its error.
+std::optional<bool> loadFirstColumnDirect(QStringList &list, const QString &sql,
+                                          const QVariantList &boundValues)
+{
+    SqliteDirect::Statement owned;
+    sqlite3_stmt *statement = DataAccess::directStatement(sql, &owned);
+    if (!statement)
+        return std::nullopt;
+    for (qsizetype i = 0; i < boundValues.size(); ++i) {
+        if (SqliteDirect::bind(statement, int(i) + 1, boundValues.at(i)) != SQLITE_OK) {
+            sqlite3_reset(statement);
+            return std::nullopt;
+        }
+    }
+    int rc = SQLITE_ROW;
+    if (sqlite3_column_count(statement) > 0) {
+        const QMetaType type = SqliteDirect::declaredType(statement, 0);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            list.append(ColumnValues::text(SqliteDirect::value(statement, 0), type).trimmed());
+    } else {
+        rc = sqlite3_step(statement);
+    }
+    const QString error = rc == SQLITE_DONE || rc == SQLITE_ROW
+                              ? QString()
+                              : SqliteDirect::driverErrorText(sqlite3_db_handle(statement),
+                                                              SqliteDirect::DriverStep::Run);
+    // A kept statement left on its row would hold its read transaction open.
+    sqlite3_reset(statement);
+    return error.isEmpty() || DataAccess::fail(error);
+}
+
 bool loadColumn(QStringList &list, const QString &sql, const QVariantList &boundValues,
                 const QString &column)
 {
+    if (column.isEmpty()) {
+        if (const std::optional<bool> loaded = loadFirstColumnDirect(list, sql, boundValues))
+            return *loaded;
+    }
     QSqlQuery *query = sharedQuery();
     if (!query || !DataAccess::runKept(query, sql, boundValues))
         return false;
