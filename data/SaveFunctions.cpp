@@ -241,7 +241,7 @@ public:
                 return refusedValue(text, nameOfEntry(entry));
             if (!statement)
                 continue; // a later name is no column: the row fails there
-            if (SqliteDirect::bind(statement, field.parameter, converted) != SQLITE_OK)
+            if (bind(statement, field, converted) != SQLITE_OK)
                 return failed(SqliteDirect::DriverStep::Bind);
             field.boundText = value.toString();
             field.bound = true;
@@ -266,8 +266,22 @@ private:
         int parameter = 0;                          // of the insert, 1-based
         std::optional<ColumnValues::Column> column; // none: the table has no such column
         QString boundText;                          // the entry's value last bound
+        QByteArray boundUtf8;                       // its text, while SQLite reads it there
         bool bound = false;
     };
+
+    // A text is bound as UTF-8 that the field keeps while it is bound: SQLite's own
+    // conversion from UTF-16 costs more than the rest of the insert.
+    static int bind(sqlite3_stmt *statement, Field &field, const QVariant &value)
+    {
+        if (value.isNull() || value.typeId() != QMetaType::QString)
+            return SqliteDirect::bind(statement, field.parameter, value);
+        QByteArray utf8 = value.toString().toUtf8();
+        const int rc = sqlite3_bind_text(statement, field.parameter, utf8.constData(),
+                                         int(utf8.size()), SQLITE_STATIC);
+        field.boundUtf8 = std::move(utf8);
+        return rc;
+    }
 
     // True when the row has the names, in order, of the rows before it.
     bool fits(const QStringList &list) const
@@ -301,12 +315,12 @@ private:
                 continue;
             const auto column = m_columns.constFind(name.toLower());
             if (column == m_columns.constEnd()) {
-                m_fields.append({i, 0, std::nullopt, QString(), false});
+                m_fields.append({i, 0, std::nullopt, QString(), QByteArray(), false});
                 complete = false;
                 continue;
             }
             columns << column->name;
-            m_fields.append({i, int(columns.size()), *column, QString(), false});
+            m_fields.append({i, int(columns.size()), *column, QString(), QByteArray(), false});
         }
         if (complete) {
             m_statement = SqliteDirect::prepare(m_handle, insertStatement(m_rules.table, columns));
