@@ -55,7 +55,26 @@ bool isReserved(const SaveRules &rules, const QString &name)
            name == QLatin1String("UpdatedTime");
 }
 
-bool isEmptyValue(const QString &value)
+QStringView nameOfEntry(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
+}
+
+QStringView valueOfEntry(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    return eq < 0 ? QStringView() : QStringView(entry).mid(eq + 1);
+}
+
+// The value of the list's entry of that name, not copied; empty when there is none.
+QStringView valueIn(const QStringList &list, const QString &name)
+{
+    const int i = RecordList::indexOf(list, name);
+    return i < 0 ? QStringView() : valueOfEntry(list.at(i));
+}
+
+bool isEmptyValue(QStringView value)
 {
     return value.trimmed().isEmpty() || value == RecordList::NullMarker;
 }
@@ -105,7 +124,7 @@ bool fillLookups(QSqlQuery &query, const SaveRules &rules, QStringList &list)
 {
     for (const LookupColumn &lookup : rules.lookups) {
         const QString column = QLatin1String(lookup.column);
-        if (!isEmptyValue(RecordList::value(list, column)))
+        if (!isEmptyValue(valueIn(list, column)))
             continue;
         const int id =
             lookup.fixedID > 0
@@ -115,10 +134,9 @@ bool fillLookups(QSqlQuery &query, const SaveRules &rules, QStringList &list)
             return false;
         RecordList::setValue(list, column, QString::number(id));
     }
-    if (rules.fillCity && isEmptyValue(RecordList::value(list, QStringLiteral("City")))) {
+    if (rules.fillCity && isEmptyValue(valueIn(list, QStringLiteral("City")))) {
         bool ok = false;
-        const int province =
-            RecordList::value(list, QStringLiteral("Province")).trimmed().toInt(&ok);
+        const int province = valueIn(list, QStringLiteral("Province")).trimmed().toInt(&ok);
         if (!ok)
             return DataAccess::fail(QStringLiteral("省份不是数字。"));
         const int city = DataAccess::cityOrCreate(query, QString(), province);
@@ -185,18 +203,6 @@ SaveRules rulesFor(const char *table)
     SaveRules rules;
     rules.table = QLatin1String(table);
     return rules;
-}
-
-QStringView nameOfEntry(const QString &entry)
-{
-    const qsizetype eq = entry.indexOf(QLatin1Char('='));
-    return eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
-}
-
-QStringView valueOfEntry(const QString &entry)
-{
-    const qsizetype eq = entry.indexOf(QLatin1Char('='));
-    return eq < 0 ? QStringView() : QStringView(entry).mid(eq + 1);
 }
 
 // New rows written one after another through one prepared insert. The names of a
