@@ -307,8 +307,79 @@ QString decodeOwn(const QByteArray &bytes)
     return decodeAs(detectOwn(bytes), bytes);
 }
 
+namespace {
+
+// What Qt's decoder gives for each character of code page 936, so that a large
+// file is decoded by table: the double-byte codes by (lead - 0x81) * 191 +
+// (trail - 0x40). Not exact when the decoder gives other than one unit for one
+// of them; the decoder itself then decodes.
+struct GbkUnits
+{
+    bool exact = false;
+    char16_t euro = 0;
+    std::vector<char16_t> pairs;
+};
+
+const GbkUnits &gbkUnits()
+{
+    static const GbkUnits units = [] {
+        GbkUnits table;
+        // Every code followed by a control character, which shows where its units end.
+        QByteArray codes("\x80\x01");
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                // 0x7F is no trail byte: a code that decodes as one unit holds its place.
+                codes.append(char(trail == 0x7F ? 0xA1 : lead))
+                    .append(char(trail == 0x7F ? 0xA1 : trail))
+                    .append('\x01');
+            }
+        }
+        QStringDecoder decoder("GBK");
+        const QString decoded = decoder.decode(codes);
+        const qsizetype count = 1 + 0x7E * 191;
+        if (decoded.size() != 2 * count)
+            return table;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (decoded.at(2 * i + 1) != u'\x01' || decoded.at(2 * i).isSurrogate())
+                return table;
+        }
+        table.euro = decoded.at(0).unicode();
+        table.pairs.reserve(count - 1);
+        for (qsizetype i = 1; i < count; ++i)
+            table.pairs.push_back(decoded.at(2 * i).unicode());
+        table.exact = true;
+        return table;
+    }();
+    return units;
+}
+
+} // namespace
+
 QString decodeGbk(const QByteArray &bytes)
 {
+    const GbkUnits &units = gbkUnits();
+    if (units.exact) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype i = 0; i < bytes.size();) {
+            const uchar lead = uchar(bytes[i]);
+            if (lead < 0x80) {
+                *out++ = QChar(lead);
+                ++i;
+                continue;
+            }
+            const qsizetype length = gbkCharLength(bytes, i);
+            if (length == 1)
+                *out++ = QChar(units.euro);
+            else if (length == 2)
+                *out++ = QChar(units.pairs[(lead - 0x81) * 191 + uchar(bytes[i + 1]) - 0x40]);
+            else
+                *out++ = QChar::ReplacementCharacter;
+            i += length > 0 ? length : 1;
+        }
+        text.truncate(out - text.constData());
+        return text;
+    }
     // Qt's decoder maps some bytes outside GBK (0xFF) to private-use characters and
     // drops a lead byte at the end: runs of whole characters go to it, anything
     // else is one U+FFFD.

@@ -45,6 +45,7 @@ private slots:
     void outsideBytesDecodeByOneRule_data();
     void outsideBytesDecodeByOneRule();
     void peerMessagesAreGbk();
+    void everyGbkCodeDecodesAsQtDecodesIt();
     void ownFilesReadAsWritten_data();
     void ownFilesReadAsWritten();
     void iniFileReadsAsWindowsDoes_data();
@@ -468,6 +469,20 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("GBK user-defined areas and the euro sign")
         << QByteArray("\xAA\xA1\xF8\xA1\xA1\x40\x80") << int(E::Gbk)
         << QStringLiteral("\uE000\uE234\uE4C6\u20AC");
+}
+
+void TestPlatform::everyGbkCodeDecodesAsQtDecodesIt()
+{
+    QByteArray codes("a\x80");
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail != 0x7F)
+                codes.append(char(lead)).append(char(trail));
+        }
+    }
+    codes.append("z");
+    QStringDecoder decoder("GBK");
+    QCOMPARE(GbkText::decodeGbk(codes), decoder.decode(codes));
 }
 
 void TestPlatform::peerMessagesAreGbk()
