@@ -193,6 +193,7 @@ QStringList SplitImportLine(const QString &record, const TImportOptions &options
 
 Result TImportFile::open(const QString &path)
 {
+    m_text.clear();
     m_lines.clear();
     m_next = 0;
     QFile file(path);
@@ -203,15 +204,26 @@ Result TImportFile::open(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return Result::failure(
             QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
-    const QString text = GbkText::decode(bytes);
-    m_lines = text.split(u'\n');
-    if (m_lines.last().isEmpty())
-        m_lines.removeLast(); // the end of the last line, or an empty file
-    for (QString &line : m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    m_text = GbkText::decode(bytes);
+    const QStringView text(m_text);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        // A line ends with LF or CR LF; nothing after the last LF is no line.
+        m_lines.append({start, end - start - (end > start && text[end - 1] == u'\r' ? 1 : 0)});
+        start = next;
     }
     return Result::success();
+}
+
+QStringList TImportFile::firstLines(int count) const
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < qMin(qsizetype(count), m_lines.size()); ++i)
+        lines.append(line(i).toString());
+    return lines;
 }
 
 QString TImportFile::readRecord(const TImportOptions &options, int *firstLine, int *lastLine,
@@ -224,7 +236,7 @@ QString TImportFile::readRecord(const TImportOptions &options, int *firstLine, i
     QuoteContinuation continuation(options.delimiters);
     bool open = false;
     while (!atEnd()) {
-        const QString &line = m_lines.at(m_next++);
+        const QStringView line = this->line(m_next++);
         if (!GbkText::isReadable(line)) {
             fault = QStringLiteral("第 %1 行：含有无法识别的字符（不能按文件的编码解读的字节，"
                                    "或空字符）。")

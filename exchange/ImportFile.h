@@ -53,7 +53,7 @@ class TImportFile
 public:
     Result open(const QString &path);
     int lineCount() const { return int(m_lines.size()); }
-    QStringList firstLines(int count) const { return m_lines.mid(0, count); }
+    QStringList firstLines(int count) const;
 
     // From the first line on again.
     void rewind(int firstLine = 1) { m_next = firstLine - 1; }
@@ -67,6 +67,20 @@ public:
                        int *lastLine = nullptr, QString *damage = nullptr);
 
 private:
-    QStringList m_lines;
+    // Where each line stands in the text, without its end: a large file is not
+    // copied again line by line.
+    struct Line
+    {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    QStringView line(qsizetype index) const
+    {
+        const Line &at = m_lines.at(index);
+        return QStringView(m_text).sliced(at.start, at.size);
+    }
+
+    QString m_text;
+    QList<Line> m_lines;
     qsizetype m_next = 0;
 };
