@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
-
 #include <map>
 #include <memory>
 #include <utility>
@@ -54,8 +52,8 @@ Scope::~Scope()
     if (!m_own) {
         for (const std::shared_ptr<QSqlQuery> &query : std::as_const(m_used->byText))
             query->finish();
-        for (const auto &[key, statement] : m_used->direct)
-            sqlite3_reset(statement.get());
+        // Not kept beyond the scope: SQLite closes no connection that still has statements.
+        m_used->direct.clear();
     }
 }
 

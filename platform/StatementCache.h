@@ -57,8 +57,9 @@ QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql);
 
 // The scope's SQLite statement for the text on that connection, prepared on
 // first use; nullptr when no scope lives on this thread or the text cannot be
-// prepared. The caller steps it and resets it; the scope resets it again when it
-// ends, so that none holds a read of the database meanwhile.
+// prepared. The caller steps it and resets it. It is finalized when the scope
+// ends, also a scope over kept queries: SQLite closes no connection that still
+// has statements.
 sqlite3_stmt *direct(sqlite3 *handle, const QString &sql);
 
 // Runs the statement with the values: on the scope's query for it while a scope
