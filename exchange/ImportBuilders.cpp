@@ -339,7 +339,9 @@ public:
     explicit RecordEntries(std::span<const FieldRule> rules)
         : m_rules(rules)
         , m_positions(rules.size(), -1)
-    {}
+    {
+        m_entries.reserve(rules.size());
+    }
     void set(const FieldRule &rule, QStringView value)
     {
         const QLatin1StringView column(rule.column);
@@ -435,17 +437,32 @@ const QList<const FieldRule *> &targetRules(const KindRules &kind, const QString
     return known.rules;
 }
 
+// The 0-based index of a field numbered from 1 in its entry's name; -1 for a
+// name that is no such number.
+qsizetype fieldIndex(QStringView number)
+{
+    if (number.isEmpty() || number.size() > 9)
+        return -1;
+    qsizetype value = 0;
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value - 1;
+}
+
 bool importLine(const KindRules &kind, TImportRun &run, const QStringList &fields)
 {
     const QList<const FieldRule *> &rules = targetRules(kind, run.targets);
     QList<LineField> line;
+    line.reserve(fields.size());
     for (const QString &entry : fields) {
         // "n=text", the field's number first.
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        bool ok = false;
-        const int index =
-            (eq < 0 ? QStringView(entry) : QStringView(entry).left(eq)).toInt(&ok) - 1;
-        if (!ok || index < 0 || index >= rules.size() || !rules.at(index))
+        const qsizetype index =
+            fieldIndex(eq < 0 ? QStringView(entry) : QStringView(entry).left(eq));
+        if (index < 0 || index >= rules.size() || !rules.at(index))
             continue;
         const QStringView text = eq < 0 ? QStringView() : QStringView(entry).sliced(eq + 1);
         if (!text.trimmed().isEmpty())
