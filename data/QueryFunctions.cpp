@@ -111,15 +111,16 @@ bool LoadRecordValues(QStringList &values, const QString &sql, int id)
 namespace {
 
 // The first column's texts read through SQLite on a kept statement: a search run
-// for every line of an import costs less so than through the driver. Empty when
-// the statement cannot be prepared or a value cannot be bound that way: the
-// driver then runs it and words its error.
+// for every line of an import costs less that way than through the driver. Empty
+// when the statement cannot be prepared, its values do not match its parameters
+// or one cannot be bound that way: the driver then runs it and words its error.
 std::optional<bool> loadFirstColumnDirect(QStringList &list, const QString &sql,
                                           const QVariantList &boundValues)
 {
     SqliteDirect::Statement owned;
     sqlite3_stmt *statement = DataAccess::directStatement(sql, &owned);
-    if (!statement)
+    // A kept statement keeps its bindings: each parameter is bound anew or none.
+    if (!statement || sqlite3_bind_parameter_count(statement) != boundValues.size())
         return std::nullopt;
     for (qsizetype i = 0; i < boundValues.size(); ++i) {
         if (SqliteDirect::bind(statement, int(i) + 1, boundValues.at(i)) != SQLITE_OK) {

@@ -263,6 +263,10 @@ void TestQueryFunctions::statementErrorsAreFalse()
     QStringList list;
     QVERIFY(!LoadRecordByID(list, QStringLiteral("SELECT Nope FROM Customer WHERE ID=:ID"), 1));
     QVERIFY(!LoadColumnValues(list, QStringLiteral("SELEC")));
+    // Run again without its value, a statement does not take the one bound before.
+    const QString byID = QStringLiteral("SELECT Name FROM Customer WHERE ID=?");
+    QVERIFY(LoadColumnValues(list, byID, {1}));
+    QVERIFY(!LoadColumnValues(list, byID));
     QCOMPARE(GetCustomerStatus(1), QStringLiteral("有效")); // the next function works again
     QCOMPARE(GetFaxSignature(), QString());
     QVERIFY(ExecuteSQL(QStringLiteral("UPDATE ShortMessageSettings SET Name=? WHERE ID=1"),
