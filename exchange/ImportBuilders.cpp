@@ -154,7 +154,6 @@ struct LineField
 {
     const FieldRule *rule;
     QStringView text; // in the line's fields
-
     bool createReference = false;
     int foundID = -1;
 };
