@@ -3,10 +3,14 @@
 
 #include "support/TestInstallation.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -21,6 +25,120 @@ public:
 PrintLetterRect rectOf(int left, int top, int right, int bottom)
 {
     return PrintLetterRect{left, top, right, bottom};
+}
+
+// The envelope fonts as a print measures them, counting the widths asked for.
+class EnvelopeFontMeasurer : public TextMeasurer
+{
+public:
+    explicit EnvelopeFontMeasurer(bool english)
+        : m_english(english)
+    {}
+
+    int textWidth(const QString &line, int size) const override
+    {
+        ++widths;
+        return int(std::ceil(metrics(size).horizontalAdvance(line)));
+    }
+    int textHeight(const QString &, int size) const override
+    {
+        return int(std::ceil(metrics(size).height()));
+    }
+
+    mutable int widths = 0;
+
+private:
+    const QFontMetricsF &metrics(int size) const
+    {
+        auto found = m_metrics.find(size);
+        if (found == m_metrics.end())
+            found =
+                m_metrics
+                    .emplace(size, QFontMetricsF(EnvelopeFont(m_english, size, PageUnitsPerPoint)))
+                    .first;
+        return found->second;
+    }
+
+    bool m_english;
+    mutable std::map<int, QFontMetricsF> m_metrics;
+};
+
+// The fitting as written down: every size from 1 up measured in turn.
+FittedText fitOneSizeAtATime(const TextMeasurer &measurer, int maxSize, HorzAlign horz,
+                             VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                             bool wrap)
+{
+    FittedText fitted;
+    if (text.trimmed().isEmpty())
+        return fitted;
+    QStringList lines = QString(text).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    auto measure = [&](int size, int *widest) {
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const int w = measurer.textWidth(lines[i], size);
+            if (i == 0 || w > width) {
+                width = w;
+                *widest = i;
+            }
+            height += measurer.textHeight(lines[i], size);
+        }
+        return std::make_pair(width, height);
+    };
+    int size = 1;
+    for (;;) {
+        int widest = 0;
+        const auto [width, height] = measure(size, &widest);
+        if (width < rect.width() && height < rect.height()) {
+            if (size >= 80)
+                break;
+            ++size;
+        } else if (width < rect.width()) {
+            size = qMax(1, size - 1);
+            break;
+        } else if (wrap && measurer.textHeight("我", size) + height < rect.height()) {
+            const QString line = lines[widest];
+            const int split = GetSplitPoint(line);
+            lines[widest] = line.left(split);
+            lines.insert(widest + 1, line.mid(split));
+            if (size >= 80)
+                break;
+            ++size;
+        } else {
+            size = qMax(1, size - 1);
+            break;
+        }
+    }
+    if (maxSize > 0 && maxSize < size)
+        size = maxSize;
+    int widest = 0;
+    const int height = measure(size, &widest).second;
+    int y = vert == VertAlign::Top      ? rect.Top
+            : vert == VertAlign::Centre ? rect.Top + (rect.height() - height) / 2
+                                        : rect.Bottom - height;
+    fitted.size = size;
+    for (const QString &line : lines) {
+        const int width = measurer.textWidth(line, size);
+        const int x = horz == HorzAlign::Left    ? rect.Left
+                      : horz == HorzAlign::Right ? rect.Right - width
+                                                 : rect.Left + (rect.width() - width) / 2;
+        fitted.lines << FittedLine{line, x, y};
+        fitted.overflows = fitted.overflows || x < rect.Left || x + width > rect.Right ||
+                           y < rect.Top || y + measurer.textHeight(line, size) > rect.Bottom;
+        y += measurer.textHeight(line, size);
+    }
+    return fitted;
+}
+
+QString describe(const FittedText &fitted)
+{
+    QStringList lines;
+    for (const FittedLine &line : fitted.lines)
+        lines << QStringLiteral("%1@%2,%3").arg(line.text).arg(line.x).arg(line.y);
+    return QStringLiteral("size %1%2: %3")
+        .arg(fitted.size)
+        .arg(fitted.overflows ? QStringLiteral(" overflowing") : QString())
+        .arg(lines.join(u'|'));
 }
 
 // The bounding box of everything not white.
@@ -78,6 +196,8 @@ private slots:
     void fitText_data();
     void fitText();
     void fitTextFindsTheLargestSize();
+    void fitTextWithTheEnvelopeFonts_data();
+    void fitTextWithTheEnvelopeFonts();
     void drawingClippedOnlyWhereNeeded();
     void splitPoint_data();
     void splitPoint();
@@ -196,6 +316,70 @@ void TestPrintCommon::fitTextFindsTheLargestSize()
                                                      .arg(height)
                                                      .arg(size)
                                                      .arg(largest)));
+        }
+    }
+}
+
+void TestPrintCommon::fitTextWithTheEnvelopeFonts_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<int>("vert");
+
+    // The boxes of the shipped style on a 22 × 11 cm envelope, and others that
+    // make the texts wrap, shrink or fit at no size.
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 0 << 1;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 0 << 0;
+    QTest::newRow("address, two lines")
+        << false << "北京市海淀区中关村大街27号\r\n中关村大厦 1201 室" << QRect(100, 250, 1800, 260)
+        << 0 << 0;
+    QTest::newRow("company, narrow: wraps")
+        << false << "北京新星科技发展有限责任公司" << QRect(1200, 400, 600, 400) << 1 << 0;
+    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 2 << 1;
+    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 0 << 1;
+    QTest::newRow("sender block, bottom right")
+        << false << "北京市朝阳区建国路88号" << QRect(1100, 850, 900, 90) << 1 << 2;
+    QTest::newRow("mixed, tall box")
+        << false << "Room 5, 中关村 No.27 大街" << QRect(0, 0, 420, 900) << 2 << 2;
+    QTest::newRow("fits nowhere") << false << "北京市海淀区" << QRect(0, 0, 20, 8) << 0 << 0;
+    QTest::newRow("English address") << true << "27 Zhongguancun Street, Haidian District"
+                                     << QRect(100, 250, 1800, 130) << 0 << 1;
+    QTest::newRow("English name") << true << "Mr. Wang Xiaoming" << QRect(500, 500, 1000, 180) << 0
+                                  << 1;
+    QTest::newRow("English, lines")
+        << true << "AVA Tower\nWaterloo Road\rLondon" << QRect(0, 0, 700, 500) << 1 << 0;
+}
+
+void TestPrintCommon::fitTextWithTheEnvelopeFonts()
+{
+    // Whatever the search does to measure less, the size, the lines and their
+    // places are those of trying every size in turn.
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, horz);
+    QFETCH(int, vert);
+    const EnvelopeFontMeasurer measurer(english);
+    for (const int maxSize : {0, 12, 16}) {
+        for (const bool wrap : {true, false}) {
+            for (const double scale : {1.0, 0.5, 2.0}) {
+                const PrintLetterRect rect =
+                    rectOf(area.left(), area.top(), area.left() + int(area.width() * scale),
+                           area.top() + int(area.height() * scale));
+                const FittedText expected = fitOneSizeAtATime(measurer, maxSize, HorzAlign(horz),
+                                                              VertAlign(vert), text, rect, wrap);
+                const FittedText fitted =
+                    FitText(measurer, maxSize, HorzAlign(horz), VertAlign(vert), text, rect, wrap);
+                QVERIFY2(describe(fitted) == describe(expected),
+                         qPrintable(QStringLiteral("max %1, %2, ×%3: %4, not %5")
+                                        .arg(maxSize)
+                                        .arg(wrap ? "wrapping" : "one line")
+                                        .arg(scale)
+                                        .arg(describe(fitted), describe(expected))));
+            }
         }
     }
 }
