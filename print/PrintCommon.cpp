@@ -150,7 +150,7 @@ int GetSplitPoint(const QString &line)
 namespace {
 
 constexpr int MaxFitSize = 80;
-// The size first measured when the search has no measurement to go by.
+// The size first measured when the text has no size limit to measure at.
 constexpr int FirstProbeSize = 12;
 
 struct Measured
@@ -178,6 +178,14 @@ public:
         return found->second;
     }
     int height(const QString &line, int size) const { return m_measurer.textHeight(line, size); }
+    // The heights alone cost no shaping of the text.
+    int height(const QStringList &lines, int size) const
+    {
+        int sum = 0;
+        for (const QString &line : lines)
+            sum += height(line, size);
+        return sum;
+    }
 
     Measured measure(const QStringList &lines, int size)
     {
@@ -214,38 +222,47 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
     LineMeasures measures(measurer);
+    // A size too high for the rectangle needs no width.
     auto fits = [&](int size) {
-        const Measured m = measures.measure(lines, size);
-        return m.width < rectWidth && m.height < rectHeight;
+        return measures.height(lines, size) < rectHeight &&
+               measures.measure(lines, size).width < rectWidth;
     };
     // The first size from `low` up that no longer fits (MaxFitSize + 1 when all
     // do); the sizes below `low` fit. Texts measure larger at larger sizes, nearly
-    // in proportion: one measurement tells about where the boundary lies, two
-    // more confirm it, and halving the sizes left covers a text that grows
-    // otherwise.
+    // in proportion: one measurement tells about where the boundary lies, the
+    // sizes next to that guess confirm it, and steps growing from the guess, then
+    // halving the sizes left, cover a text that grows otherwise.
     auto firstFailing = [&](int low) {
         int fitsBelow = low;
         int failsFrom = MaxFitSize + 1;
-        const int probe = qBound(low, FirstProbeSize, MaxFitSize);
-        const Measured m = measures.measure(lines, probe);
-        const double scale = std::min(m.width > 0 ? double(rectWidth) / m.width : MaxFitSize,
-                                      m.height > 0 ? double(rectHeight) / m.height : MaxFitSize);
-        // The last size below both limits if the text grew in proportion.
-        const int guess = qBound(low, int(std::ceil(probe * scale)) - 1, MaxFitSize);
-        for (const int size : {probe, guess, guess + 1}) {
-            if (size < fitsBelow || size >= failsFrom)
-                continue;
+        auto narrow = [&](int size) {
             if (fits(size))
                 fitsBelow = size + 1;
             else
                 failsFrom = size;
+        };
+        // The size limit, where the text is placed when it fits there.
+        const int probe =
+            maxSize > 0 ? qMin(maxSize, MaxFitSize) : qBound(low, FirstProbeSize, MaxFitSize);
+        const Measured m = measures.measure(lines, probe);
+        if (probe >= low)
+            narrow(probe);
+        const double scale = std::min(m.width > 0 ? double(rectWidth) / m.width : MaxFitSize,
+                                      m.height > 0 ? double(rectHeight) / m.height : MaxFitSize);
+        // The last size below both limits if the text grew in proportion.
+        const int guess = qBound(low, int(std::ceil(probe * scale)) - 1, MaxFitSize);
+        if (guess >= fitsBelow && guess < failsFrom)
+            narrow(guess);
+        const bool upwards = fitsBelow > guess;
+        for (int step = 1; fitsBelow < failsFrom; step *= 2) {
+            const int size = upwards ? guess + step : guess - step;
+            if (size < fitsBelow || size >= failsFrom)
+                break;
+            narrow(size);
         }
         while (fitsBelow < failsFrom) {
             const int middle = (fitsBelow + failsFrom) / 2;
-            if (fits(middle))
-                fitsBelow = middle + 1;
-            else
-                failsFrom = middle;
+            narrow(middle);
         }
         return failsFrom;
     };
@@ -258,6 +275,11 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             break;
         }
         size = failsFrom;
+        // Too high: one size less, whatever the width (no room to wrap either).
+        if (measures.height(lines, size) >= rectHeight) {
+            size = qMax(1, size - 1);
+            break;
+        }
         const Measured m = measures.measure(lines, size);
         if (m.width < rectWidth) {
             size = qMax(1, size - 1);

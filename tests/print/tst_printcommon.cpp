@@ -198,6 +198,8 @@ private slots:
     void fitTextFindsTheLargestSize();
     void fitTextWithTheEnvelopeFonts_data();
     void fitTextWithTheEnvelopeFonts();
+    void fitTextMeasuresLittle_data();
+    void fitTextMeasuresLittle();
     void drawingClippedOnlyWhereNeeded();
     void splitPoint_data();
     void splitPoint();
@@ -382,6 +384,55 @@ void TestPrintCommon::fitTextWithTheEnvelopeFonts()
             }
         }
     }
+}
+
+void TestPrintCommon::fitTextMeasuresLittle_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("widths"); // the most measured
+
+    // The texts of an envelope in the boxes of the shipped style: the height
+    // stops the Chinese ones, which then need no width above the largest size.
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << true
+                                 << 2;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 12 << true << 2;
+    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << true
+                          << 2;
+    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 12 << true << 2;
+    // The width stops these.
+    QTest::newRow("English address")
+        << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
+        << QRect(100, 250, 1800, 130) << 12 << false << 3;
+    QTest::newRow("English company")
+        << true << "Xinxing Science and Technology Development Co., Ltd."
+        << QRect(100, 400, 1400, 200) << 12 << false << 3;
+    QTest::newRow("shrinks below its limit")
+        << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
+        << QRect(100, 250, 600, 130) << 12 << false << 3;
+}
+
+void TestPrintCommon::fitTextMeasuresLittle()
+{
+    // Measured at its size limit (where it is placed) and at the largest size
+    // that fits: the sizes next to it fail by their height alone or are measured.
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, maxSize);
+    QFETCH(bool, wrap);
+    QFETCH(int, widths);
+    const EnvelopeFontMeasurer measurer(english);
+    const PrintLetterRect rect =
+        rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const FittedText fitted =
+        FitText(measurer, maxSize, HorzAlign::Left, VertAlign::Top, text, rect, wrap);
+    QVERIFY(fitted.size > 0);
+    QVERIFY2(measurer.widths <= widths, qPrintable(QString::number(measurer.widths)));
 }
 
 void TestPrintCommon::drawingClippedOnlyWhereNeeded()
