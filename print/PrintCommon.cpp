@@ -1,6 +1,7 @@
 #include "print/PrintCommon.h"
 
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -358,10 +360,11 @@ public:
         return int(std::ceil(metrics(size).height()));
     }
 
+    int pixelSizeOf(int size) const { return qMax(1, qRound(size * m_unitsPerPoint)); }
     QFont fontOf(int size) const
     {
         QFont font = m_font;
-        font.setPixelSize(qMax(1, qRound(size * m_unitsPerPoint)));
+        font.setPixelSize(pixelSizeOf(size));
         return font;
     }
     // The same made for the device once: a font of another device's resolution
@@ -448,11 +451,21 @@ struct EnvelopeTextFitter::Fonts
 {
     // A fitting: the measurer's index, the text, the rectangle and the style.
     using FitKey = std::tuple<std::size_t, QString, int, int, int, int, int, int, int, bool>;
+    struct FitKeyHash
+    {
+        std::size_t operator()(const FitKey &key) const
+        {
+            const auto &[measurer, text, left, top, right, bottom, maxSize, horz, vert, wrap] = key;
+            return qHashMulti(0, measurer, text, left, top, right, bottom, maxSize, horz, vert,
+                              wrap);
+        }
+    };
     // Enough for the fields of a page of labels and the sender block many times over.
     static constexpr std::size_t MaxFits = 4096;
 
     std::vector<std::unique_ptr<FontMeasurer>> measurers;
-    std::map<FitKey, FittedText> fits;
+    // Looked up twice for each text drawn: hashed, the text is compared once.
+    std::unordered_map<FitKey, FittedText, FitKeyHash> fits;
 
     std::size_t measurerOf(const QFont &font, double unitsPerPoint)
     {
@@ -463,6 +476,22 @@ struct EnvelopeTextFitter::Fonts
         measurers.push_back(std::make_unique<FontMeasurer>(font, unitsPerPoint));
         return measurers.size() - 1;
     }
+
+    const FittedText &fit(std::size_t measurer, int maxSize, HorzAlign horz, VertAlign vert,
+                          const QString &text, const PrintLetterRect &rect, bool allowWrap)
+    {
+        const FitKey key{measurer,    text,    rect.Left, rect.Top,  rect.Right,
+                         rect.Bottom, maxSize, int(horz), int(vert), allowWrap};
+        auto found = fits.find(key);
+        if (found == fits.end()) {
+            if (fits.size() >= MaxFits)
+                fits.clear();
+            found = fits.emplace(key, FitText(*measurers[measurer], maxSize, horz, vert, text, rect,
+                                              allowWrap))
+                        .first;
+        }
+        return found->second;
+    }
 };
 
 EnvelopeTextFitter::EnvelopeTextFitter()
@@ -471,6 +500,17 @@ EnvelopeTextFitter::EnvelopeTextFitter()
 
 EnvelopeTextFitter::~EnvelopeTextFitter() = default;
 
+bool EnvelopeTextFitter::fit(const QFont &font, double unitsPerPoint, int maxSize, HorzAlign horz,
+                             VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                             bool allowWrap)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    const std::size_t before = d->fits.size();
+    d->fit(d->measurerOf(font, unitsPerPoint), maxSize, horz, vert, text, rect, allowWrap);
+    return d->fits.size() != before;
+}
+
 void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
                               VertAlign vert, const QString &text, const PrintLetterRect &rect,
                               bool allowWrap)
@@ -478,22 +518,18 @@ void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSiz
     if (text.trimmed().isEmpty())
         return;
     const std::size_t index = d->measurerOf(canvas->font(), unitsPerPoint);
-    const FontMeasurer &measurer = *d->measurers[index];
-    const Fonts::FitKey key{index,       text,    rect.Left, rect.Top,  rect.Right,
-                            rect.Bottom, maxSize, int(horz), int(vert), allowWrap};
-    auto found = d->fits.find(key);
-    if (found == d->fits.end()) {
-        if (d->fits.size() >= Fonts::MaxFits)
-            d->fits.clear();
-        found = d->fits.emplace(key, FitText(measurer, maxSize, horz, vert, text, rect, allowWrap))
-                    .first;
-    }
-    const FittedText &fitted = found->second;
+    const FittedText &fitted = d->fit(index, maxSize, horz, vert, text, rect, allowWrap);
     if (fitted.lines.isEmpty())
         return;
-    const QFont remembered = canvas->font();
+    const FontMeasurer &measurer = *d->measurers[index];
     const double ascent = measurer.ascent(fitted.size);
-    canvas->setFont(measurer.deviceFontOf(fitted.size, canvas->device()));
+    // A font set anew is looked up again at its next drawing: the painter keeps
+    // its own where the text is drawn at its size.
+    std::optional<QFont> remembered;
+    if (canvas->font().pixelSize() != measurer.pixelSizeOf(fitted.size)) {
+        remembered = canvas->font();
+        canvas->setFont(measurer.deviceFontOf(fitted.size, canvas->device()));
+    }
     // A clip costs the page a saved state and a path: drawn only where a line needs it.
     if (fitted.overflows) {
         canvas->save();
@@ -503,7 +539,8 @@ void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSiz
         canvas->drawText(QPointF(line.x, line.y + ascent), line.text);
     if (fitted.overflows)
         canvas->restore();
-    canvas->setFont(remembered);
+    if (remembered)
+        canvas->setFont(*remembered);
 }
 
 void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
@@ -511,6 +548,83 @@ void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAli
                     bool allowWrap)
 {
     EnvelopeTextFitter().draw(canvas, unitsPerPoint, maxSize, horz, vert, text, rect, allowWrap);
+}
+
+namespace {
+
+// Hands each field text of one envelope that the flags ask for, with its
+// rectangle and style, to visit(text, rect, style), the receiver mark last.
+template <class Visit>
+void forEachEnvelopeText(const EnvelopeLayout &layout, int flags,
+                         const std::array<QString, PrintLetterFieldCount> &texts,
+                         const std::array<PrintLetterRect, PrintLetterFieldCount> &rects,
+                         bool english, const PrintLetterRect &cellRect, Visit visit)
+{
+    const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
+    for (int field = 0; field < PrintLetterFieldCount; ++field) {
+        if (!(flags & (1 << field)))
+            continue;
+        const QString &text = field < PrintLetterReceiverCount
+                                  ? texts[field]
+                                  : sender[size_t(field - PrintLetterReceiverCount)];
+        visit(text, rects[field], fieldStyle(field, english));
+    }
+    if (!english && (flags & ReceiverMarkFlag))
+        visit(QStringLiteral("（收）"),
+              ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right),
+              FieldStyle{12, HorzAlign::Left, VertAlign::Centre, true});
+}
+
+// Hands each envelope of the page from job[startIndex] to
+// visit(texts, rects, cellRect), its rectangles placed in its cell of the page.
+template <class Visit>
+void forEachPageEnvelope(const EnvelopeLayout &layout, const PrintLetterJob &job, int startIndex,
+                         Visit visit)
+{
+    const QSize page = EnvelopePageUnits(layout);
+    const int across = qMax(1, layout.CellsAcross);
+    const int down = qMax(1, layout.CellsDown);
+    const double horizontalScale = double(page.width()) / across / layout.WholeWidth;
+    const double verticalScale = double(page.height()) / down / layout.WholeHeight;
+    for (int cell = 0; cell < across * down && startIndex + cell < job.size(); ++cell) {
+        const PrintLetterRect cellRect = EnvelopeCellRect(page, across, down, cell);
+        std::array<PrintLetterRect, PrintLetterFieldCount> rects;
+        for (int field = 0; field < PrintLetterFieldCount; ++field)
+            rects[field] =
+                PlaceFieldRect(layout.Rects[field], cellRect, horizontalScale, verticalScale);
+        visit(job.at(startIndex + cell).Texts, rects, cellRect);
+    }
+}
+
+bool drawsPages(const EnvelopeLayout &layout)
+{
+    return layout.WholeWidth > 0 && layout.WholeHeight > 0 && !EnvelopePageUnits(layout).isEmpty();
+}
+
+} // namespace
+
+int EnvelopeTextFitter::fitPage(QPainter *canvas, const EnvelopeLayout &layout,
+                                const PrintLetterJob &job, int startIndex)
+{
+    if (!drawsPages(layout))
+        return 0;
+    // Measured in the font as the painter holds it for drawing.
+    const QFont remembered = canvas->font();
+    canvas->setFont(EnvelopeFont(layout.English, 12, PageUnitsPerPoint));
+    const QFont font = canvas->font();
+    canvas->setFont(remembered);
+    int fitted = 0;
+    forEachPageEnvelope(
+        layout, job, startIndex,
+        [&](const auto &texts, const auto &rects, const PrintLetterRect &cellRect) {
+            forEachEnvelopeText(
+                layout, layout.Flags, texts, rects, layout.English, cellRect,
+                [&](const QString &text, const PrintLetterRect &rect, const FieldStyle &style) {
+                    fitted += fit(font, PageUnitsPerPoint, style.maxSize, style.horz, style.vert,
+                                  text, rect, style.wrap);
+                });
+        });
+    return fitted;
 }
 
 void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
@@ -522,54 +636,30 @@ void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
     if (!fitter)
         fitter = &ownFitter.emplace();
     canvas->setFont(EnvelopeFont(english, 12, unitsPerPoint));
-    std::array<QString, PrintLetterFieldCount> drawn = texts;
-    const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
-    for (int i = 0; i < PrintLetterReceiverCount; ++i)
-        drawn[PrintLetterReceiverCount + i] = sender[i];
-
-    for (int field = 0; field < PrintLetterFieldCount; ++field) {
-        if (!(flags & (1 << field)))
-            continue;
-        const FieldStyle style = fieldStyle(field, english);
-        fitter->draw(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, drawn[field],
-                     rects[field], style.wrap);
-    }
-    if (!english && (flags & ReceiverMarkFlag))
-        fitter->draw(canvas, unitsPerPoint, 12, HorzAlign::Left, VertAlign::Centre,
-                     QStringLiteral("（收）"),
-                     ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right), true);
+    forEachEnvelopeText(
+        layout, flags, texts, rects, english, cellRect,
+        [&](const QString &text, const PrintLetterRect &rect, const FieldStyle &style) {
+            fitter->draw(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, text, rect,
+                         style.wrap);
+        });
 }
 
 void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
                       int startIndex, const QRect &target, EnvelopeTextFitter *fitter)
 {
-    const QSize page = EnvelopePageUnits(layout);
-    if (layout.WholeWidth <= 0 || layout.WholeHeight <= 0 || page.isEmpty())
+    if (!drawsPages(layout))
         return;
     std::optional<EnvelopeTextFitter> pageFitter;
     if (!fitter)
         fitter = &pageFitter.emplace();
     canvas->save();
     canvas->setViewport(target);
-    canvas->setWindow(QRect(QPoint(0, 0), page));
-
-    const int across = qMax(1, layout.CellsAcross);
-    const int down = qMax(1, layout.CellsDown);
-    const double horizontalScale = double(page.width()) / across / layout.WholeWidth;
-    const double verticalScale = double(page.height()) / down / layout.WholeHeight;
-    for (int cell = 0; cell < across * down && startIndex + cell < job.size(); ++cell) {
-        const PrintLetterRect cellRect = EnvelopeCellRect(page, across, down, cell);
-        std::array<PrintLetterRect, PrintLetterFieldCount> rects;
-        for (int field = 0; field < PrintLetterFieldCount; ++field)
-            rects[field] =
-                PlaceFieldRect(layout.Rects[field], cellRect, horizontalScale, verticalScale);
-        std::array<QString, PrintLetterFieldCount> texts;
-        const TPrintLetterTaskItem &item = job.at(startIndex + cell);
-        for (int field = 0; field < PrintLetterReceiverCount; ++field)
-            texts[field] = item.Texts[field];
-        DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English, cellRect,
-                     PageUnitsPerPoint, fitter);
-    }
+    canvas->setWindow(QRect(QPoint(0, 0), EnvelopePageUnits(layout)));
+    forEachPageEnvelope(layout, job, startIndex,
+                        [&](const auto &texts, const auto &rects, const PrintLetterRect &cellRect) {
+                            DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English,
+                                         cellRect, PageUnitsPerPoint, fitter);
+                        });
     canvas->restore();
 }
 

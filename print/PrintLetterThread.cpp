@@ -91,13 +91,16 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         const int start = page * perPage;
         const int end = qMin(start + perPage, int(m_job.size()));
         // The page's envelopes in one call to the window, not one call each. The
-        // window counts them while the printer ends the page before, and has
-        // counted them before this page is drawn.
+        // window counts them while the printer ends the page before and the
+        // page's texts are fitted (nothing is drawn), and has counted them before
+        // the page is drawn.
         PostedCall counted = postWindow([this, count = end - start] {
             for (int envelope = 0; envelope < count && OnEnvelopePrinted; ++envelope)
                 OnEnvelopePrinted();
         });
         const bool begun = page == 0 || m_printer->newPage();
+        if (begun)
+            fitter.fitPage(&painter, layout, m_job, start);
         counted.wait();
         if (!begun) {
             painter.end();

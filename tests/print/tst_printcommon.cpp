@@ -448,6 +448,8 @@ void TestPrintCommon::drawingClippedOnlyWhereNeeded()
                        QStringLiteral("北京市海淀区中关村大街一号"), rectOf(10, 10, 60, 18), false);
         DrawFittedText(&painter, 10, 12, HorzAlign::Left, VertAlign::Top, QStringLiteral("销售部"),
                        rectOf(10, 60, 200, 110), true);
+        // Drawn at other sizes, the painter's font is given back as it was.
+        QCOMPARE(painter.font().pixelSize(), 120);
     }
     const QRect cut = inkBox(image.copy(0, 0, 300, 50));
     QVERIFY(!cut.isEmpty());
@@ -614,7 +616,11 @@ void TestPrintCommon::fitterKeptAcrossPages()
         QImage fresh = kept;
         {
             QPainter painter(&kept);
+            QVERIFY(EnvelopeTextFitter().fitPage(&painter, layout, job, start) > 0);
             DrawEnvelopePage(&painter, layout, job, start, kept.rect(), &fitter);
+            // What a print fits ahead while the window counts the page is what
+            // the drawing looks up.
+            QCOMPARE(fitter.fitPage(&painter, layout, job, start), 0);
         }
         {
             QPainter painter(&fresh);
