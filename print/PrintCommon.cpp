@@ -224,11 +224,18 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
     LineMeasures measures(measurer);
+    // The largest size at which the lines as they are now were found to fit.
+    int largestFitting = 0;
     // A size too high for the rectangle needs no width.
     auto fits = [&](int size) {
-        return measures.height(lines, size) < rectHeight &&
-               measures.measure(lines, size).width < rectWidth;
+        const bool fit = measures.height(lines, size) < rectHeight &&
+                         measures.measure(lines, size).width < rectWidth;
+        if (fit)
+            largestFitting = qMax(largestFitting, size);
+        return fit;
     };
+    // A left-aligned text fitting at its size limit needs no width there.
+    const bool placedByWidth = horz != HorzAlign::Left;
     // The first size from `low` up that no longer fits (MaxFitSize + 1 when all
     // do); the sizes below `low` fit. Texts measure larger at larger sizes, nearly
     // in proportion: one measurement tells about where the boundary lies, the
@@ -243,9 +250,18 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             else
                 failsFrom = size;
         };
-        // The size limit, where the text is placed when it fits there.
-        const int probe =
+        // The size limit, where the text is placed when it fits there, or for a
+        // text whose width places nothing, the largest size its height allows if
+        // it grew in proportion from there.
+        int probe =
             maxSize > 0 ? qMin(maxSize, MaxFitSize) : qBound(low, FirstProbeSize, MaxFitSize);
+        if (maxSize > 0 && !placedByWidth) {
+            const int height = measures.height(lines, probe);
+            probe = height > 0
+                        ? qBound(low, int(std::ceil(probe * double(rectHeight) / height)) - 1,
+                                 MaxFitSize)
+                        : MaxFitSize;
+        }
         const Measured m = measures.measure(lines, probe);
         if (probe >= low)
             narrow(probe);
@@ -292,6 +308,7 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             const int split = GetSplitPoint(widest);
             lines[m.widest] = widest.left(split);
             lines.insert(m.widest + 1, widest.mid(split));
+            largestFitting = 0;
             if (size >= MaxFitSize)
                 break;
             ++size;
@@ -303,15 +320,18 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     if (maxSize > 0 && maxSize < size)
         size = maxSize;
 
-    const Measured m = measures.measure(lines, size);
+    // Below a size at which they fit, left-aligned lines fit too: their widths
+    // are not needed.
+    const bool widthsNeeded = placedByWidth || size > largestFitting;
+    const int linesHeight = measures.height(lines, size);
     int y = rect.Top;
     if (vert == VertAlign::Centre)
-        y = rect.Top + (rectHeight - m.height) / 2;
+        y = rect.Top + (rectHeight - linesHeight) / 2;
     else if (vert == VertAlign::Bottom)
-        y = rect.Bottom - m.height;
+        y = rect.Bottom - linesHeight;
     fitted.size = size;
     for (const QString &line : lines) {
-        const int width = measures.width(line, size);
+        const int width = widthsNeeded ? measures.width(line, size) : 0;
         const int height = measures.height(line, size);
         int x = rect.Left;
         if (horz == HorzAlign::Right)

@@ -392,45 +392,48 @@ void TestPrintCommon::fitTextMeasuresLittle_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("area"); // left, top, width, height
     QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("horz");
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<int>("widths"); // the most measured
 
-    // The texts of an envelope in the boxes of the shipped style: the height
-    // stops the Chinese ones, which then need no width above the largest size.
-    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << true
-                                 << 2;
+    // The texts of an envelope in the boxes of the shipped style. The height
+    // stops the Chinese ones: a left-aligned one is measured where its height
+    // stops it, one placed by its width at its size limit too.
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << 0 << true
+                                 << 1;
     QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
-                             << 12 << true << 2;
-    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << true
+                             << 12 << 0 << true << 1;
+    QTest::newRow("company") << false << "新星科技有限公司" << QRect(1100, 400, 800, 100) << 12 << 1
+                             << true << 2;
+    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << 2 << true
                           << 2;
-    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 12 << true << 2;
-    // The width stops these.
+    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 12 << 0 << true << 1;
+    // The width stops these: the size that fits and the next one are measured.
     QTest::newRow("English address")
         << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
-        << QRect(100, 250, 1800, 130) << 12 << false << 3;
+        << QRect(100, 250, 1800, 130) << 12 << 0 << false << 3;
     QTest::newRow("English company")
         << true << "Xinxing Science and Technology Development Co., Ltd."
-        << QRect(100, 400, 1400, 200) << 12 << false << 3;
+        << QRect(100, 400, 1400, 200) << 12 << 0 << false << 3;
     QTest::newRow("shrinks below its limit")
         << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
-        << QRect(100, 250, 600, 130) << 12 << false << 3;
+        << QRect(100, 250, 600, 130) << 12 << 0 << false << 3;
 }
 
 void TestPrintCommon::fitTextMeasuresLittle()
 {
-    // Measured at its size limit (where it is placed) and at the largest size
-    // that fits: the sizes next to it fail by their height alone or are measured.
     QFETCH(bool, english);
     QFETCH(QString, text);
     QFETCH(QRect, area);
     QFETCH(int, maxSize);
+    QFETCH(int, horz);
     QFETCH(bool, wrap);
     QFETCH(int, widths);
     const EnvelopeFontMeasurer measurer(english);
     const PrintLetterRect rect =
         rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
     const FittedText fitted =
-        FitText(measurer, maxSize, HorzAlign::Left, VertAlign::Top, text, rect, wrap);
+        FitText(measurer, maxSize, HorzAlign(horz), VertAlign::Top, text, rect, wrap);
     QVERIFY(fitted.size > 0);
     QVERIFY2(measurer.widths <= widths, qPrintable(QString::number(measurer.widths)));
 }
