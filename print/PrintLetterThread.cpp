@@ -47,11 +47,15 @@ void TPrintLetterThread::run()
 {
     EnvelopeLayout layout;
     Result loaded = Result::failure(QStringLiteral("无法读取信封设置。"));
-    // The settings are read through the window's thread, whose connection they need.
-    if (!callWindow([&] {
-            if (m_loadSettings)
-                loaded = m_loadSettings(&layout);
-        }))
+    // The settings are read through the window's thread, whose connection they
+    // need, while this one takes the memory of the page buffers (which faults
+    // in page by page) and the window paints its first rows.
+    PostedCall loading = postWindow([&] {
+        if (m_loadSettings)
+            loaded = m_loadSettings(&layout);
+    });
+    const PageBufferReserve pageBuffers;
+    if (!loading.wait())
         return;
     if (!loaded) {
         callWindow([&] {
@@ -80,7 +84,6 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     if (!m_printer)
         return Result::failure(QStringLiteral("没有可用的打印机。"));
     SetupEnvelopePrinter(m_printer.get(), layout);
-    const PageBufferReserve pageBuffers;
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
