@@ -362,6 +362,45 @@ void registerEnvelopeFonts()
     });
 }
 
+// A line's height belongs to the font and its size alone, which come back in
+// every print: kept for the program, so that the sizes a fitting needs only the
+// height of cost later prints (whose threads load fonts of their own) no font.
+class SharedHeights
+{
+public:
+    template <class Measure> static int of(const QFont &font, Measure measure)
+    {
+        const QString key = font.key() + u'/' + QString::number(font.hintingPreference());
+        {
+            const std::lock_guard lock(mutex());
+            const auto found = heights().find(key);
+            if (found != heights().end())
+                return found->second;
+        }
+        const int height = measure();
+        const std::lock_guard lock(mutex());
+        // Fonts and sizes are few; a bound all the same.
+        if (heights().size() >= MaxHeights)
+            heights().clear();
+        heights().emplace(key, height);
+        return height;
+    }
+
+private:
+    static constexpr std::size_t MaxHeights = 4096;
+
+    static std::mutex &mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::map<QString, int> &heights()
+    {
+        static std::map<QString, int> shared;
+        return shared;
+    }
+};
+
 // Measures with the painter's family at sizes in points, in canvas units.
 class FontMeasurer : public TextMeasurer
 {
@@ -377,7 +416,13 @@ public:
     }
     int textHeight(const QString &, int size) const override
     {
-        return int(std::ceil(metrics(size).height()));
+        auto found = m_heights.find(size);
+        if (found == m_heights.end()) {
+            const int height = SharedHeights::of(
+                fontOf(size), [&] { return int(std::ceil(metrics(size).height())); });
+            found = m_heights.emplace(size, height).first;
+        }
+        return found->second;
     }
 
     int pixelSizeOf(int size) const { return qMax(1, qRound(size * m_unitsPerPoint)); }
@@ -419,6 +464,7 @@ private:
     QFont m_font;
     double m_unitsPerPoint;
     mutable std::map<int, QFontMetricsF> m_metrics;
+    mutable std::map<int, int> m_heights;
     mutable QPaintDevice *m_device = nullptr;
     mutable std::map<int, QFont> m_deviceFonts;
 };

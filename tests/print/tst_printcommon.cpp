@@ -200,6 +200,8 @@ private slots:
     void fitTextWithTheEnvelopeFonts();
     void fitTextMeasuresLittle_data();
     void fitTextMeasuresLittle();
+    void fitterDrawsTheFit_data();
+    void fitterDrawsTheFit();
     void drawingClippedOnlyWhereNeeded();
     void splitPoint_data();
     void splitPoint();
@@ -436,6 +438,70 @@ void TestPrintCommon::fitTextMeasuresLittle()
         FitText(measurer, maxSize, HorzAlign(horz), VertAlign::Top, text, rect, wrap);
     QVERIFY(fitted.size > 0);
     QVERIFY2(measurer.widths <= widths, qPrintable(QString::number(measurer.widths)));
+}
+
+void TestPrintCommon::fitterDrawsTheFit_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<int>("vert");
+
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << 0 << 1;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 12 << 0 << 0;
+    QTest::newRow("company, right")
+        << false << "新星科技有限公司" << QRect(1100, 400, 800, 100) << 12 << 1 << 0;
+    QTest::newRow("name, centred")
+        << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << 2 << 1;
+    QTest::newRow("wraps") << false << "北京新星科技发展有限责任公司" << QRect(1200, 600, 300, 300)
+                           << 12 << 1 << 2;
+    QTest::newRow("fits nowhere, clipped")
+        << false << "北京市海淀区中关村大街" << QRect(100, 900, 60, 20) << 12 << 0 << 0;
+    QTest::newRow("English") << true << "Mr. Wang Xiaoming" << QRect(500, 750, 900, 120) << 16 << 0
+                             << 1;
+}
+
+void TestPrintCommon::fitterDrawsTheFit()
+{
+    // What a fitter draws is the text fitted by trying every size in turn, also
+    // for a later fitter (a later print), which finds the font heights kept.
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, maxSize);
+    QFETCH(int, horz);
+    QFETCH(int, vert);
+    const PrintLetterRect rect =
+        rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const FittedText fitted = fitOneSizeAtATime(EnvelopeFontMeasurer(english), maxSize,
+                                                HorzAlign(horz), VertAlign(vert), text, rect, true);
+    QImage expected = blankPage(QSize(2200, 1100));
+    {
+        QPainter painter(&expected);
+        const QFont font = EnvelopeFont(english, fitted.size, PageUnitsPerPoint);
+        painter.setFont(font);
+        if (fitted.overflows)
+            painter.setClipRect(area);
+        for (const FittedLine &line : fitted.lines)
+            painter.drawText(QPointF(line.x, line.y + QFontMetricsF(font).ascent()), line.text);
+    }
+    QVERIFY(!inkBox(expected).isEmpty());
+    for (int print = 0; print < 2; ++print) {
+        QImage drawn = blankPage(expected.size());
+        {
+            QPainter painter(&drawn);
+            painter.setFont(EnvelopeFont(english, 12, PageUnitsPerPoint));
+            EnvelopeTextFitter().draw(&painter, PageUnitsPerPoint, maxSize, HorzAlign(horz),
+                                      VertAlign(vert), text, rect, true);
+        }
+        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("print %1: %2, not %3")
+                                                   .arg(print)
+                                                   .arg(QDebug::toString(inkBox(drawn)),
+                                                        QDebug::toString(inkBox(expected)))));
+    }
 }
 
 void TestPrintCommon::drawingClippedOnlyWhereNeeded()
