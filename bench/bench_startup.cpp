@@ -5,6 +5,8 @@
 // with its automatic login 500 ms after the login shows, data modules, splash,
 // main window and the windows of the run. The target is 700 ms, the automatic
 // login's 500 ms included, with the login check's Argon2id settings as they are.
+// Beside it, in turns, the floor of a start-up of the same shape with nothing of
+// Telmar's own (bench_startup_floor): what Qt, the display and the 500 ms take.
 // Run on demand: DISPLAY=:N bench_startup [rounds]
 
 #include "BenchSupport.h"
@@ -91,28 +93,36 @@ int main(int argc, char **argv)
         }
         SqlConnection::close(name);
     }
-    // The program works in the folder it lies in: beside the copied installation.
+    // The programs work in the folder they lie in: beside the copied installation.
     const QString program = installation.path() + QStringLiteral("Telmar");
-    if (!QFile::copy(QStringLiteral(TELMAR_STARTUP_PROGRAM), program)) {
-        std::fprintf(stderr, "cannot copy the program into the installation\n");
+    const QString floor = installation.path() + QStringLiteral("StartupFloor");
+    if (!QFile::copy(QStringLiteral(TELMAR_STARTUP_PROGRAM), program) ||
+        !QFile::copy(QStringLiteral(TELMAR_STARTUP_FLOOR), floor)) {
+        std::fprintf(stderr, "cannot copy the programs into the installation\n");
         return 1;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
     QList<double> times;
+    QList<double> floorTimes;
     for (int round = 0; round < rounds; ++round) {
         const double milliseconds = startOnce(program, environment);
-        if (milliseconds < 0) {
-            std::fprintf(stderr, "the main window never painted\n");
+        const double floorMilliseconds = startOnce(floor, environment);
+        if (milliseconds < 0 || floorMilliseconds < 0) {
+            std::fprintf(stderr, "a main window never painted\n");
             return 1;
         }
         times.append(milliseconds);
+        floorTimes.append(floorMilliseconds);
     }
     std::printf("start-up to the main window's first paint, own process, %d customers\n",
                 Customers);
     std::printf("%-40s %9.1f ms\n", "target (500 ms automatic login + 200)", TargetMilliseconds);
+    printTimings("floor: Qt, login 500 ms, main window", floorTimes);
     printTimings("program start to first paint", times);
+    std::printf("over the floor: %.1f ms (medians)   %.1f ms (minima)\n",
+                median(times) - median(floorTimes), minimum(times) - minimum(floorTimes));
     std::printf("ratio: %.2f (medians)   %.2f (minima) of the target\n",
                 median(times) / TargetMilliseconds, minimum(times) / TargetMilliseconds);
     return 0;
