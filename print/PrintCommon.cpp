@@ -530,6 +530,14 @@ struct EnvelopeTextFitter::Fonts
     static constexpr std::size_t MaxFits = 4096;
 
     std::vector<std::unique_ptr<FontMeasurer>> measurers;
+    // The envelope font as a painter holds it, for fitting pages ahead.
+    struct PageFont
+    {
+        const QPaintDevice *device;
+        bool english;
+        QFont font;
+    };
+    std::optional<PageFont> pageFont;
     // Looked up twice for each text drawn: hashed, the text is compared once.
     std::unordered_map<FitKey, FittedText, FitKeyHash> fits;
 
@@ -674,11 +682,16 @@ int EnvelopeTextFitter::fitPage(QPainter *canvas, const EnvelopeLayout &layout,
 {
     if (!drawsPages(layout))
         return 0;
-    // Measured in the font as the painter holds it for drawing.
-    const QFont remembered = canvas->font();
-    canvas->setFont(EnvelopeFont(layout.English, 12, PageUnitsPerPoint));
-    const QFont font = canvas->font();
-    canvas->setFont(remembered);
+    // Measured in the font as the painter holds it for drawing, found once for
+    // the pages of a job.
+    auto &held = d->pageFont;
+    if (!held || held->device != canvas->device() || held->english != layout.English) {
+        const QFont remembered = canvas->font();
+        canvas->setFont(EnvelopeFont(layout.English, 12, PageUnitsPerPoint));
+        held = Fonts::PageFont{canvas->device(), layout.English, canvas->font()};
+        canvas->setFont(remembered);
+    }
+    const QFont &font = held->font;
     int fitted = 0;
     forEachPageEnvelope(
         layout, job, startIndex,

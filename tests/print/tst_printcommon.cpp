@@ -698,6 +698,13 @@ void TestPrintCommon::fitterKeptAcrossPages()
         QVERIFY(!inkBox(kept).isEmpty());
         QVERIFY2(kept == fresh, qPrintable(QStringLiteral("page from %1").arg(start)));
     }
+    // Kept for a layout in the other language, it fits in that language's font.
+    QImage other = blankPage(QSize(420, 594));
+    QPainter painter(&other);
+    fitter.fitPage(&painter, layout, job, 0);
+    layout.English = !english;
+    DrawEnvelopePage(&painter, layout, job, 0, other.rect(), &fitter);
+    QCOMPARE(fitter.fitPage(&painter, layout, job, 0), 0);
 }
 
 void TestPrintCommon::pageTypes_data()
