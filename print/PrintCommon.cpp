@@ -1,6 +1,7 @@
 #include "print/PrintCommon.h"
 
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,7 +152,7 @@ int GetSplitPoint(const QString &line)
 namespace {
 
 constexpr int MaxFitSize = 80;
-// The size first measured when the search has no measurement to go by.
+// The size first measured when the text has no size limit to measure at.
 constexpr int FirstProbeSize = 12;
 
 struct Measured
@@ -178,6 +180,14 @@ public:
         return found->second;
     }
     int height(const QString &line, int size) const { return m_measurer.textHeight(line, size); }
+    // The heights alone cost no shaping of the text.
+    int height(const QStringList &lines, int size) const
+    {
+        int sum = 0;
+        for (const QString &line : lines)
+            sum += height(line, size);
+        return sum;
+    }
 
     Measured measure(const QStringList &lines, int size)
     {
@@ -214,38 +224,63 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     const int rectWidth = rect.width();
     const int rectHeight = rect.height();
     LineMeasures measures(measurer);
+    // The largest size at which the lines as they are now were found to fit.
+    int largestFitting = 0;
+    // A size too high for the rectangle needs no width.
     auto fits = [&](int size) {
-        const Measured m = measures.measure(lines, size);
-        return m.width < rectWidth && m.height < rectHeight;
+        const bool fit = measures.height(lines, size) < rectHeight &&
+                         measures.measure(lines, size).width < rectWidth;
+        if (fit)
+            largestFitting = qMax(largestFitting, size);
+        return fit;
     };
+    // A left-aligned text fitting at its size limit needs no width there.
+    const bool placedByWidth = horz != HorzAlign::Left;
     // The first size from `low` up that no longer fits (MaxFitSize + 1 when all
     // do); the sizes below `low` fit. Texts measure larger at larger sizes, nearly
-    // in proportion: one measurement tells about where the boundary lies, two
-    // more confirm it, and halving the sizes left covers a text that grows
-    // otherwise.
+    // in proportion: one measurement tells about where the boundary lies, the
+    // sizes next to that guess confirm it, and steps growing from the guess, then
+    // halving the sizes left, cover a text that grows otherwise.
     auto firstFailing = [&](int low) {
         int fitsBelow = low;
         int failsFrom = MaxFitSize + 1;
-        const int probe = qBound(low, FirstProbeSize, MaxFitSize);
-        const Measured m = measures.measure(lines, probe);
-        const double scale = std::min(m.width > 0 ? double(rectWidth) / m.width : MaxFitSize,
-                                      m.height > 0 ? double(rectHeight) / m.height : MaxFitSize);
-        // The last size below both limits if the text grew in proportion.
-        const int guess = qBound(low, int(std::ceil(probe * scale)) - 1, MaxFitSize);
-        for (const int size : {probe, guess, guess + 1}) {
-            if (size < fitsBelow || size >= failsFrom)
-                continue;
+        auto narrow = [&](int size) {
             if (fits(size))
                 fitsBelow = size + 1;
             else
                 failsFrom = size;
+        };
+        // The size limit, where the text is placed when it fits there, or for a
+        // text whose width places nothing, the largest size its height allows if
+        // it grew in proportion from there.
+        int probe =
+            maxSize > 0 ? qMin(maxSize, MaxFitSize) : qBound(low, FirstProbeSize, MaxFitSize);
+        if (maxSize > 0 && !placedByWidth) {
+            const int height = measures.height(lines, probe);
+            probe = height > 0
+                        ? qBound(low, int(std::ceil(probe * double(rectHeight) / height)) - 1,
+                                 MaxFitSize)
+                        : MaxFitSize;
+        }
+        const Measured m = measures.measure(lines, probe);
+        if (probe >= low)
+            narrow(probe);
+        const double scale = std::min(m.width > 0 ? double(rectWidth) / m.width : MaxFitSize,
+                                      m.height > 0 ? double(rectHeight) / m.height : MaxFitSize);
+        // The last size below both limits if the text grew in proportion.
+        const int guess = qBound(low, int(std::ceil(probe * scale)) - 1, MaxFitSize);
+        if (guess >= fitsBelow && guess < failsFrom)
+            narrow(guess);
+        const bool upwards = fitsBelow > guess;
+        for (int step = 1; fitsBelow < failsFrom; step *= 2) {
+            const int size = upwards ? guess + step : guess - step;
+            if (size < fitsBelow || size >= failsFrom)
+                break;
+            narrow(size);
         }
         while (fitsBelow < failsFrom) {
             const int middle = (fitsBelow + failsFrom) / 2;
-            if (fits(middle))
-                fitsBelow = middle + 1;
-            else
-                failsFrom = middle;
+            narrow(middle);
         }
         return failsFrom;
     };
@@ -258,6 +293,11 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             break;
         }
         size = failsFrom;
+        // Too high: one size less, whatever the width (no room to wrap either).
+        if (measures.height(lines, size) >= rectHeight) {
+            size = qMax(1, size - 1);
+            break;
+        }
         const Measured m = measures.measure(lines, size);
         if (m.width < rectWidth) {
             size = qMax(1, size - 1);
@@ -268,6 +308,7 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             const int split = GetSplitPoint(widest);
             lines[m.widest] = widest.left(split);
             lines.insert(m.widest + 1, widest.mid(split));
+            largestFitting = 0;
             if (size >= MaxFitSize)
                 break;
             ++size;
@@ -279,15 +320,18 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
     if (maxSize > 0 && maxSize < size)
         size = maxSize;
 
-    const Measured m = measures.measure(lines, size);
+    // Below a size at which they fit, left-aligned lines fit too: their widths
+    // are not needed.
+    const bool widthsNeeded = placedByWidth || size > largestFitting;
+    const int linesHeight = measures.height(lines, size);
     int y = rect.Top;
     if (vert == VertAlign::Centre)
-        y = rect.Top + (rectHeight - m.height) / 2;
+        y = rect.Top + (rectHeight - linesHeight) / 2;
     else if (vert == VertAlign::Bottom)
-        y = rect.Bottom - m.height;
+        y = rect.Bottom - linesHeight;
     fitted.size = size;
     for (const QString &line : lines) {
-        const int width = measures.width(line, size);
+        const int width = widthsNeeded ? measures.width(line, size) : 0;
         const int height = measures.height(line, size);
         int x = rect.Left;
         if (horz == HorzAlign::Right)
@@ -318,6 +362,45 @@ void registerEnvelopeFonts()
     });
 }
 
+// A line's height belongs to the font and its size alone, which come back in
+// every print: kept for the program, so that the sizes a fitting needs only the
+// height of cost later prints (whose threads load fonts of their own) no font.
+class SharedHeights
+{
+public:
+    template <class Measure> static int of(const QFont &font, Measure measure)
+    {
+        const QString key = font.key() + u'/' + QString::number(font.hintingPreference());
+        {
+            const std::lock_guard lock(mutex());
+            const auto found = heights().find(key);
+            if (found != heights().end())
+                return found->second;
+        }
+        const int height = measure();
+        const std::lock_guard lock(mutex());
+        // Fonts and sizes are few; a bound all the same.
+        if (heights().size() >= MaxHeights)
+            heights().clear();
+        heights().emplace(key, height);
+        return height;
+    }
+
+private:
+    static constexpr std::size_t MaxHeights = 4096;
+
+    static std::mutex &mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::map<QString, int> &heights()
+    {
+        static std::map<QString, int> shared;
+        return shared;
+    }
+};
+
 // Measures with the painter's family at sizes in points, in canvas units.
 class FontMeasurer : public TextMeasurer
 {
@@ -333,13 +416,20 @@ public:
     }
     int textHeight(const QString &, int size) const override
     {
-        return int(std::ceil(metrics(size).height()));
+        auto found = m_heights.find(size);
+        if (found == m_heights.end()) {
+            const int height = SharedHeights::of(
+                fontOf(size), [&] { return int(std::ceil(metrics(size).height())); });
+            found = m_heights.emplace(size, height).first;
+        }
+        return found->second;
     }
 
+    int pixelSizeOf(int size) const { return qMax(1, qRound(size * m_unitsPerPoint)); }
     QFont fontOf(int size) const
     {
         QFont font = m_font;
-        font.setPixelSize(qMax(1, qRound(size * m_unitsPerPoint)));
+        font.setPixelSize(pixelSizeOf(size));
         return font;
     }
     // The same made for the device once: a font of another device's resolution
@@ -374,6 +464,7 @@ private:
     QFont m_font;
     double m_unitsPerPoint;
     mutable std::map<int, QFontMetricsF> m_metrics;
+    mutable std::map<int, int> m_heights;
     mutable QPaintDevice *m_device = nullptr;
     mutable std::map<int, QFont> m_deviceFonts;
 };
@@ -426,11 +517,29 @@ struct EnvelopeTextFitter::Fonts
 {
     // A fitting: the measurer's index, the text, the rectangle and the style.
     using FitKey = std::tuple<std::size_t, QString, int, int, int, int, int, int, int, bool>;
+    struct FitKeyHash
+    {
+        std::size_t operator()(const FitKey &key) const
+        {
+            const auto &[measurer, text, left, top, right, bottom, maxSize, horz, vert, wrap] = key;
+            return qHashMulti(0, measurer, text, left, top, right, bottom, maxSize, horz, vert,
+                              wrap);
+        }
+    };
     // Enough for the fields of a page of labels and the sender block many times over.
     static constexpr std::size_t MaxFits = 4096;
 
     std::vector<std::unique_ptr<FontMeasurer>> measurers;
-    std::map<FitKey, FittedText> fits;
+    // The envelope font as a painter holds it, for fitting pages ahead.
+    struct PageFont
+    {
+        const QPaintDevice *device;
+        bool english;
+        QFont font;
+    };
+    std::optional<PageFont> pageFont;
+    // Looked up twice for each text drawn: hashed, the text is compared once.
+    std::unordered_map<FitKey, FittedText, FitKeyHash> fits;
 
     std::size_t measurerOf(const QFont &font, double unitsPerPoint)
     {
@@ -441,6 +550,22 @@ struct EnvelopeTextFitter::Fonts
         measurers.push_back(std::make_unique<FontMeasurer>(font, unitsPerPoint));
         return measurers.size() - 1;
     }
+
+    const FittedText &fit(std::size_t measurer, int maxSize, HorzAlign horz, VertAlign vert,
+                          const QString &text, const PrintLetterRect &rect, bool allowWrap)
+    {
+        const FitKey key{measurer,    text,    rect.Left, rect.Top,  rect.Right,
+                         rect.Bottom, maxSize, int(horz), int(vert), allowWrap};
+        auto found = fits.find(key);
+        if (found == fits.end()) {
+            if (fits.size() >= MaxFits)
+                fits.clear();
+            found = fits.emplace(key, FitText(*measurers[measurer], maxSize, horz, vert, text, rect,
+                                              allowWrap))
+                        .first;
+        }
+        return found->second;
+    }
 };
 
 EnvelopeTextFitter::EnvelopeTextFitter()
@@ -449,6 +574,17 @@ EnvelopeTextFitter::EnvelopeTextFitter()
 
 EnvelopeTextFitter::~EnvelopeTextFitter() = default;
 
+bool EnvelopeTextFitter::fit(const QFont &font, double unitsPerPoint, int maxSize, HorzAlign horz,
+                             VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                             bool allowWrap)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    const std::size_t before = d->fits.size();
+    d->fit(d->measurerOf(font, unitsPerPoint), maxSize, horz, vert, text, rect, allowWrap);
+    return d->fits.size() != before;
+}
+
 void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
                               VertAlign vert, const QString &text, const PrintLetterRect &rect,
                               bool allowWrap)
@@ -456,22 +592,18 @@ void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSiz
     if (text.trimmed().isEmpty())
         return;
     const std::size_t index = d->measurerOf(canvas->font(), unitsPerPoint);
-    const FontMeasurer &measurer = *d->measurers[index];
-    const Fonts::FitKey key{index,       text,    rect.Left, rect.Top,  rect.Right,
-                            rect.Bottom, maxSize, int(horz), int(vert), allowWrap};
-    auto found = d->fits.find(key);
-    if (found == d->fits.end()) {
-        if (d->fits.size() >= Fonts::MaxFits)
-            d->fits.clear();
-        found = d->fits.emplace(key, FitText(measurer, maxSize, horz, vert, text, rect, allowWrap))
-                    .first;
-    }
-    const FittedText &fitted = found->second;
+    const FittedText &fitted = d->fit(index, maxSize, horz, vert, text, rect, allowWrap);
     if (fitted.lines.isEmpty())
         return;
-    const QFont remembered = canvas->font();
+    const FontMeasurer &measurer = *d->measurers[index];
     const double ascent = measurer.ascent(fitted.size);
-    canvas->setFont(measurer.deviceFontOf(fitted.size, canvas->device()));
+    // A font set anew is looked up again at its next drawing: the painter keeps
+    // its own where the text is drawn at its size.
+    std::optional<QFont> remembered;
+    if (canvas->font().pixelSize() != measurer.pixelSizeOf(fitted.size)) {
+        remembered = canvas->font();
+        canvas->setFont(measurer.deviceFontOf(fitted.size, canvas->device()));
+    }
     // A clip costs the page a saved state and a path: drawn only where a line needs it.
     if (fitted.overflows) {
         canvas->save();
@@ -481,7 +613,8 @@ void EnvelopeTextFitter::draw(QPainter *canvas, double unitsPerPoint, int maxSiz
         canvas->drawText(QPointF(line.x, line.y + ascent), line.text);
     if (fitted.overflows)
         canvas->restore();
-    canvas->setFont(remembered);
+    if (remembered)
+        canvas->setFont(*remembered);
 }
 
 void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz,
@@ -489,6 +622,88 @@ void DrawFittedText(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAli
                     bool allowWrap)
 {
     EnvelopeTextFitter().draw(canvas, unitsPerPoint, maxSize, horz, vert, text, rect, allowWrap);
+}
+
+namespace {
+
+// Hands each field text of one envelope that the flags ask for, with its
+// rectangle and style, to visit(text, rect, style), the receiver mark last.
+template <class Visit>
+void forEachEnvelopeText(const EnvelopeLayout &layout, int flags,
+                         const std::array<QString, PrintLetterFieldCount> &texts,
+                         const std::array<PrintLetterRect, PrintLetterFieldCount> &rects,
+                         bool english, const PrintLetterRect &cellRect, Visit visit)
+{
+    const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
+    for (int field = 0; field < PrintLetterFieldCount; ++field) {
+        if (!(flags & (1 << field)))
+            continue;
+        const QString &text = field < PrintLetterReceiverCount
+                                  ? texts[field]
+                                  : sender[size_t(field - PrintLetterReceiverCount)];
+        visit(text, rects[field], fieldStyle(field, english));
+    }
+    if (!english && (flags & ReceiverMarkFlag))
+        visit(QStringLiteral("（收）"),
+              ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right),
+              FieldStyle{12, HorzAlign::Left, VertAlign::Centre, true});
+}
+
+// Hands each envelope of the page from job[startIndex] to
+// visit(texts, rects, cellRect), its rectangles placed in its cell of the page.
+template <class Visit>
+void forEachPageEnvelope(const EnvelopeLayout &layout, const PrintLetterJob &job, int startIndex,
+                         Visit visit)
+{
+    const QSize page = EnvelopePageUnits(layout);
+    const int across = qMax(1, layout.CellsAcross);
+    const int down = qMax(1, layout.CellsDown);
+    const double horizontalScale = double(page.width()) / across / layout.WholeWidth;
+    const double verticalScale = double(page.height()) / down / layout.WholeHeight;
+    for (int cell = 0; cell < across * down && startIndex + cell < job.size(); ++cell) {
+        const PrintLetterRect cellRect = EnvelopeCellRect(page, across, down, cell);
+        std::array<PrintLetterRect, PrintLetterFieldCount> rects;
+        for (int field = 0; field < PrintLetterFieldCount; ++field)
+            rects[field] =
+                PlaceFieldRect(layout.Rects[field], cellRect, horizontalScale, verticalScale);
+        visit(job.at(startIndex + cell).Texts, rects, cellRect);
+    }
+}
+
+bool drawsPages(const EnvelopeLayout &layout)
+{
+    return layout.WholeWidth > 0 && layout.WholeHeight > 0 && !EnvelopePageUnits(layout).isEmpty();
+}
+
+} // namespace
+
+int EnvelopeTextFitter::fitPage(QPainter *canvas, const EnvelopeLayout &layout,
+                                const PrintLetterJob &job, int startIndex)
+{
+    if (!drawsPages(layout))
+        return 0;
+    // Measured in the font as the painter holds it for drawing, found once for
+    // the pages of a job.
+    auto &held = d->pageFont;
+    if (!held || held->device != canvas->device() || held->english != layout.English) {
+        const QFont remembered = canvas->font();
+        canvas->setFont(EnvelopeFont(layout.English, 12, PageUnitsPerPoint));
+        held = Fonts::PageFont{canvas->device(), layout.English, canvas->font()};
+        canvas->setFont(remembered);
+    }
+    const QFont &font = held->font;
+    int fitted = 0;
+    forEachPageEnvelope(
+        layout, job, startIndex,
+        [&](const auto &texts, const auto &rects, const PrintLetterRect &cellRect) {
+            forEachEnvelopeText(
+                layout, layout.Flags, texts, rects, layout.English, cellRect,
+                [&](const QString &text, const PrintLetterRect &rect, const FieldStyle &style) {
+                    fitted += fit(font, PageUnitsPerPoint, style.maxSize, style.horz, style.vert,
+                                  text, rect, style.wrap);
+                });
+        });
+    return fitted;
 }
 
 void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
@@ -500,54 +715,30 @@ void DrawEnvelope(QPainter *canvas, const EnvelopeLayout &layout, int flags,
     if (!fitter)
         fitter = &ownFitter.emplace();
     canvas->setFont(EnvelopeFont(english, 12, unitsPerPoint));
-    std::array<QString, PrintLetterFieldCount> drawn = texts;
-    const auto &sender = english ? layout.ESenderTexts : layout.SenderTexts;
-    for (int i = 0; i < PrintLetterReceiverCount; ++i)
-        drawn[PrintLetterReceiverCount + i] = sender[i];
-
-    for (int field = 0; field < PrintLetterFieldCount; ++field) {
-        if (!(flags & (1 << field)))
-            continue;
-        const FieldStyle style = fieldStyle(field, english);
-        fitter->draw(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, drawn[field],
-                     rects[field], style.wrap);
-    }
-    if (!english && (flags & ReceiverMarkFlag))
-        fitter->draw(canvas, unitsPerPoint, 12, HorzAlign::Left, VertAlign::Centre,
-                     QStringLiteral("（收）"),
-                     ReceiverMarkRect(rects[plfReceiverNameTitle], cellRect.Right), true);
+    forEachEnvelopeText(
+        layout, flags, texts, rects, english, cellRect,
+        [&](const QString &text, const PrintLetterRect &rect, const FieldStyle &style) {
+            fitter->draw(canvas, unitsPerPoint, style.maxSize, style.horz, style.vert, text, rect,
+                         style.wrap);
+        });
 }
 
 void DrawEnvelopePage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
                       int startIndex, const QRect &target, EnvelopeTextFitter *fitter)
 {
-    const QSize page = EnvelopePageUnits(layout);
-    if (layout.WholeWidth <= 0 || layout.WholeHeight <= 0 || page.isEmpty())
+    if (!drawsPages(layout))
         return;
     std::optional<EnvelopeTextFitter> pageFitter;
     if (!fitter)
         fitter = &pageFitter.emplace();
     canvas->save();
     canvas->setViewport(target);
-    canvas->setWindow(QRect(QPoint(0, 0), page));
-
-    const int across = qMax(1, layout.CellsAcross);
-    const int down = qMax(1, layout.CellsDown);
-    const double horizontalScale = double(page.width()) / across / layout.WholeWidth;
-    const double verticalScale = double(page.height()) / down / layout.WholeHeight;
-    for (int cell = 0; cell < across * down && startIndex + cell < job.size(); ++cell) {
-        const PrintLetterRect cellRect = EnvelopeCellRect(page, across, down, cell);
-        std::array<PrintLetterRect, PrintLetterFieldCount> rects;
-        for (int field = 0; field < PrintLetterFieldCount; ++field)
-            rects[field] =
-                PlaceFieldRect(layout.Rects[field], cellRect, horizontalScale, verticalScale);
-        std::array<QString, PrintLetterFieldCount> texts;
-        const TPrintLetterTaskItem &item = job.at(startIndex + cell);
-        for (int field = 0; field < PrintLetterReceiverCount; ++field)
-            texts[field] = item.Texts[field];
-        DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English, cellRect,
-                     PageUnitsPerPoint, fitter);
-    }
+    canvas->setWindow(QRect(QPoint(0, 0), EnvelopePageUnits(layout)));
+    forEachPageEnvelope(layout, job, startIndex,
+                        [&](const auto &texts, const auto &rects, const PrintLetterRect &cellRect) {
+                            DrawEnvelope(canvas, layout, layout.Flags, texts, rects, layout.English,
+                                         cellRect, PageUnitsPerPoint, fitter);
+                        });
     canvas->restore();
 }
 

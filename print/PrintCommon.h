@@ -108,11 +108,20 @@ public:
     EnvelopeTextFitter(const EnvelopeTextFitter &) = delete;
     EnvelopeTextFitter &operator=(const EnvelopeTextFitter &) = delete;
 
+    // Fits the texts of the page from job[startIndex] as DrawEnvelopePage on this
+    // painter would, drawing nothing, so that the page's drawing measures nothing;
+    // returns how many texts were new to the fitter.
+    int fitPage(QPainter *canvas, const EnvelopeLayout &layout, const PrintLetterJob &job,
+                int startIndex);
     // Draws one field text as DrawFittedText does.
     void draw(QPainter *canvas, double unitsPerPoint, int maxSize, HorzAlign horz, VertAlign vert,
               const QString &text, const PrintLetterRect &rect, bool allowWrap);
 
 private:
+    // True when the text was new to the fitter.
+    bool fit(const QFont &font, double unitsPerPoint, int maxSize, HorzAlign horz, VertAlign vert,
+             const QString &text, const PrintLetterRect &rect, bool allowWrap);
+
     struct Fonts;
     std::unique_ptr<Fonts> d;
 };

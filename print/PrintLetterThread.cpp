@@ -47,11 +47,15 @@ void TPrintLetterThread::run()
 {
     EnvelopeLayout layout;
     Result loaded = Result::failure(QStringLiteral("无法读取信封设置。"));
-    // The settings are read through the window's thread, whose connection they need.
-    if (!callWindow([&] {
-            if (m_loadSettings)
-                loaded = m_loadSettings(&layout);
-        }))
+    // The settings are read through the window's thread, whose connection they
+    // need, while this one takes the memory of the page buffers (which faults
+    // in page by page) and the window paints its first rows.
+    PostedCall loading = postWindow([&] {
+        if (m_loadSettings)
+            loaded = m_loadSettings(&layout);
+    });
+    const PageBufferReserve pageBuffers;
+    if (!loading.wait())
         return;
     if (!loaded) {
         callWindow([&] {
@@ -80,7 +84,6 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
     if (!m_printer)
         return Result::failure(QStringLiteral("没有可用的打印机。"));
     SetupEnvelopePrinter(m_printer.get(), layout);
-    const PageBufferReserve pageBuffers;
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return Result::failure(QStringLiteral("打印机无法开始打印，请检查打印设置。"));
@@ -91,13 +94,16 @@ Result TPrintLetterThread::printJob(const EnvelopeLayout &layout)
         const int start = page * perPage;
         const int end = qMin(start + perPage, int(m_job.size()));
         // The page's envelopes in one call to the window, not one call each. The
-        // window counts them while the printer ends the page before, and has
-        // counted them before this page is drawn.
+        // window counts them while the printer ends the page before and the
+        // page's texts are fitted (nothing is drawn), and has counted them before
+        // the page is drawn.
         PostedCall counted = postWindow([this, count = end - start] {
             for (int envelope = 0; envelope < count && OnEnvelopePrinted; ++envelope)
                 OnEnvelopePrinted();
         });
         const bool begun = page == 0 || m_printer->newPage();
+        if (begun)
+            fitter.fitPage(&painter, layout, m_job, start);
         counted.wait();
         if (!begun) {
             painter.end();

@@ -3,10 +3,14 @@
 
 #include "support/TestInstallation.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -21,6 +25,120 @@ public:
 PrintLetterRect rectOf(int left, int top, int right, int bottom)
 {
     return PrintLetterRect{left, top, right, bottom};
+}
+
+// The envelope fonts as a print measures them, counting the widths asked for.
+class EnvelopeFontMeasurer : public TextMeasurer
+{
+public:
+    explicit EnvelopeFontMeasurer(bool english)
+        : m_english(english)
+    {}
+
+    int textWidth(const QString &line, int size) const override
+    {
+        ++widths;
+        return int(std::ceil(metrics(size).horizontalAdvance(line)));
+    }
+    int textHeight(const QString &, int size) const override
+    {
+        return int(std::ceil(metrics(size).height()));
+    }
+
+    mutable int widths = 0;
+
+private:
+    const QFontMetricsF &metrics(int size) const
+    {
+        auto found = m_metrics.find(size);
+        if (found == m_metrics.end())
+            found =
+                m_metrics
+                    .emplace(size, QFontMetricsF(EnvelopeFont(m_english, size, PageUnitsPerPoint)))
+                    .first;
+        return found->second;
+    }
+
+    bool m_english;
+    mutable std::map<int, QFontMetricsF> m_metrics;
+};
+
+// The fitting as written down: every size from 1 up measured in turn.
+FittedText fitOneSizeAtATime(const TextMeasurer &measurer, int maxSize, HorzAlign horz,
+                             VertAlign vert, const QString &text, const PrintLetterRect &rect,
+                             bool wrap)
+{
+    FittedText fitted;
+    if (text.trimmed().isEmpty())
+        return fitted;
+    QStringList lines = QString(text).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    auto measure = [&](int size, int *widest) {
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const int w = measurer.textWidth(lines[i], size);
+            if (i == 0 || w > width) {
+                width = w;
+                *widest = i;
+            }
+            height += measurer.textHeight(lines[i], size);
+        }
+        return std::make_pair(width, height);
+    };
+    int size = 1;
+    for (;;) {
+        int widest = 0;
+        const auto [width, height] = measure(size, &widest);
+        if (width < rect.width() && height < rect.height()) {
+            if (size >= 80)
+                break;
+            ++size;
+        } else if (width < rect.width()) {
+            size = qMax(1, size - 1);
+            break;
+        } else if (wrap && measurer.textHeight("我", size) + height < rect.height()) {
+            const QString line = lines[widest];
+            const int split = GetSplitPoint(line);
+            lines[widest] = line.left(split);
+            lines.insert(widest + 1, line.mid(split));
+            if (size >= 80)
+                break;
+            ++size;
+        } else {
+            size = qMax(1, size - 1);
+            break;
+        }
+    }
+    if (maxSize > 0 && maxSize < size)
+        size = maxSize;
+    int widest = 0;
+    const int height = measure(size, &widest).second;
+    int y = vert == VertAlign::Top      ? rect.Top
+            : vert == VertAlign::Centre ? rect.Top + (rect.height() - height) / 2
+                                        : rect.Bottom - height;
+    fitted.size = size;
+    for (const QString &line : lines) {
+        const int width = measurer.textWidth(line, size);
+        const int x = horz == HorzAlign::Left    ? rect.Left
+                      : horz == HorzAlign::Right ? rect.Right - width
+                                                 : rect.Left + (rect.width() - width) / 2;
+        fitted.lines << FittedLine{line, x, y};
+        fitted.overflows = fitted.overflows || x < rect.Left || x + width > rect.Right ||
+                           y < rect.Top || y + measurer.textHeight(line, size) > rect.Bottom;
+        y += measurer.textHeight(line, size);
+    }
+    return fitted;
+}
+
+QString describe(const FittedText &fitted)
+{
+    QStringList lines;
+    for (const FittedLine &line : fitted.lines)
+        lines << QStringLiteral("%1@%2,%3").arg(line.text).arg(line.x).arg(line.y);
+    return QStringLiteral("size %1%2: %3")
+        .arg(fitted.size)
+        .arg(fitted.overflows ? QStringLiteral(" overflowing") : QString())
+        .arg(lines.join(u'|'));
 }
 
 // The bounding box of everything not white.
@@ -78,6 +196,12 @@ private slots:
     void fitText_data();
     void fitText();
     void fitTextFindsTheLargestSize();
+    void fitTextWithTheEnvelopeFonts_data();
+    void fitTextWithTheEnvelopeFonts();
+    void fitTextMeasuresLittle_data();
+    void fitTextMeasuresLittle();
+    void fitterDrawsTheFit_data();
+    void fitterDrawsTheFit();
     void drawingClippedOnlyWhereNeeded();
     void splitPoint_data();
     void splitPoint();
@@ -200,6 +324,186 @@ void TestPrintCommon::fitTextFindsTheLargestSize()
     }
 }
 
+void TestPrintCommon::fitTextWithTheEnvelopeFonts_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<int>("vert");
+
+    // The boxes of the shipped style on a 22 × 11 cm envelope, and others that
+    // make the texts wrap, shrink or fit at no size.
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 0 << 1;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 0 << 0;
+    QTest::newRow("address, two lines")
+        << false << "北京市海淀区中关村大街27号\r\n中关村大厦 1201 室" << QRect(100, 250, 1800, 260)
+        << 0 << 0;
+    QTest::newRow("company, narrow: wraps")
+        << false << "北京新星科技发展有限责任公司" << QRect(1200, 400, 600, 400) << 1 << 0;
+    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 2 << 1;
+    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 0 << 1;
+    QTest::newRow("sender block, bottom right")
+        << false << "北京市朝阳区建国路88号" << QRect(1100, 850, 900, 90) << 1 << 2;
+    QTest::newRow("mixed, tall box")
+        << false << "Room 5, 中关村 No.27 大街" << QRect(0, 0, 420, 900) << 2 << 2;
+    QTest::newRow("fits nowhere") << false << "北京市海淀区" << QRect(0, 0, 20, 8) << 0 << 0;
+    QTest::newRow("English address") << true << "27 Zhongguancun Street, Haidian District"
+                                     << QRect(100, 250, 1800, 130) << 0 << 1;
+    QTest::newRow("English name") << true << "Mr. Wang Xiaoming" << QRect(500, 500, 1000, 180) << 0
+                                  << 1;
+    QTest::newRow("English, lines")
+        << true << "AVA Tower\nWaterloo Road\rLondon" << QRect(0, 0, 700, 500) << 1 << 0;
+}
+
+void TestPrintCommon::fitTextWithTheEnvelopeFonts()
+{
+    // Whatever the search does to measure less, the size, the lines and their
+    // places are those of trying every size in turn.
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, horz);
+    QFETCH(int, vert);
+    const EnvelopeFontMeasurer measurer(english);
+    for (const int maxSize : {0, 12, 16}) {
+        for (const bool wrap : {true, false}) {
+            for (const double scale : {1.0, 0.5, 2.0}) {
+                const PrintLetterRect rect =
+                    rectOf(area.left(), area.top(), area.left() + int(area.width() * scale),
+                           area.top() + int(area.height() * scale));
+                const FittedText expected = fitOneSizeAtATime(measurer, maxSize, HorzAlign(horz),
+                                                              VertAlign(vert), text, rect, wrap);
+                const FittedText fitted =
+                    FitText(measurer, maxSize, HorzAlign(horz), VertAlign(vert), text, rect, wrap);
+                QVERIFY2(describe(fitted) == describe(expected),
+                         qPrintable(QStringLiteral("max %1, %2, ×%3: %4, not %5")
+                                        .arg(maxSize)
+                                        .arg(wrap ? "wrapping" : "one line")
+                                        .arg(scale)
+                                        .arg(describe(fitted), describe(expected))));
+            }
+        }
+    }
+}
+
+void TestPrintCommon::fitTextMeasuresLittle_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("widths"); // the most measured
+
+    // The texts of an envelope in the boxes of the shipped style. The height
+    // stops the Chinese ones: a left-aligned one is measured where its height
+    // stops it, one placed by its width at its size limit too.
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << 0 << true
+                                 << 1;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 12 << 0 << true << 1;
+    QTest::newRow("company") << false << "新星科技有限公司" << QRect(1100, 400, 800, 100) << 12 << 1
+                             << true << 2;
+    QTest::newRow("name") << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << 2 << true
+                          << 2;
+    QTest::newRow("mark") << false << "（收）" << QRect(1700, 620, 232, 60) << 12 << 0 << true << 1;
+    // The width stops these: the size that fits and the next one are measured.
+    QTest::newRow("English address")
+        << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
+        << QRect(100, 250, 1800, 130) << 12 << 0 << false << 3;
+    QTest::newRow("English company")
+        << true << "Xinxing Science and Technology Development Co., Ltd."
+        << QRect(100, 400, 1400, 200) << 12 << 0 << false << 3;
+    QTest::newRow("shrinks below its limit")
+        << true << "27 Zhongguancun Street, Haidian District, Beijing 100080"
+        << QRect(100, 250, 600, 130) << 12 << 0 << false << 3;
+}
+
+void TestPrintCommon::fitTextMeasuresLittle()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, maxSize);
+    QFETCH(int, horz);
+    QFETCH(bool, wrap);
+    QFETCH(int, widths);
+    const EnvelopeFontMeasurer measurer(english);
+    const PrintLetterRect rect =
+        rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const FittedText fitted =
+        FitText(measurer, maxSize, HorzAlign(horz), VertAlign::Top, text, rect, wrap);
+    QVERIFY(fitted.size > 0);
+    QVERIFY2(measurer.widths <= widths, qPrintable(QString::number(measurer.widths)));
+}
+
+void TestPrintCommon::fitterDrawsTheFit_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area"); // left, top, width, height
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("horz");
+    QTest::addColumn<int>("vert");
+
+    QTest::newRow("postal code") << false << "100080" << QRect(100, 75, 700, 125) << 12 << 0 << 1;
+    QTest::newRow("address") << false << "北京市海淀区中关村大街27号" << QRect(100, 250, 1800, 130)
+                             << 12 << 0 << 0;
+    QTest::newRow("company, right")
+        << false << "新星科技有限公司" << QRect(1100, 400, 800, 100) << 12 << 1 << 0;
+    QTest::newRow("name, centred")
+        << false << "王小明 先生" << QRect(500, 500, 1000, 180) << 16 << 2 << 1;
+    QTest::newRow("wraps") << false << "北京新星科技发展有限责任公司" << QRect(1200, 600, 300, 300)
+                           << 12 << 1 << 2;
+    QTest::newRow("fits nowhere, clipped")
+        << false << "北京市海淀区中关村大街" << QRect(100, 900, 60, 20) << 12 << 0 << 0;
+    QTest::newRow("English") << true << "Mr. Wang Xiaoming" << QRect(500, 750, 900, 120) << 16 << 0
+                             << 1;
+}
+
+void TestPrintCommon::fitterDrawsTheFit()
+{
+    // What a fitter draws is the text fitted by trying every size in turn, also
+    // for a later fitter (a later print), which finds the font heights kept.
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    QFETCH(int, maxSize);
+    QFETCH(int, horz);
+    QFETCH(int, vert);
+    const PrintLetterRect rect =
+        rectOf(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const FittedText fitted = fitOneSizeAtATime(EnvelopeFontMeasurer(english), maxSize,
+                                                HorzAlign(horz), VertAlign(vert), text, rect, true);
+    QImage expected = blankPage(QSize(2200, 1100));
+    {
+        QPainter painter(&expected);
+        const QFont font = EnvelopeFont(english, fitted.size, PageUnitsPerPoint);
+        painter.setFont(font);
+        if (fitted.overflows)
+            painter.setClipRect(area);
+        for (const FittedLine &line : fitted.lines)
+            painter.drawText(QPointF(line.x, line.y + QFontMetricsF(font).ascent()), line.text);
+    }
+    QVERIFY(!inkBox(expected).isEmpty());
+    for (int print = 0; print < 2; ++print) {
+        QImage drawn = blankPage(expected.size());
+        {
+            QPainter painter(&drawn);
+            painter.setFont(EnvelopeFont(english, 12, PageUnitsPerPoint));
+            EnvelopeTextFitter().draw(&painter, PageUnitsPerPoint, maxSize, HorzAlign(horz),
+                                      VertAlign(vert), text, rect, true);
+        }
+        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("print %1: %2, not %3")
+                                                   .arg(print)
+                                                   .arg(QDebug::toString(inkBox(drawn)),
+                                                        QDebug::toString(inkBox(expected)))));
+    }
+}
+
 void TestPrintCommon::drawingClippedOnlyWhereNeeded()
 {
     // A text that fits nowhere is still drawn at size 1, cut at its rectangle;
@@ -213,6 +517,8 @@ void TestPrintCommon::drawingClippedOnlyWhereNeeded()
                        QStringLiteral("北京市海淀区中关村大街一号"), rectOf(10, 10, 60, 18), false);
         DrawFittedText(&painter, 10, 12, HorzAlign::Left, VertAlign::Top, QStringLiteral("销售部"),
                        rectOf(10, 60, 200, 110), true);
+        // Drawn at other sizes, the painter's font is given back as it was.
+        QCOMPARE(painter.font().pixelSize(), 120);
     }
     const QRect cut = inkBox(image.copy(0, 0, 300, 50));
     QVERIFY(!cut.isEmpty());
@@ -379,7 +685,11 @@ void TestPrintCommon::fitterKeptAcrossPages()
         QImage fresh = kept;
         {
             QPainter painter(&kept);
+            QVERIFY(EnvelopeTextFitter().fitPage(&painter, layout, job, start) > 0);
             DrawEnvelopePage(&painter, layout, job, start, kept.rect(), &fitter);
+            // What a print fits ahead while the window counts the page is what
+            // the drawing looks up.
+            QCOMPARE(fitter.fitPage(&painter, layout, job, start), 0);
         }
         {
             QPainter painter(&fresh);
@@ -388,6 +698,13 @@ void TestPrintCommon::fitterKeptAcrossPages()
         QVERIFY(!inkBox(kept).isEmpty());
         QVERIFY2(kept == fresh, qPrintable(QStringLiteral("page from %1").arg(start)));
     }
+    // Kept for a layout in the other language, it fits in that language's font.
+    QImage other = blankPage(QSize(420, 594));
+    QPainter painter(&other);
+    fitter.fitPage(&painter, layout, job, 0);
+    layout.English = !english;
+    DrawEnvelopePage(&painter, layout, job, 0, other.rect(), &fitter);
+    QCOMPARE(fitter.fitPage(&painter, layout, job, 0), 0);
 }
 
 void TestPrintCommon::pageTypes_data()
