@@ -7,6 +7,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
 #include "support/TestInstallation.h"
@@ -17,6 +18,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <ctime>
 #include <limits>
@@ -808,19 +811,24 @@ void TestPlatform::dateDiffCountsBoundaries()
 
 void TestPlatform::nestedTransactionRollsBackInnerOnly_data()
 {
-    // kept: inside a run of writes that keeps its statements prepared.
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("prepared each time") << false;
-    QTest::newRow("kept for a run") << true;
+    // How the statements are kept: not at all, for a run of writes, or from one
+    // run to the next (whose SQLite statements still end with each run).
+    QTest::addColumn<int>("keeping");
+    QTest::newRow("prepared each time") << 0;
+    QTest::newRow("kept for a run") << 1;
+    QTest::newRow("kept from run to run") << 2;
 }
 
 // Two connections, each with savepoints inside its transaction, interleaved.
 void TestPlatform::nestedTransactionRollsBackInnerOnly()
 {
-    QFETCH(bool, kept);
+    QFETCH(int, keeping);
+    StatementCache::Kept kept;
     std::optional<StatementCache::Scope> statements;
-    if (kept)
+    if (keeping == 1)
         statements.emplace();
+    else if (keeping == 2)
+        statements.emplace(kept);
     TestInstallation first;
     TestInstallation second;
     QVERIFY(SqlConnection::open(QStringLiteral("t"),
@@ -879,6 +887,14 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
     QCOMPARE(names(t), QStringLiteral("t outer,t kept,again"));
     QCOMPARE(names(u), QStringLiteral("u outer"));
     statements.reset();
+    // No savepoint statement outlives its run, kept queries or not.
+    for (const QSqlDatabase &db : {t, u}) {
+        sqlite3 *handle = SqliteDirect::handle(db);
+        QVERIFY(handle);
+        for (sqlite3_stmt *left = sqlite3_next_stmt(handle, nullptr); left;
+             left = sqlite3_next_stmt(handle, left))
+            QVERIFY2(!QByteArray(sqlite3_sql(left)).contains("SAVEPOINT"), sqlite3_sql(left));
+    }
     t = u = QSqlDatabase();
     SqlConnection::close(QStringLiteral("t"));
     SqlConnection::close(QStringLiteral("u"));
