@@ -27,9 +27,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
-namespace {
-constexpr int SearchTab = 6;
-}
+namespace {}
 
 TfrmAction *OpenActionList(int tab)
 {
@@ -121,7 +119,7 @@ void TfrmAction::TabControl1Change()
         ShowView(modes[tab]);
         return;
     }
-    if (tab != SearchTab)
+    if (tab != SearchTab::Action)
         return;
     // On cancel the list keeps its view and rows.
     TfrmActionSearch *search = ActionSearchWindow();

@@ -256,11 +256,11 @@ QMenu *TfrmSuspendedWindow::popupMenu(const QString &name)
     command(sendMenu, QStringLiteral("发送传真(&F)..."), Commands::CommunicationTools, 2);
     command(sendMenu, QStringLiteral("发送手机短消息(&M)..."), Commands::CommunicationTools, 1);
     QMenu *findMenu = menu->addMenu(QStringLiteral("查找(&F)"));
-    command(findMenu, QStringLiteral("活动(&A)"), Commands::ActionList, 6);
-    command(findMenu, QStringLiteral("客户(&C)"), Commands::CustomerList, 5);
-    command(findMenu, QStringLiteral("联系人(&C)"), Commands::CorrManList, 4);
-    command(findMenu, QStringLiteral("项目(&P)"), Commands::ProjectList, 5);
-    command(findMenu, QStringLiteral("合同(&O)"), Commands::ContractList, 3);
+    command(findMenu, QStringLiteral("活动(&A)"), Commands::ActionList, SearchTab::Action);
+    command(findMenu, QStringLiteral("客户(&C)"), Commands::CustomerList, SearchTab::Customer);
+    command(findMenu, QStringLiteral("联系人(&C)"), Commands::CorrManList, SearchTab::CorrMan);
+    command(findMenu, QStringLiteral("项目(&P)"), Commands::ProjectList, SearchTab::Project);
+    command(findMenu, QStringLiteral("合同(&O)"), Commands::ContractList, SearchTab::Contract);
     menu->addSeparator();
     menu->addActions({acnShowMain, acnHideMain, acnCreateIcon});
     return menu;

@@ -2,25 +2,42 @@
 
 #include "common/RegisteredHandler.h"
 
-namespace MainCommands {
+#include <QtGlobal>
+
+#include <typeindex>
 
 namespace {
-RegisteredHandlerTable<QByteArray, ErasedHandler> handlers;
+struct TypedHandler
+{
+    std::type_index argument = typeid(void);
+    MainCommands::ErasedHandler run;
+
+    explicit operator bool() const { return bool(run); }
+};
+
+RegisteredHandlerTable<QByteArray, TypedHandler> handlers;
 } // namespace
 
-void setErased(const char *name, ErasedHandler handler)
+bool MainCommandStore::setErased(const char *name, const std::type_info &argument,
+                                 MainCommands::ErasedHandler handler)
 {
-    handlers.set(QByteArray(name), std::move(handler));
+    const QByteArray key(name);
+    if (const TypedHandler held = handlers.value(key); held && held.argument != argument) {
+        qCritical("Main command %s is already registered with another argument type", name);
+        return false;
+    }
+    handlers.set(key, TypedHandler{argument, std::move(handler)});
+    return true;
 }
 
-ErasedHandler erased(const char *name)
+MainCommands::ErasedHandler MainCommandStore::erased(const char *name,
+                                                     const std::type_info &argument)
 {
-    return handlers.value(QByteArray(name));
+    const TypedHandler held = handlers.value(QByteArray(name));
+    return held.argument == argument ? held.run : MainCommands::ErasedHandler();
 }
 
-bool hasHandlerNamed(const QByteArray &name)
+bool MainCommands::hasHandlerNamed(const QByteArray &name)
 {
     return handlers.contains(name);
 }
-
-} // namespace MainCommands

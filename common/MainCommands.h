@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 // A command of the main window that opens a window living in another area. Its
 // key is one of the constants below, so that a misspelt command does not
@@ -75,24 +76,58 @@ inline constexpr MainCommand<int> CreateTrayIcon{"CreateTrayIcon"};
 inline constexpr MainCommand<int> CreateShortcut{"CreateShortcut"};
 } // namespace Commands
 
+// The search tab of each list, the argument that opens a list on its search.
+namespace SearchTab {
+inline constexpr int Action = 6;
+inline constexpr int Customer = 5;
+inline constexpr int CorrMan = 4;
+inline constexpr int Project = 5;
+inline constexpr int Contract = 3;
+} // namespace SearchTab
+
 namespace MainCommands {
-// The handlers' store, its argument type-erased: the key's type keeps it right.
 using ErasedHandler = std::function<void(const void *argument)>;
-void setErased(const char *name, ErasedHandler handler);
-ErasedHandler erased(const char *name);
 
 // Whether a handler is registered under the key's name: for tests that check
 // the menus' keys, which carry the name.
 bool hasHandlerNamed(const QByteArray &name);
+} // namespace MainCommands
 
+// The handlers' store, type-erased. Only the keys reach it, so that no plain
+// string can: each handler is kept with its key's argument type, and a key of
+// another type under the same name is refused instead of cast.
+class MainCommandStore
+{
+    template <class Argument> friend struct MainCommandAccess;
+
+    static bool setErased(const char *name, const std::type_info &argument,
+                          MainCommands::ErasedHandler handler);
+    static MainCommands::ErasedHandler erased(const char *name, const std::type_info &argument);
+};
+
+template <class Argument> struct MainCommandAccess
+{
+    static bool set(MainCommand<Argument> command, MainCommands::ErasedHandler handler)
+    {
+        return MainCommandStore::setErased(command.name, typeid(Argument), std::move(handler));
+    }
+    static MainCommands::ErasedHandler get(MainCommand<Argument> command)
+    {
+        return MainCommandStore::erased(command.name, typeid(Argument));
+    }
+};
+
+namespace MainCommands {
 template <class Argument> bool hasHandler(MainCommand<Argument> command)
 {
-    return hasHandlerNamed(command.name);
+    return bool(MainCommandAccess<Argument>::get(command));
 }
 
-// Replaces the command's handler; an empty handler removes it.
+// Replaces the command's handler; an empty handler removes it. False, with
+// nothing changed, when another key of this name and another argument type
+// holds a handler.
 template <class Argument>
-void setHandler(MainCommand<Argument> command,
+bool setHandler(MainCommand<Argument> command,
                 std::type_identity_t<std::function<void(Argument)>> handler)
 {
     ErasedHandler wrapped;
@@ -100,7 +135,7 @@ void setHandler(MainCommand<Argument> command,
         wrapped = [handler = std::move(handler)](const void *argument) {
             handler(*static_cast<const Argument *>(argument));
         };
-    setErased(command.name, std::move(wrapped));
+    return MainCommandAccess<Argument>::set(command, std::move(wrapped));
 }
 
 // Runs the handler; false when the command has none.
@@ -108,7 +143,7 @@ template <class Argument>
 bool run(MainCommand<Argument> command, const std::type_identity_t<Argument> &argument = {})
 {
     // A copy, so that a handler may replace itself while it runs.
-    const ErasedHandler handler = erased(command.name);
+    const ErasedHandler handler = MainCommandAccess<Argument>::get(command);
     if (!handler)
         return false;
     handler(&argument);

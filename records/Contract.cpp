@@ -20,7 +20,6 @@
 namespace {
 
 const TDataTypes ContractFormats{dtString, dtString, dtMoney, dtMoney, dtMoney, dtDate, dtString};
-constexpr int SearchTab = 3;
 
 } // namespace
 
@@ -89,7 +88,7 @@ void TfrmContract::TabControl1Change()
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(modes)))
         ShowView(modes[tab]);
-    else if (tab == SearchTab)
+    else if (tab == SearchTab::Contract)
         runSearch();
 }
 

@@ -134,11 +134,12 @@ TfrmCustomer::TfrmCustomer(QWidget *parent)
 void TfrmCustomer::TabControl1Change()
 {
     static const int modes[] = {cvmRecent, cvmByArea, cvmByType, cvmByTrade, cvmAll};
+    static_assert(std::size(modes) == SearchTab::Customer);
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(modes)))
         ShowView(modes[tab]);
     // Cancelled, the search leaves the list as it was.
-    else if (tab == int(std::size(modes)) && CustomerSearchWindow()->exec() == QDialog::Accepted)
+    else if (tab == SearchTab::Customer && CustomerSearchWindow()->exec() == QDialog::Accepted)
         ShowView(cvmSearch);
 }
 

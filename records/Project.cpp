@@ -23,7 +23,6 @@ namespace {
 
 const TDataTypes ProjectFormats{dtString, dtString, dtString, dtString, dtMoney, dtString};
 constexpr int ProcessColumn = 2;
-constexpr int SearchTab = 5;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void TfrmProject::TabControl1Change()
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(modes)))
         ShowView(modes[tab]);
-    else if (tab == SearchTab)
+    else if (tab == SearchTab::Project)
         runSearch();
 }
 

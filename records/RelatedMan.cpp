@@ -31,7 +31,6 @@ const TDataTypes CorrManFormats{dtString,  dtString, dtBoolean,  dtString,  dtSt
                                 dtBoolean, dtString, dtDateTime, dtDateTime};
 constexpr int PersonalColumn = 2;
 constexpr int MainColumn = 5;
-constexpr int SearchTab = 4;
 
 } // namespace
 
@@ -126,7 +125,7 @@ void TfrmRelatedMan::TabControl1Change()
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(modes)))
         ShowView(modes[tab]);
-    else if (tab == SearchTab)
+    else if (tab == SearchTab::CorrMan)
         runSearch();
 }
 

@@ -485,7 +485,8 @@ void TestActionWindows::saveFromTheEditorReusesTheRange()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(list()->itemCount(), 3);
     QVERIFY(rowOf("新的一项") >= 0);
-    QTest::qWait(50);
+    // A question asked again would come from a queued call.
+    QCoreApplication::processEvents();
     QVERIFY(!askedAgain);
 }
 

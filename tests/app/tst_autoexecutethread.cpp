@@ -4,6 +4,7 @@
 
 #include "activities/DoingAction.h"
 #include "comm/RasSendEmail.h"
+#include "common/SenderWindow.h"
 #include "data/ActionRecord.h"
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
@@ -161,8 +162,8 @@ void TestAutoexecuteThread::oneDrainAtATime()
 {
     AutoexecuteThreadCount = 1;
     TAutoexecuteRunner runner(recording(), this);
+    // A start counts itself at once, before its thread runs.
     runner.start(true);
-    QTest::qWait(100);
     QVERIFY(m_steps.calls.isEmpty());
     QCOMPARE(AutoexecuteThreadCount.load(), 1);
     AutoexecuteThreadCount = 0;
@@ -276,7 +277,15 @@ void TestAutoexecuteThread::automaticEmailGoesOutOnce()
         TAutoexecuteRunner runner(makeWindows, this);
         runPass(runner);
     }
-    QTest::qWait(200);
+    // A mail sent again would go out before its window's worker ends.
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                          QApplication::topLevelWidgets().cend(),
+                                          [](QWidget *window) {
+                                              const auto *sender =
+                                                  qobject_cast<SenderWindow *>(window);
+                                              return sender && sender->isWorkerRunning();
+                                          }),
+                             30000);
     QCOMPARE(server.receivedCount(), 1);
     QCOMPARE(sent(), 1);
     QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), 0);

@@ -39,14 +39,14 @@ private slots:
 
 private:
     void movePointer(int x, int y);
+    void waitForPolls();
 
     std::unique_ptr<TestInstallation> m_installation;
+    TEdgeWatcher *m_watcher = nullptr;
 };
 
 void TestEdgeWatcher::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("no X server to watch the pointer on");
     MessageBox::setHeadless(true);
 }
 
@@ -56,8 +56,8 @@ void TestEdgeWatcher::init()
     QVERIFY(m_installation->openDataModule());
     Settings = SystemSettingValues::defaults();
     frmSuspendedWindow = new TfrmSuspendedWindow;
-    auto *watcher = new TEdgeWatcher(frmSuspendedWindow);
-    QVERIFY(watcher->isActive());
+    m_watcher = new TEdgeWatcher(frmSuspendedWindow);
+    QVERIFY(m_watcher->isActive());
 }
 
 void TestEdgeWatcher::cleanup()
@@ -75,10 +75,18 @@ void TestEdgeWatcher::movePointer(int x, int y)
     xcb_flush(connection);
 }
 
+// Two polls after the pointer moved: the first one's message, had it posted one,
+// is handled before the second comes.
+void TestEdgeWatcher::waitForPolls()
+{
+    QSignalSpy polled(m_watcher->findChild<QTimer *>(), &QTimer::timeout);
+    QTRY_VERIFY(polled.size() >= 2);
+}
+
 void TestEdgeWatcher::pointerAwayFromTheEdge()
 {
     movePointer(500, 300);
-    QTest::qWait(400);
+    waitForPolls();
     QCOMPARE(frmSuspendedWindow->phase(), int(TfrmSuspendedWindow::Hidden));
 }
 
@@ -89,7 +97,7 @@ void TestEdgeWatcher::pointerOverOwnWindow()
     own.show();
     QVERIFY(QTest::qWaitForWindowExposed(&own));
     movePointer(1023, 300);
-    QTest::qWait(400);
+    waitForPolls();
     QCOMPARE(frmSuspendedWindow->phase(), int(TfrmSuspendedWindow::Hidden));
 }
 
@@ -102,10 +110,13 @@ void TestEdgeWatcher::pointerOverTheDesktop()
 int main(int argc, char *argv[])
 {
     const QByteArray display = startXvfb();
-    if (!display.isEmpty()) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (display.isEmpty()) {
+        qWarning("SKIP: no X server to watch the pointer on");
+        delete xvfb;
+        return SkippedTestExitCode;
     }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
     int result = 0;
     {
         QApplication application(argc, argv);

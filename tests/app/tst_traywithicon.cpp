@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
@@ -51,12 +52,9 @@ private slots:
 
 void TestTrayWithIcon::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("no X server for a notification area");
     trayer = new QProcess;
     trayer->start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top")});
-    if (!trayer->waitForStarted(5000))
-        QSKIP("trayer is not installed");
+    QVERIFY2(trayer->waitForStarted(5000), "trayer did not start");
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     MessageBox::setHeadless(true);
 }
@@ -120,11 +118,18 @@ void TestTrayWithIcon::trayExitAsks()
 
 int main(int argc, char *argv[])
 {
-    const QByteArray display = startXvfb();
-    if (!display.isEmpty()) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        qWarning("SKIP: trayer is not installed");
+        return SkippedTestExitCode;
     }
+    const QByteArray display = startXvfb();
+    if (display.isEmpty()) {
+        qWarning("SKIP: no X server for a notification area");
+        stop(xvfb);
+        return SkippedTestExitCode;
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
     int result = 0;
     {
         QApplication application(argc, argv);

@@ -14,6 +14,7 @@ class TestRegisteredHandlers : public QObject
 private slots:
     void clearAllEmptiesEveryHolder();
     void commandCarriesItsArgument();
+    void keysOfOneNameAndAnotherTypeAreRefused();
 };
 
 void TestRegisteredHandlers::clearAllEmptiesEveryHolder()
@@ -71,6 +72,28 @@ void TestRegisteredHandlers::commandCarriesItsArgument()
     MainCommands::setHandler(Commands::Export, {});
     QVERIFY(!MainCommands::run(Commands::Export, {TRecordKind::Customer, {1}}));
     QCOMPARE(received.size(), 2);
+    RegisteredHandlers::clearAll();
+}
+
+// Two keys that share a name but not an argument type would cast one's argument
+// to the other's: the second registration is refused, and neither runs the other's.
+void TestRegisteredHandlers::keysOfOneNameAndAnotherTypeAreRefused()
+{
+    constexpr MainCommand<int> asInt{"SharedName"};
+    constexpr MainCommand<TExportRequest> asRequest{"SharedName"};
+    int ran = 0;
+    QVERIFY(MainCommands::setHandler(asInt, [&](int value) { ran += value; }));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("SharedName"));
+    QVERIFY(!MainCommands::setHandler(asRequest, [&](const TExportRequest &) { ran = -100; }));
+    QVERIFY(!MainCommands::hasHandler(asRequest));
+    QVERIFY(!MainCommands::run(asRequest, {TRecordKind::Contract, {1}}));
+    QVERIFY(MainCommands::run(asInt, 5));
+    QCOMPARE(ran, 5);
+    // Once the first is removed the name is free for the other type.
+    QVERIFY(MainCommands::setHandler(asInt, {}));
+    QVERIFY(MainCommands::setHandler(asRequest, [&](const TExportRequest &) { ran = -100; }));
+    QVERIFY(!MainCommands::run(asInt, 1));
+    QCOMPARE(ran, 5);
     RegisteredHandlers::clearAll();
 }
 

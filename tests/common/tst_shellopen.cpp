@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,7 +120,8 @@ void TestShellOpen::addressNoProgramTakesIsShown()
         QFile record(m_record);
         QVERIFY(record.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(record.readAll()), "1\n" + address + "\n");
-        QTest::qWait(200);
+        // The box would come when xdg-open ends; its process is gone only after that.
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess *>().isEmpty(), 20000);
         QVERIFY(MessageBox::shown().isEmpty());
         return;
     }

@@ -206,7 +206,9 @@ void TestNetworkShare::smbtreeOutputGivesGroupsAndComputers()
     // A cancelled browse reports nothing.
     browse.start();
     browse.cancel();
-    QTest::qWait(200);
+    QVERIFY(!browse.isRunning());
+    // The tests' runner answers as soon as the event loop turns.
+    QCoreApplication::processEvents();
     QCOMPARE(answers, 2);
 }
 
