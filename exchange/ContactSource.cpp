@@ -18,10 +18,18 @@ QByteArray withoutBom(const QByteArray &bytes)
     return bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
 }
 
-// The file's text where no CHARSET says otherwise, by the one rule for outside files.
-QString fileText(const QByteArray &bytes, bool utf8)
+// How the file reads text where no CHARSET says otherwise, by the one rule for
+// outside files.
+struct FileReading
 {
-    return utf8 ? QString::fromUtf8(bytes) : GbkText::decodeGbk(bytes);
+    bool utf8 = false;
+    // A plain-ASCII file says nothing about the bytes its encoded values hold.
+    bool plainAscii = false;
+};
+
+QString fileText(const QByteArray &bytes, const FileReading &reading)
+{
+    return reading.utf8 ? QString::fromUtf8(bytes) : GbkText::decodeGbk(bytes);
 }
 
 // ---- vCard ----
@@ -151,29 +159,34 @@ QByteArray quotedPrintableDecoded(const QByteArray &text)
     return bytes;
 }
 
-QString charsetText(const QByteArray &bytes, const QByteArray &charset, bool fileUtf8)
+QString charsetText(const QByteArray &bytes, const QByteArray &charset, const FileReading &reading)
 {
     if (charset.isEmpty())
-        return fileText(bytes, fileUtf8);
+        return fileText(bytes, reading);
     QByteArray name = charset.toUpper();
     // GB18030 holds GBK, which holds GB2312: the widest reads them all.
     if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "X-GBK")
         name = "GB18030";
     QStringDecoder decoder(name.constData());
     if (!decoder.isValid())
-        return fileText(bytes, fileUtf8);
+        return fileText(bytes, reading);
     return decoder.decode(bytes);
 }
 
-QString propertyText(const Property &property, bool fileUtf8)
+QString propertyText(const Property &property, const FileReading &reading)
 {
     QByteArray bytes = property.value;
     const QByteArray encoding = property.param("ENCODING").toUpper();
-    if (encoding == "QUOTED-PRINTABLE")
+    const bool quotedPrintable = encoding == "QUOTED-PRINTABLE";
+    const bool base64 = encoding == "BASE64" || encoding == "B";
+    if (quotedPrintable)
         bytes = quotedPrintableDecoded(bytes);
-    else if (encoding == "BASE64" || encoding == "B")
+    else if (base64)
         bytes = QByteArray::fromBase64(bytes);
-    return charsetText(bytes, property.param("CHARSET"), fileUtf8);
+    const QByteArray charset = property.param("CHARSET");
+    if ((quotedPrintable || base64) && charset.isEmpty() && reading.plainAscii)
+        return GbkText::decode(bytes);
+    return charsetText(bytes, charset, reading);
 }
 
 // The components of a structured value, split at ';' and unescaped: 3.0 and 4.0
@@ -223,7 +236,7 @@ struct Card
     bool haveBirthday = false;
 };
 
-void takeProperty(Card &card, const Property &property, bool fileUtf8)
+void takeProperty(Card &card, const Property &property, const FileReading &reading)
 {
     const QByteArray &name = property.name;
     if (name == "VERSION") {
@@ -242,7 +255,7 @@ void takeProperty(Card &card, const Property &property, bool fileUtf8)
     if (name != "N" && name != "FN" && name != "ORG" && name != "TITLE" && name != "BDAY" &&
         name != "EMAIL")
         return;
-    const QStringList parts = components(propertyText(property, fileUtf8), card.version21);
+    const QStringList parts = components(propertyText(property, reading), card.version21);
     TContactItem &item = card.item;
     if (name == "N") {
         item.lastName = component(parts, 0);
@@ -396,7 +409,11 @@ QList<TContactItem> ReadVCardContacts(const QByteArray &bytes)
     const QList<QByteArray> lines =
         logicalLines(utf16 ? GbkText::decode(bytes).toUtf8() : withoutBom(bytes));
     // Decided on the unfolded text: a fold may cut a UTF-8 character in two.
-    const bool fileUtf8 = utf16 || bytes.startsWith(Utf8Bom) || GbkText::isUtf8(lines.join('\n'));
+    FileReading reading;
+    reading.utf8 = utf16 || bytes.startsWith(Utf8Bom) || GbkText::isUtf8(lines.join('\n'));
+    reading.plainAscii =
+        encoding == GbkText::Encoding::Gbk &&
+        std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
     QList<TContactItem> items;
     Card card;
     int depth = 0; // 2.1 may nest a card (AGENT); only the outer one counts
@@ -416,7 +433,7 @@ QList<TContactItem> ReadVCardContacts(const QByteArray &bytes)
             continue;
         }
         if (depth == 1)
-            takeProperty(card, property, fileUtf8);
+            takeProperty(card, property, reading);
     }
     if (depth > 0 && !card.group) // a file cut off inside its last card
         items.append(cardItem(card));

@@ -26,8 +26,9 @@ struct TContactItem
 };
 
 // The persons of a vCard text; group cards are left out. Text without a CHARSET
-// parameter is decoded by GbkText's rule over the whole file. A card whose N gives
-// no name takes it from FN.
+// parameter is decoded by GbkText's rule over the whole file; in a plain-ASCII file
+// the bytes of each quoted-printable or BASE64 value, by that rule over their own.
+// A card whose N gives no name takes it from FN.
 QList<TContactItem> ReadVCardContacts(const QByteArray &bytes);
 // The rows of Outlook's CSV export (English column names), decoded by GbkText's
 // rule; false when the first line names none of its name, company or e-mail columns.

@@ -129,8 +129,15 @@ Result ImportOutlookContacts(const QList<TContactItem> &items,
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Result result = ImportOutlookContact(items.at(i));
-        if (!result)
-            return result;
+        if (!result) {
+            QString error = result.error();
+            if (!error.endsWith(u'。'))
+                error += u'。';
+            return Result::failure(error +
+                                   QStringLiteral("已处理前 %1 个联系人，其余 %2 个没有处理。")
+                                       .arg(i)
+                                       .arg(items.size() - i));
+        }
         if (advanced)
             advanced(int(i + 1));
     }

@@ -17,6 +17,7 @@
 Result ImportOutlookContact(const TContactItem &item);
 
 // The contacts in order; advanced gets the number done after each. Stops at the
-// first that cannot be saved (those before it stay) with a failure naming it.
+// first that cannot be saved (those before it stay) with a failure naming it and
+// saying how many were processed and that the rest were not.
 Result ImportOutlookContacts(const QList<TContactItem> &items,
                              const std::function<void(int done)> &advanced = {});

@@ -168,16 +168,37 @@ struct Evidence
     qsizetype utf8Chinese = 0;
     qsizetype gbkUnits = 0; // characters and bytes that start none
     qsizetype gbkChinese = 0;
+    // Where the characters stand: accented Latin letters inside or ending a word
+    // that has ASCII letters (UTF-8), common Chinese touching no ASCII letter (GBK).
+    qsizetype utf8InLatinWords = 0;
+    qsizetype gbkApart = 0;
 
     // Whether GBK's share of common Chinese is larger than UTF-8's, or smaller.
     bool gbkMoreChinese() const { return gbkChinese * utf8Units > utf8Chinese * gbkUnits; }
     bool utf8MoreChinese() const { return utf8Chinese * gbkUnits > gbkChinese * utf8Units; }
 };
 
+bool isAsciiLetter(char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+// A Latin letter with a diacritic, as European names write them (Vietnamese too).
+bool isAccentedLatin(char32_t code)
+{
+    return (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) ||
+           (code >= 0x1E00 && code <= 0x1EFF);
+}
+
 Evidence weigh(QByteArrayView bytes)
 {
     Evidence evidence;
     const std::vector<quint16> &table = codeTable();
+    // The accented letters of the current run of them, and whether the run touches
+    // an ASCII letter; a run goes on while one such letter follows the other.
+    qsizetype runEnd = -1;
+    qsizetype runPending = 0;
+    bool runInWord = false;
     for (qsizetype i = 0; i < bytes.size();) {
         if (uchar(bytes[i]) < 0x80) {
             ++i;
@@ -193,8 +214,22 @@ Evidence weigh(QByteArrayView bytes)
         }
         if (code >= 0x2000 && code <= 0xFFFF && isCommonChinese(table[code]))
             ++evidence.utf8Chinese;
+        if (isAccentedLatin(code)) {
+            if (runEnd != i) {
+                runPending = 0;
+                runInWord = i > 0 && isAsciiLetter(bytes[i - 1]);
+            }
+            ++runPending;
+            runEnd = i + length;
+            runInWord = runInWord || (runEnd < bytes.size() && isAsciiLetter(bytes[runEnd]));
+            if (runInWord) {
+                evidence.utf8InLatinWords += runPending;
+                runPending = 0;
+            }
+        }
         i += length;
     }
+    qsizetype unitEnd = -1; // where the last non-ASCII unit ended
     for (qsizetype i = 0; i < bytes.size();) {
         const uchar lead = uchar(bytes[i]);
         if (lead < 0x80) {
@@ -203,9 +238,16 @@ Evidence weigh(QByteArrayView bytes)
         }
         ++evidence.gbkUnits;
         const qsizetype length = gbkCharLength(bytes, i);
-        if (length == 2 && isCommonChinese(quint16(lead << 8 | uchar(bytes[i + 1]))))
+        if (length == 2 && isCommonChinese(quint16(lead << 8 | uchar(bytes[i + 1])))) {
             ++evidence.gbkChinese;
+            // A byte before it is an ASCII character unless a unit ended there.
+            const bool letterBefore = i > 0 && unitEnd != i && isAsciiLetter(bytes[i - 1]);
+            const bool letterAfter = i + 2 < bytes.size() && isAsciiLetter(bytes[i + 2]);
+            if (!letterBefore && !letterAfter)
+                ++evidence.gbkApart;
+        }
         i += length > 0 ? length : 1;
+        unitEnd = i;
     }
     return evidence;
 }
@@ -237,12 +279,17 @@ Encoding byEvidence(const Evidence &evidence)
 {
     if (evidence.utf8Units == 0)
         return Encoding::Gbk; // ASCII reads alike
+    const bool mostlyValid = 5 * evidence.utf8Invalid <= evidence.utf8Units;
+    // An accented letter inside a Latin word ("Müller") is ordinary text, a Chinese
+    // character inside one ("M眉ller") hardly ever is.
+    if (evidence.utf8InLatinWords > evidence.gbkApart && mostlyValid)
+        return Encoding::Utf8;
     if (evidence.gbkMoreChinese() &&
         (evidence.utf8Invalid > 0 || 10 * evidence.gbkChinese >= 9 * evidence.gbkUnits))
         return Encoding::Gbk;
     if (evidence.utf8MoreChinese())
         return Encoding::Utf8;
-    return 5 * evidence.utf8Invalid <= evidence.utf8Units ? Encoding::Utf8 : Encoding::Gbk;
+    return mostlyValid ? Encoding::Utf8 : Encoding::Gbk;
 }
 
 QString decodeAs(Encoding encoding, const QByteArray &bytes)
@@ -287,7 +334,8 @@ Encoding detectOwn(const QByteArray &bytes)
     if (const std::optional<Encoding> encoding = marked(bytes))
         return *encoding;
     const Evidence evidence = weigh(bytes);
-    const bool certainUtf8 = evidence.utf8Invalid == 0 && byEvidence(evidence) == Encoding::Utf8 &&
+    // Equally Chinese both ways ("涓颁赴" in GBK is "丰丰" in UTF-8) is as written.
+    const bool certainUtf8 = evidence.utf8Invalid == 0 && evidence.utf8MoreChinese() &&
                              2 * evidence.utf8Chinese >= evidence.utf8Units;
     return certainUtf8 ? Encoding::Utf8 : Encoding::Gbk;
 }

@@ -17,16 +17,22 @@ enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 // no unassigned code point, no control character but TAB, LF, FF and CR), so
 // that a character such as U+0A74 puts an LF byte at an odd offset; UTF-16BE
 // alike with the offsets swapped.
-// Otherwise both readings of the whole sample are weighed by their share of
-// common Chinese: characters of GB2312's hanzi rows or of its punctuation rows
-// (1 and 3; from U+2000 on in the UTF-8 reading), out of all non-ASCII
-// characters and invalid sequences. GBK when its share is the larger and the
-// UTF-8 reading has an invalid sequence or at least 9 in 10 of GBK's characters
-// are common Chinese; UTF-8 when its share is the larger; between equal shares
-// (text without Chinese) UTF-8 when at least 4 in 5 of its units are valid
-// sequences, else GBK. So a short GBK text that is valid UTF-8 by chance ("谢谢"
-// reads as "лл" in UTF-8) is GBK, and a few damaged bytes do not turn a UTF-8
-// file into GBK; a Latin name alone in UTF-8 ("Müller") reads as GBK.
+// Otherwise both readings of the whole sample are weighed. First where they put
+// their characters: UTF-8 when at least 4 in 5 of its units are valid sequences
+// and its accented Latin letters inside or ending a word with ASCII letters
+// ("Müller", "Café") outnumber the common Chinese characters of the GBK reading
+// that touch no ASCII letter ("M眉ller" has none). Then by their share of common
+// Chinese: characters of GB2312's hanzi rows (levels 1 and 2) or of its
+// punctuation rows (1 and 3; from U+2000 on in the UTF-8 reading), out of all
+// non-ASCII characters and invalid sequences. GBK when its share is the larger
+// and the UTF-8 reading has an invalid sequence or at least 9 in 10 of GBK's
+// characters are common Chinese; UTF-8 when its share is the larger; between
+// equal shares (text without Chinese) UTF-8 when at least 4 in 5 of its units
+// are valid sequences, else GBK. So a short GBK text that is valid UTF-8 by
+// chance ("谢谢" reads as "лл" in UTF-8, "A说B" as "A˵B") is GBK, and a few
+// damaged bytes do not turn a UTF-8 file into GBK. The price: GBK whose Chinese
+// characters touch ASCII letters and are also accented Latin letters in UTF-8
+// ("M眉ller" is "Müller"), with no more Chinese standing apart, reads as UTF-8.
 // ASCII alone is GBK (it reads alike).
 Encoding detect(const QByteArray &bytes);
 bool isUtf8(const QByteArray &bytes);
@@ -39,8 +45,9 @@ bool readFile(const QString &path, QString *text);
 
 // The rule for the program's own files (templates, INI files, the fax cover),
 // which it writes in GBK: GBK unless a byte order mark says otherwise or the
-// bytes are certainly UTF-8 (valid throughout, detect() says UTF-8, and at least
-// half their non-ASCII characters are common Chinese). No other guessing.
+// bytes are certainly UTF-8 (valid throughout, a larger share of common Chinese
+// read as UTF-8 than as GBK, and at least half their non-ASCII characters common
+// Chinese). No other guessing: equal shares ("涓颁赴" in GBK is "丰丰") are GBK.
 Encoding detectOwn(const QByteArray &bytes);
 QString decodeOwn(const QByteArray &bytes);
 bool readOwnFile(const QString &path, QString *text);

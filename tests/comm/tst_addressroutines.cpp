@@ -1,7 +1,9 @@
 #include "comm/AddressRoutines.h"
 #include "comm/FaxCover.h"
+#include "comm/TemplateStore.h"
 
 #include "platform/GbkText.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 
 #include "support/Utf16Text.h"
@@ -17,6 +19,8 @@ private slots:
     void routines_data();
     void routines();
     void faxCoverBytes();
+    void ownFilesGiveBackWhatTheyWereGiven_data();
+    void ownFilesGiveBackWhatTheyWereGiven();
     void defaultCover();
     void readAddressFile_data();
     void readAddressFile();
@@ -99,6 +103,41 @@ void TestAddressRoutines::faxCoverBytes()
                                                                "        \r\n"
                                                                "            附件是报价单\r\n"));
     QCOMPARE(file.readAll(), expected);
+}
+
+void TestAddressRoutines::ownFilesGiveBackWhatTheyWereGiven_data()
+{
+    QTest::addColumn<QString>("text");
+    // Their GBK bytes are as Chinese read as UTF-8 ("丰丰", "丰中").
+    QTest::newRow("涓颁赴") << QStringLiteral("涓颁赴");
+    QTest::newRow("涓颁腑") << QStringLiteral("涓颁腑");
+    QTest::newRow("谢谢") << QStringLiteral("谢谢");
+}
+
+void TestAddressRoutines::ownFilesGiveBackWhatTheyWereGiven()
+{
+    QFETCH(QString, text);
+    QTemporaryDir folder;
+    const QString templateFile = folder.filePath(QStringLiteral("20261215100000.txt"));
+    QVERIFY(TemplateStore::writeTextFile(templateFile, text).ok());
+    QString read;
+    QVERIFY(TemplateStore::readTextFile(templateFile, &read).ok());
+    QCOMPARE(read, text);
+
+    const QString iniFile = folder.filePath(QStringLiteral("RegisterClientInfo.ini"));
+    IniFile written;
+    written.setValue(QStringLiteral("Client0"), QStringLiteral("Caption"), text);
+    QVERIFY(written.save(iniFile));
+    IniFile ini;
+    QVERIFY(ini.load(iniFile));
+    QCOMPARE(ini.value(QStringLiteral("Client0"), QStringLiteral("Caption")), text);
+
+    ProgramFolder::setOverride(folder.path());
+    const bool coverWritten = WriteFaxCover(text, text).ok();
+    ProgramFolder::setOverride({});
+    QVERIFY(coverWritten);
+    QVERIFY(GbkText::readOwnFile(folder.filePath(QStringLiteral("FaxCover.txt")), &read));
+    QCOMPARE(read, FaxCoverFileText(text, text));
 }
 
 void TestAddressRoutines::defaultCover()

@@ -28,6 +28,8 @@ private slots:
     void failingLineLeavesNothingEarlierLinesStay();
     void outsideFilesImportOrFailAtTheirLine_data();
     void outsideFilesImportOrFailAtTheirLine();
+    void namesImportAsTheirFileHoldsThem_data();
+    void namesImportAsTheirFileHoldsThem();
     void noLockWhileTheUserDecides();
     void eachLineWritesItsOwnValues();
     void failingLineOfKnownLookupsTakesNoID();
@@ -38,8 +40,10 @@ private:
     QString writeBytes(const QByteArray &bytes);
     // A file in the export's form: its header, its lines, an empty value as one blank.
     QString writeExportFile(const QStringList &captions, const QList<QStringList> &rows);
+    // The targets are the file's header captions unless given.
     TImportRunResult run(TImportKind kind, const QString &path,
-                         const std::function<void(int)> &onRecord = {});
+                         const std::function<void(int)> &onRecord = {},
+                         const QStringList &targets = {});
     QString value(const QString &sql);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -97,7 +101,8 @@ QString TestImportRun::writeExportFile(const QStringList &captions, const QList<
 }
 
 TImportRunResult TestImportRun::run(TImportKind kind, const QString &path,
-                                    const std::function<void(int)> &onRecord)
+                                    const std::function<void(int)> &onRecord,
+                                    const QStringList &targets)
 {
     TImportFile file;
     if (!file.open(path))
@@ -108,6 +113,8 @@ TImportRunResult TestImportRun::run(TImportKind kind, const QString &path,
     m_run.targets.clear();
     for (const QString &field : SplitImportLine(file.firstLines(1).value(0), ExportOptions))
         m_run.targets.append(field.section(u'=', 1));
+    if (!targets.isEmpty())
+        m_run.targets = targets;
     return RunImport(kind, m_run, file, ExportOptions, columns, onRecord);
 }
 
@@ -244,6 +251,28 @@ void TestImportRun::outsideFilesImportOrFailAtTheirLine()
     QCOMPARE(result.reason, reason);
     QCOMPARE(result.ok, reason.isEmpty());
     QCOMPARE(value("SELECT ifnull(group_concat(Name || ':' || Telephone, ','), '') FROM "
+                   "(SELECT * FROM Customer ORDER BY ID)"),
+             stored);
+}
+
+void TestImportRun::namesImportAsTheirFileHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("stored"); // names and telephones in order
+    const QString names = QStringLiteral("Name\tPhone\r\nMüller\t1\r\nSociété Générale\t2\r\n");
+    QTest::newRow("UTF-8 Latin names") << names.toUtf8() << "Müller:1,Société Générale:2";
+    QTest::newRow("GBK short names, valid UTF-8 by chance")
+        << GbkText::encode(QStringLiteral("Name\tPhone\r\n谢谢\t1\r\n说\t2\r\n")) << "谢谢:1,说:2";
+}
+
+void TestImportRun::namesImportAsTheirFileHoldsThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, stored);
+    const TImportRunResult result =
+        run(ikCustomer, writeBytes(bytes), {}, {QStringLiteral("名称"), QStringLiteral("电话")});
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(value("SELECT group_concat(Name || ':' || Telephone, ',') FROM "
                    "(SELECT * FROM Customer ORDER BY ID)"),
              stored);
 }

@@ -237,6 +237,24 @@ void TestOutlookImport::namesOfOutsideFiles_data()
         << QByteArray("begin:vcard\r\nversion:3.0\r\nn:Lee;Ann;;;\r\nend:vcard\r\n")
         << QStringList{"Lee|Ann"};
     QTest::newRow("N and FN both empty") << card40(";;;;", "") << QStringList{"|"};
+
+    // Encoded values without CHARSET: in a plain-ASCII file each is weighed on its
+    // own; in any other file they follow the file's reading.
+    const auto card21 = [](const QByteArray &n) {
+        return "BEGIN:VCARD\r\nVERSION:2.1\r\nN;" + n + "\r\nEND:VCARD\r\n";
+    };
+    QTest::newRow("ASCII file, quoted-printable UTF-8 and GBK")
+        << card21("ENCODING=QUOTED-PRINTABLE:Iksi=C5=84ski;Jan") +
+               card21("ENCODING=QUOTED-PRINTABLE:=D5=C5;=C8=FD")
+        << QStringList{"Iksiński|Jan", "张|三"};
+    QTest::newRow("ASCII file, BASE64 UTF-8 and GBK")
+        << card21("BASE64:" + QStringLiteral("Müller;Jürgen").toUtf8().toBase64()) +
+               card21("ENCODING=b:" + GbkText::encode(QStringLiteral("谢;说")).toBase64())
+        << QStringList{"Müller|Jürgen", "谢|说"};
+    QTest::newRow("GBK file, quoted-printable without CHARSET")
+        << card21("ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Hans") +
+               card21(GbkText::encode(QStringLiteral("CHARSET=GBK:北京;星海")))
+        << QStringList{"M眉ller|Hans", "北京|星海"};
 }
 
 void TestOutlookImport::namesOfOutsideFiles()
@@ -392,7 +410,8 @@ void TestOutlookImport::undecodableCardStopsTheImport()
     QVERIFY(!result);
     QCOMPARE(result.error(), QStringLiteral("无法导入联系人“") + named +
                                  QStringLiteral("”（含有无法识别的字符：不能按文件的编码解读的"
-                                                "字节，或空字符）"));
+                                                "字节，或空字符）。已处理前 1 个联系人，其余 2 "
+                                                "个没有处理。"));
     QCOMPARE(value("SELECT group_concat(Name, ',') FROM CorrMan WHERE ID>0 AND Name IN "
                    "('钱一', '李二', '孙三')"),
              QStringLiteral("钱一"));

@@ -385,8 +385,8 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         << GbkText::decode(chinese.toUtf8() + GbkText::encode(chinese));
     QTest::newRow("empty") << QByteArray() << int(E::Gbk) << QString();
 
-    // Short GBK text that is valid UTF-8 by chance ("лл", "Dear Ůʿ", "˵").
-    for (const char *gbk : {"谢谢", "Dear 女士", "说"}) {
+    // Short GBK text that is valid UTF-8 by chance ("лл", "Dear Ůʿ", "˵", "A˵B").
+    for (const char *gbk : {"谢谢", "Dear 女士", "说", "A说B"}) {
         const QString text = QString::fromUtf8(gbk);
         QTest::addRow("GBK %s", gbk) << GbkText::encode(text) << int(E::Gbk) << text;
     }
@@ -397,6 +397,10 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
         QTest::addRow("GBK surname %s in a line", qPrintable(QString(surname)))
             << GbkText::encode(line) << int(E::Gbk) << line;
     }
+    // GB2312 level 2 is common Chinese as much as level 1 (Arabic letters in UTF-8).
+    const QString level2 = QStringLiteral("1,佟,010-1\r\n2,郦,010-2\r\n3,鄢,010-3\r\n");
+    QTest::newRow("GBK level-2 surnames, valid UTF-8 by chance")
+        << GbkText::encode(level2) << int(E::Gbk) << level2;
     QTest::newRow("GBK valid as UTF-8 by chance but for one damaged byte")
         << GbkText::encode(QStringLiteral("谢谢谢葦")) + '\xFF' << int(E::Gbk)
         << QStringLiteral("谢谢谢葦\uFFFD");
@@ -407,6 +411,37 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("UTF-8 with full-width punctuation only and a damaged byte")
         << QStringLiteral("Tel：010，Fax：020").toUtf8() + '\xFF' << int(E::Utf8)
         << QStringLiteral("Tel：010，Fax：020\uFFFD");
+    // Accented letters inside Latin words are UTF-8, though GBK reads them as
+    // common Chinese ("M眉ller").
+    const char *const latinNames[][2] = {
+        {"Müller", "German"},
+        {"Café Zoë", "French"},
+        {"Société Générale", "French"},
+        {"Jürgen Größe", "German"},
+        {"Köln", "German"},
+        {"Łukasz Wałęsa, Zofia Iksińska", "Polish"},
+        {"Zofia Żak", "Polish"}, // an accented letter only where a word starts
+        {"Jiří Dvořák, Kateřina Nováková", "Czech"},
+        {"François Lefèvre, Hélène Béranger", "French"},
+        {"Bärbel Köhler, Günther Müßig", "German"},
+        {"José Peña, Begoña Núñez", "Spanish"},
+        {"Nguyễn Văn Đức, Trần Thị Hương", "Vietnamese"},
+    };
+    for (const auto &[name, language] : latinNames) {
+        const QString text = QString::fromUtf8(name);
+        QTest::addRow("UTF-8 %s: %s", language, name) << text.toUtf8() << int(E::Utf8) << text;
+    }
+    QTest::newRow("UTF-8 Latin names, byte FF in the second record")
+        << QByteArray("M\xC3\xBCller\r\nK\xC3\xB6\xFFln\r\n") +
+               QStringLiteral("Zoë\r\nJürgen Größe\r\n").toUtf8()
+        << int(E::Utf8) << QStringLiteral("Müller\r\nKö\uFFFDln\r\nZoë\r\nJürgen Größe\r\n");
+    // The price: GBK whose Chinese touches ASCII letters and is an accented letter
+    // in UTF-8, unless as much Chinese stands apart.
+    QTest::newRow("GBK M眉ller reads as UTF-8")
+        << GbkText::encode(QStringLiteral("M眉ller")) << int(E::Utf8) << QStringLiteral("Müller");
+    QTest::newRow("GBK M眉ller beside one Chinese character apart")
+        << GbkText::encode(QStringLiteral("谢 M眉ller")) << int(E::Gbk)
+        << QStringLiteral("谢 M眉ller");
     QTest::newRow("UTF-8 whose GBK reading is partly Chinese")
         << QStringLiteral("Иван Петров\r\n").toUtf8() << int(E::Utf8)
         << QStringLiteral("Иван Петров\r\n");
@@ -543,6 +578,12 @@ void TestPlatform::ownFilesReadAsWritten_data()
         << damaged << int(E::Gbk) << GbkText::decodeGbk(damaged);
     QTest::newRow("UTF-8 without Chinese")
         << QByteArray("M\xC3\xBCller") << int(E::Gbk) << GbkText::decodeGbk("M\xC3\xBCller");
+    // GBK whose UTF-8 reading is as Chinese ("丰丰", "丰中") is as written.
+    for (const char *gbk : {"涓颁赴", "涓颁腑"}) {
+        const QString text = QString::fromUtf8(gbk);
+        QTest::addRow("GBK %s, as Chinese in UTF-8", gbk)
+            << GbkText::encode(text) << int(E::Gbk) << text;
+    }
 }
 
 void TestPlatform::ownFilesReadAsWritten()
