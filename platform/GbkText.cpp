@@ -561,4 +561,44 @@ int compareFolded(QStringView a, QStringView b)
     }
 }
 
+namespace {
+
+// Whether encode() writes each unit of the basic plane as a character of its own
+// rather than as '?'. Asked of the encoder itself, so that it says what a file holds.
+const std::vector<bool> &encodableUnits()
+{
+    static const std::vector<bool> units = [] {
+        std::vector<bool> table(0x10000, false);
+        QStringEncoder encoder("GBK");
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            const QChar ch{char16_t(unit)};
+            if (!ch.isSurrogate())
+                table[unit] = ch == u'?' || QByteArray(encoder.encode(QStringView(&ch, 1))) != "?";
+        }
+        return table;
+    }();
+    return units;
+}
+
+} // namespace
+
+QStringList unencodable(QStringView text)
+{
+    const std::vector<bool> &units = encodableUnits();
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const bool pair =
+            ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (!pair && units[ch.unicode()])
+            continue;
+        const QString character = text.mid(i, pair ? 2 : 1).toString();
+        if (pair)
+            ++i;
+        if ((!pair || encode(character) == "?") && !found.contains(character))
+            found.append(character);
+    }
+    return found;
+}
+
 } // namespace GbkText
