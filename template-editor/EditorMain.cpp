@@ -11,6 +11,7 @@
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/Shell.h"
+#include "common/UnwritableText.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
@@ -566,6 +567,13 @@ QString TfrmMain::chooseFile(bool forSaving)
 
 bool TfrmMain::SaveTemplateText(const QString &path)
 {
+    return ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("模板文件"),
+                                 QStringLiteral("保存"), this) &&
+           writeTemplateText(path);
+}
+
+bool TfrmMain::writeTemplateText(const QString &path)
+{
     QString file;
     Result saved = TemplateFile(path, &file);
     if (saved)
@@ -693,7 +701,10 @@ void TfrmMain::NewTemplate()
 
 void TfrmMain::SaveAs()
 {
-    if (OpenTemplate.ID == 0)
+    // Asked before the dialog makes the new template, so that No leaves none behind.
+    if (OpenTemplate.ID == 0 || !ConfirmUnwritableText(m_editor->toPlainText(),
+                                                       QStringLiteral("模板文件"),
+                                                       QStringLiteral("保存"), this))
         return;
     TVastrel record = newRecord(QStringLiteral("另存为 "), OpenTemplate.Type, -1);
     frmTemplateProperty->Template = record;
@@ -705,7 +716,7 @@ void TfrmMain::SaveAs()
     PlaceTemplateNode(record, m_tree);
     OpenTemplate = record;
     updateCaptions();
-    SaveTemplateText(record.Path);
+    writeTemplateText(record.Path);
 }
 
 void TfrmMain::NewClass()
@@ -840,6 +851,9 @@ void TfrmMain::ImportFromFile()
 
 void TfrmMain::ExportToFile()
 {
+    if (!ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("文件"),
+                               QStringLiteral("保存"), this))
+        return;
     const QString path = chooseFile(true);
     if (path.isEmpty())
         return;
