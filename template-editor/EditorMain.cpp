@@ -702,9 +702,9 @@ void TfrmMain::NewTemplate()
 void TfrmMain::SaveAs()
 {
     // Asked before the dialog makes the new template, so that No leaves none behind.
-    if (OpenTemplate.ID == 0 || !ConfirmUnwritableText(m_editor->toPlainText(),
-                                                       QStringLiteral("模板文件"),
-                                                       QStringLiteral("保存"), this))
+    if (OpenTemplate.ID == 0 ||
+        !ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("模板文件"),
+                               QStringLiteral("保存"), this))
         return;
     TVastrel record = newRecord(QStringLiteral("另存为 "), OpenTemplate.Type, -1);
     frmTemplateProperty->Template = record;

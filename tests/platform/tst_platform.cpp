@@ -637,8 +637,7 @@ void TestPlatform::unencodableCharactersNamed_data()
     QTest::newRow("question marks are text") << QStringLiteral("您好？?") << QStringList{};
     QTest::newRow("pinyin letters and the euro sign")
         << QStringLiteral("Müller café ǚ €") << QStringList{};
-    QTest::newRow("German letters GBK lacks")
-        << QStringLiteral("Größe") << QStringList{"ö", "ß"};
+    QTest::newRow("German letters GBK lacks") << QStringLiteral("Größe") << QStringList{"ö", "ß"};
     const QChar lone(char16_t(0xD800));
     QTest::newRow("a lone surrogate") << QString("a") + lone + "b" << QStringList{QString(lone)};
     QTest::newRow("empty") << QString() << QStringList{};

@@ -336,15 +336,15 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file"); // the words for the file in the question
         QTest::newRow("保存") << "save"
-                            << "模板文件";
+                              << "模板文件";
         QTest::newRow("closing, Yes to saving") << "close"
                                                 << "模板文件";
         QTest::newRow("opening another, Yes to saving") << "open"
                                                         << "模板文件";
         QTest::newRow("另存为 asks before its dialog") << "saveAs"
-                                                      << "模板文件";
+                                                       << "模板文件";
         QTest::newRow("导出到文件") << "export"
-                                 << "文件";
+                                    << "文件";
     }
     // No to the question writes nothing and keeps the text, its modified flag and
     // the open template.
