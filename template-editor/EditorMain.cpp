@@ -108,6 +108,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     statusBar()->show();
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // The menu bar takes the focus while it is worked from the keyboard; the
+        // editor or the tree keeps its commands until the focus goes elsewhere.
+        if (now && now == menuBar())
+            return;
         if (now == m_tree || now == m_tree->viewport())
             m_focusArea = FocusArea::Tree;
         else if (now == m_editor || now == m_editor->viewport())

@@ -487,6 +487,38 @@ private slots:
         QVERIFY(!frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled());
     }
 
+    void menusFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("inEditor");
+        QTest::newRow("cursor in the editor") << true;
+        QTest::newRow("template selected in the tree") << false;
+    }
+    // The menu bar taking the focus while Alt+F opens 文件 is not the editor or
+    // the tree losing it.
+    void menusFromTheKeyboard()
+    {
+        QFETCH(bool, inEditor);
+        openTemplate(1);
+        QWidget *focused = editor();
+        if (!inEditor) {
+            selectInTree(FindTemplateNode(1, tree()));
+            focused = tree();
+        }
+        QVERIFY(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key_F, Qt::AltModifier);
+        auto *file = frmMain->findChild<QMenu *>("mnuFile");
+        QVERIFY(file->isVisible());
+        for (const char *name : {"actSave", "actSaveAs", "actImport", "actExport", "actProperties"})
+            QVERIFY2(action(name)->isEnabled() == inEditor, name);
+        QCOMPARE(action("actOpen")->isEnabled(), !inEditor);
+        QCOMPARE(frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled(), inEditor);
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(frmMain->menuBar(), Qt::Key_Escape);
+        QVERIFY(!file->isVisible());
+        QVERIFY(focused->hasFocus());
+        QCOMPARE(action("actSave")->isEnabled(), inEditor);
+    }
+
     void renames_data()
     {
         QTest::addColumn<bool>("folder");
