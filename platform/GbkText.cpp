@@ -588,6 +588,7 @@ QStringList unencodable(QStringView text)
     QStringList found;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
+        // GBK has no character beyond the basic plane.
         const bool pair =
             ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         if (!pair && units[ch.unicode()])
@@ -595,10 +596,27 @@ QStringList unencodable(QStringView text)
         const QString character = text.mid(i, pair ? 2 : 1).toString();
         if (pair)
             ++i;
-        if ((!pair || encode(character) == "?") && !found.contains(character))
+        if (!found.contains(character))
             found.append(character);
     }
     return found;
+}
+
+bool holdsUtf8(QByteArrayView utf8)
+{
+    const std::vector<bool> &units = encodableUnits();
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (uchar(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const qsizetype length = utf8Sequence(utf8, i, &code);
+        if (length < 0 || code > 0xFFFF || !units[code])
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 } // namespace GbkText

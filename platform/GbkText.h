@@ -72,4 +72,6 @@ int compareFolded(QStringView a, QStringView b);
 // accented letters), each once, in the order they first appear; empty when the
 // text goes into GBK whole.
 QStringList unencodable(QStringView text);
+// Whether encode() holds the whole of the UTF-8 text (invalid bytes it does not).
+bool holdsUtf8(QByteArrayView utf8);
 } // namespace GbkText

@@ -648,6 +648,10 @@ void TestPlatform::unencodableCharactersNamed()
     QFETCH(QString, text);
     QFETCH(QStringList, named);
     QCOMPARE(GbkText::unencodable(text), named);
+    if (QString::fromUtf8(text.toUtf8()) == text) // UTF-8 has no lone surrogate
+        QCOMPARE(GbkText::holdsUtf8(text.toUtf8()), named.isEmpty());
+    // Bytes that are no UTF-8 come out as '?' too.
+    QVERIFY(!GbkText::holdsUtf8(text.toUtf8() + "\xE4\xB8"));
     // Exactly the named characters come out as '?'.
     qsizetype replaced = 0;
     for (const QString &character : std::as_const(named))
