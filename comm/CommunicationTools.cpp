@@ -16,6 +16,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/UnwritableText.h"
 #include "data/QueryFunctions.h"
 
 #include <QAction>
@@ -451,6 +452,10 @@ void TfrmCommunicationTools::useTemplate(int channel, QPlainTextEdit *editor)
 
 void TfrmCommunicationTools::saveAsTemplate(int channel, QPlainTextEdit *editor)
 {
+    // Asked before the dialog makes the new template, so that No leaves none behind.
+    if (!ConfirmUnwritableText(editor->toPlainText(), QStringLiteral("模板文件"),
+                               QStringLiteral("保存"), this))
+        return;
     TfrmTemplateOpen dialog(this);
     dialog.SaveMode = true;
     dialog.SetTemplateTypes(1 << channel);
@@ -547,6 +552,10 @@ void TfrmCommunicationTools::sendFax()
         const QString number = normalizeColumn(ListView1, row, FaxColumn, &NormalizeFaxNumber);
         if (!IsPhoneNumber(number))
             continue;
+        if (jobs.isEmpty() &&
+            !ConfirmUnwritableText(FaxCoverFileText(subject, retFaxCover->toPlainText()),
+                                   QStringLiteral("传真封面"), QStringLiteral("发送"), this))
+            return;
         // A cover that cannot be written would send a stale one: nothing goes.
         if (const Result written = WriteFaxCover(subject, retFaxCover->toPlainText()); !written) {
             ShowErrorMessage(written.error());

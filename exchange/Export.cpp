@@ -409,16 +409,23 @@ void TfrmExport::run()
     for (int i = 0; i < lvwSelectedFields->topLevelItemCount(); ++i)
         job.fields.append(lvwSelectedFields->topLevelItem(i)->data(0, Qt::UserRole).toInt());
     job.fileName = QDir::fromNativeSeparators(sttDest->text());
-    const Result exported = RunExport(job, [this](int k) {
-        logLine(QStringLiteral("正在导出第 ") + QString::number(k) +
-                QStringLiteral(" 条数据......"));
-        setProgress(k);
-    });
+    int replaced = 0;
+    const Result exported = RunExport(
+        job,
+        [this](int k) {
+            logLine(QStringLiteral("正在导出第 ") + QString::number(k) +
+                    QStringLiteral(" 条数据......"));
+            setProgress(k);
+        },
+        &replaced);
     flushLog();
 
     if (exported.ok()) {
-        const QString text = QStringLiteral("成功导出选择的 ") + QString::number(m_count) +
-                             QStringLiteral(" 条数据！");
+        QString text = QStringLiteral("成功导出选择的 ") + QString::number(m_count) +
+                       QStringLiteral(" 条数据！");
+        if (replaced > 0)
+            text += QStringLiteral("其中 ") + QString::number(replaced) +
+                    QStringLiteral(" 个数据项含有无法写入文件的字符，已写为“?”。");
         ShowInfo(text);
         logLine(QString());
         logLine(text);

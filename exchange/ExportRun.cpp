@@ -102,8 +102,9 @@ std::string_view trimmedUtf8(std::string_view text)
     return text;
 }
 
-// Appends the value of the current row's column, trimmed, an empty one as one blank.
-void appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const ChosenColumn &chosen,
+// Appends the value of the current row's column, trimmed, an empty one as one blank;
+// false when the file cannot hold all of its characters.
+bool appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const ChosenColumn &chosen,
                  LinkNames &names)
 {
     // Texts, nearly all values, are quoted as SQLite holds them, without a copy.
@@ -113,7 +114,7 @@ void appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const Ch
         const std::string_view value =
             trimmedUtf8({chars, size_t(sqlite3_column_bytes(statement, column))});
         AppendExportValue(line, value.empty() ? std::string_view(" ") : value);
-        return;
+        return GbkText::holdsUtf8({value.data(), qsizetype(value.size())});
     }
     QString value =
         ColumnValues::text(SqliteDirect::value(statement, column), chosen.declared).trimmed();
@@ -122,6 +123,7 @@ void appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const Ch
     const QByteArray written =
         (chosen.link == TExportLink::None ? value : names.name(chosen.link, value)).toUtf8();
     AppendExportValue(line, {written.constData(), size_t(written.size())});
+    return GbkText::holdsUtf8(written);
 }
 
 // The IDs as the JSON array the statement reads them from; a text that is no
@@ -147,7 +149,7 @@ QByteArray gbk(const QByteArray &text)
 
 } // namespace
 
-Result RunExport(const TExportJob &job, const ExportProgress &progress)
+Result RunExport(const TExportJob &job, const ExportProgress &progress, int *replaced)
 {
     if (job.ids.isEmpty())
         return Result::failure(QStringLiteral("没有选择任何导出数据"));
@@ -176,10 +178,10 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
         return readFailure(SqliteDirect::DriverStep::Bind);
 
     QSaveFile file(job.fileName);
-    const QString unwritable =
+    const QString unwritableFile =
         QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(job.fileName));
     if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(unwritable);
+        return Result::failure(unwritableFile);
     // Columns 0 and 1 are the ID's place and the record's key; the chosen fields follow.
     const QList<TExportField> &offered = ExportFields(job.kind);
     QList<ChosenColumn> chosen;
@@ -191,6 +193,7 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
     text.reserve(FlushBytes + (FlushBytes >> 4));
     text += (ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n")).toUtf8();
     LinkNames names;
+    int unwritable = 0; // values written with '?'
     for (int k = 1; k <= job.ids.size(); ++k) {
         if (progress)
             progress(k);
@@ -204,7 +207,8 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
             for (int i = 0; i < chosen.size(); ++i) {
                 if (i > 0)
                     text += '\t';
-                appendValue(text, statement.get(), i + 2, chosen[i], names);
+                if (!appendValue(text, statement.get(), i + 2, chosen[i], names))
+                    ++unwritable;
             }
         }
         text += "\r\n";
@@ -215,6 +219,8 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress)
     }
     file.write(gbk(text));
     if (!file.commit())
-        return Result::failure(unwritable);
+        return Result::failure(unwritableFile);
+    if (replaced)
+        *replaced = unwritable;
     return Result::success();
 }

@@ -26,4 +26,7 @@ using ExportProgress = std::function<void(int k)>;
 // fields give the linked record's name, "没有" for NoneID, "" when it is gone.
 // An ID without a record gives an empty line; the records are read by one
 // statement, and a database error fails the export. The failure text is the reason.
-Result RunExport(const TExportJob &job, const ExportProgress &progress = {});
+// A value with characters GBK cannot hold is written with '?' for them; replaced,
+// when given, takes the number of such values.
+Result RunExport(const TExportJob &job, const ExportProgress &progress = {},
+                 int *replaced = nullptr);

@@ -609,4 +609,62 @@ int compareFolded(QStringView a, QStringView b)
     }
 }
 
+namespace {
+
+// Whether encode() writes each unit of the basic plane as a character of its own
+// rather than as '?'. Asked of the encoder itself, so that it says what a file holds.
+const std::vector<bool> &encodableUnits()
+{
+    static const std::vector<bool> units = [] {
+        std::vector<bool> table(0x10000, false);
+        QStringEncoder encoder("GBK");
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            const QChar ch{char16_t(unit)};
+            if (!ch.isSurrogate())
+                table[unit] = ch == u'?' || QByteArray(encoder.encode(QStringView(&ch, 1))) != "?";
+        }
+        return table;
+    }();
+    return units;
+}
+
+} // namespace
+
+QStringList unencodable(QStringView text)
+{
+    const std::vector<bool> &units = encodableUnits();
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        // GBK has no character beyond the basic plane.
+        const bool pair =
+            ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (!pair && units[ch.unicode()])
+            continue;
+        const QString character = text.mid(i, pair ? 2 : 1).toString();
+        if (pair)
+            ++i;
+        if (!found.contains(character))
+            found.append(character);
+    }
+    return found;
+}
+
+bool holdsUtf8(QByteArrayView utf8)
+{
+    const std::vector<bool> &units = encodableUnits();
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (uchar(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const qsizetype length = utf8Sequence(utf8, i, &code);
+        if (length < 0 || code > 0xFFFF || !units[code])
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace GbkText

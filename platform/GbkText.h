@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Code page 936 (GBK) for every text exchanged with the outside; UTF-8 inside.
 namespace GbkText {
@@ -73,4 +74,11 @@ QString leftBytes(const QString &text, int maxBytes);
 QByteArray foldedKey(QStringView text);
 // <0, 0 or >0 as foldedKey(a) compares to foldedKey(b), without building the keys.
 int compareFolded(QStringView a, QStringView b);
+
+// The characters of text that encode() cannot hold and writes as '?' (emoji, most
+// accented letters), each once, in the order they first appear; empty when the
+// text goes into GBK whole.
+QStringList unencodable(QStringView text);
+// Whether encode() holds the whole of the UTF-8 text (invalid bytes it does not).
+bool holdsUtf8(QByteArrayView utf8);
 } // namespace GbkText

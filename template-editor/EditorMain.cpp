@@ -11,6 +11,7 @@
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/Shell.h"
+#include "common/UnwritableText.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
@@ -107,6 +108,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     statusBar()->show();
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // The menu bar takes the focus while it is worked from the keyboard; the
+        // editor or the tree keeps its commands until the focus goes elsewhere.
+        if (now && now == menuBar())
+            return;
         if (now == m_tree || now == m_tree->viewport())
             m_focusArea = FocusArea::Tree;
         else if (now == m_editor || now == m_editor->viewport())
@@ -566,6 +571,13 @@ QString TfrmMain::chooseFile(bool forSaving)
 
 bool TfrmMain::SaveTemplateText(const QString &path)
 {
+    return ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("模板文件"),
+                                 QStringLiteral("保存"), this) &&
+           writeTemplateText(path);
+}
+
+bool TfrmMain::writeTemplateText(const QString &path)
+{
     QString file;
     Result saved = TemplateFile(path, &file);
     if (saved)
@@ -693,7 +705,10 @@ void TfrmMain::NewTemplate()
 
 void TfrmMain::SaveAs()
 {
-    if (OpenTemplate.ID == 0)
+    // Asked before the dialog makes the new template, so that No leaves none behind.
+    if (OpenTemplate.ID == 0 ||
+        !ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("模板文件"),
+                               QStringLiteral("保存"), this))
         return;
     TVastrel record = newRecord(QStringLiteral("另存为 "), OpenTemplate.Type, -1);
     frmTemplateProperty->Template = record;
@@ -705,7 +720,7 @@ void TfrmMain::SaveAs()
     PlaceTemplateNode(record, m_tree);
     OpenTemplate = record;
     updateCaptions();
-    SaveTemplateText(record.Path);
+    writeTemplateText(record.Path);
 }
 
 void TfrmMain::NewClass()
@@ -840,6 +855,9 @@ void TfrmMain::ImportFromFile()
 
 void TfrmMain::ExportToFile()
 {
+    if (!ConfirmUnwritableText(m_editor->toPlainText(), QStringLiteral("文件"),
+                               QStringLiteral("保存"), this))
+        return;
     const QString path = chooseFile(true);
     if (path.isEmpty())
         return;

@@ -72,6 +72,7 @@ private:
     void updateCaptions();
     void setEditorOpen(bool open);
     bool askSaveChanges();
+    bool writeTemplateText(const QString &path);
     void renamed(QTreeWidgetItem *item, const QString &name);
     void editProperties(const TVastrel &record, bool openTemplate);
     TVastrel newRecord(const QString &prefix, int type, int classID) const;

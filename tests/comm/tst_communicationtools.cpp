@@ -65,6 +65,8 @@ private slots:
     void emailJobs();
     void shortMessageJobs();
     void faxWritesTheCoverPerRecipient();
+    void faxCoverCharactersAsked_data();
+    void faxCoverCharactersAsked();
     void sendWhileSenderRunsOpensASecondWindow();
     void openersRunTheCentreModally_data();
     void openersRunTheCentreModally();
@@ -466,6 +468,38 @@ void TestCommunicationTools::faxWritesTheCoverPerRecipient()
         QVERIFY(job.Attachments.isEmpty());
         QVERIFY(!job.Sent);
     }
+}
+
+void TestCommunicationTools::faxCoverCharactersAsked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no sends nothing") << int(QMessageBox::No);
+    QTest::newRow("yes writes '?'") << int(QMessageBox::Yes);
+}
+
+// The cover file is GBK: the characters it cannot hold are named before it is written.
+void TestCommunicationTools::faxCoverCharactersAsked()
+{
+    QFETCH(int, answer);
+    TfrmCommunicationTools *window = openWindow(2, {"1", "12"}, {});
+    window->findChild<QLineEdit *>(QStringLiteral("edtFaxSubject"))
+        ->setText(QStringLiteral("报价😀"));
+    window->retFaxCover->setPlainText(QStringLiteral("Dear Zoë,\n😀"));
+    const QString cover = m_installation->path() + QStringLiteral("FaxCover.txt");
+    QFile::remove(cover);
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    action("acnSendFax")->trigger();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text,
+             QStringLiteral("以下字符无法保存在传真封面中，将被替换为“?”：😀 ë。是否继续发送？"));
+    QCOMPARE(window->retFaxCover->toPlainText(), QStringLiteral("Dear Zoë,\n😀"));
+    const bool sent = answer == QMessageBox::Yes;
+    QCOMPARE(bool(frmRasSendFax), sent);
+    QFile file(cover);
+    QCOMPARE(file.open(QIODevice::ReadOnly), sent);
+    if (sent)
+        QCOMPARE(file.readAll(), QByteArray("        \xB1\xA8\xBC\xDB?\r\n        \r\n"
+                                            "        Dear Zo?,\r\n        ?\r\n"));
 }
 
 void TestCommunicationTools::sendWhileSenderRunsOpensASecondWindow()

@@ -252,6 +252,16 @@ void TestTemplateCommon::editedDefinitionsCountFromTheNextMessage()
                             "联系人Email=CorrMan.Name\r\n"));
     QCOMPARE(FillTemplate(rcCorrMan, 1, text),
              QStringLiteral("华达公司（分部）/张三/<%hh\":\"nn%>"));
+    // So does one written over the same file, however soon after the last fill.
+    QFile ini(m_installation->path() + QStringLiteral("Template.ini"));
+    QVERIFY(ini.open(QIODevice::ReadWrite));
+    QVERIFY(ini.write(GbkText::encode(QStringLiteral("[Definition]\r\n"
+                                                     "客户名称=Customer.Name || '（总部）'\r\n"
+                                                     "联系人Email=CorrMan.Name\r\n"))) ==
+            ini.size());
+    ini.close();
+    QCOMPARE(FillTemplate(rcCorrMan, 1, text),
+             QStringLiteral("华达公司（总部）/张三/<%hh\":\"nn%>"));
 }
 
 // A sender fills message after message: each takes the clock of its own fill.

@@ -26,6 +26,8 @@ private slots:
     void danglingLookupStillExported();
     void chosenOrder_data();
     void chosenOrder();
+    void unwritableValuesCounted_data();
+    void unwritableValuesCounted();
     void refusals_data();
     void refusals();
 
@@ -206,6 +208,49 @@ void TestExportRun::chosenOrder()
     for (int k = 1; k <= ids.size(); ++k)
         everyOne.append(k);
     QCOMPARE(reached, everyOne);
+}
+
+void TestExportRun::unwritableValuesCounted_data()
+{
+    QTest::addColumn<TRecordKind>("kind");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QList<int>>("fields");
+    QTest::addColumn<QStringList>("lines"); // as the user wrote them, without quotes
+    QTest::addColumn<int>("replaced");
+    QTest::newRow("each value of each record counts")
+        << TRecordKind::Customer << QStringList{"2", "1", "2"} << QList<int>{0, 5, 12}
+        << QStringList{"😀星\tZoë\tCafé ?", "华星贸易\t第一行\r\n第二行\t文三路\"\"88\"\"号",
+                       "😀星\tZoë\tCafé ?"}
+        << 4;
+    QTest::newRow("a linked record's name") << TRecordKind::Project << QStringList{"1"}
+                                            << QList<int>{0, 7} << QStringList{"方案\t😀星"} << 1;
+    QTest::newRow("text GBK holds") << TRecordKind::Customer << QStringList{"1"} << QList<int>{0}
+                                    << QStringList{"华星贸易"} << 0;
+}
+
+// Values are written as always, '?' for what GBK cannot hold, and counted.
+void TestExportRun::unwritableValuesCounted()
+{
+    QFETCH(TRecordKind, kind);
+    QFETCH(QStringList, ids);
+    QFETCH(QList<int>, fields);
+    QFETCH(QStringList, lines);
+    QFETCH(int, replaced);
+    VERIFY_EXEC("INSERT INTO Customer (ID, Name, Remark, Address, Type, Trade, Area, Province, "
+                "City) VALUES (2, ' 😀星 ', 'Zoë', 'Café ?', 1, 1, 1, 1, 1)");
+    VERIFY_EXEC("INSERT INTO Project (ID, Subject, Customer) VALUES (1, '方案', 2)");
+    const QString fileName = m_dir.filePath(QStringLiteral("unwritable.txt"));
+    int counted = -1;
+    const Result result = RunExport({kind, ids, fields, fileName}, {}, &counted);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(counted, replaced);
+    QString expected = ExportHeader(kind, fields) + QStringLiteral("\r\n");
+    for (const QString &line : std::as_const(lines))
+        expected += u'"' + QString(line).replace(u'\t', QStringLiteral("\"\t\"")) +
+                    QStringLiteral("\"\r\n");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), GbkText::encode(expected));
 }
 
 void TestExportRun::refusals_data()

@@ -31,6 +31,7 @@ private slots:
     void fieldButtons();
     void addAndDeleteRows();
     void runWritesFileAndLog();
+    void runCountsUnwritableValues();
 
 private:
     void open(const QStringList &ids);
@@ -248,6 +249,38 @@ void TestExportWizard::runWritesFileAndLog()
              GbkText::encode(QStringLiteral(
                  "正在导出选择的客户数据，请稍候......\r\n\r\n正在导出第 1 条数据......\r\n"
                  "\r\n成功导出选择的 2 条数据！\r\n")));
+}
+
+// The box and the log name how many values got '?' for characters GBK cannot hold.
+void TestExportWizard::runCountsUnwritableValues()
+{
+    QSqlQuery query(dmeDatabase->ADOConnection1());
+    QVERIFY(query.exec("UPDATE Customer SET Name = '远大😀机电', Remark = 'Zoë' WHERE ID = 2"));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("客户.txt"));
+    open({QStringLiteral("1"), QStringLiteral("2")});
+    next();
+    for (int i = 0; i < 6; ++i)
+        fieldList("lvwAllFields")->topLevelItem(i)->setSelected(i == 0 || i == 5);
+    button("btnSelectField")->click();
+    next();
+    chooseTarget(target);
+    next();
+    button("btnStart")->click();
+    const QString text = QStringLiteral("成功导出选择的 2 条数据！其中 2 "
+                                        "个数据项含有无法写入文件的字符，已写为“?”。");
+    QCOMPARE(lastMessage(), text);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), GbkText::encode(QStringLiteral("名称\t描述\r\n\"华星贸易\"\t\" \"\r\n"
+                                                            "\"远大😀机电\"\t\"Zoë\"\r\n")));
+    const QStringList logs = QDir(m_installation->path() + QStringLiteral("Export"))
+                                 .entryList({QStringLiteral("*.log")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(m_installation->path() + QStringLiteral("Export/") + logs.first());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().endsWith(
+        GbkText::encode(QStringLiteral("\r\n") + text + QStringLiteral("\r\n"))));
 }
 
 QTEST_MAIN(TestExportWizard)

@@ -55,6 +55,8 @@ private slots:
     void iniFileReadsAsWindowsDoes();
     void foldedKeyFoldsEveryAsciiLetter_data();
     void foldedKeyFoldsEveryAsciiLetter();
+    void unencodableCharactersNamed_data();
+    void unencodableCharactersNamed();
     void keyFileOfWrongLengthIsRefused_data();
     void keyFileOfWrongLengthIsRefused();
     void secretsRoundTrip();
@@ -663,6 +665,39 @@ void TestPlatform::foldedKeyFoldsEveryAsciiLetter()
     QCOMPARE(GbkText::foldedKey(text), key);
     // The comparison without keys folds the same way.
     QCOMPARE(GbkText::compareFolded(text, text.toUpper()), 0);
+}
+
+void TestPlatform::unencodableCharactersNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("emoji and a Hungarian letter")
+        << QStringLiteral("A😀B€őC") << QStringList{QStringLiteral("😀"), QStringLiteral("ő")};
+    QTest::newRow("each once, as they first appear")
+        << QStringLiteral("ß😀😀ßő😀") << QStringList{"ß", QStringLiteral("😀"), "ő"};
+    QTest::newRow("question marks are text") << QStringLiteral("您好？?") << QStringList{};
+    QTest::newRow("pinyin letters and the euro sign")
+        << QStringLiteral("Müller café ǚ €") << QStringList{};
+    QTest::newRow("German letters GBK lacks") << QStringLiteral("Größe") << QStringList{"ö", "ß"};
+    const QChar lone(char16_t(0xD800));
+    QTest::newRow("a lone surrogate") << QString("a") + lone + "b" << QStringList{QString(lone)};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TestPlatform::unencodableCharactersNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, named);
+    QCOMPARE(GbkText::unencodable(text), named);
+    if (QString::fromUtf8(text.toUtf8()) == text) // UTF-8 has no lone surrogate
+        QCOMPARE(GbkText::holdsUtf8(text.toUtf8()), named.isEmpty());
+    // Bytes that are no UTF-8 come out as '?' too.
+    QVERIFY(!GbkText::holdsUtf8(text.toUtf8() + "\xE4\xB8"));
+    // Exactly the named characters come out as '?'.
+    qsizetype replaced = 0;
+    for (const QString &character : std::as_const(named))
+        replaced += text.count(character);
+    QCOMPARE(GbkText::encode(text).count('?'), text.count(QLatin1Char('?')) + replaced);
 }
 
 void TestPlatform::secretsRoundTrip()

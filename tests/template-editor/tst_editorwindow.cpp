@@ -331,6 +331,90 @@ private slots:
         QVERIFY(editor()->toPlainText().isEmpty());
     }
 
+    void unwritableCharactersAsked_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file"); // the words for the file in the question
+        QTest::newRow("保存") << "save"
+                              << "模板文件";
+        QTest::newRow("closing, Yes to saving") << "close"
+                                                << "模板文件";
+        QTest::newRow("opening another, Yes to saving") << "open"
+                                                        << "模板文件";
+        QTest::newRow("另存为 asks before its dialog") << "saveAs"
+                                                       << "模板文件";
+        QTest::newRow("导出到文件") << "export"
+                                    << "文件";
+    }
+    // No to the question writes nothing and keeps the text, its modified flag and
+    // the open template.
+    void unwritableCharactersAsked()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        openTemplate(1);
+        editor()->setFocus();
+        editor()->selectAll();
+        editor()->insertPlainText(QStringLiteral("A😀B€őC"));
+        const QString target = ProgramFolder::file("导出.txt");
+        frmMain->setFileChooser([target](bool) { return target; });
+        bool dialogShown = false;
+        if (command == "saveAs") {
+            whenModal<TfrmTemplateProperty>(
+                [&](TfrmTemplateProperty *dialog) {
+                    dialogShown = true;
+                    dialog->findChild<QPushButton *>("btnOK")->click();
+                },
+                DialogComes::Maybe);
+            frmMain->SaveAs();
+        } else if (command == "export") {
+            frmMain->ExportToFile();
+        } else {
+            // Yes to saving the changes; the question on the characters takes its default.
+            MessageBox::setNextAnswer(command == "save" ? QMessageBox::No : QMessageBox::Yes);
+            if (command == "save")
+                action("actSave")->trigger();
+            else if (command == "close")
+                QVERIFY(!frmMain->close());
+            else
+                openTemplate(4);
+        }
+        QCOMPARE(messages().constLast(),
+                 "以下字符无法保存在" + file + "中，将被替换为“?”：😀 ő。是否继续保存？");
+        QCOMPARE(MessageBox::shown().constLast().buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(!dialogShown);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("A😀B€őC"));
+        QVERIFY(editor()->document()->isModified());
+        QCOMPARE(frmMain->OpenTemplate.ID, 1);
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(fileBytes(templateFile("welcome")), GbkText::encode("尊敬的<%客户名称%>：\r\n"));
+        QCOMPARE(value("SELECT COUNT(*) FROM Vastrel"), QString("4"));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void unwritableCharactersWrittenOnYes()
+    {
+        openTemplate(1);
+        editor()->setPlainText(QStringLiteral("A😀B€őC"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        action("actSave")->trigger();
+        QCOMPARE(fileBytes(templateFile("welcome")), QByteArray("A?B\x80?C\r\n"));
+        QVERIFY(!editor()->document()->isModified());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        // 另存为 asks once, before its dialog, and writes the copy after it.
+        MessageBox::clearShown();
+        editor()->setPlainText(QStringLiteral("😀副本"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        whenModal<TfrmTemplateProperty>([](TfrmTemplateProperty *dialog) {
+            QCOMPARE(MessageBox::shown().size(), 1);
+            dialog->findChild<QPushButton *>("btnOK")->click();
+        });
+        frmMain->SaveAs();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(frmMain->OpenTemplate.ID, 5);
+        QCOMPARE(fileBytes(templateFile("20260301093000")), GbkText::encode("?副本\r\n"));
+    }
+
     void exportDialogNames_data()
     {
         QTest::addColumn<QString>("typed");
@@ -401,6 +485,38 @@ private slots:
         on.sort();
         QCOMPARE(on, enabled);
         QVERIFY(!frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled());
+    }
+
+    void menusFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("inEditor");
+        QTest::newRow("cursor in the editor") << true;
+        QTest::newRow("template selected in the tree") << false;
+    }
+    // The menu bar taking the focus while Alt+F opens 文件 is not the editor or
+    // the tree losing it.
+    void menusFromTheKeyboard()
+    {
+        QFETCH(bool, inEditor);
+        openTemplate(1);
+        QWidget *focused = editor();
+        if (!inEditor) {
+            selectInTree(FindTemplateNode(1, tree()));
+            focused = tree();
+        }
+        QVERIFY(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key_F, Qt::AltModifier);
+        auto *file = frmMain->findChild<QMenu *>("mnuFile");
+        QVERIFY(file->isVisible());
+        for (const char *name : {"actSave", "actSaveAs", "actImport", "actExport", "actProperties"})
+            QVERIFY2(action(name)->isEnabled() == inEditor, name);
+        QCOMPARE(action("actOpen")->isEnabled(), !inEditor);
+        QCOMPARE(frmMain->findChild<QMenu *>("mnuInsertCustomer")->isEnabled(), inEditor);
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(frmMain->menuBar(), Qt::Key_Escape);
+        QVERIFY(!file->isVisible());
+        QVERIFY(focused->hasFocus());
+        QCOMPARE(action("actSave")->isEnabled(), inEditor);
     }
 
     void renames_data()

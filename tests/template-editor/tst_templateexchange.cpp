@@ -63,6 +63,8 @@ private slots:
     void init();
     void cleanup();
     void vastrelTextSentFromTheCentre();
+    void centreAsksBeforeSavingAsTemplate_data();
+    void centreAsksBeforeSavingAsTemplate();
     void lineEndsCrossUnchanged_data();
     void lineEndsCrossUnchanged();
     void eitherLineEndReadsAlike_data();
@@ -282,6 +284,50 @@ void TestTemplateExchange::vastrelTextSentFromTheCentre()
     QCOMPARE(message.value("body").toString(),
              QStringLiteral("尊敬的甲公司：\r\n\r\n您好！\r\n2026年12月14日"));
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestTemplateExchange::centreAsksBeforeSavingAsTemplate_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: no dialog, no template") << int(QMessageBox::No);
+    QTest::newRow("yes: written with '?'") << int(QMessageBox::Yes);
+}
+
+void TestTemplateExchange::centreAsksBeforeSavingAsTemplate()
+{
+    QFETCH(int, answer);
+    const QString body = QStringLiteral("您好😀");
+    const QStringList before = QDir(TemplateStore::folder()).entryList(QDir::Files);
+    const auto templateRows = [this] {
+        QSqlQuery rows(mainDatabase());
+        return rows.exec(QStringLiteral("SELECT COUNT(*) FROM Vastrel")) && rows.next()
+                   ? rows.value(0).toInt()
+                   : -1;
+    };
+    const int rowsBefore = templateRows();
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    QString file;
+    if (answer == QMessageBox::Yes) {
+        file = saveFromCentre(body, QStringLiteral("表情"));
+        QCOMPARE(fileBytes(file), GbkText::encode(QStringLiteral("您好?\r\n")));
+    } else {
+        m_centre->retEmailContent->setPlainText(body);
+        bool dialogShown = false;
+        whenModal<TfrmTemplateOpen>(
+            [&](TfrmTemplateOpen *dialog) {
+                dialogShown = true;
+                dialog->reject();
+            },
+            DialogComes::Maybe);
+        centreAction("acnEmailSaveTemplate")->trigger();
+        QVERIFY(!dialogShown);
+        QCOMPARE(QDir(TemplateStore::folder()).entryList(QDir::Files), before);
+        QCOMPARE(templateRows(), rowsBefore);
+    }
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text,
+             QStringLiteral("以下字符无法保存在模板文件中，将被替换为“?”：😀。是否继续保存？"));
+    QCOMPARE(m_centre->retEmailContent->toPlainText(), body);
 }
 
 void TestTemplateExchange::lineEndsCrossUnchanged_data()
