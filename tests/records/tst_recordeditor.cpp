@@ -48,8 +48,8 @@ private slots:
     void recordDeletedElsewhereBecomesNew();
     void reloadFindsRecordDeletedElsewhere_data();
     void reloadFindsRecordDeletedElsewhere();
-    void reloadWhileDatabaseBusy_data();
-    void reloadWhileDatabaseBusy();
+    void recordUnreadableWhileDatabaseBusy_data();
+    void recordUnreadableWhileDatabaseBusy();
     void stepOntoRecordDeletedElsewhere_data();
     void stepOntoRecordDeletedElsewhere();
     void lookupNotListed_data();
@@ -342,21 +342,23 @@ struct EditorRow
     const char *storedCaption;
     const char *closeQuestion;
     const char *readError;
+    const char *saveError; // with the name 改过的
 };
 
 const EditorRow editorRows[] = {
     {"customer", "Customer", "edtName", "甲公司", "该客户的数据已经不存在，可能已经被删除......",
      "新建  客户", "客户  属性", "客户 “ 甲公司 ” 的部分数据已经被修改！",
-     "读取客户的数据时发生错误："},
+     "读取客户的数据时发生错误：", "保存客户 “ 改过的 ” 的数据时发生错误，请重试......"},
     {"contact", "CorrMan", "edtName", "张三", "该联系人的数据已经不存在，可能已经被删除......",
      "新建  联系人", "联系人  属性", "联系人 “ 张三 ” 的部分数据已经被修改！",
-     "读取联系人的数据时发生错误："},
+     "读取联系人的数据时发生错误：", "保存联系人 “ 改过的 ” 的数据时发生错误，请重试......"},
     {"project", "Project", "edtSubject", "网络改造", "该项目的数据已经不存在，可能已经被删除......",
      "新建  项目", "项目  属性", "项目 “ 网络改造 ” 的部分数据已经被修改！",
-     "读取项目的数据时发生错误："},
+     "读取项目的数据时发生错误：", "保存项目 “ 改过的 ” 的数据时发生错误，请重试......"},
     {"contract", "Contract", "edtSubject", "一期合同",
      "该合同的数据已经不存在，可能已经被删除......", "新建  合同", "合同  属性",
-     "合同 “ 一期合同 ” 的部分数据已经被修改！", "读取合同的数据时发生错误："},
+     "合同 “ 一期合同 ” 的部分数据已经被修改！", "读取合同的数据时发生错误：",
+     "保存合同 “ 改过的 ” 的数据时发生错误，请重试......"},
 };
 
 // What makes record 1 of each kind worth keeping, a second record for previous and
@@ -480,33 +482,45 @@ void TestRecordEditor::reloadFindsRecordDeletedElsewhere()
              1);
 }
 
-void TestRecordEditor::reloadWhileDatabaseBusy_data()
+void TestRecordEditor::recordUnreadableWhileDatabaseBusy_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("nameField");
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("storedCaption");
-    QTest::addColumn<QString>("readError");
+    QTest::addColumn<bool>("saving");      // the main window's 保存, else 刷新
+    QTest::addColumn<QString>("firstBox"); // its beginning
+    const QString busy = "数据库正被其他用户或程序使用，请稍后重试。";
     for (const EditorRow &row : editorRows) {
-        QTest::newRow(row.kind) << row.kind << row.nameField << row.name << row.storedCaption
-                                << row.readError;
+        QTest::addRow("%s, 刷新", row.kind) << row.kind << row.table << row.nameField
+                                            << row.storedCaption << false << row.readError + busy;
+        QTest::addRow("%s, 保存", row.kind)
+            << row.kind << row.table << row.nameField << row.storedCaption << true << row.saveError;
     }
 }
 
-// A record that cannot be read is no record deleted elsewhere: the editor names the
-// cause and stays on the stored record, so that its next save updates it.
-void TestRecordEditor::reloadWhileDatabaseBusy()
+// A record that cannot be read while another program holds the file is no record
+// deleted elsewhere: the editor shows the error and stays on the stored record, so
+// that its next save updates it.
+void TestRecordEditor::recordUnreadableWhileDatabaseBusy()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, table);
     QFETCH(QString, nameField);
-    QFETCH(QString, name);
     QFETCH(QString, storedCaption);
-    QFETCH(QString, readError);
+    QFETCH(bool, saving);
+    QFETCH(QString, firstBox);
     // A shared file keeps the rollback journal, where a writer's lock keeps readers out.
     VERIFY_EXEC("PRAGMA journal_mode=DELETE");
     TRecordEditor *editor = open(kind, 1);
     QVERIFY(editor);
+    auto *window = dynamic_cast<TRecordWindow *>(editor);
     auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
+    if (saving) {
+        nameEdit->setText("改过的");
+        editor->setModified();
+    }
+    const QString shown = nameEdit->text();
     SqlConnection::setBusyTimeout(100);
     const auto restore = qScopeGuard([] {
         SqlConnection::setBusyTimeout(8000);
@@ -518,24 +532,28 @@ void TestRecordEditor::reloadWhileDatabaseBusy()
         QVERIFY(other.open());
         QSqlQuery write(other);
         QVERIFY(write.exec("BEGIN EXCLUSIVE"));
-        dynamic_cast<TRecordWindow *>(editor)->refreshRecord();
+        if (saving)
+            QVERIFY(!window->saveRecord());
+        else
+            window->refreshRecord();
         QVERIFY(write.exec("ROLLBACK"));
     }
     QCOMPARE(messages().size(), 1);
-    QVERIFY2(
-        messages().first().startsWith(readError + "数据库正被其他用户或程序使用，请稍后重试。"),
-        qPrintable(messages().first()));
+    QVERIFY2(messages().first().startsWith(firstBox), qPrintable(messages().first()));
     QCOMPARE(editor->currentID(), 1);
     QCOMPARE(editor->windowTitle(), storedCaption);
-    QCOMPARE(nameEdit->text(), name);
-    QVERIFY(!editor->isModified());
+    QCOMPARE(nameEdit->text(), shown);
+    QCOMPARE(editor->isModified(), saving);
 
     // Once the file is free the save updates the stored row.
     nameEdit->setText("改过的");
     editor->setModified();
-    QVERIFY(dynamic_cast<TRecordWindow *>(editor)->saveRecord());
+    QVERIFY(window->saveRecord());
     QCOMPARE(editor->currentID(), 1);
     QCOMPARE(messages().size(), 1);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID=1 AND %2='改过的'")
+                       .arg(table, nameField.mid(3))),
+             1);
 }
 
 void TestRecordEditor::stepOntoRecordDeletedElsewhere_data()
