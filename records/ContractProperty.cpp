@@ -280,6 +280,11 @@ QString TfrmContractProperty::newCaption() const
     return QStringLiteral("新建  合同");
 }
 
+QString TfrmContractProperty::goneText() const
+{
+    return QStringLiteral("该合同的数据已经不存在，可能已经被删除......");
+}
+
 bool TfrmContractProperty::LoadContract(int id)
 {
     if (!saveChangesBeforeLoad(
@@ -288,7 +293,7 @@ bool TfrmContractProperty::LoadContract(int id)
             QStringLiteral("保存合同“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, &record))
+    if (!readForLoad(&id, &record))
         return false;
 
     m_currentID = id;

@@ -21,8 +21,9 @@ class TfrmContractProperty : public TRecordEditor
 public:
     explicit TfrmContractProperty(QWidget *parent = nullptr);
 
-    // Shows contract id, or a blank new contract for -1. False when the question
-    // about unsaved changes stopped the load.
+    // Shows contract id, or a blank new contract for -1. False when nothing was loaded:
+    // the question about unsaved changes stopped it, the record could not be read,
+    // or a reload found it deleted elsewhere (what it showed stays, as a new record).
     bool LoadContract(int id);
     // Preset the customer or the project of a new contract, with the linked
     // combos; called after LoadContract(-1). Leave the editor unmodified.
@@ -53,6 +54,7 @@ protected:
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
+    QString goneText() const override;
     void becameNew() override;
 
 private:

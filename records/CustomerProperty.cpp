@@ -113,6 +113,11 @@ QString TfrmCustomerProperty::newCaption() const
     return NewCaption;
 }
 
+QString TfrmCustomerProperty::goneText() const
+{
+    return QStringLiteral("该客户的数据已经不存在，可能已经被删除......");
+}
+
 void TfrmCustomerProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -145,7 +150,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
             QStringLiteral("保存客户“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, &record))
+    if (!readForLoad(&id, &record))
         return false;
 
     m_currentID = id;
@@ -158,14 +163,13 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
 
     if (id >= 0) {
         setWindowTitle(QStringLiteral("客户  属性"));
-        if (showFields(record, QStringLiteral("该客户的数据已经不存在，可能已经被删除......"))) {
-            m_ui->cbxValid->setChecked(
-                RecordList::value(record, QStringLiteral("Status")).trimmed() == Invalid);
-            rebuildCities();
-            selectID(m_ui->cbxCity, RecordList::value(record, QStringLiteral("City")).toInt());
-            if (m_ui->cbxCity->currentIndex() < 0)
-                m_ui->cbxCity->setCurrentIndex(0);
-        }
+        fillFields(record);
+        m_ui->cbxValid->setChecked(RecordList::value(record, QStringLiteral("Status")).trimmed() ==
+                                   Invalid);
+        rebuildCities();
+        selectID(m_ui->cbxCity, RecordList::value(record, QStringLiteral("City")).toInt());
+        if (m_ui->cbxCity->currentIndex() < 0)
+            m_ui->cbxCity->setCurrentIndex(0);
     }
 
     m_ui->pclRelated->fill(m_currentID);
@@ -223,7 +227,9 @@ void TfrmCustomerProperty::ReloadCustomer()
 
 void TfrmCustomerProperty::reloadOnActivation()
 {
-    if (m_currentID != 0)
+    // A new customer holding unsaved changes (typed, or a customer deleted elsewhere
+    // kept as shown) has nothing stored to show again: the reload would only drop them.
+    if (m_currentID > 0 || (m_currentID < 0 && !isModified()))
         ReloadCustomer();
 }
 

@@ -20,8 +20,9 @@ public:
     explicit TfrmCustomerProperty(QWidget *parent = nullptr);
     ~TfrmCustomerProperty() override;
 
-    // Shows customer id, or a blank new customer for -1. False when the question
-    // about unsaved changes stopped the load.
+    // Shows customer id, or a blank new customer for -1. False when nothing was loaded:
+    // the question about unsaved changes stopped it, the record could not be read,
+    // or a reload found it deleted elsewhere (what it showed stays, as a new record).
     bool LoadCustomer(int id);
     // Validates and saves; true on success.
     bool SaveCustomerData() { return saveRecordData() == SaveOutcome::Saved; }
@@ -44,6 +45,7 @@ protected:
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
+    QString goneText() const override;
 
 private:
     void buildForm();

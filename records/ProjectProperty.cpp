@@ -231,7 +231,7 @@ bool TfrmProjectProperty::LoadProject(int id)
             QStringLiteral("保存项目“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, &record))
+    if (!readForLoad(&id, &record))
         return false;
 
     m_currentID = id;
@@ -479,6 +479,11 @@ QString TfrmProjectProperty::closeQuestion(const QString &name) const
 QString TfrmProjectProperty::newCaption() const
 {
     return QStringLiteral("新建  项目");
+}
+
+QString TfrmProjectProperty::goneText() const
+{
+    return QStringLiteral("该项目的数据已经不存在，可能已经被删除......");
 }
 
 QString TfrmProjectProperty::saveErrorText(const QString &name) const

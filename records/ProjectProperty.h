@@ -20,8 +20,9 @@ class TfrmProjectProperty : public TRecordEditor
 public:
     explicit TfrmProjectProperty(QWidget *parent = nullptr);
 
-    // Shows project id, or a blank new project for -1. False when the question
-    // about unsaved changes stopped the load.
+    // Shows project id, or a blank new project for -1. False when nothing was loaded:
+    // the question about unsaved changes stopped it, the record could not be read,
+    // or a reload found it deleted elsewhere (what it showed stays, as a new record).
     bool LoadProject(int id);
     // Preset the customer or the contact of a new project, with the linked
     // combo; called after LoadProject(-1). Leave the editor unmodified.
@@ -49,6 +50,7 @@ protected:
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
+    QString goneText() const override;
 
 private:
     void buildForm();

@@ -136,6 +136,11 @@ void TRecordEditor::showStoreFailure(const QString &errorText)
         return;
     }
     ShowInfo(QStringLiteral("要保存的记录已经不存在。"));
+    turnIntoNewRecord();
+}
+
+void TRecordEditor::turnIntoNewRecord()
+{
     m_currentID = -1;
     setWindowTitle(newCaption());
     becameNew();
@@ -196,15 +201,27 @@ void TRecordEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool TRecordEditor::readForLoad(int id, QStringList *record)
+bool TRecordEditor::readForLoad(int *id, QStringList *record)
 {
     record->clear();
-    if (id < 0)
+    if (*id < 0)
         return true;
-    const Result loaded = m_read(id, record);
-    if (!loaded)
+    const Result loaded = m_read(*id, record);
+    if (!loaded) {
         ShowErrorMessage(loaded.error());
-    return loaded.ok();
+        return false;
+    }
+    if (!record->isEmpty())
+        return true;
+    ShowInfo(goneText());
+    if (m_currentID <= 0 || *id != m_currentID) {
+        *id = -1;
+        return true;
+    }
+    // Clearing would lose what the user sees; kept, it is stored again by the next save.
+    turnIntoNewRecord();
+    setModified();
+    return false;
 }
 
 void TRecordEditor::bindText(QLineEdit *edit, const char *column)
@@ -252,18 +269,6 @@ void TRecordEditor::clearFields()
             break;
         }
     }
-}
-
-bool TRecordEditor::showFields(const QStringList &record, const QString &goneText)
-{
-    if (record.isEmpty()) {
-        ShowInfo(goneText);
-        m_currentID = -1;
-        setWindowTitle(newCaption());
-        return false;
-    }
-    fillFields(record);
-    return true;
 }
 
 void TRecordEditor::fillFields(const QStringList &record)

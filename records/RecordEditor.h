@@ -86,14 +86,20 @@ protected:
     virtual QString saveErrorText(const QString &name) const = 0;
     // The caption of a record not yet stored.
     virtual QString newCaption() const = 0;
+    // Said when a load finds its record deleted elsewhere.
+    virtual QString goneText() const = 0;
     // The stored record was deleted elsewhere and what the editor shows is now a new
     // record: what the editor keeps about the stored one goes.
     virtual void becameNew() {}
 
-    // Reads the stored record for a load; nothing to read for a new one (id < 0).
-    // False after the error was shown when it could not be read: the editor keeps
-    // the record it shows, so that nothing typed over an unread one can be saved.
-    bool readForLoad(int id, QStringList *record);
+    // Reads the stored record for a load of *id; nothing to read for a new one (id < 0).
+    // False when nothing is to be loaded: the error was shown when the record could
+    // not be read, and the editor keeps the record it shows, so that nothing typed
+    // over an unread one can be saved. A record deleted elsewhere is said so (goneText)
+    // once: when it is the one shown (a reload), what the editor shows stays as a new,
+    // unsaved record and false is returned; another one loads as a blank new record
+    // (*id becomes -1).
+    bool readForLoad(int *id, QStringList *record);
 
     // What a lookup combo without a selection saves: the stored ID it was loaded
     // with (no entry matched it), or the combo's current ID (-1) as it stands.
@@ -109,11 +115,7 @@ protected:
                     LookupMissing missing = LookupMissing::KeepStored);
     // Texts and memos empty, lookups on their first entry.
     void clearFields();
-    // Shows a loaded record in the bound fields. A record that is gone (deleted in
-    // another window) is said so with goneText, and what the user types now makes a
-    // new record; false then.
-    bool showFields(const QStringList &record, const QString &goneText);
-    // The same without that check: every bound field takes its column's text.
+    // Shows a loaded record: every bound field takes its column's text.
     void fillFields(const QStringList &record);
     // The bound fields as "Column=value" entries, in the order they were bound.
     QStringList fieldEntries() const;
@@ -175,6 +177,8 @@ private:
     // failure shows errorText.
     void showStoreFailure(const QString &errorText);
     bool storedRecordGone() const;
+    // What the editor shows becomes a record not yet stored: the next save inserts it.
+    void turnIntoNewRecord();
 
     struct BoundField
     {

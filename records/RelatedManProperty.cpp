@@ -139,6 +139,11 @@ QString TfrmRelatedManProperty::newCaption() const
     return NewCaption;
 }
 
+QString TfrmRelatedManProperty::goneText() const
+{
+    return QStringLiteral("该联系人的数据已经不存在，可能已经被删除......");
+}
+
 void TfrmRelatedManProperty::fillLookups()
 {
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -164,7 +169,7 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
             QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
         return false;
     QStringList record;
-    if (!readForLoad(id, &record))
+    if (!readForLoad(&id, &record))
         return false;
 
     m_currentID = id;
@@ -184,19 +189,18 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
         const auto text = [&record](const char *column) {
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
-        if (showFields(record, QStringLiteral("该联系人的数据已经不存在，可能已经被删除......"))) {
-            // An empty sex counts as 0; a number outside the list selects nothing.
-            m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
-            const int customer = text("Customer").toInt();
-            if (customer > 0 && customer != NoneID)
-                showLinkedRecord(m_ui->cbxCustomer, customer, GetCustomerName(customer));
-            const QDateTime birthday = DateTimeText::parse(text("Birthday"));
-            if (birthday.isValid())
-                m_ui->dtpBirthday->setDate(DateTimeText::datePart(birthday));
-            m_ui->cbxMain->setChecked(text("Main").toLower() == QLatin1String("true"));
-            m_ui->cbxPersonal->setChecked(text("Personal").toLower() == QLatin1String("true"));
-            m_ui->cbxValid->setChecked(text("Status") == Invalid);
-        }
+        fillFields(record);
+        // An empty sex counts as 0; a number outside the list selects nothing.
+        m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
+        const int customer = text("Customer").toInt();
+        if (customer > 0 && customer != NoneID)
+            showLinkedRecord(m_ui->cbxCustomer, customer, GetCustomerName(customer));
+        const QDateTime birthday = DateTimeText::parse(text("Birthday"));
+        if (birthday.isValid())
+            m_ui->dtpBirthday->setDate(DateTimeText::datePart(birthday));
+        m_ui->cbxMain->setChecked(text("Main").toLower() == QLatin1String("true"));
+        m_ui->cbxPersonal->setChecked(text("Personal").toLower() == QLatin1String("true"));
+        m_ui->cbxValid->setChecked(text("Status") == Invalid);
     }
     m_ui->pclRelated->fill(m_currentID);
     m_ui->pclRelated->setCurrentIndex(0);

@@ -21,8 +21,9 @@ public:
     explicit TfrmRelatedManProperty(QWidget *parent = nullptr);
     ~TfrmRelatedManProperty() override;
 
-    // Shows contact id, or a blank new contact for -1. False when the question
-    // about unsaved changes stopped the load.
+    // Shows contact id, or a blank new contact for -1. False when nothing was loaded:
+    // the question about unsaved changes stopped it, the record could not be read,
+    // or a reload found it deleted elsewhere (what it showed stays, as a new record).
     bool LoadCorrMan(int id);
     // Presets the customer of a new contact, with its telephone and fax; called
     // after LoadCorrMan(-1). Leaves the editor unmodified.
@@ -47,6 +48,7 @@ protected:
     QString closeQuestion(const QString &name) const override;
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
+    QString goneText() const override;
 
 private:
     void buildForm();

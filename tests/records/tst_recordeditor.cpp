@@ -1,14 +1,20 @@
+#include "records/Contract.h"
 #include "records/ContractProperty.h"
 #include "records/Customer.h"
 #include "records/CustomerProperty.h"
+#include "records/Project.h"
 #include "records/ProjectProperty.h"
+#include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 
 #include "common/MessageBox.h"
 #include "common/RecordWindow.h"
+#include "common/RecordWindowHost.h"
 #include "common/RegisteredHandler.h"
 
 #include "data/SaveFunctions.h"
+
+#include "platform/SqlConnection.h"
 
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
@@ -17,7 +23,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,12 +46,22 @@ private slots:
     void unsavedChangesShowOneReason();
     void recordDeletedElsewhereBecomesNew_data();
     void recordDeletedElsewhereBecomesNew();
+    void reloadFindsRecordDeletedElsewhere_data();
+    void reloadFindsRecordDeletedElsewhere();
+    void recordUnreadableWhileDatabaseBusy_data();
+    void recordUnreadableWhileDatabaseBusy();
+    void stepOntoRecordDeletedElsewhere_data();
+    void stepOntoRecordDeletedElsewhere();
     void lookupNotListed_data();
     void lookupNotListed();
 
 private:
     // The editor of the kind on record id (-1 for a new one), shown.
     TRecordEditor *open(const QString &kind, int id);
+    // The list window of the kind, on all its records.
+    static void openList(const QString &kind);
+    // Deletes the row through a connection of its own, as another copy of the program does.
+    void deleteElsewhere(const QString &table, int id);
 
     std::unique_ptr<TestInstallation> m_installation;
 };
@@ -71,6 +92,9 @@ void TestRecordEditor::cleanup()
     delete frmProjectProperty;
     delete frmContractProperty;
     delete frmCustomer;
+    delete frmRelatedMan;
+    delete frmProject;
+    delete frmContract;
     MessageBox::setNextAnswer(QMessageBox::NoButton);
     m_installation.reset();
 }
@@ -94,8 +118,33 @@ TRecordEditor *TestRecordEditor::open(const QString &kind, int id)
     }
     if (!loaded)
         return nullptr;
-    editor->show();
+    ShowRecordWindow(editor);
     return editor;
+}
+
+void TestRecordEditor::deleteElsewhere(const QString &table, int id)
+{
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(m_installation->databasePath());
+        QVERIFY(other.open());
+        QSqlQuery remove(other);
+        QVERIFY(remove.exec(QString("DELETE FROM %1 WHERE ID=%2").arg(table).arg(id)));
+        QCOMPARE(remove.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("other");
+}
+
+void TestRecordEditor::openList(const QString &kind)
+{
+    if (kind == "customer")
+        OpenCustomerList(4);
+    else if (kind == "contact")
+        OpenRelatedManList(3);
+    else if (kind == "project")
+        OpenProjectList(4);
+    else if (kind == "contract")
+        OpenContractList(2);
 }
 
 void TestRecordEditor::unsavedChangesShowOneReason_data()
@@ -277,6 +326,293 @@ void TestRecordEditor::recordDeletedElsewhereBecomesNew()
                        .arg(kept)),
              1);
     QVERIFY(!editor->isModified());
+}
+
+namespace {
+
+// Record 1 of each editor with its own texts.
+struct EditorRow
+{
+    const char *kind;
+    const char *table;
+    const char *nameField;
+    const char *name; // the stored name or subject
+    const char *gone;
+    const char *newCaption;
+    const char *storedCaption;
+    const char *closeQuestion;
+    const char *readError;
+    const char *saveError; // with the name 改过的
+};
+
+const EditorRow editorRows[] = {
+    {"customer", "Customer", "edtName", "甲公司", "该客户的数据已经不存在，可能已经被删除......",
+     "新建  客户", "客户  属性", "客户 “ 甲公司 ” 的部分数据已经被修改！",
+     "读取客户的数据时发生错误：", "保存客户 “ 改过的 ” 的数据时发生错误，请重试......"},
+    {"contact", "CorrMan", "edtName", "张三", "该联系人的数据已经不存在，可能已经被删除......",
+     "新建  联系人", "联系人  属性", "联系人 “ 张三 ” 的部分数据已经被修改！",
+     "读取联系人的数据时发生错误：", "保存联系人 “ 改过的 ” 的数据时发生错误，请重试......"},
+    {"project", "Project", "edtSubject", "网络改造", "该项目的数据已经不存在，可能已经被删除......",
+     "新建  项目", "项目  属性", "项目 “ 网络改造 ” 的部分数据已经被修改！",
+     "读取项目的数据时发生错误：", "保存项目 “ 改过的 ” 的数据时发生错误，请重试......"},
+    {"contract", "Contract", "edtSubject", "一期合同",
+     "该合同的数据已经不存在，可能已经被删除......", "新建  合同", "合同  属性",
+     "合同 “ 一期合同 ” 的部分数据已经被修改！", "读取合同的数据时发生错误：",
+     "保存合同 “ 改过的 ” 的数据时发生错误，请重试......"},
+};
+
+// What makes record 1 of each kind worth keeping, a second record for previous and
+// next, and what the row stored again from the editor holds.
+struct KeptValues
+{
+    QStringList setUp;
+    QString kept;
+};
+
+KeptValues keptValues(const QString &kind)
+{
+    if (kind == "customer")
+        return {{"INSERT INTO Area(ID, Name) VALUES(2, '华北')",
+                 "UPDATE Customer SET Telephone='010-1', Area=2 WHERE ID=1"},
+                "Name='甲公司' AND Telephone='010-1' AND Area=2 AND Status='有效'"};
+    if (kind == "contact")
+        return {{"UPDATE CorrMan SET Email='zs@jia.cn', Sex=1 WHERE ID=1",
+                 "INSERT INTO CorrMan(ID, Name, Customer, Status) VALUES(2, '李四', 2, '有效')"},
+                "Name='张三' AND Customer=1 AND Email='zs@jia.cn' AND Sex=1"};
+    if (kind == "project")
+        return {{"UPDATE Project SET Process=2, Probability=3, Premoney=50 WHERE ID=1",
+                 "INSERT INTO Project(ID, Subject, Type, Process, Probability, Premoney, Status, "
+                 "Customer, CorrMan) VALUES(2, '布线', 1, 1, 1, 0, '有效', 2, 1)"},
+                "Subject='网络改造' AND Process=2 AND Probability=3 AND Premoney=50 AND "
+                "Customer=1 AND CorrMan=1"};
+    // The paid amount it showed, with its type and payment method.
+    return {{"INSERT INTO ContractType(ID, Name) VALUES(2, '供货')",
+             "INSERT INTO PayMethod(ID, Name) VALUES(2, '转账')",
+             "UPDATE Contract SET Code='HT-002', Type=2, PayMethod=2, Payed=345 WHERE ID=1",
+             "INSERT INTO Contract(ID, Subject, Customer, TotalMoney, Payed) "
+             "VALUES(2, '二期合同', 2, 10, 0)"},
+            "Subject='一期合同' AND Code='HT-002' AND TotalMoney=100 AND Payed=345 AND Type=2 "
+            "AND PayMethod=2 AND Customer=1 AND Project=1"};
+}
+
+} // namespace
+
+void TestRecordEditor::reloadFindsRecordDeletedElsewhere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("gone");
+    QTest::addColumn<QString>("newCaption");
+    QTest::addColumn<QString>("closeQuestion");
+    QTest::addColumn<bool>("onReturn"); // found by the reload on activation, else by 刷新
+    for (const bool onReturn : {false, true}) {
+        for (const EditorRow &row : editorRows) {
+            QTest::addRow("%s, %s", row.kind, onReturn ? "on return" : "刷新")
+                << row.kind << row.table << row.nameField << row.name << row.gone << row.newCaption
+                << row.closeQuestion << onReturn;
+        }
+    }
+}
+
+// The reload finds the row gone: the editor says so once and keeps what it showed as a
+// new record with unsaved changes, which closing stores again under a new ID.
+void TestRecordEditor::reloadFindsRecordDeletedElsewhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(QString, name);
+    QFETCH(QString, gone);
+    QFETCH(QString, newCaption);
+    QFETCH(QString, closeQuestion);
+    QFETCH(bool, onReturn);
+    const KeptValues values = keptValues(kind);
+    for (const QString &sql : values.setUp)
+        VERIFY_EXEC(sql);
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    openList(kind);
+    QMdiSubWindow *list = area->activeSubWindow();
+    QVERIFY(list);
+    QPointer<TRecordEditor> editor = open(kind, 1);
+    QVERIFY(editor);
+    auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    QCOMPARE(area->activeSubWindow(), sub);
+    const auto comeBack = [&] {
+        area->setActiveSubWindow(list);
+        area->setActiveSubWindow(sub);
+    };
+    auto *previous = child<QToolButton>(editor, "SpeedButton1");
+    auto *next = child<QToolButton>(editor, "SpeedButton2");
+    QVERIFY(previous->isEnabled() || next->isEnabled());
+    auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
+    QCOMPARE(nameEdit->text(), name);
+    QVERIFY(messages().isEmpty());
+
+    deleteElsewhere(table, 1);
+    if (onReturn)
+        comeBack();
+    else
+        dynamic_cast<TRecordWindow *>(editor.data())->refreshRecord();
+    QCOMPARE(messages(), QStringList{gone});
+    QCOMPARE(editor->currentID(), -1);
+    QCOMPARE(editor->windowTitle(), newCaption);
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(!next->isEnabled());
+    QCOMPARE(nameEdit->text(), name);
+    QVERIFY(editor->isModified());
+
+    // Coming back asks nothing and keeps them.
+    comeBack();
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(nameEdit->text(), name);
+    QVERIFY(editor->isModified());
+
+    // Closing asks; 是 stores them as a new row.
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(sub->close());
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().last().startsWith(closeQuestion), qPrintable(messages().last()));
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID=1").arg(table)), 0);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID>2 AND %2").arg(table, values.kept)),
+             1);
+}
+
+void TestRecordEditor::recordUnreadableWhileDatabaseBusy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("storedCaption");
+    QTest::addColumn<bool>("saving");      // the main window's 保存, else 刷新
+    QTest::addColumn<QString>("firstBox"); // its beginning
+    const QString busy = "数据库正被其他用户或程序使用，请稍后重试。";
+    for (const EditorRow &row : editorRows) {
+        QTest::addRow("%s, 刷新", row.kind) << row.kind << row.table << row.nameField
+                                            << row.storedCaption << false << row.readError + busy;
+        QTest::addRow("%s, 保存", row.kind)
+            << row.kind << row.table << row.nameField << row.storedCaption << true << row.saveError;
+    }
+}
+
+// A record that cannot be read while another program holds the file is no record
+// deleted elsewhere: the editor shows the error and stays on the stored record, so
+// that its next save updates it.
+void TestRecordEditor::recordUnreadableWhileDatabaseBusy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(QString, storedCaption);
+    QFETCH(bool, saving);
+    QFETCH(QString, firstBox);
+    // A shared file keeps the rollback journal, where a writer's lock keeps readers out.
+    VERIFY_EXEC("PRAGMA journal_mode=DELETE");
+    TRecordEditor *editor = open(kind, 1);
+    QVERIFY(editor);
+    auto *window = dynamic_cast<TRecordWindow *>(editor);
+    auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
+    if (saving) {
+        nameEdit->setText("改过的");
+        editor->setModified();
+    }
+    const QString shown = nameEdit->text();
+    SqlConnection::setBusyTimeout(100);
+    const auto restore = qScopeGuard([] {
+        SqlConnection::setBusyTimeout(8000);
+        QSqlDatabase::removeDatabase("other");
+    });
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(m_installation->databasePath());
+        QVERIFY(other.open());
+        QSqlQuery write(other);
+        QVERIFY(write.exec("BEGIN EXCLUSIVE"));
+        if (saving)
+            QVERIFY(!window->saveRecord());
+        else
+            window->refreshRecord();
+        QVERIFY(write.exec("ROLLBACK"));
+    }
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().startsWith(firstBox), qPrintable(messages().first()));
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(editor->windowTitle(), storedCaption);
+    QCOMPARE(nameEdit->text(), shown);
+    QCOMPARE(editor->isModified(), saving);
+
+    // Once the file is free the save updates the stored row.
+    nameEdit->setText("改过的");
+    editor->setModified();
+    QVERIFY(window->saveRecord());
+    QCOMPARE(editor->currentID(), 1);
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID=1 AND %2='改过的'")
+                       .arg(table, nameField.mid(3))),
+             1);
+}
+
+void TestRecordEditor::stepOntoRecordDeletedElsewhere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("gone");
+    QTest::addColumn<QString>("newCaption");
+    for (const EditorRow &row : editorRows) {
+        QTest::newRow(row.kind) << row.kind << row.table << row.nameField << row.gone
+                                << row.newCaption;
+    }
+}
+
+// Previous or next onto a row the list still shows but another user has deleted: the
+// editor says so and opens a blank new record, which a save inserts.
+void TestRecordEditor::stepOntoRecordDeletedElsewhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(QString, gone);
+    QFETCH(QString, newCaption);
+    for (const QString &sql : keptValues(kind).setUp)
+        VERIFY_EXEC(sql);
+    QMainWindow main;
+    main.setCentralWidget(new QMdiArea);
+    main.show();
+    openList(kind);
+    TRecordEditor *editor = open(kind, 1);
+    QVERIFY(editor);
+    auto *previous = child<QToolButton>(editor, "SpeedButton1");
+    auto *next = child<QToolButton>(editor, "SpeedButton2");
+    QVERIFY(previous->isEnabled() != next->isEnabled());
+    deleteElsewhere(table, 2);
+    (previous->isEnabled() ? previous : next)->click();
+    QCOMPARE(messages(), QStringList{gone});
+    QCOMPARE(editor->currentID(), -1);
+    QCOMPARE(editor->windowTitle(), newCaption);
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(!next->isEnabled());
+    auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
+    QCOMPARE(nameEdit->text(), QString());
+    QVERIFY(!editor->isModified());
+
+    nameEdit->setText("新的");
+    editor->setModified();
+    if (kind == "project")
+        frmProjectProperty->SetProjectCustomer(1);
+    else if (kind == "contract")
+        frmContractProperty->SetContractCustomer(1);
+    QVERIFY(dynamic_cast<TRecordWindow *>(editor)->saveRecord());
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1").arg(table)), 2);
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE %2='新的' AND ID=%3")
+                       .arg(table, nameField.mid(3))
+                       .arg(editor->currentID())),
+             1);
 }
 
 void TestRecordEditor::lookupNotListed_data()
