@@ -239,8 +239,6 @@ void TRecordEditor::bindMemo(QPlainTextEdit *memo, const char *column)
 void TRecordEditor::bindLookup(QComboBox *combo, const char *column)
 {
     m_fields.append({BoundField::Lookup, combo, QLatin1String(column)});
-    // Any entry the user picks replaces the stored ID, "-- 新建 --" included.
-    connect(combo, &QComboBox::activated, this, [this, combo] { m_storedIDs.remove(combo); });
 }
 
 void TRecordEditor::clearFields()

@@ -99,7 +99,7 @@ protected:
     // memo's trimmed text (empty stored as NULL), a lookup combo's ID. An edit marks
     // the record modified. An amount's edit left empty shows emptyText. A lookup
     // whose stored ID has no entry shows none and saves that ID again until the
-    // user picks an entry (lookupValue).
+    // user picks an entry, which every choice in the combo does (lookupValue).
     void bindText(QLineEdit *edit, const char *column);
     void bindAmount(QLineEdit *edit, const char *column, const QString &emptyText);
     void bindMemo(QPlainTextEdit *memo, const char *column);
