@@ -484,23 +484,32 @@ ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connec
     return ResourceOutcome::done();
 }
 
-int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField)
+int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField,
+              QString *error)
 {
-    Result error = Result::success();
-    const QSqlDatabase db = connection.database(&error);
-    if (!error)
+    const auto failed = [error](const QString &text) {
+        if (error)
+            *error = text;
         return -1;
+    };
+    Result opened = Result::success();
+    const QSqlDatabase db = connection.database(&opened);
+    if (!opened)
+        return failed(opened.error());
     const QString checkedTable = ColumnValues::tableName(db, table);
     const auto columns = ColumnValues::columns(db, checkedTable);
     const auto key = columns.constFind(keyField.toLower());
     if (checkedTable.isEmpty() || key == columns.cend())
-        return -1;
+        return failed(QString());
     // The callers insert the row themselves: the ID is taken for them at once,
     // so that no other caller is given it meanwhile.
     SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
     int id = -1;
-    if (!transaction.isActive() || !IdHighWater::allocate(db, checkedTable, key->name, 1, &id) ||
-        !transaction.commit())
-        return -1;
+    if (const Result taken = IdHighWater::allocate(db, checkedTable, key->name, 1, &id); !taken)
+        return failed(taken.error());
+    if (!transaction.commit())
+        return failed(transaction.error());
     return id;
 }

@@ -211,8 +211,10 @@ ResourceOutcome AddTypeRow(ResourceConnection *connection, const QString &connec
                            const TypeTable &typeTable, const QString &name);
 // A new key for a row that the caller inserts: above the largest key and, in the
 // main database, above every key the table ever gave (1 for a table that never
-// held a row). The key is taken at once and not given again. -1 on error.
-int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField);
+// held a row). The key is taken at once and not given again. -1 on error, with
+// the database's text in *error when asked.
+int NextMaxID(ResourceConnection &connection, const QString &table, const QString &keyField,
+              QString *error = nullptr);
 
 // The message texts of the routines' argument checks.
 namespace ResourceMessages {

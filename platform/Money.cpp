@@ -43,17 +43,25 @@ quint64 magnitude(qint64 count)
 
 } // namespace
 
-std::optional<Money> Money::fromText(QStringView text)
+namespace {
+
+// A decimal as written: its sign, its significant digits and where the point goes.
+struct Decimal
+{
+    bool negative = false;
+    QString digits;         // leading zeros dropped
+    qsizetype decimals = 0; // how many digits follow the point
+    qint64 exponent = 0;
+};
+
+std::optional<Decimal> parseDecimal(QStringView text)
 {
     text = text.trimmed();
+    Decimal decimal;
     qsizetype at = 0;
-    bool negative = false;
     if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')))
-        negative = text[at++] == QLatin1Char('-');
+        decimal.negative = text[at++] == QLatin1Char('-');
 
-    // The significant digits, and how many of them follow the point.
-    QString digits;
-    qsizetype decimals = 0;
     bool anyDigit = false;
     bool point = false;
     for (; at < text.size(); ++at) {
@@ -61,9 +69,9 @@ std::optional<Money> Money::fromText(QStringView text)
         if (isDigit(c)) {
             anyDigit = true;
             if (point)
-                ++decimals;
-            if (!digits.isEmpty() || c != QLatin1Char('0'))
-                digits.append(c); // leading zeros only count as decimals
+                ++decimal.decimals;
+            if (!decimal.digits.isEmpty() || c != QLatin1Char('0'))
+                decimal.digits.append(c); // leading zeros only count as decimals
         } else if (c == QLatin1Char('.') && !point) {
             point = true;
         } else {
@@ -73,7 +81,6 @@ std::optional<Money> Money::fromText(QStringView text)
     if (!anyDigit)
         return std::nullopt;
 
-    qint64 exponent = 0;
     if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
         ++at;
         bool negativeExponent = false;
@@ -83,20 +90,31 @@ std::optional<Money> Money::fromText(QStringView text)
             return std::nullopt;
         for (; at < text.size() && isDigit(text[at]); ++at) {
             // Far beyond any count already: more digits change nothing.
-            if (exponent < 1000000)
-                exponent = exponent * 10 + text[at].digitValue();
+            if (decimal.exponent < 1000000)
+                decimal.exponent = decimal.exponent * 10 + text[at].digitValue();
         }
         if (negativeExponent)
-            exponent = -exponent;
+            decimal.exponent = -decimal.exponent;
     }
     if (at != text.size())
         return std::nullopt;
+    return decimal;
+}
+
+} // namespace
+
+std::optional<Money> Money::fromText(QStringView text)
+{
+    const std::optional<Decimal> decimal = parseDecimal(text);
+    if (!decimal)
+        return std::nullopt;
+    const QString &digits = decimal->digits;
     if (digits.isEmpty())
         return Money();
 
     // The count is digits × 10^shift, rounded to a whole number.
-    const qint64 shift = 4 + exponent - decimals;
-    const Wide limit = negative ? Wide(Largest) + 1 : Wide(Largest);
+    const qint64 shift = 4 + decimal->exponent - decimal->decimals;
+    const Wide limit = decimal->negative ? Wide(Largest) + 1 : Wide(Largest);
     const qint64 kept = qMin<qint64>(digits.size(), digits.size() + shift);
     Wide count = 0;
     for (qint64 i = 0; i < kept; ++i) {
@@ -114,7 +132,12 @@ std::optional<Money> Money::fromText(QStringView text)
         if (++count > limit)
             return std::nullopt;
     }
-    return inRange(negative ? -count : count);
+    return inRange(decimal->negative ? -count : count);
+}
+
+bool Money::isDecimal(QStringView text)
+{
+    return parseDecimal(text).has_value();
 }
 
 double Money::toDouble() const

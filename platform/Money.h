@@ -20,6 +20,9 @@ public:
     // A decimal ("12.5", "-3", ".25", "7.", "1.5e3"), blanks around it ignored;
     // empty when the text is no such number or the amount lies beyond the 64-bit count.
     static std::optional<Money> fromText(QStringView text);
+    // Whether the text is written as fromText reads a decimal, whatever its size: an
+    // amount beyond the range is one too.
+    static bool isDecimal(QStringView text);
 
     constexpr qint64 tenThousandths() const { return m_count; }
     // The double nearest to the amount, as a column binds it.

@@ -32,16 +32,23 @@ Statement prepare(sqlite3 *handle, const QString &sql)
     return Statement(statement);
 }
 
+namespace {
+
+const QString BusyCause = QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。");
+const QString NotADatabaseCause = QStringLiteral("文件不是数据库，或者已经损坏。");
+
+} // namespace
+
 QString causedText(int code, const QString &databaseText)
 {
     QString cause;
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        cause = QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。");
+        cause = BusyCause;
         break;
     case SQLITE_NOTADB:
-        cause = QStringLiteral("文件不是数据库，或者已经损坏。");
+        cause = NotADatabaseCause;
         break;
     default:
         return databaseText;
@@ -49,6 +56,15 @@ QString causedText(int code, const QString &databaseText)
     return databaseText.isEmpty()
                ? cause
                : cause + QStringLiteral("（") + databaseText + QStringLiteral("）");
+}
+
+QString withCause(const QString &message, const QString &errorText)
+{
+    for (const QString &cause : {BusyCause, NotADatabaseCause}) {
+        if (errorText.startsWith(cause))
+            return message + QStringLiteral("\r\n\r\n") + cause;
+    }
+    return message;
 }
 
 QString errorText(sqlite3 *handle)

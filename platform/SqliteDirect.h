@@ -32,6 +32,9 @@ QString errorText(sqlite3 *handle);
 // a database that another user or program holds (busy or locked), a file that is
 // no database. Other codes keep the text alone.
 QString causedText(int code, const QString &databaseText);
+// A message of the program's, then after a blank line the cause in Chinese that
+// begins such an error text; the message alone when the error names none.
+QString withCause(const QString &message, const QString &errorText);
 // The text of a driver's error (QSqlError::text()), with its cause as above.
 QString errorText(const QSqlError &error);
 // The same error as Qt's SQLite driver words it when the statement fails at that

@@ -22,3 +22,11 @@ std::optional<TContractRefusal> ContractFormRefusal(const TContractForm &form)
         return TContractRefusal{TContractField::NewPaying, QString()};
     return std::nullopt;
 }
+
+std::optional<QString> PaymentAmountRefusal(const QString &typed)
+{
+    if (Money::fromText(typed))
+        return std::nullopt;
+    return Money::isDecimal(typed) ? QStringLiteral("付款金额超出了允许的范围。")
+                                   : QStringLiteral("付款金额不是有效的数字，请重试......");
+}

@@ -25,3 +25,7 @@ using TContractRefusal = TFormRefusal<TContractField>;
 // its message, then a contract amount or a new payment that is no currency value,
 // refused without a word. None when the contract can be saved.
 std::optional<TContractRefusal> ContractFormRefusal(const TContractForm &form);
+
+// Why the payment dialog refuses the amount typed, as its message; none when the
+// amount can be added. A number beyond the money range is a number still.
+std::optional<QString> PaymentAmountRefusal(const QString &typed);

@@ -1,5 +1,6 @@
 #include "records/ContractNewPaying.h"
 
+#include "records/ContractForm.h"
 #include "records/ContractQueries.h"
 
 #include "common/DialogButtons.h"
@@ -63,8 +64,8 @@ std::optional<Money> TfrmContractNewPaying::amount() const
 
 void TfrmContractNewPaying::accept()
 {
-    if (!amount()) {
-        ShowInfo(QStringLiteral("付款金额不是有效的数字，请重试......"));
+    if (const std::optional<QString> refusal = PaymentAmountRefusal(edtMoney->text())) {
+        ShowInfo(*refusal);
         edtMoney->setFocus();
         edtMoney->selectAll();
         return;

@@ -10,6 +10,8 @@
 #include "data/RecordList.h"
 #include "data/SaveFunctions.h"
 
+#include "platform/SqliteDirect.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -318,8 +320,10 @@ bool TfrmContractProduct::SaveContractProductData()
     put("TotalMoney", edtMoney->text());
     put("Remark", mmoRemark->toPlainText());
     if (!SaveContractProduct(list)) {
-        ShowInfo(QStringLiteral("保存合同的产品数据出现错误，这很可能是由于当前合同已经存在相同的"
-                                "产品或者产品其他数据不正确导致的，请检查后重试......"));
+        ShowInfo(SqliteDirect::withCause(
+            QStringLiteral("保存合同的产品数据出现错误，这很可能是由于当前合同已经存在相同的"
+                           "产品或者产品其他数据不正确导致的，请检查后重试......"),
+            LastDataError()));
         return false;
     }
     if (m_onSaved)

@@ -206,8 +206,8 @@ void TfrmContractProperty::buildForm()
     bindText(edtSubject, "Subject");
     bindText(edtCode, "Code");
     bindAmount(edtMoney, "TotalMoney", QStringLiteral("0"));
-    bindLookup(cbxType, "Type", LookupMissing::CurrentID);
-    bindLookup(cbxPayMethod, "PayMethod", LookupMissing::CurrentID);
+    bindLookup(cbxType, "Type");
+    bindLookup(cbxPayMethod, "PayMethod");
     bindMemo(mmoRemark, "Remark");
     // The new payment is no column: it is added to the paid amount when saved.
     connect(edtNewPaying, &QLineEdit::textEdited, this, [this] {

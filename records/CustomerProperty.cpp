@@ -179,6 +179,9 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
     EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     markUnmodified();
     updatePrevNext();
+    // A new customer starts at its name, wherever the last one was left.
+    if (id < 0)
+        m_ui->edtName->setFocus();
     return true;
 }
 
@@ -263,7 +266,6 @@ void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
     }
     if (combo == m_ui->cbxProvince)
         rebuildCities();
-    forgetStoredLookup(combo);
     setModified();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -222,11 +223,14 @@ ProductSaveOutcome SaveProductData(ResourceConnection &connection, ProductData *
     ResourceOutcome written;
     if (product->id <= 0) {
         // A product without its ID could never be opened again: none is written.
+        QString why;
         const int id =
-            NextMaxID(connection, QStringLiteral("Product"), QStringLiteral("ProductID"));
+            NextMaxID(connection, QStringLiteral("Product"), QStringLiteral("ProductID"), &why);
         if (id <= 0)
-            return refused(ProductField::None,
-                           QStringLiteral("无法为新产品分配编号，产品没有保存，请重试......"));
+            return refused(
+                ProductField::None,
+                SqliteDirect::withCause(
+                    QStringLiteral("无法为新产品分配编号，产品没有保存，请重试......"), why));
         written = UpdateData(&connection, QString(),
                              QStringLiteral("INSERT INTO Product (ProductID, ProductType, "
                                             "ProductRemark, ProductName, ProductModel, "

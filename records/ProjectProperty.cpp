@@ -185,11 +185,11 @@ void TfrmProjectProperty::buildForm()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    // The state and the linked records are saved by hand: a state that is not
-    // listed saves the fixed first one, and the links are picked records.
+    // The linked records are saved by hand: they are picked records.
     bindText(edtSubject, "Subject");
-    bindLookup(cbxType, "Type", LookupMissing::CurrentID);
-    bindLookup(cbxProbability, "Probability", LookupMissing::CurrentID);
+    bindLookup(cbxType, "Type");
+    bindLookup(cbxProcess, "Process");
+    bindLookup(cbxProbability, "Probability");
     bindAmount(edtPremoney, "Premoney", QStringLiteral("0"));
     bindMemo(mmoRemark, "Remark");
     bindMemo(mmoFinishedResult, "FinishedResult");
@@ -237,7 +237,7 @@ bool TfrmProjectProperty::LoadProject(int id)
     m_currentID = id;
     fillLookups();
     clearFields();
-    for (QComboBox *box : {cbxProcess, cbxCustomer, cbxCorrMan})
+    for (QComboBox *box : {cbxCustomer, cbxCorrMan})
         box->setCurrentIndex(0);
     m_customerIndex = m_corrManIndex = 0;
     edtPremoney->setText(QStringLiteral("0.00"));
@@ -250,7 +250,6 @@ bool TfrmProjectProperty::LoadProject(int id)
             return RecordList::value(record, QLatin1String(column)).trimmed();
         };
         fillFields(record);
-        selectID(cbxProcess, text("Process").toInt());
         cbxInvalid->setChecked(text("Status") == Invalid);
         const int customer = text("Customer").toInt();
         if (customer > 0 && customer != NoneID)
@@ -336,9 +335,6 @@ TRecordEditor::SaveOutcome TfrmProjectProperty::saveRecordData()
         return SaveOutcome::Refused;
     QStringList list = fieldEntries();
     const auto id = [](const QComboBox *box) { return QString::number(comboCurrentID(box)); };
-    // No state selected (a stored state missing from the table): the fixed first state.
-    addEntry(&list, "Process",
-             cbxProcess->currentIndex() < 0 ? QString::number(ppNotStarted) : id(cbxProcess));
     addEntry(&list, "Status", cbxInvalid->isChecked() ? Invalid : Valid);
     addEntry(&list, "Customer", id(cbxCustomer));
     addEntry(&list, "CorrMan", id(cbxCorrMan));
@@ -364,7 +360,8 @@ int TfrmProjectProperty::ownerForNew()
 
 void TfrmProjectProperty::applyStateRule()
 {
-    if (hasResult(comboCurrentID(cbxProcess))) {
+    // The state the project keeps: a stored one missing from the list too.
+    if (hasResult(lookupValue(cbxProcess))) {
         mmoFinishedResult->setEnabled(true);
         mmoFinishedResult->setFocus();
         mmoFinishedResult->selectAll();

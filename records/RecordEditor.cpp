@@ -8,8 +8,11 @@
 #include "common/ListHelpers.h"
 #include "common/MessageBox.h"
 
+#include "data/QueryFunctions.h"
 #include "data/RecordList.h"
 #include "data/SharedTypes.h"
+
+#include "platform/SqliteDirect.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -131,8 +134,10 @@ bool TRecordEditor::storedRecordGone() const
 
 void TRecordEditor::showStoreFailure(const QString &errorText)
 {
+    // Taken before the check below runs a statement of its own.
+    const QString shown = SqliteDirect::withCause(errorText, LastDataError());
     if (!storedRecordGone()) {
-        ShowInfo(errorText);
+        ShowInfo(shown);
         return;
     }
     ShowInfo(QStringLiteral("要保存的记录已经不存在。"));
@@ -248,9 +253,9 @@ void TRecordEditor::bindMemo(QPlainTextEdit *memo, const char *column)
     });
 }
 
-void TRecordEditor::bindLookup(QComboBox *combo, const char *column, LookupMissing missing)
+void TRecordEditor::bindLookup(QComboBox *combo, const char *column)
 {
-    m_fields.append({BoundField::Lookup, combo, QLatin1String(column), missing});
+    m_fields.append({BoundField::Lookup, combo, QLatin1String(column)});
 }
 
 void TRecordEditor::clearFields()
@@ -311,13 +316,9 @@ QStringList TRecordEditor::fieldEntries() const
             value = RecordList::storedText(
                 static_cast<const QPlainTextEdit *>(field.widget)->toPlainText());
             break;
-        case BoundField::Lookup: {
-            const auto *combo = static_cast<const QComboBox *>(field.widget);
-            value =
-                QString::number(field.missing == LookupMissing::KeepStored ? lookupValue(combo)
-                                                                           : comboCurrentID(combo));
+        case BoundField::Lookup:
+            value = QString::number(lookupValue(static_cast<const QComboBox *>(field.widget)));
             break;
-        }
         }
         entries.append(field.column + QLatin1Char('=') + value);
     }
@@ -329,11 +330,6 @@ int TRecordEditor::lookupValue(const QComboBox *combo) const
     if (combo->currentIndex() < 0)
         return m_storedIDs.value(combo, 1);
     return combo->currentData().toInt();
-}
-
-void TRecordEditor::forgetStoredLookup(const QComboBox *combo)
-{
-    m_storedIDs.remove(combo);
 }
 
 void TRecordEditor::markUnmodified()

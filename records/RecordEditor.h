@@ -101,18 +101,15 @@ protected:
     // (*id becomes -1).
     bool readForLoad(int *id, QStringList *record);
 
-    // What a lookup combo without a selection saves: the stored ID it was loaded
-    // with (no entry matched it), or the combo's current ID (-1) as it stands.
-    enum class LookupMissing { KeepStored, CurrentID };
-
     // The fields that load from and save to one column each: a line edit's or a
     // memo's trimmed text (empty stored as NULL), a lookup combo's ID. An edit marks
-    // the record modified. An amount's edit left empty shows emptyText.
+    // the record modified. An amount's edit left empty shows emptyText. A lookup
+    // whose stored ID has no entry shows none and saves that ID again until the
+    // user picks an entry, which every choice in the combo does (lookupValue).
     void bindText(QLineEdit *edit, const char *column);
     void bindAmount(QLineEdit *edit, const char *column, const QString &emptyText);
     void bindMemo(QPlainTextEdit *memo, const char *column);
-    void bindLookup(QComboBox *combo, const char *column,
-                    LookupMissing missing = LookupMissing::KeepStored);
+    void bindLookup(QComboBox *combo, const char *column);
     // Texts and memos empty, lookups on their first entry.
     void clearFields();
     // Shows a loaded record: every bound field takes its column's text.
@@ -120,9 +117,9 @@ protected:
     // The bound fields as "Column=value" entries, in the order they were bound.
     QStringList fieldEntries() const;
     static void addEntry(QStringList *entries, const char *column, const QString &value);
-    // The ID a lookup combo saves; a choice made anew forgets the stored one.
+    // The ID a lookup combo saves: its entry's, or without one the stored ID it was
+    // loaded with (the empty row 1 when nothing was stored).
     int lookupValue(const QComboBox *combo) const;
-    void forgetStoredLookup(const QComboBox *combo);
     // After a load: the memos and the record unmodified.
     void markUnmodified();
 
@@ -174,7 +171,8 @@ private:
     // A save that was not refused but not stored either. A stored record that
     // another user has deleted is said so and becomes a new record, so that the
     // next save inserts it instead of updating a row that is gone; any other
-    // failure shows errorText.
+    // failure shows errorText, with the cause when the database names one (held
+    // by another user or program).
     void showStoreFailure(const QString &errorText);
     bool storedRecordGone() const;
     // What the editor shows becomes a record not yet stored: the next save inserts it.
@@ -185,7 +183,6 @@ private:
         enum Kind { Text, Memo, Lookup } kind;
         QWidget *widget;
         QString column;
-        LookupMissing missing = LookupMissing::KeepStored;
     };
     RecordReader m_read;
     QList<BoundField> m_fields;

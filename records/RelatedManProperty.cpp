@@ -311,7 +311,6 @@ void TfrmRelatedManProperty::lookupSelected(QComboBox *combo)
         handleNewLookupValue(combo, QString::fromUtf8(lookup.word),
                              [&](const QString &text) { return GetOrCreateLookupID(table, text); });
     }
-    forgetStoredLookup(combo);
     setModified();
 }
 

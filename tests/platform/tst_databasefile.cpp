@@ -412,6 +412,8 @@ void TestDatabaseFile::busyDatabaseWaitsAndSaysSo()
         QVERIFY2(text.startsWith(QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。（")) &&
                      text.contains(QStringLiteral("database is locked")),
                  qPrintable(text));
+        QCOMPARE(SqliteDirect::withCause(QStringLiteral("保存失败。"), text),
+                 QStringLiteral("保存失败。\r\n\r\n数据库正被其他用户或程序使用，请稍后重试。"));
         QCOMPARE(busyWaits, 1);
         QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
         QVERIFY(
@@ -420,6 +422,9 @@ void TestDatabaseFile::busyDatabaseWaitsAndSaysSo()
         // Other errors keep SQLite's words alone.
         QVERIFY(!waiter.exec(QStringLiteral("SELECT * FROM NoSuchTable")));
         QCOMPARE(SqliteDirect::errorText(waiter.lastError()), waiter.lastError().text());
+        QCOMPARE(SqliteDirect::withCause(QStringLiteral("保存失败。"),
+                                         SqliteDirect::errorText(waiter.lastError())),
+                 QStringLiteral("保存失败。"));
     }
 }
 

@@ -19,7 +19,9 @@ private slots:
 
 namespace {
 
-constexpr qint64 Refused = std::numeric_limits<qint64>::min() + 1; // no test uses this count
+// Counts no row expects: a text that is no decimal, and a decimal beyond the range.
+constexpr qint64 Refused = std::numeric_limits<qint64>::min() + 1;
+constexpr qint64 BeyondRange = std::numeric_limits<qint64>::min() + 2;
 
 Money money(const char *text)
 {
@@ -46,9 +48,11 @@ void TestMoney::fromText_data()
     QTest::newRow("smallest") << "-922337203685477.5808" << std::numeric_limits<qint64>::min();
     QTest::newRow("long tail rounds into range")
         << "922337203685477.58069999999" << std::numeric_limits<qint64>::max();
-    QTest::newRow("beyond the largest") << "922337203685477.5808" << Refused;
-    QTest::newRow("rounds beyond the largest") << "922337203685477.58075" << Refused;
-    QTest::newRow("far beyond") << "1e305" << Refused;
+    QTest::newRow("beyond the largest") << "922337203685477.5808" << BeyondRange;
+    QTest::newRow("rounds beyond the largest") << "922337203685477.58075" << BeyondRange;
+    QTest::newRow("far beyond") << "1e305" << BeyondRange;
+    QTest::newRow("eighteen nines") << "999999999999999999" << BeyondRange;
+    QTest::newRow("far below") << "-1e20" << BeyondRange;
     QTest::newRow("two points") << "1.2.3" << Refused;
     QTest::newRow("letters") << "abc" << Refused;
     QTest::newRow("comma") << "12,5" << Refused;
@@ -66,7 +70,8 @@ void TestMoney::fromText()
     QFETCH(QString, text);
     QFETCH(qint64, count);
     const std::optional<Money> amount = Money::fromText(text);
-    if (count == Refused) {
+    QCOMPARE(Money::isDecimal(text), count != Refused);
+    if (count == Refused || count == BeyondRange) {
         QVERIFY(!amount);
         return;
     }

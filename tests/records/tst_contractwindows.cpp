@@ -540,11 +540,19 @@ void TestContractWindows::listPayments_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("cancel with 500") << "500" << false << "1000";
-    QTest::newRow("0 adds nothing") << "0" << true << "1000";
-    QTest::newRow("250.5") << "250.5" << true << "1250.5";
-    QTest::newRow("-100 lowers") << "-100" << true << "900";
-    QTest::newRow("not a number") << "abc" << true << "1000";
+    QTest::addColumn<QString>("refusal"); // the box of a refused amount
+    QTest::newRow("cancel with 500") << "500" << false << "1000"
+                                     << "";
+    QTest::newRow("0 adds nothing") << "0" << true << "1000"
+                                    << "";
+    QTest::newRow("250.5") << "250.5" << true << "1250.5"
+                           << "";
+    QTest::newRow("-100 lowers") << "-100" << true << "900"
+                                 << "";
+    QTest::newRow("not a number") << "abc" << true << "1000"
+                                  << "付款金额不是有效的数字，请重试......";
+    QTest::newRow("beyond the money range") << "999999999999999999" << true << "1000"
+                                            << "付款金额超出了允许的范围。";
 }
 
 void TestContractWindows::listPayments()
@@ -552,6 +560,7 @@ void TestContractWindows::listPayments()
     QFETCH(QString, typed);
     QFETCH(bool, ok);
     QFETCH(QString, stored);
+    QFETCH(QString, refusal);
     TfrmContract *list = OpenContractList(2);
     TListView *rows = list->listView();
     QCOMPARE(rows->itemCount(), 1);
@@ -566,9 +575,10 @@ void TestContractWindows::listPayments()
             return;
         }
         dialog->accept();
+        QCOMPARE(dialog->isVisible(), !refusal.isEmpty());
         if (dialog->isVisible()) {
             // Refused: the dialog stays for another try.
-            QCOMPARE(messages(), QStringList{"付款金额不是有效的数字，请重试......"});
+            QCOMPARE(messages(), QStringList{refusal});
             dialog->reject();
         }
     });

@@ -98,6 +98,8 @@ private slots:
     void deleteWhileAnotherProgramWrites();
     void previousAndNext();
     void refreshOnlyOnRealActivationChange();
+    void newCustomerStartsInName_data();
+    void newCustomerStartsInName();
 
     void printJobTitle();
     void printWithoutAPrinterSaysSo();
@@ -783,6 +785,34 @@ void TestCustomerWindows::previousAndNext()
     editor->LoadCustomer(second);
     QVERIFY(!previous->isEnabled());
     QVERIFY(!next->isEnabled());
+}
+
+void TestCustomerWindows::newCustomerStartsInName_data()
+{
+    QTest::addColumn<bool>("closeFirst");
+    QTest::newRow("the first closed") << true;
+    QTest::newRow("the first still open") << false;
+}
+
+// However the user left the last new customer, the next one starts in 名称.
+void TestCustomerWindows::newCustomerStartsInName()
+{
+    QFETCH(bool, closeFirst);
+    QMainWindow main;
+    main.setCentralWidget(new QMdiArea);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    for (int opened = 1; opened <= 2; ++opened) {
+        OpenNewCustomer();
+        TfrmCustomerProperty *editor = frmCustomerProperty;
+        QVERIFY(editor);
+        auto *name = child<QLineEdit>(editor, "edtName");
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(editor, "edtAbbreviation"));
+        if (closeFirst)
+            QVERIFY(editor->parentWidget()->close());
+    }
 }
 
 void TestCustomerWindows::refreshOnlyOnRealActivationChange()

@@ -1,17 +1,22 @@
+#include "activities/ActionProperty.h"
 #include "records/Contract.h"
+#include "records/ContractProduct.h"
 #include "records/ContractProperty.h"
 #include "records/Customer.h"
 #include "records/CustomerProperty.h"
+#include "records/InfoProductProperty.h"
 #include "records/Project.h"
 #include "records/ProjectProperty.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 
+#include "common/ActionEditorOpener.h"
 #include "common/MessageBox.h"
 #include "common/RecordWindow.h"
 #include "common/RecordWindowHost.h"
 #include "common/RegisteredHandler.h"
 
+#include "data/ResourceData.h"
 #include "data/SaveFunctions.h"
 
 #include "platform/SqlConnection.h"
@@ -27,13 +32,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
 // What the record editors share: the boxes a save that does not happen shows,
-// and a record that another user deleted while it was open.
+// a record that another user deleted while it was open, and lookups and a
+// database held by another program.
 class TestRecordEditor : public QObject
 {
     Q_OBJECT
@@ -54,6 +61,8 @@ private slots:
     void stepOntoRecordDeletedElsewhere();
     void lookupNotListed_data();
     void lookupNotListed();
+    void busyDatabaseNamedAfterSaveError_data();
+    void busyDatabaseNamedAfterSaveError();
 
 private:
     // The editor of the kind on record id (-1 for a new one), shown.
@@ -64,6 +73,7 @@ private:
     void deleteElsewhere(const QString &table, int id);
 
     std::unique_ptr<TestInstallation> m_installation;
+    std::unique_ptr<TDataModuleResourceData> m_products; // for the product editor
 };
 
 void TestRecordEditor::initTestCase()
@@ -91,10 +101,15 @@ void TestRecordEditor::cleanup()
     delete frmRelatedManProperty;
     delete frmProjectProperty;
     delete frmContractProperty;
+    delete frmContractProduct;
+    delete frmActionProperty;
     delete frmCustomer;
     delete frmRelatedMan;
     delete frmProject;
     delete frmContract;
+    RegisteredHandlers::clearAll();
+    DataModuleResourceData = nullptr;
+    m_products.reset();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
     m_installation.reset();
 }
@@ -619,45 +634,247 @@ void TestRecordEditor::lookupNotListed_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("saved");
-    // The customer keeps an ID its table lacks; the project and contract save what
-    // the combo holds, no entry.
+    QTest::addColumn<QString>("lookupTable"); // its row 4 deleted
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("stored"); // the record's columns, one of them 4
+    QTest::addColumn<bool>("picked");    // the user picks the first entry (ID 1)
+    QTest::addColumn<QString>("saved");  // a condition the saved row meets
+    // Saved unchanged, the record keeps the ID its lookup table lacks.
     QTest::newRow("customer type") << "customer"
                                    << "Customer"
-                                   << "Type"
-                                   << "9";
+                                   << "CustomerType"
+                                   << "cbxType"
+                                   << "Type=4" << false << "Type=4";
+    QTest::newRow("contact title") << "contact"
+                                   << "CorrMan"
+                                   << "Title"
+                                   << "cbxTitle"
+                                   << "Title=4" << false << "Title=4";
     QTest::newRow("project type") << "project"
                                   << "Project"
-                                  << "Type"
-                                  << "-1";
+                                  << "ProjectType"
+                                  << "cbxType"
+                                  << "Type=4" << false << "Type=4";
     QTest::newRow("project probability") << "project"
                                          << "Project"
                                          << "Probability"
-                                         << "-1";
+                                         << "cbxProbability"
+                                         << "Probability=4" << false << "Probability=4";
+    // A won project keeps its result text with its state.
+    QTest::newRow("project state")
+        << "project"
+        << "Project"
+        << "ProjectProcess"
+        << "cbxProcess"
+        << "Process=4, FinishedResult='签了'" << false << "Process=4 AND FinishedResult='签了'";
     QTest::newRow("contract type") << "contract"
                                    << "Contract"
-                                   << "Type"
-                                   << "-1";
+                                   << "ContractType"
+                                   << "cbxType"
+                                   << "Type=4" << false << "Type=4";
     QTest::newRow("contract payment method") << "contract"
                                              << "Contract"
                                              << "PayMethod"
-                                             << "-1";
+                                             << "cbxPayMethod"
+                                             << "PayMethod=4" << false << "PayMethod=4";
+    // An entry the user picks replaces it.
+    QTest::newRow("customer type picked") << "customer"
+                                          << "Customer"
+                                          << "CustomerType"
+                                          << "cbxType"
+                                          << "Type=4" << true << "Type=1";
+    QTest::newRow("project state picked")
+        << "project"
+        << "Project"
+        << "ProjectProcess"
+        << "cbxProcess"
+        << "Process=4, FinishedResult='签了'" << true << "Process=1";
+    QTest::newRow("contract payment method picked") << "contract"
+                                                    << "Contract"
+                                                    << "PayMethod"
+                                                    << "cbxPayMethod"
+                                                    << "PayMethod=4" << true << "PayMethod=1";
 }
 
 void TestRecordEditor::lookupNotListed()
 {
     QFETCH(QString, kind);
     QFETCH(QString, table);
-    QFETCH(QString, column);
+    QFETCH(QString, lookupTable);
+    QFETCH(QString, combo);
+    QFETCH(QString, stored);
+    QFETCH(bool, picked);
     QFETCH(QString, saved);
-    VERIFY_EXEC(QString("UPDATE %1 SET %2=9 WHERE ID=1").arg(table, column));
+    VERIFY_EXEC(QString("DELETE FROM %1 WHERE ID=4").arg(lookupTable));
+    VERIFY_EXEC(QString("UPDATE %1 SET %2 WHERE ID=1").arg(table, stored));
     TRecordEditor *editor = open(kind, 1);
     QVERIFY(editor);
-    QCOMPARE(child<QComboBox>(editor, qPrintable("cbx" + column))->currentIndex(), -1);
+    auto *box = child<QComboBox>(editor, qPrintable(combo));
+    QCOMPARE(box->currentIndex(), -1);
+    if (picked) {
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 0);
+    }
     editor->setModified();
     QVERIFY(dynamic_cast<TRecordWindow *>(editor)->saveRecord());
-    QCOMPARE(count(QString("SELECT %1 FROM %2 WHERE ID=1").arg(column, table)), saved.toInt());
+    QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID=1 AND %2").arg(table, saved)), 1);
+}
+
+namespace {
+
+// Another program's write transaction on the database file, while it lives; the
+// editors wait a tenth of a second for it instead of several seconds.
+class HeldDatabase
+{
+public:
+    explicit HeldDatabase(const QString &path)
+    {
+        SqlConnection::setBusyTimeout(100);
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        other.setDatabaseName(path);
+        m_held = other.open() && QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~HeldDatabase()
+    {
+        QSqlQuery(QSqlDatabase::database(Name)).exec(QStringLiteral("ROLLBACK"));
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+        SqlConnection::setBusyTimeout(8000);
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    static inline const QString Name = QStringLiteral("other");
+    bool m_held = false;
+};
+
+} // namespace
+
+void TestRecordEditor::busyDatabaseNamedAfterSaveError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("step"); // save, load, close or new (a page's 新建)
+    QTest::addColumn<QString>("error");
+    QTest::newRow("customer, main window's 保存")
+        << "customer"
+        << "save"
+        << "保存客户 “ 甲公司 ” 的数据时发生错误，请重试......";
+    QTest::newRow("customer, load question") << "customer"
+                                             << "load"
+                                             << "保存客户“甲公司”的数据时发生错误，请重试......";
+    QTest::newRow("contact, close question")
+        << "contact"
+        << "close"
+        << "保存联系人 “ 张三 ” 的数据时发生错误，请重试......";
+    QTest::newRow("contact, page 新建") << "contact"
+                                        << "new"
+                                        << "保存联系人 “ 张三 ” 的数据时发生错误，请重试......";
+    QTest::newRow("project, page 新建")
+        << "project"
+        << "new"
+        << "自动保存项目 “ 网络改造 ” 的数据时发生错误，请重试......";
+    QTest::newRow("project, close question")
+        << "project"
+        << "close"
+        << "保存项目 “ 网络改造 ” 的数据时发生错误，请重试......";
+    QTest::newRow("contract, load question") << "contract"
+                                             << "load"
+                                             << "保存合同“一期合同”的数据时发生错误，请重试......";
+    QTest::newRow("contract, main window's 保存")
+        << "contract"
+        << "save"
+        << "保存合同 “ 一期合同 ” 的数据时发生错误，请重试......";
+    QTest::newRow("new product, 保存并关闭") << "product"
+                                             << "new"
+                                             << "无法为新产品分配编号，产品没有保存，请重试......";
+    QTest::newRow("product, 保存并关闭") << "product"
+                                         << "save"
+                                         << "保存产品时发生错误，请重试......";
+    QTest::newRow("contract's product line, 确定")
+        << "product line"
+        << "save"
+        << "保存合同的产品数据出现错误，这很可能是由于当前合同已经存在相同的产品或者产品其他数据"
+           "不正确导致的，请检查后重试......";
+    QTest::newRow("activity, 确定") << "activity"
+                                    << "save"
+                                    << "保存活动“例会”的数据时发生错误，请重试......";
+}
+
+// A save that waited for the file in vain says so after the step's own error.
+void TestRecordEditor::busyDatabaseNamedAfterSaveError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, step);
+    QFETCH(QString, error);
+    std::function<void()> save;
+    std::unique_ptr<QWidget> productEditor;
+    TRecordEditor *editor = nullptr;
+    int opened = 0; // activity editors a page's 新建 opened
+    if (kind == "product") {
+        m_products = std::make_unique<TDataModuleResourceData>();
+        m_products->DataModuleCreate();
+        DataModuleResourceData = m_products.get();
+        VERIFY_EXEC("INSERT INTO ProductType(ID, Name) VALUES(1, '文具')");
+        VERIFY_EXEC("INSERT INTO Product(ProductID, ProductType, ProductName, ProductModel, "
+                    "ProductPrice, ProductNumber) VALUES(3, 1, '钢笔', 'G1', 3.5, 10)");
+        auto *dialog = new TfrmInfoProductProperty;
+        productEditor.reset(dialog);
+        dialog->LoadProduct(step == "new" ? -1 : 3);
+        child<QLineEdit>(dialog, "edtProductName")->setText("铅笔");
+        child<QLineEdit>(dialog, "edtProductModel")->setText("Q2");
+        save = [dialog] { child<QPushButton>(dialog, "btnSaveAndClose")->click(); };
+    } else if (kind == "product line") {
+        VERIFY_EXEC("INSERT INTO ContractProduct(Contract, Product, ProductName, Price) "
+                    "VALUES(1, 5, '交换机', 10)");
+        TfrmContractProduct *dialog = ContractProductWindow();
+        dialog->setContract(1, {});
+        dialog->LoadContractProduct(5);
+        child<QLineEdit>(dialog, "edtRealPrice")->setText("12");
+        save = [dialog] { child<QPushButton>(dialog, "BitBtn1")->click(); };
+    } else if (kind == "activity") {
+        TfrmActionProperty *dialog = ActionPropertyWindow();
+        QVERIFY(dialog->LoadAction(-1));
+        dialog->SetActionCustomer(1);
+        child<QLineEdit>(dialog, "edtSubject")->setText("例会");
+        save = [dialog] { dialog->SaveActionData(); };
+    } else {
+        if (step == "new")
+            ActionEditorOpener::setNewActionOpener(
+                [&opened](const TActionLinks &, QObject *, ActionEditorOpener::OnSaved) {
+                    ++opened;
+                });
+        editor = open(kind, 1);
+        QVERIFY(editor);
+        editor->setModified();
+        if (step == "save")
+            save = [editor] { dynamic_cast<TRecordWindow *>(editor)->saveRecord(); };
+        else if (step == "load")
+            save = [this, kind] { QVERIFY(!open(kind, 1)); };
+        else if (step == "close")
+            save = [editor] { QVERIFY(!editor->close()); };
+        else
+            save = [editor, &opened] {
+                child<QToolButton>(editor, "tbnActionPlanNew")->click();
+                QCOMPARE(opened, 0);
+            };
+    }
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    {
+        const HeldDatabase held(m_installation->databasePath());
+        QVERIFY(held.isHeld());
+        save();
+    }
+    QVERIFY(!messages().isEmpty());
+    const QString shown = messages().last();
+    QVERIFY2(shown.startsWith(error) &&
+                 shown.mid(error.size()).contains("数据库正被其他用户或程序使用，请稍后重试。"),
+             qPrintable(shown));
+    if (editor) {
+        // Nothing lost: the editor keeps its record and its changes.
+        QCOMPARE(editor->currentID(), 1);
+        QVERIFY(editor->isModified());
+    }
 }
 
 QTEST_MAIN(TestRecordEditor)
