@@ -8,12 +8,12 @@
 
 #include "BenchSupport.h"
 #include "Iconv.h"
+#include "ImportLines.h"
 
 #include "exchange/ImportRunner.h"
 
 #include "data/DataModule.h"
 
-#include "platform/GbkText.h"
 #include "platform/SqliteDirect.h"
 
 #include "support/TestInstallation.h"
@@ -34,31 +34,6 @@
 
 namespace {
 
-const QStringList Captions{"名称", "助记码",   "类型",     "行业", "区域", "描述",
-                           "状态", "电话",     "传真",     "网址", "省份", "城市",
-                           "地址", "邮政编码", "开户银行", "帐号", "税号"};
-
-QStringList customer(int i)
-{
-    return {QStringLiteral("客户%1有限公司").arg(i),
-            QStringLiteral("KH%1").arg(i),
-            QStringLiteral("类型%1").arg(i % 50),
-            QStringLiteral("行业%1").arg(i % 50),
-            QStringLiteral("区域%1").arg(i % 50),
-            QStringLiteral("第%1位客户，合作多年").arg(i),
-            QStringLiteral("有效"),
-            QStringLiteral("010-6%1").arg(i, 7, 10, QLatin1Char('0')),
-            QStringLiteral("010-8%1").arg(i, 7, 10, QLatin1Char('0')),
-            QStringLiteral("http://www.k%1.com.cn").arg(i),
-            QStringLiteral("省份%1").arg(i % 100 % 30),
-            QStringLiteral("城市%1").arg(i % 100),
-            QStringLiteral("中关村大街%1号").arg(i),
-            QStringLiteral("1000%1").arg(i % 100, 2, 10, QLatin1Char('0')),
-            QStringLiteral("工商银行第%1支行").arg(i % 300),
-            QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')),
-            QStringLiteral("TAX%1").arg(i, 10, 10, QLatin1Char('0'))};
-}
-
 double importFile(const QString &path, int lines)
 {
     TestInstallation installation;
@@ -70,11 +45,11 @@ double importFile(const QString &path, int lines)
         return -1;
     const TImportOptions options{idTab, QChar(), u'"', true};
     TImportRun run;
-    run.targets = Captions;
+    run.targets = ImportCaptions();
     // The time of every tenth of the lines, to see whether a line costs more as the table grows.
     QList<qint64> tenths;
     const TImportRunResult result =
-        RunImport(ikCustomer, run, file, options, Captions.size(), [&](int position) {
+        RunImport(ikCustomer, run, file, options, run.targets.size(), [&](int position) {
             if (position % qMax(lines / 10, 1) == 0)
                 tenths.append(timer.elapsed());
         });
@@ -248,10 +223,8 @@ int main(int argc, char **argv)
     const int lines = arguments.count(1, 100000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.txt"));
-    QString text = Captions.join(u'\t') + QStringLiteral("\r\n");
-    for (int i = 1; i <= lines; ++i)
-        text += u'"' + customer(i).join(QStringLiteral("\"\t\"")) + QStringLiteral("\"\r\n");
-    GbkText::writeFile(path, text);
+    if (!WriteImportFile(path, lines))
+        return 1;
 
     QList<double> imports, bares;
     for (int run = 0; run < runs; ++run) {
