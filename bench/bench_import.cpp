@@ -15,6 +15,7 @@
 #include "data/DataModule.h"
 
 #include "platform/SqliteDirect.h"
+#include "platform/WriteTurns.h"
 
 #include "support/TestInstallation.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <ctime>
@@ -46,6 +48,17 @@ double importFile(const QString &path, int lines)
     const TImportOptions options{idTab, QChar(), u'"', true};
     TImportRun run;
     run.targets = ImportCaptions();
+    // The turns the run leaves to other writers: what they cost it when nobody takes them.
+    int turns = 0;
+    QElapsedTimer paused;
+    qint64 pausedNs = 0;
+    WriteTurns::setTiming([&timer] { return timer.elapsed(); },
+                          [&](int milliseconds) {
+                              ++turns;
+                              paused.start();
+                              QThread::msleep(milliseconds);
+                              pausedNs += paused.nsecsElapsed();
+                          });
     // The time of every tenth of the lines, to see whether a line costs more as the table grows.
     QList<qint64> tenths;
     const TImportRunResult result =
@@ -54,6 +67,8 @@ double importFile(const QString &path, int lines)
                 tenths.append(timer.elapsed());
         });
     const double ms = timer.nsecsElapsed() / 1e6;
+    WriteTurns::setTiming({}, {});
+    std::printf("turns left to other writers: %d, %.1f ms\n", turns, pausedNs / 1e6);
     QSqlQuery count(dmeDatabase->ADOConnection1());
     count.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Type), COUNT(DISTINCT City) "
                               "FROM Customer"));
