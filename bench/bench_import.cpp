@@ -8,13 +8,14 @@
 
 #include "BenchSupport.h"
 #include "Iconv.h"
+#include "ImportLines.h"
 
 #include "exchange/ImportRunner.h"
 
 #include "data/DataModule.h"
 
-#include "platform/GbkText.h"
 #include "platform/SqliteDirect.h"
+#include "platform/WriteTurns.h"
 
 #include "support/TestInstallation.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <ctime>
@@ -33,31 +35,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-const QStringList Captions{"名称", "助记码",   "类型",     "行业", "区域", "描述",
-                           "状态", "电话",     "传真",     "网址", "省份", "城市",
-                           "地址", "邮政编码", "开户银行", "帐号", "税号"};
-
-QStringList customer(int i)
-{
-    return {QStringLiteral("客户%1有限公司").arg(i),
-            QStringLiteral("KH%1").arg(i),
-            QStringLiteral("类型%1").arg(i % 50),
-            QStringLiteral("行业%1").arg(i % 50),
-            QStringLiteral("区域%1").arg(i % 50),
-            QStringLiteral("第%1位客户，合作多年").arg(i),
-            QStringLiteral("有效"),
-            QStringLiteral("010-6%1").arg(i, 7, 10, QLatin1Char('0')),
-            QStringLiteral("010-8%1").arg(i, 7, 10, QLatin1Char('0')),
-            QStringLiteral("http://www.k%1.com.cn").arg(i),
-            QStringLiteral("省份%1").arg(i % 100 % 30),
-            QStringLiteral("城市%1").arg(i % 100),
-            QStringLiteral("中关村大街%1号").arg(i),
-            QStringLiteral("1000%1").arg(i % 100, 2, 10, QLatin1Char('0')),
-            QStringLiteral("工商银行第%1支行").arg(i % 300),
-            QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')),
-            QStringLiteral("TAX%1").arg(i, 10, 10, QLatin1Char('0'))};
-}
 
 double importFile(const QString &path, int lines)
 {
@@ -70,15 +47,28 @@ double importFile(const QString &path, int lines)
         return -1;
     const TImportOptions options{idTab, QChar(), u'"', true};
     TImportRun run;
-    run.targets = Captions;
+    run.targets = ImportCaptions();
+    // The turns the run leaves to other writers: what they cost it when nobody takes them.
+    int turns = 0;
+    QElapsedTimer paused;
+    qint64 pausedNs = 0;
+    WriteTurns::setTiming([&timer] { return timer.elapsed(); },
+                          [&](int milliseconds) {
+                              ++turns;
+                              paused.start();
+                              QThread::msleep(milliseconds);
+                              pausedNs += paused.nsecsElapsed();
+                          });
     // The time of every tenth of the lines, to see whether a line costs more as the table grows.
     QList<qint64> tenths;
     const TImportRunResult result =
-        RunImport(ikCustomer, run, file, options, Captions.size(), [&](int position) {
+        RunImport(ikCustomer, run, file, options, run.targets.size(), [&](int position) {
             if (position % qMax(lines / 10, 1) == 0)
                 tenths.append(timer.elapsed());
         });
     const double ms = timer.nsecsElapsed() / 1e6;
+    WriteTurns::setTiming({}, {});
+    std::printf("turns left to other writers: %d, %.1f ms\n", turns, pausedNs / 1e6);
     QSqlQuery count(dmeDatabase->ADOConnection1());
     count.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Type), COUNT(DISTINCT City) "
                               "FROM Customer"));
@@ -248,10 +238,8 @@ int main(int argc, char **argv)
     const int lines = arguments.count(1, 100000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.txt"));
-    QString text = Captions.join(u'\t') + QStringLiteral("\r\n");
-    for (int i = 1; i <= lines; ++i)
-        text += u'"' + customer(i).join(QStringLiteral("\"\t\"")) + QStringLiteral("\"\r\n");
-    GbkText::writeFile(path, text);
+    if (!WriteImportFile(path, lines))
+        return 1;
 
     QList<double> imports, bares;
     for (int run = 0; run < runs; ++run) {

@@ -7,13 +7,15 @@
 #include "platform/ColumnValues.h"
 #include "platform/SqlTransaction.h"
 #include "platform/StatementCache.h"
+#include "platform/WriteTurns.h"
 
 #include <optional>
 
 namespace {
 
 // Lines written in one transaction: large enough that a commit per batch costs
-// little, small enough that other connections wait only briefly.
+// little, small enough that other connections wait only briefly; the run leaves
+// them their turn between its batches (WriteTurns).
 constexpr int BatchLines = 500;
 
 QString lineText(int firstLine, int lastLine)
@@ -33,6 +35,7 @@ public:
         m_transaction.emplace(DataAccess::database());
         m_lines = 0;
         if (m_transaction->isActive()) {
+            m_turns.began();
             m_largestIDs.emplace(IdHighWater::TransactionScope::Marks::AtCommit);
             return true;
         }
@@ -53,6 +56,8 @@ public:
             m_error = QStringLiteral("无法写入数据库：") +
                       (marked ? m_transaction->error() : marked.error());
         m_transaction.reset();
+        if (ok)
+            m_turns.committed();
         return ok;
     }
     bool lineDone() { return ++m_lines < BatchLines || commit(); }
@@ -63,6 +68,7 @@ private:
     // Kept while the transaction holds the write lock, its marks written at the
     // commit; ended before it.
     std::optional<IdHighWater::TransactionScope> m_largestIDs;
+    WriteTurns m_turns;
     int m_lines = 0;
     QString m_error;
 };

@@ -1,5 +1,7 @@
 #include "platform/DatabaseFile.h"
 
+#include "platform/SqlConnection.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -83,7 +85,7 @@ Handle::Handle(const QString &path, Mode mode)
                                nullptr);
     m_opened = m_rc == SQLITE_OK;
     if (m_opened)
-        sqlite3_busy_timeout(m_db, 8000);
+        SqlConnection::waitWhenBusy(m_db);
 }
 
 Handle::~Handle()

@@ -35,7 +35,8 @@ QString refusal(const QString &path, State state);
 Result checkWritable(const QString &path);
 QString readOnlyMessage(const QString &path);
 
-// A plain SQLite handle, closed when it goes out of scope.
+// A plain SQLite handle, closed when it goes out of scope; it waits for a database
+// another connection writes as the connections do.
 class Handle
 {
 public:

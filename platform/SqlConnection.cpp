@@ -24,26 +24,15 @@ namespace {
 std::atomic<int> busyTimeout{8000};
 std::atomic<void (*)()> busyWaitNotice{nullptr};
 
-// SQLite's own busy timeout, with the notice when a wait begins: short pauses
-// first, then a tenth of a second each, until the time is up.
 int waitWhileBusy(void *, int count)
 {
-    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int before[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
-    constexpr int steps = int(std::size(delays));
     if (count == 0) {
         if (void (*notice)() = busyWaitNotice.load())
             notice();
     }
-    const int timeout = busyTimeout.load();
-    int delay = count < steps ? delays[count] : delays[steps - 1];
-    const int waited =
-        count < steps ? before[count] : before[steps - 1] + (count - (steps - 1)) * delay;
-    if (waited + delay > timeout) {
-        delay = timeout - waited;
-        if (delay <= 0)
-            return 0;
-    }
+    const int delay = busyPause(count, busyTimeout.load());
+    if (delay <= 0)
+        return 0;
     sqlite3_sleep(delay);
     return 1;
 }
@@ -145,6 +134,27 @@ QString unquote(QString value)
 
 } // namespace
 
+int busyPause(int count, int timeout)
+{
+    // A writer that ends a long run of writes leaves the lock free only for a few
+    // milliseconds (an import between its batches): a wait that looked again only
+    // every tenth of a second would hardly ever see it.
+    static constexpr int delays[] = {1, 1, 2, 2};
+    constexpr int steps = int(std::size(delays));
+    int waited = 0;
+    for (int i = 0; i < count && i < steps; ++i)
+        waited += delays[i];
+    const int delay = count < steps ? delays[count] : delays[steps - 1];
+    if (count > steps)
+        waited += (count - steps) * delay;
+    return qMin(delay, timeout - waited);
+}
+
+void waitWhenBusy(sqlite3 *handle)
+{
+    sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
+}
+
 JetText parseConnectionString(const QString &connectionString)
 {
     JetText result;
@@ -191,7 +201,7 @@ Result open(const QString &name, const QString &connectionString)
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return fail(QStringLiteral("SQLite"));
-    sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
+    waitWhenBusy(handle);
     // SQLite opens a file it may not write read-only without a word.
     if (sqlite3_db_readonly(handle, "main") == 1)
         return refuse(DatabaseFile::readOnlyMessage(jet.dataSource));

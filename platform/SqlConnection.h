@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 // Database connections in place of ADO over Jet: each opened from the exact Jet
 // connection text (its Data Source and Database Password keys), on SQLite, in
 // WAL mode with a busy timeout and foreign keys on. A connection belongs to the
@@ -30,6 +32,12 @@ QSqlDatabase database(const QString &name);
 // How long a statement waits while another connection writes the database, 8 s;
 // a test may shorten it (for every connection, from its next wait).
 void setBusyTimeout(int milliseconds);
+// The pause before a waiting statement looks again for the count-th time (0 is
+// the first), in milliseconds: a few at most, so that a moment's turn another
+// writer leaves is seen; 0 or less once the timeout is spent.
+int busyPause(int count, int timeout);
+// The same wait, with its notice, on a handle opened outside these connections.
+void waitWhenBusy(sqlite3 *handle);
 // Called on the waiting thread when a statement begins to wait for a database
 // another connection holds (once per wait, before the first pause): the windows
 // show the busy cursor, as the thread does not return to its events meanwhile.

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
+#include "platform/WriteTurns.h"
 
 #include "support/TestInstallation.h"
 #include "support/Utf16Text.h"
@@ -31,6 +32,7 @@ private slots:
     void namesImportAsTheirFileHoldsThem_data();
     void namesImportAsTheirFileHoldsThem();
     void noLockWhileTheUserDecides();
+    void batchesLeaveOthersTheirTurn();
     void eachLineWritesItsOwnValues();
     void failingLineOfKnownLookupsTakesNoID();
     void givenIDsAreMarkedWithTheirBatch();
@@ -69,6 +71,7 @@ void TestImportRun::cleanup()
 {
     m_installation.reset();
     Clock::reset();
+    WriteTurns::setTiming({}, {});
 }
 
 QString TestImportRun::writeFile(const QString &text)
@@ -314,6 +317,44 @@ void TestImportRun::noLockWhileTheUserDecides()
     QCOMPARE(seenByOther, QStringList{"甲公司>甲公司,乙公司"});
     QCOMPARE(value("SELECT group_concat(Name || ':' || Telephone, ',') FROM Customer"),
              QStringLiteral("甲公司:1,乙公司:2,丙公司:4"));
+}
+
+// Once its batches have held the lock long enough, the run pauses after a commit
+// with the lock free, so that another program's write gets in there.
+void TestImportRun::batchesLeaveOthersTheirTurn()
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 2100; ++i)
+        rows.append({QStringLiteral("客户%1").arg(i), QString::number(i)});
+    const QString path = writeExportFile({QStringLiteral("名称"), QStringLiteral("电话")}, rows);
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_installation->databasePath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(other.open());
+    }
+    // A line takes a quarter of a millisecond: a batch holds the lock for 125 ms.
+    qint64 now = 0;
+    QStringList turns; // the rows others saw in each turn, when they could write
+    WriteTurns::setTiming([&] { return now; },
+                          [&](int) {
+                              QSqlQuery query(QSqlDatabase::database(QStringLiteral("other")));
+                              if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                                  turns.append(QStringLiteral("held"));
+                                  return;
+                              }
+                              query.exec(QStringLiteral("SELECT COUNT(*) FROM Customer"));
+                              turns.append(query.next() ? query.value(0).toString()
+                                                        : QStringLiteral("?"));
+                              query.finish();
+                              query.exec(QStringLiteral("ROLLBACK"));
+                          });
+    const TImportRunResult result =
+        run(ikCustomer, path, [&](int position) { now = position / 4; });
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(turns, (QStringList{"1000", "2000"}));
 }
 
 void TestImportRun::eachLineWritesItsOwnValues()

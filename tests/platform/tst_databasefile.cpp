@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 QByteArray bytesOf(const QString &path)
@@ -112,6 +114,11 @@ private slots:
     void inspection();
     void newerStateInTheLogIsRead();
     void busyDatabaseWaitsAndSaysSo();
+    void busyWaitLooksAgainOften_data();
+    void busyWaitLooksAgainOften();
+    void causeOfEachCode_data();
+    void causeOfEachCode();
+    void busySnapshotSaysSo();
     void fileThatIsNoDatabaseSaysSo();
 };
 
@@ -426,6 +433,89 @@ void TestDatabaseFile::busyDatabaseWaitsAndSaysSo()
                                          SqliteDirect::errorText(waiter.lastError())),
                  QStringLiteral("保存失败。"));
     }
+}
+
+void TestDatabaseFile::busyWaitLooksAgainOften_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("the program's") << 8000;
+    QTest::newRow("a test's") << 150;
+    QTest::newRow("shorter than the first pauses") << 3;
+    QTest::newRow("none") << 0;
+}
+
+// A writer that leaves the lock free for a few milliseconds is seen: no pause is
+// longer, and the pauses add up to the whole timeout, never more.
+void TestDatabaseFile::busyWaitLooksAgainOften()
+{
+    QFETCH(int, timeout);
+    int waited = 0;
+    int count = 0;
+    for (int pause; (pause = SqlConnection::busyPause(count, timeout)) > 0; ++count) {
+        QVERIFY2(pause <= 2, qPrintable(QString::number(pause)));
+        waited += pause;
+    }
+    QCOMPARE(waited, timeout);
+}
+
+void TestDatabaseFile::causeOfEachCode_data()
+{
+    const QString held = QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("busy") << SQLITE_BUSY << held + QStringLiteral("（words）");
+    QTest::newRow("busy snapshot") << SQLITE_BUSY_SNAPSHOT << held + QStringLiteral("（words）");
+    QTest::newRow("busy recovery") << SQLITE_BUSY_RECOVERY << held + QStringLiteral("（words）");
+    QTest::newRow("busy timeout") << SQLITE_BUSY_TIMEOUT << held + QStringLiteral("（words）");
+    QTest::newRow("locked") << SQLITE_LOCKED << held + QStringLiteral("（words）");
+    QTest::newRow("locked shared cache")
+        << SQLITE_LOCKED_SHAREDCACHE << held + QStringLiteral("（words）");
+    QTest::newRow("locked virtual table")
+        << SQLITE_LOCKED_VTAB << held + QStringLiteral("（words）");
+    QTest::newRow("no database") << SQLITE_NOTADB
+                                 << QStringLiteral("文件不是数据库，或者已经损坏。（words）");
+    QTest::newRow("read-only, held by a recovery")
+        << SQLITE_READONLY_RECOVERY << QStringLiteral("words");
+    QTest::newRow("constraint") << SQLITE_CONSTRAINT_UNIQUE << QStringLiteral("words");
+}
+
+// The busy and locked codes, extended ones too, name the held database.
+void TestDatabaseFile::causeOfEachCode()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(SqliteDirect::causedText(code, QStringLiteral("words")), text);
+}
+
+// A write in a read transaction whose snapshot another connection has moved on:
+// no wait ends it, and it is named as the held database too.
+void TestDatabaseFile::busySnapshotSaysSo()
+{
+    QTemporaryDir dir;
+    const QString path =
+        copyOf(fixture(QStringLiteral("Telmar.mdb")), dir, QStringLiteral("Telmar.mdb"));
+    const QString connection = QStringLiteral("Data Source=") + path;
+    QVERIFY(SqlConnection::open(QStringLiteral("reader"), connection));
+    QVERIFY(SqlConnection::open(QStringLiteral("writer"), connection));
+    const auto closeConnections = qScopeGuard([] {
+        SqlConnection::close(QStringLiteral("reader"));
+        SqlConnection::close(QStringLiteral("writer"));
+    });
+    const QSqlDatabase readerDb = SqlConnection::database(QStringLiteral("reader"));
+    QSqlQuery reader(readerDb);
+    QVERIFY(reader.exec(QStringLiteral("BEGIN")));
+    QVERIFY(reader.exec(QStringLiteral("SELECT COUNT(*) FROM CustomerType")));
+    QVERIFY(reader.next());
+    QSqlQuery writer(SqlConnection::database(QStringLiteral("writer")));
+    QVERIFY(writer.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (92, 'a')")));
+    QSqlQuery late(readerDb);
+    QVERIFY(!late.exec(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (93, 'b')")));
+    sqlite3 *handle = SqliteDirect::handle(readerDb);
+    QCOMPARE(sqlite3_extended_errcode(handle), SQLITE_BUSY_SNAPSHOT);
+    const QString text = SqliteDirect::errorText(handle);
+    QVERIFY2(text.startsWith(QStringLiteral("数据库正被其他用户或程序使用，请稍后重试。（")),
+             qPrintable(text));
+    QVERIFY(reader.exec(QStringLiteral("ROLLBACK")));
 }
 
 void TestDatabaseFile::fileThatIsNoDatabaseSaysSo()
