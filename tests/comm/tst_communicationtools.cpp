@@ -624,6 +624,8 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre()
         QVERIFY(window && window->isVisible());
         QVERIFY(window->windowHandle() && centre->windowHandle());
         keptWhileOpen = window->windowHandle()->transientParent() == centre->windowHandle();
+        // Only for a dialog does X11 learn a window's owner.
+        QCOMPARE(window->windowType(), Qt::Dialog);
         centre->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
         // The centre is not gone yet: its close alone lets go of the sender.
         droppedAtClose = !window->windowHandle()->transientParent();

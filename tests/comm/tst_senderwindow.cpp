@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -469,6 +470,12 @@ void TestSenderWindow::busyBatchShowsAsItGoes()
     for (int job = 0; job < 20000; ++job)
         jobs << QStringLiteral("j%1@x").arg(job);
     QPointer<FakeSenderWindow> window = new FakeSenderWindow(jobs, log);
+    // A failure here must not leave the batch running on this test's log.
+    const auto stop = qScopeGuard([&] {
+        if (window)
+            window->stopWorker();
+        delete window.data();
+    });
     QSignalSpy values(window->pbrSend, &QProgressBar::valueChanged);
     window->show();
     const QString firstPrompt = window->lblPrompt->text();
