@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -63,11 +64,30 @@ QStringList attachmentPaths(const QListWidget *list)
     return paths;
 }
 
+// Keeps a sender window above the centre while both are open, so that a click on
+// the maximised centre cannot bury a batch under way. The window is no child of
+// the centre: its batch goes on after the centre has closed, and then stands on
+// its own.
+void keepAbove(QWidget *sender, QDialog *centre)
+{
+    QWindow *centreWindow = centre->windowHandle();
+    if (!centreWindow)
+        return;
+    // X11 window managers are told a window's owner only for dialog windows.
+    sender->setWindowFlag(Qt::Dialog);
+    sender->winId();
+    sender->windowHandle()->setTransientParent(centreWindow);
+    QObject::connect(centre, &QDialog::finished, sender, [sender] {
+        if (QWindow *window = sender->windowHandle())
+            window->setTransientParent(nullptr);
+    });
+}
+
 // Hands the jobs to the channel's sender window. A window that already shows a
 // batch keeps it untouched: the new jobs get a window of their own, which then
 // becomes the channel's window.
 template <class Window, class Item>
-void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs)
+void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs, QDialog *centre)
 {
     if (jobs.isEmpty()) {
         if (reference && !reference->isVisible())
@@ -77,6 +97,7 @@ void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs)
     if (!reference || reference->isVisible())
         reference = new Window;
     reference->JobList = jobs;
+    keepAbove(reference, centre);
     reference->show();
 }
 
@@ -514,7 +535,7 @@ void TfrmCommunicationTools::sendEmail()
         job.Attachments = attachmentPaths(lvwEmailAttachment);
         jobs.append(job);
     }
-    handOver(frmRasSendEmail, jobs);
+    handOver(frmRasSendEmail, jobs, this);
 }
 
 void TfrmCommunicationTools::sendShortMessage()
@@ -540,7 +561,7 @@ void TfrmCommunicationTools::sendShortMessage()
         job.Signature = signature;
         jobs.append(job);
     }
-    handOver(frmRasSendShortMessage, jobs);
+    handOver(frmRasSendShortMessage, jobs, this);
 }
 
 void TfrmCommunicationTools::sendFax()
@@ -576,7 +597,7 @@ void TfrmCommunicationTools::sendFax()
         job.Attachments = attachmentPaths(lvwFaxAttachment);
         jobs.append(job);
     }
-    handOver(frmRasSendFax, jobs);
+    handOver(frmRasSendFax, jobs, this);
 }
 
 void OpenCommunicationTools(int channel, const QStringList &customerIDs,

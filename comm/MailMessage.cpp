@@ -195,11 +195,6 @@ Result checkMailAddress(const QString &label, const QString &address)
 
 } // namespace
 
-bool isWritableMailAddress(const QString &address)
-{
-    return checkMailAddress(QString(), address).ok();
-}
-
 Result checkMailAddresses(const QString &sender, const QString &recipient)
 {
     if (Result checked = checkMailAddress(QStringLiteral("发件邮箱地址无效："), sender); !checked)

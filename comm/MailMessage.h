@@ -33,11 +33,10 @@ Result writeMailMessage(const MailMessage &message, QByteArray &out);
 // Text that is printable ASCII and fits is returned as it is.
 QByteArray encodeHeaderText(const QString &text, int usedOnFirstLine);
 
-// Whether an address can be written into the headers and the SMTP envelope:
+// An address can be written into the headers and the SMTP envelope when it is
 // not empty, ASCII only, at most MaxMailAddressLength characters, without
 // blanks, control characters, angle brackets or quotes.
 inline constexpr int MaxMailAddressLength = 254; // SMTP's path of 256 less "<>"
-bool isWritableMailAddress(const QString &address);
-// The sender's and the recipient's address checked as above; the failure names
-// the address, and the reason when it is not ASCII or too long.
+// The sender's and the recipient's address checked so; the failure names the
+// address, and the reason when it is not ASCII or too long.
 Result checkMailAddresses(const QString &sender, const QString &recipient);

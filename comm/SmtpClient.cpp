@@ -285,10 +285,9 @@ Result SmtpClient::send(const MailMessage &message)
 
 Result SmtpClient::send(const QString &sender, const QString &recipient, const QByteArray &message)
 {
-    if (!isWritableMailAddress(sender))
-        return Result::failure(QStringLiteral("发件邮箱地址无效：") + sender);
-    if (!isWritableMailAddress(recipient))
-        return Result::failure(QStringLiteral("收件人地址无效：") + recipient);
+    // Checked here too: the envelope is written from these whoever the caller is.
+    if (Result checked = checkMailAddresses(sender, recipient); !checked)
+        return checked;
     Session session;
     session.sender = '<' + sender.toUtf8() + '>';
     session.recipient = '<' + recipient.toUtf8() + '>';

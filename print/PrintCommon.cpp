@@ -293,29 +293,27 @@ FittedText FitText(const TextMeasurer &measurer, int maxSize, HorzAlign horz, Ve
             break;
         }
         size = failsFrom;
-        // Too high: one size less, whatever the width (no room to wrap either).
-        if (measures.height(lines, size) >= rectHeight) {
-            size = qMax(1, size - 1);
-            break;
+        // The lines do not fit at this size. Not too high, they are too wide: with
+        // room for another line the widest is cut in two and the size grows again
+        // (a size too high needs no width, and has no room to wrap either).
+        if (allowWrap && measures.height(lines, size) < rectHeight) {
+            const Measured m = measures.measure(lines, size);
+            if (measurer.textHeight(QStringLiteral("我"), size) + m.height < rectHeight) {
+                const QString widest = lines.at(m.widest);
+                const int split = GetSplitPoint(widest);
+                lines[m.widest] = widest.left(split);
+                lines.insert(m.widest + 1, widest.mid(split));
+                largestFitting = 0;
+                if (size >= MaxFitSize)
+                    break;
+                ++size;
+                continue;
+            }
         }
-        const Measured m = measures.measure(lines, size);
-        if (m.width < rectWidth) {
-            size = qMax(1, size - 1);
-            break;
-        } else if (allowWrap &&
-                   measurer.textHeight(QStringLiteral("我"), size) + m.height < rectHeight) {
-            const QString widest = lines.at(m.widest);
-            const int split = GetSplitPoint(widest);
-            lines[m.widest] = widest.left(split);
-            lines.insert(m.widest + 1, widest.mid(split));
-            largestFitting = 0;
-            if (size >= MaxFitSize)
-                break;
-            ++size;
-        } else {
-            size = qMax(1, size - 1);
-            break;
-        }
+        // Otherwise one size less, and never below 1: lines that fit at no size
+        // are drawn at 1, clipped.
+        size = qMax(1, size - 1);
+        break;
     }
     if (maxSize > 0 && maxSize < size)
         size = maxSize;

@@ -34,6 +34,8 @@ REFUSALS = {
     "data": "554 5.5.1 Error: no valid recipients",
     "message": "554 5.6.0 Message content rejected",
 }
+# --helo-only: how a server that predates EHLO answers it.
+EHLO_UNKNOWN = "502 5.5.2 Error: command not recognized"
 
 
 def decode_2047(value):
@@ -92,11 +94,13 @@ def parameter(part, header, name, rfc2231=False):
 
 
 class RefusingSMTP(SMTP):
-    """Refuses the greeting, STARTTLS or the DATA command when told to."""
+    """Refuses the greeting, STARTTLS or the DATA command when told to, or
+    hangs up at RCPT without a reply."""
 
-    def __init__(self, handler, refuse, **options):
+    def __init__(self, handler, refuse, hang_up, **options):
         super().__init__(handler, **options)
         self.refuse = refuse
+        self.hang_up = hang_up
         self.greeted = False
 
     async def push(self, status):
@@ -111,6 +115,12 @@ class RefusingSMTP(SMTP):
             await self.push(REFUSALS["starttls"])
             return
         await super().smtp_STARTTLS(arg)
+
+    async def smtp_RCPT(self, arg):
+        if self.hang_up == "rcpt":
+            self.transport.close()
+            return
+        await super().smtp_RCPT(arg)
 
     async def smtp_DATA(self, arg):
         if self.refuse == "data":
@@ -133,6 +143,8 @@ class Handler:
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         if self.args.refuse == "ehlo":
             return [REFUSALS["ehlo"]]
+        if self.args.helo_only:
+            return [EHLO_UNKNOWN]
         session.host_name = hostname
         if self.args.no_auth:  # aiosmtpd always knows AUTH: leave it out of the reply
             responses = [line for line in responses if not line[4:].startswith("AUTH")]
@@ -220,6 +232,10 @@ def main():
     parser.add_argument("--refuse", choices=sorted(REFUSALS),
                         help="refuse at this stage: the greeting, EHLO (and HELO), "
                         "STARTTLS, AUTH, MAIL, RCPT, the DATA command, or the message after it")
+    parser.add_argument("--helo-only", action="store_true",
+                        help="refuse EHLO as a server that knows only HELO does")
+    parser.add_argument("--hang-up", choices=["rcpt"],
+                        help="close the connection at this command without a reply")
     parser.add_argument("--slow-rcpt", action="append", default=[],
                         help="answer RCPT for this recipient after half a second")
     parser.add_argument("--defer-rcpt", action="append", default=[],
@@ -244,7 +260,7 @@ def main():
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     server = loop.run_until_complete(
-        loop.create_server(lambda: RefusingSMTP(handler, args.refuse, **options),
+        loop.create_server(lambda: RefusingSMTP(handler, args.refuse, args.hang_up, **options),
                            host="127.0.0.1", port=args.port))
     print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
     try:

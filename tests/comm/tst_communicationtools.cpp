@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -71,6 +72,8 @@ private slots:
     void openersRunTheCentreModally_data();
     void openersRunTheCentreModally();
     void senderWindowsStayUsableWhileTheCentreIsOpen();
+    void senderWindowStaysAboveTheCentre_data();
+    void senderWindowStaysAboveTheCentre();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -603,6 +606,79 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     QVERIFY(ran);
     QVERIFY(openerWatch.blocked);
     QVERIFY(!senderWatch.blocked);
+}
+
+void TestCommunicationTools::senderWindowStaysAboveTheCentre_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::newRow("e-mail") << int(mcEmail);
+    QTest::newRow("short message") << int(mcShortMessage);
+    QTest::newRow("fax") << int(mcFax);
+}
+
+// While both are open the sender window is the centre's transient, never its
+// child; the centre's close lets go of it, and the batch goes on.
+void TestCommunicationTools::senderWindowStaysAboveTheCentre()
+{
+    QFETCH(int, channel);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    setSilentAccount(silent.serverPort());
+    struct BlockWatch : QObject
+    {
+        QList<QObject *> blocked;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowBlocked)
+                blocked << watched;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const auto sender = [channel]() -> QWidget * {
+        if (channel == mcEmail)
+            return frmRasSendEmail;
+        if (channel == mcShortMessage)
+            return frmRasSendShortMessage;
+        return frmRasSendFax;
+    };
+    QPointer<QWidget> window;
+    bool keptWhileOpen = false;
+    bool droppedAtClose = false;
+    RegisterCommunicationCommands();
+    whenModal<TfrmCommunicationTools>([&](TfrmCommunicationTools *centre) {
+        centre->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))->setText("报价");
+        centre->memShortMessage->setPlainText(QStringLiteral("今晚开会"));
+        centre
+            ->findChild<QAction *>(channel == mcEmail          ? "acnSendEmail"
+                                   : channel == mcShortMessage ? "acnSendShortMessage"
+                                                               : "acnSendFax")
+            ->trigger();
+        window = sender();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->windowHandle() && centre->windowHandle());
+        keptWhileOpen = window->windowHandle()->transientParent() == centre->windowHandle();
+        // Only for a dialog does X11 learn a window's owner.
+        QCOMPARE(window->windowType(), Qt::Dialog);
+        centre->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
+        // The centre is not gone yet: its close alone lets go of the sender.
+        droppedAtClose = !window->windowHandle()->transientParent();
+    });
+    QVERIFY(CommunicationOpener::open({"1"}, {"12"}, channel, nullptr));
+    CommunicationOpener::setOpener({});
+    MainCommands::setHandler(Commands::CommunicationTools, {});
+    qApp->removeEventFilter(&watch);
+    QVERIFY(keptWhileOpen);
+    QVERIFY(droppedAtClose);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->parent());
+    QVERIFY(!window->windowHandle()->transientParent());
+    QVERIFY(!watch.blocked.contains(window.data()));
+    if (channel == mcEmail) {
+        QVERIFY(frmRasSendEmail->isWorkerRunning());
+        frmRasSendEmail->stopWorker();
+    }
 }
 
 QTEST_MAIN(TestCommunicationTools)

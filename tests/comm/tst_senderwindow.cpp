@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ struct BatchLog
     Counter entered;                       // a job's send has begun
     Counter gate;                          // lets one job's send end
     std::function<void()> afterShowResult; // on the window's thread, right after showResult
+    bool busy = false; // sends pass the gate, stepping their progress without a pause
 };
 
 // A worker whose sends wait for the test's gate; "bad" addresses fail.
@@ -65,6 +67,13 @@ protected:
             m_log.sent << m_address;
         }
         m_log.entered.release();
+        if (m_log.busy) {
+            for (int position = 30; position <= 90; position += 15) {
+                progress(position, QStringLiteral("传送中"));
+                msleep(1);
+            }
+            return {true, QStringLiteral("ok")};
+        }
         progress(60, QStringLiteral("传送中"));
         while (!m_log.gate.tryAcquire()) {
             if (isInterruptionRequested())
@@ -210,6 +219,8 @@ private slots:
     void workAfterAResultOverlapsTheNextJob();
     void stopRightAfterAResultStillDoesItsWork();
     void paintsWhileTheWorkerRuns();
+    void busyBatchShowsAsItGoes();
+    void cancelDoesTheWorkAfterTheLastResultAtOnce();
 };
 
 void TestSenderWindow::batchReportsEveryJob()
@@ -447,6 +458,52 @@ void TestSenderWindow::paintsWhileTheWorkerRuns()
     log.gate.release(2);
     QTRY_VERIFY(!window->isWorkerRunning());
     delete window;
+}
+
+// A worker whose steps never pause long: rows, prompt and bar still change a few
+// times a second while it sends, not only at the end of the batch.
+void TestSenderWindow::busyBatchShowsAsItGoes()
+{
+    BatchLog log;
+    log.busy = true;
+    QStringList jobs;
+    for (int job = 0; job < 20000; ++job)
+        jobs << QStringLiteral("j%1@x").arg(job);
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow(jobs, log);
+    // A failure here must not leave the batch running on this test's log.
+    const auto stop = qScopeGuard([&] {
+        if (window)
+            window->stopWorker();
+        delete window.data();
+    });
+    QSignalSpy values(window->pbrSend, &QProgressBar::valueChanged);
+    window->show();
+    const QString firstPrompt = window->lblPrompt->text();
+    QTRY_COMPARE(window->lvwStatus->topLevelItem(0)->text(1), QStringLiteral("成功"));
+    QTRY_VERIFY(window->lblPrompt->text() != firstPrompt);
+    QTRY_VERIFY(values.count() >= 2);
+    QVERIFY(window->isWorkerRunning());
+    QCOMPARE(window->lvwStatus->topLevelItem(jobs.size() - 1)->text(1), QString());
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 20000);
+}
+
+// Cancelled in its second job: no job follows that job's result, so the work
+// after it (recording the job) is done at once, within the result's call.
+void TestSenderWindow::cancelDoesTheWorkAfterTheLastResultAtOnce()
+{
+    BatchLog log;
+    QPointer<AfterResultWindow> window = new AfterResultWindow({"a@x", "b@x", "c@x"}, log);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    log.gate.release();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    window->btnCancel->click();
+    log.gate.release();
+    QTRY_VERIFY(!window);
+    QCOMPARE(log.recorded, QStringList({"a@x 成功 ok", "after a@x, b@x handed out",
+                                        "after b@x, b@x handed out", "b@x 成功 ok"}));
+    QCOMPARE(log.sent, QStringList({"a@x", "b@x"}));
 }
 
 QTEST_MAIN(TestSenderWindow)

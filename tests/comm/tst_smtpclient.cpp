@@ -26,6 +26,8 @@ private slots:
     void port465BeginsWithTls();
     void wrongPasswordSendsNothing();
     void unreadableAttachmentNeverConnects();
+    void malformedAddressNeverConnects_data();
+    void malformedAddressNeverConnects();
     void abortEndsTheTransfer();
     void loginTest_data();
     void loginTest();
@@ -274,6 +276,42 @@ void TestSmtpClient::unreadableAttachmentNeverConnects()
     const Result result = client.send(chineseMessage({missing}));
     QCOMPARE(result.error(), QStringLiteral("无法读取附件文件：") + missing);
     QVERIFY(!connected);
+}
+
+void TestSmtpClient::malformedAddressNeverConnects_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("error");
+
+    const QString sender = QStringLiteral("sales@telmar.test");
+    const QString injected = QStringLiteral("lina@example.org>\r\nRCPT TO:<all@example.org");
+    QTest::newRow("recipient with a command of its own")
+        << sender << injected << QStringLiteral("收件人地址无效：") + injected;
+    QTest::newRow("recipient not ASCII")
+        << sender << "李娜@例子.中国"
+        << "收件人地址无效：李娜@例子.中国（地址只能由英文字母、数字和符号组成）";
+    QTest::newRow("empty recipient") << sender << ""
+                                     << "收件人地址无效：";
+    QTest::newRow("sender with a blank") << "sales @telmar.test"
+                                         << "lina@example.org"
+                                         << "发件邮箱地址无效：sales @telmar.test";
+}
+
+// The envelope is checked by the client itself, whatever its caller checked.
+void TestSmtpClient::malformedAddressNeverConnects()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, recipient);
+    SmtpTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    bool connected = false;
+    SmtpClient client(accountFor(server));
+    client.setProgressHandler([&](const SmtpProgress &) { connected = true; });
+    const Result result = client.send(sender, recipient, QByteArray("Subject: x\r\n\r\nbody\r\n"));
+    QTEST(result.error(), "error");
+    QVERIFY(!connected);
+    QCOMPARE(server.receivedCount(), 0);
 }
 
 void TestSmtpClient::abortEndsTheTransfer()

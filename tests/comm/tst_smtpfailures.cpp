@@ -16,6 +16,8 @@ private slots:
     void cleanup();
     void refusalNamesTheStage_data();
     void refusalNamesTheStage();
+    void acceptedAfterARefusal_data();
+    void acceptedAfterARefusal();
     void silentServerDoesNotAnswer();
     void abortClosesTheConnectionAtOnce();
 };
@@ -107,6 +109,41 @@ void TestSmtpFailures::refusalNamesTheStage()
         QCOMPARE(tested.error(), expected);
     else
         QVERIFY2(tested, qPrintable(tested.error()));
+}
+
+void TestSmtpFailures::acceptedAfterARefusal_data()
+{
+    QTest::addColumn<QString>("hangUpAt");
+    QTest::addColumn<QString>("error"); // empty: sent; %1: the server's port
+
+    QTest::newRow("HELO after a refused EHLO: sent") << ""
+                                                     << "";
+    QTest::newRow("then the connection drops: not the EHLO refusal")
+        << "rcpt"
+        << "与发件服务器 127.0.0.1:%1 通信失败";
+}
+
+// A refusal the conversation got over (EHLO answered by an old server) is no
+// reason for what happens after it.
+void TestSmtpFailures::acceptedAfterARefusal()
+{
+    QFETCH(QString, hangUpAt);
+    QFETCH(QString, error);
+    SmtpTestServer::Options options;
+    options.heloOnly = true;
+    options.hangUpAt = hangUpAt;
+    SmtpTestServer server(options);
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+
+    const Result sent = SmtpClient(accountFor(server.port())).send(plainMessage());
+    if (error.isEmpty()) {
+        QVERIFY2(sent, qPrintable(sent.error()));
+        QCOMPARE(server.receivedCount(), 1);
+        return;
+    }
+    const QString expected = QString(error).replace("%1", QString::number(server.port()));
+    QVERIFY2(sent.error().startsWith(expected), qPrintable(sent.error()));
+    QCOMPARE(server.receivedCount(), 0);
 }
 
 // A server that takes the connection and never answers has been reached.

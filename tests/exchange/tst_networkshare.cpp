@@ -62,6 +62,8 @@ private slots:
     void usershareInfoGivesTheSharedFolders();
     void ownSharedFolderTakesTheRollbackJournal_data();
     void ownSharedFolderTakesTheRollbackJournal();
+    void shareTakesNetsExitCode_data();
+    void shareTakesNetsExitCode();
     void realUserShare();
 };
 
@@ -288,6 +290,36 @@ void TestNetworkShare::ownSharedFolderTakesTheRollbackJournal()
     QCOMPARE(decided.first().at(0).toBool(), shared);
     QCOMPARE(SharedDatabases::usesRollbackJournal(folder + QStringLiteral("/Telmar.mdb")), shared);
     QVERIFY(!SharedDatabases::isClientFile(folder + QStringLiteral("/Telmar.mdb")));
+}
+
+void TestNetworkShare::shareTakesNetsExitCode_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the fake net's body
+    QTest::addColumn<QString>("error");     // empty: shared
+
+    QTest::newRow("made") << QByteArray("exit 0") << "";
+    const QString refusal = QStringLiteral("net usershare add: cannot open usershare directory "
+                                           "/var/lib/samba/usershares. Error Permission denied");
+    QTest::newRow("refused with its reason")
+        << QByteArray("echo '" + refusal.toUtf8() + "' >&2; exit 255") << refusal;
+    QTest::newRow("refused without a word") << QByteArray("exit 255") << "程序“net”出错";
+}
+
+// The real programs run: the share is made only when net says so by its exit code.
+void TestNetworkShare::shareTakesNetsExitCode()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, error);
+    FakePrograms programs;
+    const QString calls = programs.folder() + QStringLiteral("/calls");
+    programs.add(QStringLiteral("net"),
+                 "printf '%s|' \"$@\" > '" + calls.toUtf8() + "'\n" + script);
+    const Result shared = shareFolder(QStringLiteral("45292.5$"), QStringLiteral("/srv/Database"));
+    QCOMPARE(shared.error(), error);
+    QFile called(calls);
+    QVERIFY(called.open(QIODevice::ReadOnly));
+    QCOMPARE(called.readAll(),
+             QByteArray("usershare|add|45292.5$|/srv/Database||S-1-1-0:F|guest_ok=n|"));
 }
 
 void TestNetworkShare::realUserShare()

@@ -256,6 +256,12 @@ void TestPrintCommon::fitText_data()
     QTest::newRow("never fits: 1, clipped")
         << "abcdef" << QRect(0, 0, 4, 10) << 12 << 0 << 0 << false << 1 << QStringList{"abcdef"}
         << QPoint(0, 0) << true;
+    QTest::newRow("too high even at 1: 1, clipped")
+        << "ab\ncd" << QRect(0, 0, 100, 1) << 12 << 0 << 0 << true << 1 << QStringList{"ab", "cd"}
+        << QPoint(0, 0) << true;
+    QTest::newRow("too wide at 1, no room to wrap: 1, clipped")
+        << "abcdef" << QRect(0, 0, 4, 2) << 12 << 0 << 0 << true << 1 << QStringList{"abcdef"}
+        << QPoint(0, 0) << true;
     QTest::newRow("line breaks kept") << "ab\r\ncd" << QRect(0, 0, 100, 60) << 12 << 0 << 0 << false
                                       << 12 << QStringList{"ab", "cd"} << QPoint(0, 0) << false;
     QTest::newRow("blank text") << "  " << QRect(0, 0, 100, 60) << 12 << 0 << 0 << true << 0

@@ -95,6 +95,10 @@ bool SmtpTestServer::start()
         arguments << QStringLiteral("--refuse-rcpt") << address;
     if (!m_options.refuseAt.isEmpty())
         arguments << QStringLiteral("--refuse") << m_options.refuseAt;
+    if (m_options.heloOnly)
+        arguments << QStringLiteral("--helo-only");
+    if (!m_options.hangUpAt.isEmpty())
+        arguments << QStringLiteral("--hang-up") << m_options.hangUpAt;
     for (const QString &address : std::as_const(m_options.deferredRecipients))
         arguments << QStringLiteral("--defer-rcpt") << address;
     for (const QString &address : std::as_const(m_options.slowRecipients))

@@ -24,6 +24,8 @@ public:
         // Refuses at this stage: "greeting", "ehlo", "starttls", "auth", "mail",
         // "rcpt", "data" (the command) or "message" (after it); empty: nowhere.
         QString refuseAt;
+        bool heloOnly = false;          // EHLO refused as an old server does, HELO taken
+        QString hangUpAt;               // "rcpt": the connection closed there without a reply
         QStringList deferredRecipients; // refused for now: a 4xx reply
         QStringList slowRecipients;     // RCPT answered after half a second
         bool store = true;
