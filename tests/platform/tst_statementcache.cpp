@@ -64,7 +64,8 @@ void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds_data()
 }
 
 // A statement read row by row while more other texts than the cache holds come
-// and go: the holder's statement is never the one that makes room.
+// and go: the holder's statement is never the one that makes room, and stays
+// kept when it is let go.
 void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
 {
     QFETCH(bool, driver);
@@ -75,7 +76,7 @@ void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
         const QSqlDatabase db = SqlConnection::database(Name);
         sqlite3 *handle = SqliteDirect::handle(db);
         QVERIFY(insertAreas(db));
-        const StatementCache::Scope run;
+        std::optional<StatementCache::Scope> run(std::in_place);
         QSqlQuery own(db);
         QSqlQuery *query = &own;
         StatementLease held;
@@ -115,8 +116,11 @@ void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
         QCOMPARE(nextName(), QStringLiteral("b"));
         QCOMPARE(nextName(), QStringLiteral("c"));
         QCOMPARE(nextName(), QStringLiteral("<end>"));
-        if (!driver)
-            QCOMPARE(cache.size(), cache.capacity());
+        // Let go, it stays prepared: the cache kept it while it was held.
+        held.release();
+        run.reset();
+        // (The driver writes its placeholders its own way.)
+        QCOMPARE(preparedTexts(db).filter(QStringLiteral("FROM Area")).size(), 1);
     }
     SqlConnection::close(Name);
 }
