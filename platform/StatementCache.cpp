@@ -87,15 +87,10 @@ StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql)
     if (!handle)
         return {};
     const Key key{sql, false};
+    // Nothing is kept past its connection: SqlConnection clears the cache first.
     if (Entry *entry = find(key)) {
-        if (entry->statement->connection() == handle && entry->statement->isLive()) {
-            if (!entry->inUse())
-                return StatementLease(entry->statement);
-            return StatementLease(Statement::prepare(handle, sql));
-        }
-        // Never kept past its connection; dropped when found so all the same.
-        m_byKey.remove(key);
-        m_entries.pop_front();
+        return entry->inUse() ? StatementLease(Statement::prepare(handle, sql))
+                              : StatementLease(entry->statement);
     }
     std::shared_ptr<Statement> statement = Statement::prepare(handle, sql);
     if (!statement)
