@@ -54,9 +54,9 @@ struct OpenActivity
 // The open activities due at now, in ID order.
 Result readDueActivities(const QSqlDatabase &db, qint64 now, QList<OpenActivity> *activities)
 {
+    // Only the due check's fields are set for each row; a due one is filled whole.
     OpenActivity activity;
     const auto isDue = [&](const OpenActivityRow &row) {
-        activity = OpenActivity();
         activity.id = row.id;
         QDate date;
         QTime time;
