@@ -2,18 +2,16 @@
 
 #include "activities/DoingAction.h"
 #include "data/ActionRecord.h"
+#include "data/OpenActivities.h"
 
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 #include "platform/SqlTransaction.h"
-#include "platform/SqliteDirect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -28,37 +26,9 @@ qint64 momentOf(const QDate &date, const QTime &time)
     return date.toJulianDay() * MillisecondsPerDay + time.msecsSinceStartOfDay();
 }
 
-// The open activities with what the due check needs, in ID order. Most open
-// activities are not due: their names and texts are read only for the due ones.
-const QString OpenActivitiesSql = QStringLiteral(
-    "SELECT a.ID, a.DoDate, a.DoTime, a.WarningSpace, a.CycFinished, a.Autoexecute, "
-    "a.Autoexecuted FROM Action_1 a "
-    "WHERE a.Finished = 0 AND a.RedoMode = 0 AND "
-    "((a.CycFinished = 0 AND a.WarningSpace <> 0) OR (a.Autoexecute <> 0 AND a.Autoexecuted = 0)) "
-    "ORDER BY a.ID");
-
-// What the reminder of a due activity shows and its execution needs.
-const QString DueActivitySql = QStringLiteral(
-    "SELECT a.Subject, a.Content, a.Method, Customer.Name, CorrMan.Name, ActionMethod.Name, "
-    "Project.Subject, Contract.Subject, ActionImportance.Name "
-    "FROM Action_1 a "
-    "LEFT JOIN Customer ON Customer.ID=a.Customer "
-    "LEFT JOIN CorrMan ON CorrMan.ID=a.CorrMan "
-    "LEFT JOIN ActionMethod ON ActionMethod.ID=a.Method "
-    "LEFT JOIN Project ON Project.ID=a.Project "
-    "LEFT JOIN Contract ON Contract.ID=a.Contract "
-    "LEFT JOIN ActionImportance ON ActionImportance.ID=a.Importance "
-    "WHERE a.ID=?");
-
 Result databaseError(const QString &what, const QSqlError &error)
 {
     return Result::failure(what + error.text());
-}
-
-Result readError(sqlite3 *handle)
-{
-    return Result::failure(QStringLiteral("无法读取需要提醒的活动：") +
-                           SqliteDirect::errorText(handle));
 }
 
 struct OpenActivity
@@ -81,95 +51,39 @@ struct OpenActivity
     bool executeAt(qint64 now) const { return autoexecute && !autoexecuted && now > due; }
 };
 
-// A whole number straight from SQLite; a value of another kind (a text, NULL) as
-// the driver gives it.
-qint64 wholeNumber(sqlite3_stmt *row, int column)
-{
-    if (sqlite3_column_type(row, column) == SQLITE_INTEGER)
-        return sqlite3_column_int64(row, column);
-    return SqliteDirect::value(row, column).toLongLong();
-}
-
-bool flag(sqlite3_stmt *row, int column)
-{
-    if (sqlite3_column_type(row, column) == SQLITE_INTEGER)
-        return sqlite3_column_int64(row, column) != 0;
-    return SqliteDirect::value(row, column).toBool();
-}
-
-QByteArrayView utf8Text(sqlite3_stmt *row, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
-    return QByteArrayView(text, text ? sqlite3_column_bytes(row, column) : 0);
-}
-
-// The due check's fields from a row of OpenActivitiesSql, read as the driver
-// would give them but without making texts and values of them: the pass reads
-// every open activity once a minute and few of them are due.
-OpenActivity readDueCheck(sqlite3_stmt *row)
-{
-    OpenActivity activity;
-    activity.id = int(wholeNumber(row, 0));
-    QDate date;
-    QTime time;
-    ActionDueParts(utf8Text(row, 1), utf8Text(row, 2), &date, &time);
-    activity.due = momentOf(date, time);
-    activity.warning = sqlite3_column_type(row, 3) == SQLITE_INTEGER
-                           ? DecodeWarningSpace(sqlite3_column_int64(row, 3))
-                           : DecodeWarningSpace(SqliteDirect::value(row, 3).toString());
-    activity.armed = wholeNumber(row, 4) == 0;
-    activity.autoexecute = flag(row, 5);
-    activity.autoexecuted = flag(row, 6);
-    return activity;
-}
-
-// The rest of a due activity from its row of DueActivitySql.
-void readDue(sqlite3_stmt *row, OpenActivity *activity)
-{
-    const auto text = [row](int column) { return SqliteDirect::value(row, column).toString(); };
-    activity->subject = text(0);
-    activity->body.content = text(1);
-    activity->method = text(2).trimmed();
-    activity->body.customerName = text(3);
-    activity->body.corrManName = text(4);
-    activity->body.methodName = text(5);
-    activity->body.projectSubject = text(6);
-    activity->body.contractSubject = text(7);
-    activity->body.importanceName = text(8);
-}
-
-// The open activities due at now, in ID order, read through SQLite itself: the
-// pass looks at every open activity once a minute.
+// The open activities due at now, in ID order.
 Result readDueActivities(const QSqlDatabase &db, qint64 now, QList<OpenActivity> *activities)
 {
-    sqlite3 *handle = SqliteDirect::handle(db);
-    if (!handle)
-        return Result::failure(
-            QStringLiteral("无法读取需要提醒的活动：数据库不是 SQLite 数据库。"));
-    const SqliteDirect::Statement open = SqliteDirect::prepare(handle, OpenActivitiesSql);
-    const SqliteDirect::Statement details = SqliteDirect::prepare(handle, DueActivitySql);
-    if (!open || !details)
-        return readError(handle);
-    int rc = SQLITE_ROW;
-    // The details are read while the open statement runs, so both see the same rows.
-    while ((rc = sqlite3_step(open.get())) == SQLITE_ROW) {
-        OpenActivity activity = readDueCheck(open.get());
-        if (!activity.remindAt(now) && !activity.executeAt(now))
-            continue;
-        sqlite3_reset(details.get());
-        if (sqlite3_bind_int(details.get(), 1, activity.id) != SQLITE_OK)
-            return readError(handle);
-        const int found = sqlite3_step(details.get());
-        if (found == SQLITE_ROW) {
-            readDue(details.get(), &activity);
-            activity.body.doDate = DateTimeText::parse(QString::fromUtf8(utf8Text(open.get(), 1)));
-            activity.body.doTime = DateTimeText::parse(QString::fromUtf8(utf8Text(open.get(), 2)));
-            activities->append(activity);
-        } else if (found != SQLITE_DONE) {
-            return readError(handle);
-        }
-    }
-    return rc == SQLITE_DONE ? Result::success() : readError(handle);
+    // Only the due check's fields are set for each row; a due one is filled whole.
+    OpenActivity activity;
+    const auto isDue = [&](const OpenActivityRow &row) {
+        activity.id = row.id;
+        QDate date;
+        QTime time;
+        ActionDueParts(row.doDate, row.doTime, &date, &time);
+        activity.due = momentOf(date, time);
+        activity.warning = row.warning;
+        activity.armed = row.cycFinished == 0;
+        activity.autoexecute = row.autoexecute;
+        activity.autoexecuted = row.autoexecuted;
+        return activity.remindAt(now) || activity.executeAt(now);
+    };
+    const auto onDue = [&](const OpenActivityRow &row, const DueActivityDetails &details) {
+        activity.subject = details.subject;
+        activity.body.content = details.content;
+        activity.method = details.method;
+        activity.body.customerName = details.customerName;
+        activity.body.corrManName = details.corrManName;
+        activity.body.methodName = details.methodName;
+        activity.body.projectSubject = details.projectSubject;
+        activity.body.contractSubject = details.contractSubject;
+        activity.body.importanceName = details.importanceName;
+        activity.body.doDate = DateTimeText::parse(QString::fromUtf8(row.doDate));
+        activity.body.doTime = DateTimeText::parse(QString::fromUtf8(row.doTime));
+        activities->append(activity);
+    };
+    const Result read = ReadOpenActivities(db, isDue, onDue);
+    return read ? read : Result::failure(QStringLiteral("无法读取需要提醒的活动：") + read.error());
 }
 
 // Marks the step done and queues its messages in one transaction; a row that

@@ -99,7 +99,6 @@ SenderWindow::SenderWindow(const QString &name, const QString &caption, bool wit
 
 struct SenderWindow::KeptForBatch
 {
-    StatementCache::Kept statements;
     ColumnValues::KeptSchema schema;
 };
 
@@ -269,7 +268,7 @@ void SenderWindow::runKept(const std::function<void()> &work)
     std::optional<StatementCache::Scope> statements;
     std::optional<ColumnValues::SchemaCacheScope> schema;
     if (m_kept) {
-        statements.emplace(m_kept->statements);
+        statements.emplace();
         schema.emplace(m_kept->schema);
     }
     work();
@@ -278,7 +277,6 @@ void SenderWindow::runKept(const std::function<void()> &work)
 void SenderWindow::endBatchWork()
 {
     runAfterResult();
-    // The kept statements go before anyone may close their connection.
     m_kept.reset();
 }
 

@@ -109,8 +109,9 @@ protected:
     // recording a sent job. When the worker goes on with a next job, the work runs
     // just after the result's event, while that job is sent; else at once. Either
     // way it runs before the next result and before the worker is stopped or ends.
-    // The statements it prepares and the schema it looks up are kept for the batch
-    // (platform/StatementCache.h, platform/ColumnValues.h) until the worker ends.
+    // It runs as a run of writes (platform/StatementCache.h), its statements kept by
+    // their connection, and the schema it looks up is kept for the batch
+    // (platform/ColumnValues.h) until the worker ends.
     void afterResult(std::function<void()> work);
     // Kept like a progress step: the bar's value, the prompt, a row's state and
     // its result (a result also becomes the row's tool tip; none keeps the shown one).

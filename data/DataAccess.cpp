@@ -14,9 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -31,35 +28,6 @@ thread_local QString lastErrorText;
 bool onDataModuleThread()
 {
     return dmeDatabase && QThread::currentThread() == dmeDatabase->thread();
-}
-
-// The main connection's statements of directStatement, by text.
-struct KeptStatements
-{
-    sqlite3 *handle = nullptr; // the connection they belong to
-    std::unordered_map<QString, SqliteDirect::Statement> statements;
-};
-KeptStatements keptStatements;
-
-sqlite3_stmt *keptStatement(sqlite3 *handle, const QString &sql)
-{
-    // One text per statement a run repeats; more come of a changed configuration.
-    constexpr std::size_t MostKept = 64;
-    if (handle != keptStatements.handle) {
-        keptStatements.statements.clear();
-        keptStatements.handle = handle;
-    }
-    std::unordered_map<QString, SqliteDirect::Statement> &kept = keptStatements.statements;
-    if (const auto found = kept.find(sql); found != kept.end()) {
-        sqlite3_reset(found->second.get());
-        return found->second.get();
-    }
-    SqliteDirect::Statement statement = SqliteDirect::prepare(handle, sql);
-    if (!statement)
-        return nullptr;
-    if (kept.size() >= MostKept)
-        kept.clear();
-    return kept.emplace(sql, std::move(statement)).first->second.get();
 }
 
 } // namespace
@@ -131,32 +99,21 @@ bool runKept(QSqlQuery *&query, const QString &sql, const QVariantList &boundVal
     return true;
 }
 
-sqlite3_stmt *directStatement(const QString &sql, SqliteDirect::Statement *owned)
+StatementLease statement(const QString &sql)
 {
     const QSqlDatabase db = database();
     if (!db.isOpen())
-        return nullptr; // database() kept why
+        return {}; // database() kept why
     sqlite3 *handle = SqliteDirect::handle(db);
-    if (!handle) {
+    StatementCache *cache = StatementCache::of(db);
+    if (!handle || !cache) {
         fail(QStringLiteral("数据库没有打开。"));
-        return nullptr;
+        return {};
     }
-    sqlite3_stmt *statement = nullptr;
-    if (onDataModuleThread()) {
-        statement = keptStatement(handle, sql);
-    } else {
-        *owned = SqliteDirect::prepare(handle, sql);
-        statement = owned->get();
-    }
-    if (!statement)
+    StatementLease lease = cache->lease(handle, sql);
+    if (!lease)
         fail(SqliteDirect::errorText(handle));
-    return statement;
-}
-
-void dropKeptStatements()
-{
-    keptStatements.statements.clear();
-    keptStatements.handle = nullptr;
+    return lease;
 }
 
 bool fail(const QString &error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SqliteDirect.h"
+#include "platform/Statement.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -23,16 +24,11 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &boundValues =
 // The same on the statement kept for a long run of writes (StatementCache), when
 // a scope keeps one: query then points to it, and its results are read there.
 bool runKept(QSqlQuery *&query, const QString &sql, const QVariantList &boundValues = {});
-// The calling thread's SQLite statement for the text, reset: for one statement run
-// record after record (a sender filling its messages), which would cost more to
-// prepare than to run. On the main connection it is kept prepared until the
-// connection closes; a worker's connection may be reopened at any time, so there
-// it is prepared afresh into *owned. nullptr, with the error kept, when it cannot
-// be prepared.
-sqlite3_stmt *directStatement(const QString &sql, SqliteDirect::Statement *owned);
-// Finalises the main connection's kept statements: SQLite closes no connection
-// that still has statements.
-void dropKeptStatements();
+// The calling thread's SQLite statement for the text, kept prepared by its
+// connection: for one statement run record after record (a sender filling its
+// messages), which would cost more to prepare than to run. Empty, with the error
+// kept, when it cannot be prepared.
+StatementLease statement(const QString &sql);
 bool fail(const QString &error);
 void clearError();
 QString lastError();

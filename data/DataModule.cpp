@@ -91,8 +91,6 @@ Result TdmeDatabase::Connect(const QString &connectionString)
 
 void TdmeDatabase::Disconnect()
 {
-    // SQLite closes no connection that still has statements.
-    DataAccess::dropKeptStatements();
     m_connection.close();
 }
 

@@ -12,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <sqlite3.h>
-
 #include <optional>
 
 using DataAccess::run;
@@ -84,28 +82,33 @@ Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QSt
 bool LoadRecordValues(QStringList &values, const QString &sql, int id)
 {
     values.clear();
-    SqliteDirect::Statement owned;
-    sqlite3_stmt *statement = DataAccess::directStatement(sql, &owned);
+    const StatementLease statement = DataAccess::statement(sql);
     if (!statement)
         return false;
-    const int parameter = sqlite3_bind_parameter_index(statement, ":ID");
-    int rc = parameter > 0 ? sqlite3_bind_int(statement, parameter, id) : SQLITE_RANGE;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            const QString value = ColumnValues::text(SqliteDirect::value(statement, i),
-                                                     SqliteDirect::declaredType(statement, i))
-                                      .trimmed();
+    const int parameter = statement->parameterIndex(":ID");
+    if (parameter <= 0 || statement->bindInteger(parameter, id) != Statement::Ok)
+        return DataAccess::fail(statement->errorText());
+    const Statement::Step step = statement->step();
+    if (step == Statement::Step::Row) {
+        for (int i = 0; i < statement->columnCount(); ++i) {
+            const QString value =
+                ColumnValues::text(statement->value(i), statement->declaredType(i)).trimmed();
             values.append(value.isEmpty() ? QStringLiteral(" ") : value);
         }
-        rc = SQLITE_DONE;
     }
-    const QString error =
-        rc == SQLITE_DONE ? QString() : SqliteDirect::errorText(sqlite3_db_handle(statement));
-    // A kept statement left on its row would hold its read transaction open.
-    sqlite3_reset(statement);
-    return rc == SQLITE_DONE || DataAccess::fail(error);
+    return step != Statement::Step::Error || DataAccess::fail(statement->errorText());
+}
+
+StatementLease ReadingStatement(const QString &sql, QString *error)
+{
+    StatementLease statement = DataAccess::statement(sql);
+    if (!statement) {
+        const QSqlDatabase db = DataAccess::database();
+        *error = db.isOpen() ? SqliteDirect::driverErrorText(SqliteDirect::handle(db),
+                                                             SqliteDirect::DriverStep::Prepare)
+                             : DataAccess::lastError();
+    }
+    return statement;
 }
 
 namespace {
@@ -117,32 +120,23 @@ namespace {
 std::optional<bool> loadFirstColumnDirect(QStringList &list, const QString &sql,
                                           const QVariantList &boundValues)
 {
-    SqliteDirect::Statement owned;
-    sqlite3_stmt *statement = DataAccess::directStatement(sql, &owned);
-    // A kept statement keeps its bindings: each parameter is bound anew or none.
-    if (!statement || sqlite3_bind_parameter_count(statement) != boundValues.size())
+    const StatementLease statement = DataAccess::statement(sql);
+    if (!statement || statement->parameterCount() != boundValues.size())
         return std::nullopt;
     for (qsizetype i = 0; i < boundValues.size(); ++i) {
-        if (SqliteDirect::bind(statement, int(i) + 1, boundValues.at(i)) != SQLITE_OK) {
-            sqlite3_reset(statement);
+        if (statement->bind(int(i) + 1, boundValues.at(i)) != Statement::Ok)
             return std::nullopt;
-        }
     }
-    int rc = SQLITE_ROW;
-    if (sqlite3_column_count(statement) > 0) {
-        const QMetaType type = SqliteDirect::declaredType(statement, 0);
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            list.append(ColumnValues::text(SqliteDirect::value(statement, 0), type).trimmed());
+    Statement::Step step = Statement::Step::Row;
+    if (statement->columnCount() > 0) {
+        const QMetaType type = statement->declaredType(0);
+        while ((step = statement->step()) == Statement::Step::Row)
+            list.append(ColumnValues::text(statement->value(0), type).trimmed());
     } else {
-        rc = sqlite3_step(statement);
+        step = statement->step();
     }
-    const QString error = rc == SQLITE_DONE || rc == SQLITE_ROW
-                              ? QString()
-                              : SqliteDirect::driverErrorText(sqlite3_db_handle(statement),
-                                                              SqliteDirect::DriverStep::Run);
-    // A kept statement left on its row would hold its read transaction open.
-    sqlite3_reset(statement);
-    return error.isEmpty() || DataAccess::fail(error);
+    return step != Statement::Step::Error ||
+           DataAccess::fail(statement->driverErrorText(SqliteDirect::DriverStep::Run));
 }
 
 bool loadColumn(QStringList &list, const QString &sql, const QVariantList &boundValues,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/Statement.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,6 +28,9 @@ Result ReadRecordFields(const QString &sql, const QVariantList &boundValues, QSt
 // The same row's values alone, in column order, read through SQLite itself and
 // kept prepared for the next record (a sender filling message after message).
 [[nodiscard]] bool LoadRecordValues(QStringList &values, const QString &sql, int id);
+// The statement, kept prepared by the connection, for a reader that steps many
+// rows itself (the export); empty, with the error as the driver words it.
+StatementLease ReadingStatement(const QString &sql, QString *error);
 [[nodiscard]] bool LoadColumnValues(QStringList &list, const QString &sql,
                                     const QVariantList &boundValues = {});
 [[nodiscard]] bool LoadActionIDs(QStringList &list, const QString &sql,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/StatementCache.h"
 #include "platform/WindowRef.h"
 
 #include <QList>
@@ -23,7 +24,10 @@ class ResourceConnection
 public:
     explicit ResourceConnection(const QString &name)
         : m_name(name)
+        , m_statements(name)
     {}
+    ResourceConnection(const ResourceConnection &) = delete;
+    ResourceConnection &operator=(const ResourceConnection &) = delete;
 
     const QString &name() const { return m_name; }
     QString connectionString() const { return m_connectionString; }
@@ -40,6 +44,7 @@ private:
     QString m_name;
     QString m_connectionString;
     QList<ResourceQuery *> m_queries; // emptied before the connection closes
+    StatementCache m_statements;
 };
 
 // A dataset of the module that lookup and list windows show in their grids:

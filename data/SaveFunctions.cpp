@@ -12,6 +12,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/SqlTransaction.h"
 #include "platform/SqliteDirect.h"
+#include "platform/StatementCache.h"
 
 #include <QSqlError>
 
@@ -19,8 +20,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -205,10 +204,11 @@ SaveRules rulesFor(const char *table)
     return rules;
 }
 
-// New rows written one after another through one prepared insert. The names of a
-// row are checked against the schema once for all the rows that share them (the
-// rows of a batch normally do), and a column's value is converted and bound again
-// only when its text differs from the row before: bindings outlive each step.
+// New rows written one after another through one prepared insert, the
+// connection's statement held for as long as the rows come. The names of a row
+// are checked against the schema once for all the rows that share them (the rows
+// of a batch normally do), and a column's value is converted and bound again only
+// when its text differs from the row before: bindings outlive each step.
 class BatchInsert
 {
 public:
@@ -216,9 +216,10 @@ public:
     // it, for the saves whose errors always came through the driver.
     enum class Words { SQLite, Driver };
 
-    BatchInsert(sqlite3 *handle, const SaveRules &rules,
+    BatchInsert(const QSqlDatabase &db, sqlite3 *handle, const SaveRules &rules,
                 const QHash<QString, ColumnValues::Column> &columns, Words words)
         : m_handle(handle)
+        , m_statements(StatementCache::of(db))
         , m_rules(rules)
         , m_columns(columns)
         , m_words(words)
@@ -233,7 +234,6 @@ public:
     {
         if (!fits(list) && !plan(list))
             return false;
-        sqlite3_stmt *statement = m_statement.get();
         for (Field &field : m_fields) {
             const QString &entry = list.at(field.entry);
             if (!field.column)
@@ -245,24 +245,24 @@ public:
             QVariant converted;
             if (!ColumnValues::convert(text, field.column->kind, &converted))
                 return refusedValue(text, nameOfEntry(entry));
-            if (!statement)
+            if (!m_statement)
                 continue; // a later name is no column: the row fails there
-            if (bind(statement, field, converted) != SQLITE_OK)
+            if (bind(*m_statement, field, converted) != Statement::Ok)
                 return failed(SqliteDirect::DriverStep::Bind);
             field.boundText = value.toString();
             field.bound = true;
         }
-        if (sqlite3_bind_int(statement, 1, id) != SQLITE_OK)
+        if (m_statement->bindInteger(1, id) != Statement::Ok)
             return failed(SqliteDirect::DriverStep::Bind);
         if (m_rules.timeStamps && now != m_boundNow) {
-            if (SqliteDirect::bind(statement, 2, now) != SQLITE_OK ||
-                SqliteDirect::bind(statement, 3, now) != SQLITE_OK)
+            if (m_statement->bind(2, now) != Statement::Ok ||
+                m_statement->bind(3, now) != Statement::Ok)
                 return failed(SqliteDirect::DriverStep::Bind);
             m_boundNow = now;
         }
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        return rc == SQLITE_DONE || failed(SqliteDirect::DriverStep::Run);
+        const Statement::Step step = m_statement->step();
+        m_statement->reset();
+        return step == Statement::Step::Done || failed(SqliteDirect::DriverStep::Run);
     }
 
 private:
@@ -278,13 +278,12 @@ private:
 
     // A text is bound as UTF-8 that the field keeps while it is bound: SQLite's own
     // conversion from UTF-16 costs more than the rest of the insert.
-    static int bind(sqlite3_stmt *statement, Field &field, const QVariant &value)
+    static int bind(Statement &statement, Field &field, const QVariant &value)
     {
         if (value.isNull() || value.typeId() != QMetaType::QString)
-            return SqliteDirect::bind(statement, field.parameter, value);
+            return statement.bind(field.parameter, value);
         QByteArray utf8 = value.toString().toUtf8();
-        const int rc = sqlite3_bind_text(statement, field.parameter, utf8.constData(),
-                                         int(utf8.size()), SQLITE_STATIC);
+        const int rc = statement.bindUtf8(field.parameter, utf8);
         field.boundUtf8 = std::move(utf8);
         return rc;
     }
@@ -307,7 +306,7 @@ private:
     {
         m_names.clear();
         m_fields.clear();
-        m_statement.reset();
+        m_statement.release();
         m_boundNow.clear();
         m_planned = false;
         QStringList columns{m_rules.key};
@@ -329,7 +328,9 @@ private:
             m_fields.append({i, int(columns.size()), *column, QString(), QByteArray(), false});
         }
         if (complete) {
-            m_statement = SqliteDirect::prepare(m_handle, insertStatement(m_rules.table, columns));
+            const QString sql = insertStatement(m_rules.table, columns);
+            m_statement = m_statements ? m_statements->lease(m_handle, sql)
+                                       : StatementLease(Statement::prepare(m_handle, sql));
             if (!m_statement)
                 return failed(SqliteDirect::DriverStep::Prepare);
         }
@@ -342,23 +343,25 @@ private:
         const QString error = m_words == Words::Driver
                                   ? SqliteDirect::driverErrorText(m_handle, step)
                                   : SqliteDirect::errorText(m_handle);
-        m_statement.reset(); // the next row plans again
+        m_statement.release(); // the next row plans again
         m_planned = false;
         return DataAccess::fail(error);
     }
 
     sqlite3 *m_handle;
+    StatementCache *m_statements; // the connection's, when it keeps them
     const SaveRules m_rules;
     const QHash<QString, ColumnValues::Column> m_columns;
     const Words m_words;
     QStringList m_names; // of the rows the insert is planned for
     QList<Field> m_fields;
     bool m_planned = false;
-    SqliteDirect::Statement m_statement; // none when a name is no column
+    StatementLease m_statement; // none when a name is no column
     QString m_boundNow;
 };
 
-// The inserts of the thread's KeptInsertScope, by table.
+// The inserts of the thread's KeptInsertScope, by table: what each has planned,
+// and the connection's statement it holds meanwhile.
 thread_local std::unordered_map<QString, std::unique_ptr<BatchInsert>> *keptInserts = nullptr;
 
 // A new row through the scope's insert for its table, kept from row to row.
@@ -370,7 +373,7 @@ bool insertKept(const QSqlDatabase &db, const SaveRules &rules, int newID, const
     std::unique_ptr<BatchInsert> &insert = (*keptInserts)[rules.table];
     if (!insert || insert->handle() != handle)
         insert = std::make_unique<BatchInsert>(
-            handle, rules, ColumnValues::columns(db, rules.table), BatchInsert::Words::Driver);
+            db, handle, rules, ColumnValues::columns(db, rules.table), BatchInsert::Words::Driver);
     return insert->write(list, newID, DateTimeText::render(Clock::now()));
 }
 
@@ -587,7 +590,7 @@ bool SaveNewTableRecords(const QString &table, const QList<QStringList> &lists, 
     int nextID = DataAccess::newID(rules.table, rules.key, int(lists.size()));
     if (nextID <= 0)
         return false;
-    BatchInsert insert(handle, rules, ColumnValues::columns(db, rules.table),
+    BatchInsert insert(db, handle, rules, ColumnValues::columns(db, rules.table),
                        BatchInsert::Words::SQLite);
     const QString now = DateTimeText::render(Clock::now());
     QList<int> newIDs;

@@ -1,13 +1,25 @@
 #include "data/WorkerConnection.h"
 
 #include "platform/SqlConnection.h"
+#include "platform/StatementCache.h"
 
-#include <QHash>
 #include <QThread>
 
+#include <memory>
+#include <unordered_map>
+
 namespace {
-thread_local QHash<QString, int> openedGeneration;
-}
+
+// The thread's connections: the generation of the text each was opened from, and
+// its statements.
+struct ThreadConnection
+{
+    int generation = -1;
+    std::unique_ptr<StatementCache> statements;
+};
+thread_local std::unordered_map<QString, ThreadConnection> opened;
+
+} // namespace
 
 void WorkerConnection::setConnectionString(const QString &text)
 {
@@ -39,13 +51,17 @@ QSqlDatabase WorkerConnection::database(Result *error) const
 {
     const QString name = threadConnectionName();
     const int generation = m_generation;
-    if (!SqlConnection::isOpen(name) || openedGeneration.value(name, -1) != generation) {
-        const Result opened = SqlConnection::open(name, connectionString());
+    ThreadConnection &connection = opened[name];
+    if (!SqlConnection::isOpen(name) || connection.generation != generation) {
+        connection.generation = -1;
+        const Result done = SqlConnection::open(name, connectionString());
         if (error)
-            *error = opened;
-        if (!opened)
+            *error = done;
+        if (!done)
             return {};
-        openedGeneration.insert(name, generation);
+        connection.generation = generation;
+        if (!connection.statements)
+            connection.statements = std::make_unique<StatementCache>(name);
     } else if (error) {
         *error = Result::success();
     }
@@ -55,6 +71,6 @@ QSqlDatabase WorkerConnection::database(Result *error) const
 void WorkerConnection::closeInCurrentThread() const
 {
     const QString name = threadConnectionName();
-    openedGeneration.remove(name);
     SqlConnection::close(name);
+    opened.erase(name);
 }

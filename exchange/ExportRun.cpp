@@ -14,8 +14,6 @@
 
 #include <string_view>
 
-#include <sqlite3.h>
-
 namespace {
 
 // Names read once per run: a thousand contacts of one customer ask for it once.
@@ -104,20 +102,18 @@ std::string_view trimmedUtf8(std::string_view text)
 
 // Appends the value of the current row's column, trimmed, an empty one as one blank;
 // false when the file cannot hold all of its characters.
-bool appendValue(QByteArray &line, sqlite3_stmt *statement, int column, const ChosenColumn &chosen,
+bool appendValue(QByteArray &line, const Statement &row, int column, const ChosenColumn &chosen,
                  LinkNames &names)
 {
     // Texts, nearly all values, are quoted as SQLite holds them, without a copy.
     if (chosen.link == TExportLink::None && chosen.declared.id() != QMetaType::Bool &&
-        sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-        const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        const std::string_view value =
-            trimmedUtf8({chars, size_t(sqlite3_column_bytes(statement, column))});
+        row.kind(column) == Statement::Kind::Text) {
+        const QByteArrayView chars = row.utf8(column);
+        const std::string_view value = trimmedUtf8({chars.data(), size_t(chars.size())});
         AppendExportValue(line, value.empty() ? std::string_view(" ") : value);
         return GbkText::holdsUtf8({value.data(), qsizetype(value.size())});
     }
-    QString value =
-        ColumnValues::text(SqliteDirect::value(statement, column), chosen.declared).trimmed();
+    QString value = ColumnValues::text(row.value(column), chosen.declared).trimmed();
     if (value.isEmpty())
         value = QStringLiteral(" ");
     const QByteArray written =
@@ -160,21 +156,19 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress, int *rep
     // One statement over all the chosen IDs, stepped through SQLite itself: a
     // statement per record, or the driver's value per field, cost more than the
     // rest of the export.
-    if (!dmeDatabase || !dmeDatabase->EnsureOpen())
+    if (!dmeDatabase || !dmeDatabase->EnsureOpen() ||
+        !SqliteDirect::handle(dmeDatabase->ADOConnection1()))
         return Result::failure(QStringLiteral("无法打开数据库"));
-    sqlite3 *handle = SqliteDirect::handle(dmeDatabase->ADOConnection1());
-    if (!handle)
-        return Result::failure(QStringLiteral("无法打开数据库"));
-    const auto readFailure = [handle](SqliteDirect::DriverStep step) {
-        return Result::failure(QStringLiteral("读取数据时出错：") +
-                               SqliteDirect::driverErrorText(handle, step));
-    };
-    const SqliteDirect::Statement statement = SqliteDirect::prepare(handle, sql);
+    const QByteArray ids = idArray(job.ids); // bound where it is: it outlives the statement's use
+    QString error;
+    const StatementLease statement = ReadingStatement(sql, &error);
     if (!statement)
-        return readFailure(SqliteDirect::DriverStep::Prepare);
-    const QByteArray ids = idArray(job.ids);
-    if (sqlite3_bind_text(statement.get(), 1, ids.constData(), int(ids.size()), SQLITE_STATIC) !=
-        SQLITE_OK)
+        return Result::failure(QStringLiteral("读取数据时出错：") + error);
+    const auto readFailure = [&statement](SqliteDirect::DriverStep step) {
+        return Result::failure(QStringLiteral("读取数据时出错：") +
+                               statement->driverErrorText(step));
+    };
+    if (statement->bindUtf8(1, ids) != Statement::Ok)
         return readFailure(SqliteDirect::DriverStep::Bind);
 
     QSaveFile file(job.fileName);
@@ -186,8 +180,7 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress, int *rep
     const QList<TExportField> &offered = ExportFields(job.kind);
     QList<ChosenColumn> chosen;
     for (int i = 0; i < job.fields.size(); ++i)
-        chosen.append(
-            {SqliteDirect::declaredType(statement.get(), i + 2), offered[job.fields[i]].link});
+        chosen.append({statement->declaredType(i + 2), offered[job.fields[i]].link});
     // The lines are gathered in UTF-8, as SQLite holds the values.
     QByteArray text;
     text.reserve(FlushBytes + (FlushBytes >> 4));
@@ -197,17 +190,17 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress, int *rep
     for (int k = 1; k <= job.ids.size(); ++k) {
         if (progress)
             progress(k);
-        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        if (statement->step() != Statement::Step::Row)
             return readFailure(SqliteDirect::DriverStep::Run);
         // Never seen: a row out of the array's order would put a record on another's line.
-        if (sqlite3_column_int64(statement.get(), 0) != k - 1)
+        if (statement->integer(0) != k - 1)
             return Result::failure(QStringLiteral("读取数据时出错：记录的顺序与选择的顺序不同。"));
         // An ID without a record gives an empty line.
-        if (sqlite3_column_type(statement.get(), 1) != SQLITE_NULL) {
+        if (statement->kind(1) != Statement::Kind::Null) {
             for (int i = 0; i < chosen.size(); ++i) {
                 if (i > 0)
                     text += '\t';
-                if (!appendValue(text, statement.get(), i + 2, chosen[i], names))
+                if (!appendValue(text, *statement, i + 2, chosen[i], names))
                     ++unwritable;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/StatementCache.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,12 +11,14 @@
 
 // The named connection of a data module on the user-interface thread, opened
 // from its Jet connection text, with the one scratch query of the module's data
-// functions. Telmar's and Vastrel's data modules each hold one.
+// functions and the connection's statements. Telmar's and Vastrel's data modules
+// each hold one.
 class ModuleConnection
 {
 public:
     explicit ModuleConnection(const QString &name)
         : m_name(name)
+        , m_statements(name)
     {}
     ~ModuleConnection() { close(); }
     ModuleConnection(const ModuleConnection &) = delete;
@@ -32,8 +35,10 @@ public:
     QSqlDatabase database() const;
     // The scratch query, made on the connection when there is none.
     QSqlQuery &scratchQuery();
+    StatementCache &statements() { return m_statements; }
 
 private:
     QString m_name;
     std::unique_ptr<QSqlQuery> m_scratchQuery;
+    StatementCache m_statements;
 };

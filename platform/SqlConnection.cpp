@@ -6,6 +6,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/SharedDatabases.h"
 #include "platform/SqliteDirect.h"
+#include "platform/StatementCache.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -244,6 +245,8 @@ void close(const QString &name)
 {
     if (!QSqlDatabase::contains(name))
         return;
+    // The one place: SQLite closes no connection that still has statements.
+    StatementCache::connectionClosing(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();

@@ -71,16 +71,17 @@ bool SqlTransaction::commit()
 bool SqlTransaction::run(const QString &statement)
 {
     // A savepoint comes with every nested write (an import has two a line): SQLite
-    // runs it without the driver's query objects, prepared once while a run of
-    // writes keeps its statements.
+    // runs it without the driver's query objects, prepared once on a connection
+    // that keeps its statements.
     if (!m_savepoint.isEmpty()) {
         if (sqlite3 *handle = SqliteDirect::handle(m_db)) {
-            if (sqlite3_stmt *kept = StatementCache::direct(handle, statement)) {
-                const bool done = sqlite3_step(kept) == SQLITE_DONE;
-                if (!done)
-                    m_error = SqliteDirect::errorText(handle);
-                sqlite3_reset(kept);
-                return done;
+            if (StatementCache *cache = StatementCache::of(m_db)) {
+                if (const StatementLease kept = cache->lease(handle, statement)) {
+                    const bool done = kept->step() == Statement::Step::Done;
+                    if (!done)
+                        m_error = kept->errorText();
+                    return done;
+                }
             }
             if (sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
                 SQLITE_OK)

@@ -1,93 +1,152 @@
 #include "platform/StatementCache.h"
 
-#include "platform/SqliteDirect.h"
-
-#include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
-
-#include <map>
-#include <memory>
-#include <utility>
-
-namespace StatementCache {
-
-struct Queries
-{
-    QHash<QString, std::shared_ptr<QSqlQuery>> byText;
-    std::map<std::pair<sqlite3 *, QString>, SqliteDirect::Statement> direct;
-};
 
 namespace {
 
-thread_local Queries *queries = nullptr;
+// The caches by connection name: a connection's name is unique among those open.
+QMutex registryMutex;
+QHash<QString, StatementCache *> &registry()
+{
+    static QHash<QString, StatementCache *> caches;
+    return caches;
+}
+
+thread_local StatementCache::Scope *runOfWrites = nullptr;
 
 } // namespace
 
-Kept::Kept()
-    : m_queries(std::make_unique<Queries>())
-{}
-
-Kept::~Kept() = default;
-
-Scope::Scope()
+StatementCache::StatementCache(const QString &connectionName, std::size_t capacity)
+    : m_connectionName(connectionName)
+    , m_capacity(capacity)
 {
-    if (queries)
-        return;
-    m_own = std::make_unique<Queries>();
-    m_used = queries = m_own.get();
+    const QMutexLocker lock(&registryMutex);
+    registry().insert(m_connectionName, this);
 }
 
-Scope::Scope(Kept &kept)
+StatementCache::~StatementCache()
 {
-    if (queries)
-        return;
-    m_used = queries = kept.m_queries.get();
+    clear();
+    const QMutexLocker lock(&registryMutex);
+    if (registry().value(m_connectionName) == this)
+        registry().remove(m_connectionName);
 }
 
-Scope::~Scope()
+StatementCache *StatementCache::of(const QString &connectionName)
 {
-    if (!m_used)
-        return;
-    queries = nullptr;
-    if (!m_own) {
-        for (const std::shared_ptr<QSqlQuery> &query : std::as_const(m_used->byText))
-            query->finish();
-        // Not kept beyond the scope: SQLite closes no connection that still has statements.
-        m_used->direct.clear();
+    const QMutexLocker lock(&registryMutex);
+    return registry().value(connectionName);
+}
+
+void StatementCache::connectionClosing(const QString &connectionName)
+{
+    if (StatementCache *cache = of(connectionName))
+        cache->clear();
+}
+
+void StatementCache::clear()
+{
+    m_byKey.clear();
+    for (Entry &entry : m_entries) {
+        if (entry.statement)
+            entry.statement->finalize();
+        else
+            entry.query->finish();
     }
+    m_entries.clear();
 }
 
-QSqlQuery *prepared(const QSqlDatabase &db, const QString &sql)
+StatementCache::Entry *StatementCache::find(const Key &key)
 {
-    if (!queries)
+    const auto found = m_byKey.constFind(key);
+    if (found == m_byKey.cend())
         return nullptr;
-    const QString key = db.connectionName() + u'\x1f' + sql;
-    if (const auto found = queries->byText.constFind(key); found != queries->byText.cend()) {
-        found.value()->finish();
-        return found.value().get();
+    m_entries.splice(m_entries.begin(), m_entries, found.value());
+    return &m_entries.front();
+}
+
+void StatementCache::add(Entry entry)
+{
+    m_entries.push_front(std::move(entry));
+    m_byKey.insert(m_entries.front().key, m_entries.begin());
+    // The least recently used that no holder has goes; while every one is held
+    // the cache grows beyond its bound.
+    auto candidate = m_entries.end();
+    while (m_entries.size() > m_capacity && candidate != m_entries.begin()) {
+        --candidate;
+        if (candidate->inUse())
+            continue;
+        m_byKey.remove(candidate->key);
+        candidate = m_entries.erase(candidate);
     }
+}
+
+StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql)
+{
+    if (!handle)
+        return {};
+    const Key key{sql, false};
+    // Nothing is kept past its connection: SqlConnection clears the cache first.
+    if (Entry *entry = find(key)) {
+        return entry->inUse() ? StatementLease(Statement::prepare(handle, sql))
+                              : StatementLease(entry->statement);
+    }
+    std::shared_ptr<Statement> statement = Statement::prepare(handle, sql);
+    if (!statement)
+        return {};
+    add({key, statement, {}});
+    return StatementLease(std::move(statement));
+}
+
+std::shared_ptr<QSqlQuery> StatementCache::query(const QSqlDatabase &db, const QString &sql)
+{
+    const Key key{sql, true};
+    if (Entry *entry = find(key))
+        return entry->query;
     auto query = std::make_shared<QSqlQuery>(db);
     if (!query->prepare(sql))
+        return {};
+    add({key, {}, query});
+    return query;
+}
+
+StatementCache::Scope::Scope()
+    : m_owner(!runOfWrites)
+{
+    if (m_owner)
+        runOfWrites = this;
+}
+
+StatementCache::Scope::~Scope()
+{
+    if (!m_owner)
+        return;
+    runOfWrites = nullptr;
+    for (const std::shared_ptr<QSqlQuery> &query : std::as_const(m_pinned))
+        query->finish();
+}
+
+QSqlQuery *StatementCache::prepared(const QSqlDatabase &db, const QString &sql)
+{
+    if (!runOfWrites)
         return nullptr;
-    queries->byText.insert(key, query);
+    StatementCache *cache = of(db);
+    if (!cache)
+        return nullptr;
+    const std::shared_ptr<QSqlQuery> query = cache->query(db, sql);
+    if (!query)
+        return nullptr;
+    query->finish();
+    // Pinned once for the run: the caller reads the query's rows after the call.
+    std::vector<std::shared_ptr<QSqlQuery>> &pinned = runOfWrites->m_pinned;
+    if (query.use_count() == 2)
+        pinned.push_back(query);
     return query.get();
 }
 
-sqlite3_stmt *direct(sqlite3 *handle, const QString &sql)
-{
-    if (!queries || !handle)
-        return nullptr;
-    // By handle as well as text: the same statement on another connection is another.
-    std::pair<sqlite3 *, QString> key{handle, sql};
-    if (const auto found = queries->direct.find(key); found != queries->direct.end())
-        return found->second.get();
-    SqliteDirect::Statement statement = SqliteDirect::prepare(handle, sql);
-    if (!statement)
-        return nullptr;
-    return queries->direct.emplace(std::move(key), std::move(statement)).first->second.get();
-}
-
-bool run(const QSqlDatabase &db, QSqlQuery **query, const QString &sql, const QVariantList &values)
+bool StatementCache::run(const QSqlDatabase &db, QSqlQuery **query, const QString &sql,
+                         const QVariantList &values)
 {
     if (QSqlQuery *kept = prepared(db, sql))
         *query = kept;
@@ -97,5 +156,3 @@ bool run(const QSqlDatabase &db, QSqlQuery **query, const QString &sql, const QV
         (*query)->bindValue(int(i), values.at(i));
     return (*query)->exec();
 }
-
-} // namespace StatementCache

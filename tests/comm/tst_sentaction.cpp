@@ -156,12 +156,11 @@ void TestSentAction::keptStatementsSeeAnotherConnection()
         peer.setDatabaseName(m_installation->databasePath());
         peer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
         QVERIFY(peer.open());
-        StatementCache::Kept statements;
         ColumnValues::KeptSchema schema;
         const SentMessage message{rcCorrMan, 12,       QStringLiteral("a"),
                                   {},        pamEmail, QStringLiteral("成功发送电子邮件")};
         auto record = [&] {
-            const StatementCache::Scope statementScope(statements);
+            const StatementCache::Scope statementScope;
             const ColumnValues::SchemaCacheScope schemaScope(schema);
             return RecordSentAction(db(), message);
         };

@@ -887,24 +887,27 @@ void TestPlatform::dateDiffCountsBoundaries()
 
 void TestPlatform::nestedTransactionRollsBackInnerOnly_data()
 {
-    // How the statements are kept: not at all, for a run of writes, or from one
-    // run to the next (whose SQLite statements still end with each run).
+    // How the statements are kept: not at all, by the connections, or by the
+    // connections with a run of writes pinning the driver's queries.
     QTest::addColumn<int>("keeping");
     QTest::newRow("prepared each time") << 0;
-    QTest::newRow("kept for a run") << 1;
-    QTest::newRow("kept from run to run") << 2;
+    QTest::newRow("kept by the connection") << 1;
+    QTest::newRow("kept in a run of writes") << 2;
 }
 
 // Two connections, each with savepoints inside its transaction, interleaved.
 void TestPlatform::nestedTransactionRollsBackInnerOnly()
 {
     QFETCH(int, keeping);
-    StatementCache::Kept kept;
+    std::optional<StatementCache> keptT;
+    std::optional<StatementCache> keptU;
     std::optional<StatementCache::Scope> statements;
-    if (keeping == 1)
+    if (keeping >= 1) {
+        keptT.emplace(QStringLiteral("t"));
+        keptU.emplace(QStringLiteral("u"));
+    }
+    if (keeping == 2)
         statements.emplace();
-    else if (keeping == 2)
-        statements.emplace(kept);
     TestInstallation first;
     TestInstallation second;
     QVERIFY(SqlConnection::open(QStringLiteral("t"),
@@ -963,14 +966,20 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
     QCOMPARE(names(t), QStringLiteral("t outer,t kept,again"));
     QCOMPARE(names(u), QStringLiteral("u outer"));
     statements.reset();
-    // No savepoint statement outlives its run, kept queries or not.
+    // A savepoint statement kept past its run holds no read of the database; one
+    // not kept is gone.
     for (const QSqlDatabase &db : {t, u}) {
         sqlite3 *handle = SqliteDirect::handle(db);
         QVERIFY(handle);
         for (sqlite3_stmt *left = sqlite3_next_stmt(handle, nullptr); left;
-             left = sqlite3_next_stmt(handle, left))
-            QVERIFY2(!QByteArray(sqlite3_sql(left)).contains("SAVEPOINT"), sqlite3_sql(left));
+             left = sqlite3_next_stmt(handle, left)) {
+            QVERIFY2(!sqlite3_stmt_busy(left), sqlite3_sql(left));
+            if (keeping == 0)
+                QVERIFY2(!QByteArray(sqlite3_sql(left)).contains("SAVEPOINT"), sqlite3_sql(left));
+        }
     }
+    if (keeping >= 1)
+        QVERIFY(keptT->size() > 0 && keptU->size() > 0);
     t = u = QSqlDatabase();
     SqlConnection::close(QStringLiteral("t"));
     SqlConnection::close(QStringLiteral("u"));

@@ -1,0 +1,213 @@
+#include "platform/ModuleConnection.h"
+#include "platform/SqlConnection.h"
+#include "platform/SqliteDirect.h"
+#include "platform/StatementCache.h"
+
+#include "support/TestInstallation.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+class TestStatementCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void heldStatementOutlivesMoreTextsThanTheCacheHolds_data();
+    void heldStatementOutlivesMoreTextsThanTheCacheHolds();
+    void evictsTheLeastRecentlyUsed();
+    void sameTextWhileHeldIsAnotherStatement();
+    void closingFinalizesKeptStatements();
+
+private:
+    static QString connectionText(const TestInstallation &installation)
+    {
+        return QStringLiteral("Data Source=%1").arg(installation.databasePath());
+    }
+};
+
+namespace {
+
+const QString Name = QStringLiteral("cache");
+const QString AreasSql = QStringLiteral("SELECT ID, Name FROM Area WHERE ID > ? ORDER BY ID");
+
+// The texts of the statements the connection has prepared and not finalized.
+QStringList preparedTexts(const QSqlDatabase &db)
+{
+    QStringList texts;
+    sqlite3 *handle = SqliteDirect::handle(db);
+    for (sqlite3_stmt *s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        texts << QString::fromUtf8(sqlite3_sql(s));
+    texts.sort();
+    return texts;
+}
+
+bool insertAreas(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(11, 'a'), (12, 'b'), "
+                                     "(13, 'c')"));
+}
+
+} // namespace
+
+void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds_data()
+{
+    QTest::addColumn<bool>("driver");
+    QTest::newRow("SQLite's statement, leased") << false;
+    QTest::newRow("the driver's query, in a run of writes") << true;
+}
+
+// A statement read row by row while more other texts than the cache holds come
+// and go: the holder's statement is never the one that makes room, and stays
+// kept when it is let go.
+void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
+{
+    QFETCH(bool, driver);
+    TestInstallation installation;
+    StatementCache cache(Name);
+    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    {
+        const QSqlDatabase db = SqlConnection::database(Name);
+        sqlite3 *handle = SqliteDirect::handle(db);
+        QVERIFY(insertAreas(db));
+        std::optional<StatementCache::Scope> run(std::in_place);
+        QSqlQuery own(db);
+        QSqlQuery *query = &own;
+        StatementLease held;
+        const auto nextName = [&]() -> QString {
+            if (driver)
+                return query->next() ? query->value(1).toString() : QStringLiteral("<end>");
+            return held->step() == Statement::Step::Row ? held->value(1).toString()
+                                                        : QStringLiteral("<end>");
+        };
+        if (driver) {
+            QVERIFY(StatementCache::run(db, &query, AreasSql, {10}));
+            QVERIFY(query != &own);
+        } else {
+            held = cache.lease(handle, AreasSql);
+            QVERIFY(held);
+            QCOMPARE(held->bind(1, 10), Statement::Ok);
+        }
+        QCOMPARE(nextName(), QStringLiteral("a"));
+        const int texts = int(cache.capacity()) + 10;
+        for (int k = 0; k < texts; ++k) {
+            const QString sql = QStringLiteral("SELECT ? + %1").arg(k);
+            if (driver) {
+                QSqlQuery other(db);
+                QSqlQuery *ran = &other;
+                QVERIFY(StatementCache::run(db, &ran, sql, {1000}));
+                QVERIFY(ran->next());
+                QCOMPARE(ran->value(0).toInt(), 1000 + k);
+            } else {
+                const StatementLease other = cache.lease(handle, sql);
+                QVERIFY(other);
+                QCOMPARE(other->bind(1, 1000), Statement::Ok);
+                QCOMPARE(other->step(), Statement::Step::Row);
+                QCOMPARE(other->value(0).toInt(), 1000 + k);
+            }
+        }
+        QVERIFY(cache.size() <= cache.capacity() + (driver ? texts : 1));
+        QCOMPARE(nextName(), QStringLiteral("b"));
+        QCOMPARE(nextName(), QStringLiteral("c"));
+        QCOMPARE(nextName(), QStringLiteral("<end>"));
+        // Let go, it stays prepared: the cache kept it while it was held.
+        held.release();
+        run.reset();
+        // (The driver writes its placeholders its own way.)
+        QCOMPARE(preparedTexts(db).filter(QStringLiteral("FROM Area")).size(), 1);
+    }
+    SqlConnection::close(Name);
+}
+
+void TestStatementCache::evictsTheLeastRecentlyUsed()
+{
+    TestInstallation installation;
+    StatementCache cache(Name, 3);
+    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    {
+        const QSqlDatabase db = SqlConnection::database(Name);
+        sqlite3 *handle = SqliteDirect::handle(db);
+        for (const char *sql : {"SELECT 1", "SELECT 2", "SELECT 3", "SELECT 1", "SELECT 4"})
+            QVERIFY(cache.lease(handle, QString::fromLatin1(sql)));
+        QCOMPARE(preparedTexts(db), QStringList({"SELECT 1", "SELECT 3", "SELECT 4"}));
+    }
+    SqlConnection::close(Name);
+}
+
+// Two holders of one text each have their own statement, bindings and row.
+void TestStatementCache::sameTextWhileHeldIsAnotherStatement()
+{
+    TestInstallation installation;
+    StatementCache cache(Name);
+    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    {
+        const QSqlDatabase db = SqlConnection::database(Name);
+        sqlite3 *handle = SqliteDirect::handle(db);
+        QVERIFY(insertAreas(db));
+        const StatementLease first = cache.lease(handle, AreasSql);
+        QCOMPARE(first->bind(1, 10), Statement::Ok);
+        QCOMPARE(first->step(), Statement::Step::Row);
+        {
+            const StatementLease second = cache.lease(handle, AreasSql);
+            QVERIFY(&*second != &*first);
+            QCOMPARE(second->bind(1, 12), Statement::Ok);
+            QCOMPARE(second->step(), Statement::Step::Row);
+            QCOMPARE(second->value(1).toString(), QStringLiteral("c"));
+        }
+        QCOMPARE(first->value(1).toString(), QStringLiteral("a"));
+        QCOMPARE(first->step(), Statement::Step::Row);
+        QCOMPARE(first->value(1).toString(), QStringLiteral("b"));
+        QCOMPARE(cache.size(), std::size_t(1));
+    }
+    SqlConnection::close(Name);
+}
+
+// SQLite closes no connection that still has statements: one that stayed open
+// would keep its write-ahead log, which the last connection's close removes.
+void TestStatementCache::closingFinalizesKeptStatements()
+{
+    TestInstallation installation;
+    const QString wal = installation.databasePath() + QStringLiteral("-wal");
+    ModuleConnection connection(Name);
+    QVERIFY(connection.open(connectionText(installation)));
+    sqlite3 *handle = SqliteDirect::handle(connection.database());
+    QVERIFY(insertAreas(connection.database()));
+    QVERIFY(QFile::exists(wal));
+    StatementLease held = connection.statements().lease(handle, AreasSql);
+    QCOMPARE(held->bind(1, 10), Statement::Ok);
+    QCOMPARE(held->step(), Statement::Step::Row); // a read still under way
+    for (int k = 0; k < 5; ++k)
+        QVERIFY(connection.statements().lease(handle, QStringLiteral("SELECT %1").arg(k)));
+    {
+        const StatementCache::Scope run;
+        QSqlQuery own(connection.database());
+        QSqlQuery *query = &own;
+        QVERIFY(StatementCache::run(connection.database(), &query, AreasSql, {11}));
+        QVERIFY(query->next());
+    }
+    QVERIFY(connection.statements().size() >= 7);
+
+    connection.close();
+    QVERIFY(!QFile::exists(wal));
+    QCOMPARE(connection.statements().size(), std::size_t(0));
+    QVERIFY(!held->isLive());
+    QCOMPARE(held->step(), Statement::Step::Error);
+    held.release();
+
+    // Open again, the connection prepares anew.
+    QVERIFY(connection.open(connectionText(installation)));
+    handle = SqliteDirect::handle(connection.database());
+    const StatementLease again = connection.statements().lease(handle, AreasSql);
+    QCOMPARE(again->bind(1, 12), Statement::Ok);
+    QCOMPARE(again->step(), Statement::Step::Row);
+    QCOMPARE(again->value(1).toString(), QStringLiteral("c"));
+}
+
+QTEST_GUILESS_MAIN(TestStatementCache)
+#include "tst_statementcache.moc"
