@@ -81,6 +81,7 @@ private slots:
     void jobsThatCannotGoOut();
     void textFileRecipientIsNotRecorded();
     void aFailedRecordLeavesTheJobSent();
+    void serverThatRefusesEhloTakesTheMessage();
     void lineBreaksNeverReachTheHeaders();
     void stopEndsAStalledConnection();
 
@@ -419,6 +420,26 @@ void TestRasSendEmail::aFailedRecordLeavesTheJobSent()
     QVERIFY(window->JobList[0].Sent && window->JobList[1].Sent);
     QCOMPARE(m_server->receivedCount(), 2);
     QCOMPARE(recorded(), QStringList());
+    delete window;
+}
+
+// EHLO refused, HELO taken: the job went, and its row and record keep no reason.
+void TestRasSendEmail::serverThatRefusesEhloTakesTheMessage()
+{
+    SmtpTestServer::Options options;
+    options.heloOnly = true;
+    m_server = std::make_unique<SmtpTestServer>(options);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorText()));
+    setAccount(QStringLiteral("127.0.0.1"), m_server->port());
+    QPointer<TfrmRasSendEmail> window = new TfrmRasSendEmail;
+    window->JobList << job(rcCustomer, 1, "a@example.test");
+    runBatch(window);
+    QCOMPARE(window->lvwStatus->topLevelItem(0)->text(1), QStringLiteral("成功"));
+    QCOMPARE(window->lvwStatus->topLevelItem(0)->text(2), QString());
+    QVERIFY(window->JobList[0].Sent);
+    QCOMPARE(window->JobList[0].Result, QString());
+    QCOMPARE(m_server->receivedCount(), 1);
+    QCOMPARE(recorded().size(), 1);
     delete window;
 }
 
