@@ -8,6 +8,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SqlTransaction.h"
+#include "platform/SqliteDirect.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -115,12 +116,14 @@ bool ExecuteSQL(const QString &sql)
     return use.get() && use.get()->exec(sql);
 }
 
-bool SaveTableRecord(int &id, const QStringList &list, const QString &table)
+Result SaveTableRecord(int &id, const QStringList &list, const QString &table)
 {
     QueryUse use;
     QSqlQuery *query = use.get();
-    if (!query || !isColumnName(table))
-        return false;
+    if (!query)
+        return Result::failure(QStringLiteral("模板数据库没有打开。"));
+    if (!isColumnName(table))
+        return Result::failure(QStringLiteral("“%1”不是有效的表名。").arg(table));
     QStringList names;
     QStringList values;
     for (const QString &line : list) {
@@ -129,18 +132,21 @@ bool SaveTableRecord(int &id, const QStringList &list, const QString &table)
         if (isIgnoredName(name))
             continue;
         if (!isColumnName(name))
-            return false;
+            return Result::failure(QStringLiteral("“%1”不是有效的列名。").arg(name));
         names.append(name);
         values.append(equals < 0 ? QString() : line.mid(equals + 1));
     }
+    const auto failed = [query] {
+        return Result::failure(SqliteDirect::errorText(query->lastError()));
+    };
     const QString now = DateTimeText::render(Clock::now());
     SqlTransaction transaction(dmeDatabase->ADOConnection1());
     if (!transaction.isActive())
-        return false;
+        return Result::failure(transaction.error());
     QString sql;
     if (id < 0) {
         if (!query->exec(QStringLiteral("SELECT MAX(ID) FROM ") + table) || !query->next())
-            return false;
+            return failed();
         id = query->value(0).toInt() + 1;
         query->finish();
         sql = QStringLiteral("INSERT INTO ") + table +
@@ -159,24 +165,26 @@ bool SaveTableRecord(int &id, const QStringList &list, const QString &table)
         sql += QStringLiteral(" WHERE ID=") + QString::number(id);
     }
     if (!query->prepare(sql))
-        return false;
+        return failed();
     if (sql.contains(QLatin1String(":CreatedTime")))
         query->bindValue(QStringLiteral(":CreatedTime"), now);
     query->bindValue(QStringLiteral(":UpdatedTime"), now);
     for (qsizetype i = 0; i < names.size(); ++i)
         query->bindValue(QLatin1Char(':') + names.at(i), values.at(i));
     if (!query->exec())
-        return false;
+        return failed();
     query->finish();
-    return transaction.commit();
+    if (!transaction.commit())
+        return Result::failure(transaction.error());
+    return Result::success();
 }
 
-bool SaveTemplateClass(int &id, const QStringList &list)
+Result SaveTemplateClass(int &id, const QStringList &list)
 {
     return SaveTableRecord(id, list, QStringLiteral("ActionTClass"));
 }
 
-bool SaveTemplateRow(int &id, const QStringList &list)
+Result SaveTemplateRow(int &id, const QStringList &list)
 {
     return SaveTableRecord(id, list, QStringLiteral("Vastrel"));
 }

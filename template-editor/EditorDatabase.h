@@ -42,17 +42,17 @@ inline TWindowRef<TdmeDatabase> dmeDatabase;
 // Database/Ulvex.mdb of the program folder with the installation's password for it.
 QString UlvexConnectionString();
 
-// Every data routine runs on dmeDatabase and returns false (or nothing) without
-// a connection or on any database error; none raises.
+// Every data routine runs on dmeDatabase and fails without a connection or on any
+// database error; none raises. The saves say why.
 bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql);
 bool ExecuteSQL(const QString &sql);
 // A new row for an ID below 0: the largest ID plus 1, stored into id at once, read
 // and inserted in one immediate transaction. The names ID, CreatedTime and
 // UpdatedTime in the list are ignored; every other value is bound as its text,
 // unchanged. Names must be plain column names.
-bool SaveTableRecord(int &id, const QStringList &list, const QString &table);
-bool SaveTemplateClass(int &id, const QStringList &list);
-bool SaveTemplateRow(int &id, const QStringList &list);
+Result SaveTableRecord(int &id, const QStringList &list, const QString &table);
+Result SaveTemplateClass(int &id, const QStringList &list);
+Result SaveTemplateRow(int &id, const QStringList &list);
 bool DeleteTemplateClass(int id);
 bool DeleteTemplateRow(int id);
 // Reads the folder row into the record; a missing row leaves it as it was but for the ID.

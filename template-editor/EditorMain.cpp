@@ -65,6 +65,12 @@ private:
     std::function<void(QTreeWidgetItem *, const QString &)> m_done;
 };
 
+// The window's own text first, the database's reason after a blank line.
+QString withReason(const QString &message, const Result &failed)
+{
+    return message + QStringLiteral("\r\n\r\n") + failed.error();
+}
+
 const QString FileFilter = QStringLiteral("文本文件(*.TXT) (*.txt *.TXT);;所有文件(*.*) (*)");
 const QString DefaultSuffix = QStringLiteral("txt");
 
@@ -734,9 +740,12 @@ void TfrmMain::NewClass()
     folder.Type = std::uint8_t(type);
     folder.CreatedTime = folder.UpdatedTime = now;
     int id = -1;
-    if (!SaveTemplateClass(id, {QStringLiteral("Name=") + folder.Name,
-                                QStringLiteral("Type=") + QString::number(type)})) {
-        ShowInfo(QStringLiteral("无法保存模板分类，可能是因为同名模板已经存在。"));
+    if (const Result saved =
+            SaveTemplateClass(id, {QStringLiteral("Name=") + folder.Name,
+                                   QStringLiteral("Type=") + QString::number(type)});
+        !saved) {
+        ShowInfo(
+            withReason(QStringLiteral("无法保存模板分类，可能是因为同名模板已经存在。"), saved));
         return;
     }
     folder.ID = id;
@@ -776,11 +785,13 @@ void TfrmMain::renamed(QTreeWidgetItem *item, const QString &name)
     if (node->kind() == NodeKind::Template) {
         TVastrel &record = node->Record;
         int id = record.ID;
-        if (!SaveTemplateRow(id, {QStringLiteral("Name=") + name,
-                                  QStringLiteral("ClassID=") + QString::number(record.ClassID),
-                                  QStringLiteral("Remark=") + record.Remark,
-                                  QStringLiteral("Path=") + record.Path})) {
-            ShowInfo(QStringLiteral("无法保存模板。"));
+        if (const Result saved =
+                SaveTemplateRow(id, {QStringLiteral("Name=") + name,
+                                     QStringLiteral("ClassID=") + QString::number(record.ClassID),
+                                     QStringLiteral("Remark=") + record.Remark,
+                                     QStringLiteral("Path=") + record.Path});
+            !saved) {
+            ShowInfo(withReason(QStringLiteral("无法保存模板。"), saved));
             return;
         }
         record.Name = name;
@@ -793,9 +804,12 @@ void TfrmMain::renamed(QTreeWidgetItem *item, const QString &name)
     }
     TTemplateClass &folder = node->Folder;
     int id = folder.ID;
-    if (!SaveTemplateClass(id, {QStringLiteral("Name=") + name,
-                                QStringLiteral("Type=") + QString::number(folder.Type)})) {
-        ShowInfo(QStringLiteral("无法保存模板分类，可能是因为同名的模板分类已经存在。"));
+    if (const Result saved =
+            SaveTemplateClass(id, {QStringLiteral("Name=") + name,
+                                   QStringLiteral("Type=") + QString::number(folder.Type)});
+        !saved) {
+        ShowInfo(withReason(QStringLiteral("无法保存模板分类，可能是因为同名的模板分类已经存在。"),
+                            saved));
         editAgain();
         return;
     }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -561,6 +562,65 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(tree()->viewport()->findChild<QLineEdit *>()); // editing again
         }
+    }
+
+    void saveFailuresGiveTheReason_data()
+    {
+        QTest::addColumn<int>("save");        // 0 new folder, 1 folder renamed, 2 template renamed,
+                                              // 3 template text
+        QTest::addColumn<QString>("refusal"); // a trigger refusing the write, or none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("new folder")
+            << 0 << "BEFORE INSERT ON ActionTClass BEGIN SELECT RAISE(ABORT, '分类重名'); END"
+            << "无法保存模板分类，可能是因为同名模板已经存在。"
+            << "分类重名";
+        QTest::newRow("folder renamed")
+            << 1 << "BEFORE UPDATE ON ActionTClass BEGIN SELECT RAISE(ABORT, '分类重名'); END"
+            << "无法保存模板分类，可能是因为同名的模板分类已经存在。"
+            << "分类重名";
+        QTest::newRow("template renamed")
+            << 2 << "BEFORE UPDATE ON Vastrel BEGIN SELECT RAISE(ABORT, '模板被锁定'); END"
+            << "无法保存模板。"
+            << "模板被锁定";
+        QTest::newRow("unwritable template file") << 3 << ""
+                                                  << "保存模板失败，可能是因为下面的原因造成的："
+                                                  << "";
+    }
+    // The window's text stays the first line; the reason follows a blank line.
+    void saveFailuresGiveTheReason()
+    {
+        QFETCH(int, save);
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        if (!refusal.isEmpty())
+            VERIFY_EXEC(database(), "CREATE TRIGGER refuse " + refusal);
+        switch (save) {
+        case 0:
+            selectInTree(TypeNode(tree(), 1));
+            frmMain->NewClass();
+            break;
+        case 1:
+            rename(FindClassNode(2, tree()), "公告");
+            break;
+        case 2:
+            rename(FindTemplateNode(1, tree()), "问候");
+            break;
+        case 3:
+            openTemplate(1);
+            QVERIFY(QFile::remove(templateFile("welcome")));
+            QVERIFY(QDir().mkpath(templateFile("welcome/sub")));
+            editor()->setPlainText("改过");
+            QVERIFY(!frmMain->SaveTemplateText(frmMain->OpenTemplate.Path));
+            break;
+        }
+        QCOMPARE(messages().size(), 1);
+        const QStringList lines = messages().constFirst().split("\r\n");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), message);
+        QCOMPARE(lines.at(1), QString());
+        QVERIFY2(lines.at(2).contains(reason) && !lines.at(2).isEmpty(), qPrintable(lines.at(2)));
     }
 
     void renameOpenTemplateChangesCaptions()
