@@ -172,9 +172,7 @@ void TfrmActionProperty::resetForm()
 
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
         const QSignalBlocker blocker(combo);
-        combo->clear();
-        fill(comboAppender(combo));
-        addNewEntry(combo);
+        refillLookup(combo, fill);
         combo->setCurrentIndex(0);
     };
     refill(m_ui->cbxImportance, FillActionImportanceItems);

@@ -33,6 +33,13 @@ void addNewEntry(QComboBox *combo)
     combo->addItem(QStringLiteral("-- 新建 --"), NoneID);
 }
 
+void refillLookup(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill)
+{
+    combo->clear();
+    fillComboItems(combo, fill);
+    addNewEntry(combo);
+}
+
 void addChooseEntry(QComboBox *combo)
 {
     combo->addItem(QStringLiteral("-- 选择 --"), NoneID);

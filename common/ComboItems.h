@@ -17,6 +17,8 @@ int comboCurrentID(const QComboBox *combo);
 
 // Appends "-- 新建 --" (NoneID) to a lookup combo.
 void addNewEntry(QComboBox *combo);
+// Empties a lookup combo and fills it again through fillComboItems, "-- 新建 --" last.
+void refillLookup(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill);
 // Appends "-- 选择 --" (NoneID) to a record picker combo.
 void addChooseEntry(QComboBox *combo);
 // The choice of "-- 新建 --" in a lookup combo: asks for the new value and

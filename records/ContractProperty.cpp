@@ -285,34 +285,29 @@ QString TfrmContractProperty::goneText() const
     return QStringLiteral("该合同的数据已经不存在，可能已经被删除......");
 }
 
-bool TfrmContractProperty::LoadContract(int id)
+void TfrmContractProperty::fillLookups()
 {
-    if (!saveChangesBeforeLoad(
-            QStringLiteral("合同“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
-                           "都将丢失，请确认是否要保存修改。\r\n要保存对合同数据的修改操作吗？"),
-            QStringLiteral("保存合同“%1”的数据时发生错误，请重试......")))
-        return false;
-    QStringList record;
-    if (!readForLoad(&id, &record))
-        return false;
-
-    m_currentID = id;
-    m_addedPayment = Money();
-    const auto refill = [](QComboBox *box, bool (*fill)(const ItemAppender &)) {
-        box->clear();
-        fill(comboAppender(box));
-        addNewEntry(box);
-    };
-    refill(cbxType, FillContractTypeItems);
-    refill(cbxPayMethod, FillPayMethodItems);
+    refillLookup(cbxType, FillContractTypeItems);
+    refillLookup(cbxPayMethod, FillPayMethodItems);
     for (QComboBox *box : {cbxCustomer, cbxProject}) {
         box->clear();
         addChooseEntry(box);
     }
+}
+
+bool TfrmContractProperty::LoadContract(int id)
+{
+    QStringList record;
+    if (!beginLoad(
+            &id, &record,
+            QStringLiteral("合同“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
+                           "都将丢失，请确认是否要保存修改。\r\n要保存对合同数据的修改操作吗？"),
+            QStringLiteral("保存合同“%1”的数据时发生错误，请重试......")))
+        return false;
+    m_addedPayment = Money();
     m_customerIndex = m_projectIndex = 0;
 
     const QSignalBlocker dateBlocker(dtpSignDate);
-    clearFields();
     edtMoney->setText(QStringLiteral("0.00"));
     dtpSignDate->setDateTime(Clock::now());
     for (QComboBox *box : {cbxCustomer, cbxProject})

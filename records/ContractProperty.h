@@ -55,6 +55,7 @@ protected:
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
     QString goneText() const override;
+    void fillLookups() override;
     void becameNew() override;
 
 private:

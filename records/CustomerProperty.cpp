@@ -2,6 +2,7 @@
 
 #include "common/RecordWindowHost.h"
 #include "records/Customer.h"
+#include "records/CustomerForm.h"
 #include "records/CustomerQueries.h"
 #include "records/RelatedRecordPages.h"
 #include "ui_CustomerProperty.h"
@@ -120,15 +121,10 @@ QString TfrmCustomerProperty::goneText() const
 
 void TfrmCustomerProperty::fillLookups()
 {
-    const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
-        combo->clear();
-        fillComboItems(combo, fill);
-        addNewEntry(combo);
-    };
-    refill(m_ui->cbxType, FillCustomerTypeItems);
-    refill(m_ui->cbxArea, FillAreaItems);
-    refill(m_ui->cbxTrade, FillTradeItems);
-    refill(m_ui->cbxProvince, FillProvinceItems);
+    refillLookup(m_ui->cbxType, FillCustomerTypeItems);
+    refillLookup(m_ui->cbxArea, FillAreaItems);
+    refillLookup(m_ui->cbxTrade, FillTradeItems);
+    refillLookup(m_ui->cbxProvince, FillProvinceItems);
 }
 
 void TfrmCustomerProperty::rebuildCities()
@@ -144,18 +140,13 @@ void TfrmCustomerProperty::rebuildCities()
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
 {
-    if (!saveChangesBeforeLoad(
+    QStringList record;
+    if (!beginLoad(
+            &id, &record,
             QStringLiteral("客户“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
                            "都将丢失，请确认是否要保存修改。\r\n要保存对客户数据的修改操作吗？"),
             QStringLiteral("保存客户“%1”的数据时发生错误，请重试......")))
         return false;
-    QStringList record;
-    if (!readForLoad(&id, &record))
-        return false;
-
-    m_currentID = id;
-    fillLookups();
-    clearFields();
     m_ui->cbxValid->setChecked(false);
     rebuildCities();
     m_ui->pclRelated->setCurrentIndex(0);
@@ -187,21 +178,11 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
 
 TRecordEditor::SaveOutcome TfrmCustomerProperty::saveRecordData()
 {
-    const QString name = m_ui->edtName->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("客户名称不允许为空，请输入客户名称并重试......"));
-        return SaveOutcome::Refused;
-    }
-    QList<int> others;
-    if (!FindSameNameCustomers(name, m_currentID, &others))
+    std::optional<TCustomerRefusal> refusal;
+    if (!CustomerFormRefusal({m_ui->edtName->text(), m_currentID}, &refusal))
         return SaveOutcome::Failed;
-    if (!others.isEmpty()) {
-        ShowInfo((m_currentID < 0
-                      ? QStringLiteral("正在新建的客户“%1”的同名客户已经存在，可能存在数据"
-                                       "重复，请检查后重试......")
-                      : QStringLiteral("正在保存的客户“%1”的同名客户已经存在，可能存在数据"
-                                       "重复，请检查后重试......"))
-                     .arg(name));
+    if (refusal) {
+        ShowInfo(refusal->text);
         return SaveOutcome::Refused;
     }
 

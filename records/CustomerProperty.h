@@ -49,7 +49,7 @@ protected:
 
 private:
     void buildForm();
-    void fillLookups();
+    void fillLookups() override;
     void rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();

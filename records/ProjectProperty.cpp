@@ -209,14 +209,9 @@ QString TfrmProjectProperty::subject() const
 
 void TfrmProjectProperty::fillLookups()
 {
-    const auto refill = [](QComboBox *box, bool (*fill)(const ItemAppender &)) {
-        box->clear();
-        fill(comboAppender(box));
-        addNewEntry(box);
-    };
-    refill(cbxType, FillProjectTypeItems);
-    refill(cbxProcess, FillProjectProcessItems);
-    refill(cbxProbability, FillProbabilityItems);
+    refillLookup(cbxType, FillProjectTypeItems);
+    refillLookup(cbxProcess, FillProjectProcessItems);
+    refillLookup(cbxProbability, FillProbabilityItems);
     for (QComboBox *box : {cbxCustomer, cbxCorrMan}) {
         box->clear();
         addChooseEntry(box);
@@ -225,18 +220,13 @@ void TfrmProjectProperty::fillLookups()
 
 bool TfrmProjectProperty::LoadProject(int id)
 {
-    if (!saveChangesBeforeLoad(
+    QStringList record;
+    if (!beginLoad(
+            &id, &record,
             QStringLiteral("项目“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操作"
                            "都将丢失，请确认是否要保存修改。\r\n要保存对项目数据的修改操作吗？"),
             QStringLiteral("保存项目“%1”的数据时发生错误，请重试......")))
         return false;
-    QStringList record;
-    if (!readForLoad(&id, &record))
-        return false;
-
-    m_currentID = id;
-    fillLookups();
-    clearFields();
     for (QComboBox *box : {cbxCustomer, cbxCorrMan})
         box->setCurrentIndex(0);
     m_customerIndex = m_corrManIndex = 0;

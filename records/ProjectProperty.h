@@ -54,7 +54,7 @@ protected:
 
 private:
     void buildForm();
-    void fillLookups();
+    void fillLookups() override;
     void applyStateRule();
     void lookupSelected(QComboBox *combo);
     void processSelected();

@@ -229,6 +229,17 @@ bool TRecordEditor::readForLoad(int *id, QStringList *record)
     return false;
 }
 
+bool TRecordEditor::beginLoad(int *id, QStringList *record, const QString &question,
+                              const QString &saveError)
+{
+    if (!saveChangesBeforeLoad(question, saveError) || !readForLoad(id, record))
+        return false;
+    m_currentID = *id;
+    fillLookups();
+    clearFields();
+    return true;
+}
+
 void TRecordEditor::bindText(QLineEdit *edit, const char *column)
 {
     m_fields.append({BoundField::Text, edit, QLatin1String(column)});

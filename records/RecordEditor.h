@@ -100,6 +100,13 @@ protected:
     // unsaved record and false is returned; another one loads as a blank new record
     // (*id becomes -1).
     bool readForLoad(int *id, QStringList *record);
+    // The start of every load of *id: the question about unsaved changes
+    // (saveChangesBeforeLoad), the stored record read (readForLoad), then the ID
+    // taken, the lookups filled again and the bound fields cleared. False when
+    // nothing is to be loaded.
+    bool beginLoad(int *id, QStringList *record, const QString &question, const QString &saveError);
+    // Fills the lookup combos afresh, at the start of every load.
+    virtual void fillLookups() {}
 
     // The fields that load from and save to one column each: a line edit's or a
     // memo's trimmed text (empty stored as NULL), a lookup combo's ID. An edit marks

@@ -1,5 +1,6 @@
 #include "records/RelatedManProperty.h"
 
+#include "records/CorrManForm.h"
 #include "records/CorrManRules.h"
 #include "records/RecordEditorOpener.h"
 #include "records/RelatedMan.h"
@@ -146,14 +147,9 @@ QString TfrmRelatedManProperty::goneText() const
 
 void TfrmRelatedManProperty::fillLookups()
 {
-    const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
-        combo->clear();
-        fill(comboAppender(combo));
-        addNewEntry(combo);
-    };
-    refill(m_ui->cbxTitle, FillTitleItems);
-    refill(m_ui->cbxDepartment, FillDepartmentItems);
-    refill(m_ui->cbxRank, FillRankItems);
+    refillLookup(m_ui->cbxTitle, FillTitleItems);
+    refillLookup(m_ui->cbxDepartment, FillDepartmentItems);
+    refillLookup(m_ui->cbxRank, FillRankItems);
     m_ui->cbxSex->clear();
     m_ui->cbxSex->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("  ")});
     m_ui->cbxCustomer->clear();
@@ -162,19 +158,13 @@ void TfrmRelatedManProperty::fillLookups()
 
 bool TfrmRelatedManProperty::LoadCorrMan(int id)
 {
-    if (!saveChangesBeforeLoad(
-            QStringLiteral(
-                "联系人“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操"
-                "作都将丢失，请确认是否要保存修改。\r\n要保存对联系人数据的修改操作吗？"),
-            QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
-        return false;
     QStringList record;
-    if (!readForLoad(&id, &record))
+    if (!beginLoad(&id, &record,
+                   QStringLiteral(
+                       "联系人“%1”的部分数据已经被修改，如果不保存，则自上次保存以来的修改操"
+                       "作都将丢失，请确认是否要保存修改。\r\n要保存对联系人数据的修改操作吗？"),
+                   QStringLiteral("保存联系人“%1”的数据时发生错误，请重试......")))
         return false;
-
-    m_currentID = id;
-    fillLookups();
-    clearFields();
     for (QComboBox *combo : {m_ui->cbxSex, m_ui->cbxCustomer})
         combo->setCurrentIndex(0);
     m_customerIndex = 0;
@@ -232,21 +222,12 @@ void TfrmRelatedManProperty::SetCorrManCustomer(int customerID)
 
 TRecordEditor::SaveOutcome TfrmRelatedManProperty::saveRecordData()
 {
-    const QString name = m_ui->edtName->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("联系人姓名不允许为空，请输入联系人姓名并重试......"));
-        return SaveOutcome::Refused;
-    }
-    QList<int> others;
-    if (!FindSameCustomerCorrMen(name, m_ui->cbxCustomer->currentText(), m_currentID, &others))
+    std::optional<TCorrManRefusal> refusal;
+    if (!CorrManFormRefusal({m_ui->edtName->text(), m_ui->cbxCustomer->currentText(), m_currentID},
+                            &refusal))
         return SaveOutcome::Failed;
-    if (!others.isEmpty()) {
-        ShowInfo((m_currentID < 0
-                      ? QStringLiteral("正在新建的联系人“%1”的相同客户的同名联系人已经存在，可能"
-                                       "存在数据重复，请检查后重试......")
-                      : QStringLiteral("正在保存的联系人“%1”的相同客户的同名联系人已经存在，可能"
-                                       "存在数据重复，请检查后重试......"))
-                     .arg(name));
+    if (refusal) {
+        ShowInfo(refusal->text);
         return SaveOutcome::Refused;
     }
 

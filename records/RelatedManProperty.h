@@ -52,7 +52,7 @@ protected:
 
 private:
     void buildForm();
-    void fillLookups();
+    void fillLookups() override;
     void lookupSelected(QComboBox *combo);
     void customerSelected();
     void checkBoxClicked();

@@ -61,6 +61,8 @@ private slots:
     void stepOntoRecordDeletedElsewhere();
     void lookupNotListed_data();
     void lookupNotListed();
+    void failedLookupFillShowsReason_data();
+    void failedLookupFillShowsReason();
     void busyDatabaseNamedAfterSaveError_data();
     void busyDatabaseNamedAfterSaveError();
 
@@ -718,6 +720,63 @@ void TestRecordEditor::lookupNotListed()
     editor->setModified();
     QVERIFY(dynamic_cast<TRecordWindow *>(editor)->saveRecord());
     QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE ID=1 AND %2").arg(table, saved)), 1);
+}
+
+void TestRecordEditor::failedLookupFillShowsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("lookupTable"); // renamed away before the editor opens
+    QTest::addColumn<QString>("combo");
+    QTest::newRow("customer trade") << "customer"
+                                    << "Trade"
+                                    << "cbxTrade";
+    QTest::newRow("contact department") << "contact"
+                                        << "Department"
+                                        << "cbxDepartment";
+    QTest::newRow("contact rank") << "contact"
+                                  << "Rank"
+                                  << "cbxRank";
+    QTest::newRow("project state") << "project"
+                                   << "ProjectProcess"
+                                   << "cbxProcess";
+    QTest::newRow("project probability") << "project"
+                                         << "Probability"
+                                         << "cbxProbability";
+    QTest::newRow("contract payment method") << "contract"
+                                             << "PayMethod"
+                                             << "cbxPayMethod";
+    QTest::newRow("activity method") << "activity"
+                                     << "ActionMethod"
+                                     << "cbxMethod";
+    QTest::newRow("activity importance") << "activity"
+                                         << "ActionImportance"
+                                         << "cbxImportance";
+}
+
+// A lookup that cannot be read is said, with the reason, and its combo keeps "-- 新建 --".
+void TestRecordEditor::failedLookupFillShowsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, lookupTable);
+    QFETCH(QString, combo);
+    VERIFY_EXEC(QString("ALTER TABLE %1 RENAME TO Gone%1").arg(lookupTable));
+    QWidget *editor = nullptr;
+    if (kind == "activity") {
+        QVERIFY(ActionPropertyWindow()->LoadAction(-1));
+        editor = frmActionProperty;
+    } else {
+        editor = open(kind, -1);
+    }
+    QVERIFY(editor);
+    // The first box, as the activity editor reads its method again after the fill.
+    const QList<MessageBox::Shown> boxes = MessageBox::shown();
+    QVERIFY(!boxes.isEmpty());
+    QVERIFY2(boxes[0].text.startsWith("读取下拉列表的选项时发生错误，列表不完整：") &&
+                 boxes[0].text.contains(lookupTable),
+             qPrintable(boxes[0].text));
+    auto *box = child<QComboBox>(editor, qPrintable(combo));
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), QString("-- 新建 --"));
 }
 
 namespace {

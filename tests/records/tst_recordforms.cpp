@@ -1,7 +1,12 @@
 #include "records/ContractForm.h"
+#include "records/CorrManForm.h"
+#include "records/CustomerForm.h"
 #include "records/ProjectForm.h"
 
 #include "data/SharedTypes.h"
+
+#include "support/SqlSteps.h"
+#include "support/TestInstallation.h"
 
 #include <QtTest>
 
@@ -31,6 +36,8 @@ private slots:
     void projectChecks();
     void contractChecks_data();
     void contractChecks();
+    void nameChecks_data();
+    void nameChecks();
 };
 
 void TestRecordForms::projectChecks_data()
@@ -114,6 +121,98 @@ void TestRecordForms::contractChecks()
     QFETCH(QString, message);
     QVERIFY(refusedAsExpected(ContractFormRefusal({subject, customer, totalMoney, newPaying}),
                               field, message));
+}
+
+void TestRecordForms::nameChecks_data()
+{
+    QTest::addColumn<QString>("kind"); // customer or contact
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("customerName"); // the contact's customer as shown
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("renamedTable"); // unreadable: the check fails
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("customer with a blank name")
+        << "customer"
+        << " \t"
+        << "" << -1 << "" << true << "客户名称不允许为空，请输入客户名称并重试......";
+    QTest::newRow("new customer of a stored name")
+        << "customer"
+        << " 甲公司 "
+        << "" << -1 << "" << true
+        << "正在新建的客户“甲公司”的同名客户已经存在，可能存在数据重复，请检查后重试......";
+    QTest::newRow("stored customer renamed to another's name")
+        << "customer"
+        << "甲公司"
+        << "" << 2 << "" << true
+        << "正在保存的客户“甲公司”的同名客户已经存在，可能存在数据重复，请检查后重试......";
+    QTest::newRow("customer keeping its own name") << "customer"
+                                                   << "甲公司"
+                                                   << "" << 1 << "" << true << "";
+    QTest::newRow("customers unreadable") << "customer"
+                                          << "丙公司"
+                                          << "" << -1 << "Customer" << false << "";
+    QTest::newRow("contact with a blank name")
+        << "contact"
+        << ""
+        << "甲公司" << -1 << "" << true << "联系人姓名不允许为空，请输入联系人姓名并重试......";
+    QTest::newRow("new contact of a stored name at the same customer")
+        << "contact"
+        << "张三"
+        << "甲公司" << -1 << "" << true
+        << "正在新建的联系人“张三”的相同客户的同名联系人已经存在，可能存在数据重复，请检查后重试"
+           "......";
+    QTest::newRow("stored contact renamed to another's name")
+        << "contact"
+        << " 张三"
+        << "甲公司" << 2 << "" << true
+        << "正在保存的联系人“张三”的相同客户的同名联系人已经存在，可能存在数据重复，请检查后重试"
+           "......";
+    QTest::newRow("same name at another customer") << "contact"
+                                                   << "张三"
+                                                   << "乙公司" << -1 << "" << true << "";
+    QTest::newRow("contact keeping its own name") << "contact"
+                                                  << "张三"
+                                                  << "甲公司" << 1 << "" << true << "";
+    QTest::newRow("contacts unreadable") << "contact"
+                                         << "李四"
+                                         << "甲公司" << -1 << "CorrMan" << false << "";
+}
+
+// The customer's and the contact's checks, read against stored records.
+void TestRecordForms::nameChecks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, customerName);
+    QFETCH(int, id);
+    QFETCH(QString, renamedTable);
+    QFETCH(bool, read);
+    QFETCH(QString, message);
+    TestInstallation installation;
+    QVERIFY(installation.openDataModule());
+    VERIFY_EXEC("INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), "
+                "(2, '乙公司', '有效')");
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer, Status) VALUES(1, '张三', 1, '有效'), "
+                "(2, '李四', 1, '有效')");
+    if (!renamedTable.isEmpty())
+        VERIFY_EXEC(QString("ALTER TABLE %1 RENAME TO Gone%1").arg(renamedTable));
+    bool wasRead = false;
+    std::optional<QString> refusal;
+    if (kind == "customer") {
+        std::optional<TCustomerRefusal> found;
+        wasRead = CustomerFormRefusal({name, id}, &found);
+        if (found)
+            refusal = found->text;
+    } else {
+        std::optional<TCorrManRefusal> found;
+        wasRead = CorrManFormRefusal({name, customerName, id}, &found);
+        if (found)
+            refusal = found->text;
+    }
+    QCOMPARE(wasRead, read);
+    QCOMPARE(refusal.value_or(QString()), message);
+    QCOMPARE(refusal.has_value(), !message.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecordForms)
