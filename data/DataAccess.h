@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 
-// The shared discipline of the data functions, for their own use only.
+// The shared discipline of the data functions and of the logic libraries' own
+// statements (the contract and activity queries, the import, the templates);
+// never of a window.
 namespace DataAccess {
 
 // The calling thread's connection: the main connection on the data module's

@@ -9,6 +9,7 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -87,11 +88,11 @@ void TestActionWindows::initTestCase()
 {
     MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
-    RegisterActionCommands();
 }
 
 void TestActionWindows::init()
 {
+    RegisterActionCommands();
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
@@ -126,6 +127,7 @@ void TestActionWindows::cleanup()
     delete frmCustomer;
     Clock::reset();
     m_installation.reset();
+    RegisteredHandlers::clearAll();
 }
 
 QList<int> TestActionWindows::tableIDs()

@@ -7,6 +7,7 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"
@@ -106,11 +107,11 @@ void TestMyCalendar::initTestCase()
 {
     MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
-    RegisterCalendarCommands();
 }
 
 void TestMyCalendar::init()
 {
+    RegisterCalendarCommands();
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY(m_installation->openDataModule());
     MessageBox::clearShown();
@@ -148,6 +149,7 @@ void TestMyCalendar::cleanup()
     delete frmPrint;
     Clock::reset();
     m_installation.reset();
+    RegisteredHandlers::clearAll();
 }
 
 QStringList TestMyCalendar::storedRow(int id)

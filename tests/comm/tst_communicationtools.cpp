@@ -10,6 +10,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 #include "data/ResourceData.h"
 #include "platform/GbkText.h"
 #include "platform/SecretStore.h"
@@ -138,6 +139,7 @@ void TestCommunicationTools::cleanup()
     DataModuleResourceData = nullptr;
     m_module.reset();
     m_installation.reset();
+    RegisteredHandlers::clearAll();
 }
 
 void TestCommunicationTools::setSilentAccount(quint16 port)
@@ -564,7 +566,6 @@ void TestCommunicationTools::openersRunTheCentreModally()
         QVERIFY(CommunicationOpener::open({"1", "12"}, {}, channel, nullptr));
     else
         QVERIFY(MainCommands::run(Commands::CommunicationTools, channel));
-    MainCommands::setHandler(Commands::CommunicationTools, {});
     CommunicationOpener::setOpener({});
     QFETCH(int, rows);
     QCOMPARE(seen,
@@ -602,7 +603,6 @@ void TestCommunicationTools::senderWindowsStayUsableWhileTheCentreIsOpen()
     });
     QVERIFY(CommunicationOpener::open({"1"}, {}, mcFax, &opener));
     CommunicationOpener::setOpener({});
-    MainCommands::setHandler(Commands::CommunicationTools, {});
     QVERIFY(ran);
     QVERIFY(openerWatch.blocked);
     QVERIFY(!senderWatch.blocked);
@@ -666,7 +666,6 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre()
     });
     QVERIFY(CommunicationOpener::open({"1"}, {"12"}, channel, nullptr));
     CommunicationOpener::setOpener({});
-    MainCommands::setHandler(Commands::CommunicationTools, {});
     qApp->removeEventFilter(&watch);
     QVERIFY(keptWhileOpen);
     QVERIFY(droppedAtClose);

@@ -8,6 +8,7 @@
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 #include "data/ActionRecord.h"
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"
@@ -125,9 +126,9 @@ void TestTemplateWindows::cleanup()
     delete frmActionProperty;
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
-    RecordPickers::setPicker(TPickerKind::Template, {});
     Clock::reset();
     m_installation.reset();
+    RegisteredHandlers::clearAll();
 }
 
 void TestTemplateWindows::openDialog(bool saveMode, int mask)

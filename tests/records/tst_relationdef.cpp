@@ -5,6 +5,7 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 
@@ -81,9 +82,8 @@ void TestRelationDef::cleanup()
 {
     delete frmRelationDef;
     delete frmCustomer;
-    RecordPickers::setPicker(TPickerKind::Customer, {});
-    RecordPickers::setPicker(TPickerKind::CorrMan, {});
     m_installation.reset();
+    RegisteredHandlers::clearAll();
 }
 
 QStringList TestRelationDef::rows(const QString &table)

@@ -7,6 +7,7 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
@@ -90,6 +91,7 @@ void TestCheckWindows::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
+    RegisteredHandlers::clearAll();
 }
 
 QStringList TestCheckWindows::journal()
@@ -155,7 +157,6 @@ void TestCheckWindows::windowViewsAndTotals()
              QStringList({"收入笔数", "2", "金额（元）", "120.00", "支出笔数", "2", "金额（元）",
                           "35.50", "帐面余额（元）", "84.50"}));
     QVERIFY(child<QToolButton>(window, "tbnEdit")->isEnabled());
-    MainCommands::setHandler(Commands::Check, {});
 }
 
 void TestCheckWindows::saveChecks_data()

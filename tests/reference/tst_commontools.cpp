@@ -5,6 +5,7 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "support/MessageCapture.h"
@@ -93,6 +94,7 @@ void TestCommonTools::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
+    RegisteredHandlers::clearAll();
 }
 
 void TestCommonTools::windowAndCommand()
@@ -111,7 +113,6 @@ void TestCommonTools::windowAndCommand()
             titles.append(grid->title(column));
     }
     QCOMPARE(titles, QStringList({"工具类型", "工具名称", "工具路径", "说明"}));
-    MainCommands::setHandler(Commands::CommonTools, {});
 }
 
 void TestCommonTools::startByDoubleClick_data()

@@ -7,6 +7,7 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
@@ -81,6 +82,7 @@ void TestNoteBook::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
+    RegisteredHandlers::clearAll();
 }
 
 QByteArray TestNoteBook::openBook(const QString &password)
@@ -240,7 +242,6 @@ void TestNoteBook::dialogsThroughTheMainCommand()
     QVERIFY(frmInfoPerson);
     QCOMPARE(frmInfoPerson->windowTitle(), QStringLiteral("密码簿"));
     QCOMPARE(takeMessages(), QStringList{"密码不正确！"});
-    MainCommands::setHandler(Commands::NoteBook, {});
 }
 
 void TestNoteBook::contentsNeverInTheClear()

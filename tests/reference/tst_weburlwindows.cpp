@@ -11,6 +11,7 @@
 #include "common/InfoTypeProperty.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
@@ -142,6 +143,7 @@ void TestWebURLWindows::cleanup()
     m_module.reset();
     m_installation.reset();
     MessageBox::setHeadless(false);
+    RegisteredHandlers::clearAll();
 }
 
 QStringList TestWebURLWindows::shownNames()
@@ -228,7 +230,6 @@ void TestWebURLWindows::openedOnceFromTheMainWindow()
     sub->close();
     QTRY_VERIFY(!first);
     QCOMPARE(frmInfoWebURL, nullptr);
-    MainCommands::setHandler(Commands::WebURL, {});
 }
 
 void TestWebURLWindows::buttonsFollowTheList()
