@@ -8,6 +8,7 @@ class TestWriteTurns : public QObject
 private slots:
     void turnAfterHoldingTheLock_data();
     void turnAfterHoldingTheLock();
+    void aTransactionCountsOnce();
 };
 
 void TestWriteTurns::turnAfterHoldingTheLock_data()
@@ -53,6 +54,27 @@ void TestWriteTurns::turnAfterHoldingTheLock()
         now += gaps.at(transaction - 1);
     }
     QCOMPARE(pausedAfter, turns);
+}
+
+// A commit reported again without a new begin adds nothing: the time since the
+// first is not held.
+void TestWriteTurns::aTransactionCountsOnce()
+{
+    qint64 now = 1000;
+    int pauses = 0;
+    WriteTurns::setTiming([&] { return now; }, [&](int) { ++pauses; });
+    const auto restore = qScopeGuard([] { WriteTurns::setTiming({}, {}); });
+    WriteTurns writeTurns;
+    writeTurns.began();
+    now += 200;
+    writeTurns.committed();
+    now += 5000;
+    writeTurns.committed();
+    QCOMPARE(pauses, 0);
+    writeTurns.began();
+    now += 100;
+    writeTurns.committed();
+    QCOMPARE(pauses, 1);
 }
 
 QTEST_GUILESS_MAIN(TestWriteTurns)
