@@ -58,8 +58,9 @@ int lastIndex(const QComboBox *combo)
 
 } // namespace
 
-// One of the four linked records: its combo, its small button, its picker and
-// the kind its summary has in the related-record pop-up.
+// One of the four linked records: its combo, its small button, its picker, the
+// kind its summary has in the related-record pop-up, and the entry the combo
+// showed before the user's choice, which a cancelled picker brings back.
 struct TfrmActionProperty::RelatedLink
 {
     QComboBox *combo;
@@ -67,6 +68,7 @@ struct TfrmActionProperty::RelatedLink
     TPickerKind picker;
     TRelatedDataKind kind;
     QString (*nameOf)(int);
+    int shownIndex = 0;
 };
 
 TfrmActionProperty *ActionPropertyWindow()
@@ -116,8 +118,10 @@ void TfrmActionProperty::buildForm()
         {m_ui->cbxContract, m_ui->sbnContract, TPickerKind::Contract, TRelatedDataKind::Contract,
          GetContractSubject},
     };
-    for (const RelatedLink &link : std::as_const(m_links)) {
-        connect(link.combo, &QComboBox::activated, this, [this, link] { relatedSelected(link); });
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        const RelatedLink &link = m_links.at(i);
+        connect(link.combo, &QComboBox::activated, this,
+                [this, i] { relatedSelected(m_links[i]); });
         connect(link.button, &QToolButton::clicked, this,
                 [this, link] { showRelatedPrompt(link); });
         link.combo->installEventFilter(this);
@@ -334,6 +338,14 @@ void TfrmActionProperty::fillLinkCombo(QComboBox *combo, int id, const QString &
         combo->addItem(name, id);
     addChooseEntry(combo);
     combo->setCurrentIndex(0);
+    keepShownLinks();
+}
+
+// What the program shows in the link combos is what a cancelled picker returns to.
+void TfrmActionProperty::keepShownLinks()
+{
+    for (RelatedLink &link : m_links)
+        link.shownIndex = link.combo->currentIndex();
 }
 
 void TfrmActionProperty::setFinishedLock(bool finished)
@@ -475,15 +487,11 @@ void TfrmActionProperty::chooseTemplate()
     }
 }
 
-void TfrmActionProperty::relatedSelected(const RelatedLink &link)
+void TfrmActionProperty::relatedSelected(RelatedLink &link)
 {
-    if (comboCurrentID(link.combo) != NoneID)
-        return;
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(link.picker, this);
-    if (!picked)
-        return;
-    fillLinkCombo(link.combo, picked->id, picked->text);
-    fillRelatedFrom(link, picked->id);
+    if (const std::optional<TPickedRecord> picked =
+            PickLinkedRecord(link.combo, link.picker, &link.shownIndex, this))
+        fillRelatedFrom(link, picked->id);
 }
 
 // Puts the record's customer first and fills its contacts, projects and contracts.
@@ -509,6 +517,7 @@ void TfrmActionProperty::fillRelatedFrom(const RelatedLink &link, int id)
     case TPickerKind::Action:
         break;
     }
+    keepShownLinks();
 }
 
 void TfrmActionProperty::showRelatedPrompt(const RelatedLink &link)
@@ -520,7 +529,7 @@ void TfrmActionProperty::showRelatedPrompt(const RelatedLink &link)
     ShowRelatedDataPrompt(corner.x(), corner.y(), link.kind, id, true);
 }
 
-void TfrmActionProperty::setRelatedRecord(const RelatedLink &link, int id, bool runSelection)
+void TfrmActionProperty::setRelatedRecord(RelatedLink &link, int id, bool runSelection)
 {
     const bool none = id < 0 || id == NoneID;
     fillLinkCombo(link.combo, none ? NoneID : id, none ? QString() : link.nameOf(id).trimmed());
@@ -532,22 +541,22 @@ void TfrmActionProperty::setRelatedRecord(const RelatedLink &link, int id, bool 
 
 void TfrmActionProperty::SetActionCustomer(int id)
 {
-    setRelatedRecord(m_links.at(0), id, false);
+    setRelatedRecord(m_links[0], id, false);
 }
 
 void TfrmActionProperty::SetActionCorrMan(int id)
 {
-    setRelatedRecord(m_links.at(1), id, true);
+    setRelatedRecord(m_links[1], id, true);
 }
 
 void TfrmActionProperty::SetActionProject(int id)
 {
-    setRelatedRecord(m_links.at(2), id, true);
+    setRelatedRecord(m_links[2], id, true);
 }
 
 void TfrmActionProperty::SetActionContract(int id)
 {
-    setRelatedRecord(m_links.at(3), id, true);
+    setRelatedRecord(m_links[3], id, true);
 }
 
 bool TfrmActionProperty::eventFilter(QObject *watched, QEvent *event)
@@ -557,6 +566,7 @@ bool TfrmActionProperty::eventFilter(QObject *watched, QEvent *event)
         for (const RelatedLink &link : std::as_const(m_links)) {
             if (watched == link.combo) {
                 link.combo->setCurrentIndex(lastIndex(link.combo));
+                keepShownLinks();
                 return true;
             }
         }

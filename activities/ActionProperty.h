@@ -80,11 +80,12 @@ private:
     void importanceSelected();
     void templateToggled(bool checked);
     void chooseTemplate();
-    void relatedSelected(const RelatedLink &link);
+    void relatedSelected(RelatedLink &link);
     void showRelatedPrompt(const RelatedLink &link);
-    void setRelatedRecord(const RelatedLink &link, int id, bool runSelection);
+    void setRelatedRecord(RelatedLink &link, int id, bool runSelection);
     void fillRelatedFrom(const RelatedLink &link, int id);
     void fillLinkCombo(QComboBox *combo, int id, const QString &name);
+    void keepShownLinks();
     void setFinishedLock(bool finished);
     void setLeadTime(qint64 minutes);
     void chooseSound();

@@ -1,9 +1,11 @@
 #include "common/RelatedCombos.h"
 
+#include "common/ComboItems.h"
 #include "common/ListHelpers.h"
 
 #include "data/CommonQueries.h"
 #include "data/QueryFunctions.h"
+#include "data/SharedTypes.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -89,4 +91,29 @@ void FillRelatedCombosByContract(int contractID, QComboBox *customerCombo, QComb
 {
     fillByOwner(CustomerLink::Contract, contractID, customerCombo, contactCombo, projectCombo,
                 contractCombo, filler, TRelatedKind::Contract);
+}
+
+void ShowLinkedRecord(QComboBox *combo, int id, const QString &name)
+{
+    combo->clear();
+    combo->addItem(name, id);
+    addChooseEntry(combo);
+    combo->setCurrentIndex(0);
+}
+
+std::optional<TPickedRecord> PickLinkedRecord(QComboBox *combo, TPickerKind kind, int *shownIndex,
+                                              QWidget *parent)
+{
+    if (comboCurrentID(combo) != NoneID) {
+        *shownIndex = combo->currentIndex();
+        return std::nullopt;
+    }
+    const std::optional<TPickedRecord> picked = RecordPickers::pick(kind, parent);
+    if (!picked) {
+        combo->setCurrentIndex(*shownIndex);
+        return std::nullopt;
+    }
+    ShowLinkedRecord(combo, picked->id, picked->text);
+    *shownIndex = 0;
+    return picked;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "common/RecordPickers.h"
+
+#include <optional>
+
 class QComboBox;
+class QString;
+class QWidget;
 
 // The four linked combos of the project, contract and activity editors. Any
 // combo may be null. The combos are never cleared here: entries already present
@@ -30,3 +36,13 @@ void FillRelatedCombosByProject(int projectID, QComboBox *customerCombo, QComboB
 void FillRelatedCombosByContract(int contractID, QComboBox *customerCombo, QComboBox *contactCombo,
                                  QComboBox *projectCombo, QComboBox *contractCombo,
                                  TRelatedCombosFiller filler = FillRelatedCombos);
+
+// A combo of linked records: the record chosen and "-- 选择 --" (NoneID) last.
+void ShowLinkedRecord(QComboBox *combo, int id, const QString &name);
+// The user's choice of an entry in such a combo; shownIndex is the entry shown
+// before it. Only "-- 选择 --" runs the kind's picker: the record picked becomes the
+// combo's entry and is returned, for the fill that follows; a cancelled picker
+// brings back the entry shown before, so the link stays. Nothing is returned but
+// for a record picked.
+std::optional<TPickedRecord> PickLinkedRecord(QComboBox *combo, TPickerKind kind, int *shownIndex,
+                                              QWidget *parent);

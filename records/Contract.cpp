@@ -138,7 +138,7 @@ void TfrmContract::runSearch()
 
 void TfrmContract::openEditor(int id)
 {
-    openEditorOn(ContractPropertyWindow(), &TfrmContractProperty::LoadContract, id);
+    openEditorWith(OpenContract, id);
 }
 
 void TfrmContract::newAction()

@@ -84,9 +84,9 @@ void OpenNewContract(int customerID, int projectID)
         {{TRecordKind::Customer, customerID}, {TRecordKind::Project, projectID}});
 }
 
-void OpenContract(int id)
+void OpenContract(int id, QObject *context, std::function<void()> onSaved)
 {
-    contractOpener().open(id);
+    contractOpener().open(id, context, std::move(onSaved));
 }
 
 void RegisterContractPropertyCommands()
@@ -329,10 +329,10 @@ bool TfrmContractProperty::LoadContract(int id)
             dtpSignDate->setDateTime(signDate);
         const int customer = text("Customer").toInt();
         if (isRealID(customer))
-            showLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
+            ShowLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
         const int project = text("Project").toInt();
         if (isRealID(project))
-            showLinkedRecord(cbxProject, project, GetProjectSubject(project));
+            ShowLinkedRecord(cbxProject, project, GetProjectSubject(project));
         edtPayed->setText(text("Payed"));
     }
     pclRelated->fill(m_currentID);
@@ -459,7 +459,7 @@ void TfrmContractProperty::customerSelected()
 {
     setModified();
     if (const auto picked =
-            pickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex)) {
+            PickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex, this)) {
         FillRelatedCombos(picked->id, nullptr, nullptr, cbxProject, nullptr);
         m_projectIndex = cbxProject->currentIndex();
     }
@@ -468,7 +468,8 @@ void TfrmContractProperty::customerSelected()
 void TfrmContractProperty::projectSelected()
 {
     setModified();
-    if (const auto picked = pickLinkedRecord(cbxProject, TPickerKind::Project, &m_projectIndex)) {
+    if (const auto picked =
+            PickLinkedRecord(cbxProject, TPickerKind::Project, &m_projectIndex, this)) {
         FillRelatedCombosByProject(picked->id, cbxCustomer, nullptr, cbxProject, nullptr);
         m_projectIndex = cbxProject->currentIndex();
         m_customerIndex = cbxCustomer->currentIndex();

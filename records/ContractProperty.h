@@ -5,6 +5,8 @@
 #include "platform/Money.h"
 #include "platform/WindowRef.h"
 
+#include <functional>
+
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
@@ -99,8 +101,10 @@ TfrmContractProperty *ContractPropertyWindow();
 // Opens the editor on a new contract, its customer or project preset when given
 // (an ID of -1 presets nothing); the opener is told of nothing.
 void OpenNewContract(int customerID = -1, int projectID = -1);
-// Opens the editor on a stored contract.
-void OpenContract(int id);
+// Opens the editor on a stored contract
+// (-1 for a new one): the opener is told of each save while its context lives,
+// of nothing without one.
+void OpenContract(int id, QObject *context = nullptr, std::function<void()> onSaved = {});
 // Registers the main window's new-contract command and the contract pages of the
 // customer and project editors (新建, 编辑 and 新收款).
 void RegisterContractPropertyCommands();

@@ -46,15 +46,6 @@ TfrmCustomer *OpenCustomerList(int tab)
     return frmCustomer;
 }
 
-void OpenNewCustomer()
-{
-    TfrmCustomerProperty *editor = CustomerPropertyWindow();
-    if (!editor->LoadCustomer(-1))
-        return;
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
-}
-
 void RegisterCustomerCommands()
 {
     MainCommands::setHandler(Commands::CustomerList, [](int tab) { OpenCustomerList(tab); });
@@ -209,19 +200,13 @@ void TfrmCustomer::sendFax()
 
 void TfrmCustomer::openEditor(int id)
 {
-    openEditorOn(CustomerPropertyWindow(), &TfrmCustomerProperty::LoadCustomer, id);
+    openEditorWith(OpenCustomer, id);
 }
 
 void TfrmCustomer::newCorrMan()
 {
-    if (m_list->selectedCount() != 1)
-        return;
-    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-    if (!editor->LoadCorrMan(-1))
-        return;
-    editor->SetCorrManCustomer(selectedID());
-    editor->clearOnSaved();
-    ShowRecordWindow(editor);
+    if (m_list->selectedCount() == 1)
+        OpenNewCorrMan(selectedID());
 }
 
 void TfrmCustomer::openHomePage()

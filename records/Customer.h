@@ -36,7 +36,5 @@ inline TWindowRef<TfrmCustomer> frmCustomer;
 
 // Opens the customer list (created when missing), selects the view tab and applies it.
 TfrmCustomer *OpenCustomerList(int tab);
-// Opens the customer editor with a new customer, as the main window's New command does.
-void OpenNewCustomer();
 // Registers the main window's customer commands.
 void RegisterCustomerCommands();

@@ -4,6 +4,7 @@
 #include "records/Customer.h"
 #include "records/CustomerForm.h"
 #include "records/CustomerQueries.h"
+#include "records/RecordEditorOpener.h"
 #include "records/RelatedRecordPages.h"
 #include "ui_CustomerProperty.h"
 
@@ -42,6 +43,27 @@ const QString NewCaption = QStringLiteral("新建  客户");
 TfrmCustomerProperty *CustomerPropertyWindow()
 {
     return frmCustomerProperty.getOrCreate();
+}
+
+namespace {
+
+const TRecordEditorOpener<TfrmCustomerProperty> &customerOpener()
+{
+    static const TRecordEditorOpener<TfrmCustomerProperty> opener(
+        CustomerPropertyWindow, &TfrmCustomerProperty::LoadCustomer, {});
+    return opener;
+}
+
+} // namespace
+
+void OpenNewCustomer()
+{
+    customerOpener().openNew({});
+}
+
+void OpenCustomer(int id, QObject *context, std::function<void()> onSaved)
+{
+    customerOpener().open(id, context, std::move(onSaved));
 }
 
 TfrmCustomerProperty::TfrmCustomerProperty(QWidget *parent)

@@ -3,6 +3,7 @@
 #include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -62,3 +63,9 @@ inline TWindowRef<TfrmCustomerProperty> frmCustomerProperty;
 
 // Creates the editor when missing and returns it.
 TfrmCustomerProperty *CustomerPropertyWindow();
+// Opens the editor with a new customer, as the main window's New command does.
+void OpenNewCustomer();
+// Opens the editor on a stored customer
+// (-1 for a new one): the opener is told of each save while its context lives,
+// of nothing without one.
+void OpenCustomer(int id, QObject *context = nullptr, std::function<void()> onSaved = {});

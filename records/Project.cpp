@@ -154,7 +154,7 @@ void TfrmProject::runSearch()
 
 void TfrmProject::openEditor(int id)
 {
-    openEditorOn(ProjectPropertyWindow(), &TfrmProjectProperty::LoadProject, id);
+    openEditorWith(OpenProject, id);
 }
 
 void TfrmProject::newAction()

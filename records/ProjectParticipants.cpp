@@ -1,6 +1,5 @@
 #include "records/ProjectParticipants.h"
 
-#include "common/RecordWindowHost.h"
 #include "records/CustomerProperty.h"
 #include "records/InfoProductProperty.h"
 #include "records/RelatedManProperty.h"
@@ -388,11 +387,7 @@ void TProjectParticipants::lvwImportantCustomerDblClick()
     const int id = selectedID(tabOf(TParticipantTab::ImportantCustomer));
     if (id < 0)
         return;
-    TfrmCustomerProperty *editor = CustomerPropertyWindow();
-    if (!editor->LoadCustomer(id))
-        return;
-    editor->setOnSaved(this, [this] { m_host.reloadOwner(); });
-    ShowRecordWindow(editor);
+    OpenCustomer(id, this, [this] { m_host.reloadOwner(); });
 }
 
 void TProjectParticipants::tbnAddImportantCorrManClick()
@@ -415,11 +410,7 @@ void TProjectParticipants::lvwImportantCorrManDblClick()
     const int id = selectedID(tabOf(TParticipantTab::ImportantCorrMan));
     if (id < 0)
         return;
-    TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-    if (!editor->LoadCorrMan(id))
-        return;
-    editor->setOnSaved(this, [this] { m_host.reloadOwner(); });
-    ShowRecordWindow(editor);
+    OpenCorrMan(id, this, [this] { m_host.reloadOwner(); });
 }
 
 void TProjectParticipants::tbnAddRivalClick()

@@ -69,9 +69,9 @@ void OpenNewProject(int customerID, int corrManID)
         {{TRecordKind::Customer, customerID}, {TRecordKind::CorrMan, corrManID}});
 }
 
-void OpenProject(int id)
+void OpenProject(int id, QObject *context, std::function<void()> onSaved)
 {
-    projectOpener().open(id);
+    projectOpener().open(id, context, std::move(onSaved));
 }
 
 void RegisterProjectPropertyCommands()
@@ -243,10 +243,10 @@ bool TfrmProjectProperty::LoadProject(int id)
         cbxInvalid->setChecked(text("Status") == Invalid);
         const int customer = text("Customer").toInt();
         if (customer > 0 && customer != NoneID)
-            showLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
+            ShowLinkedRecord(cbxCustomer, customer, GetCustomerName(customer));
         const int corrMan = text("CorrMan").toInt();
         if (corrMan > 0 && corrMan != NoneID)
-            showLinkedRecord(cbxCorrMan, corrMan, GetCorrManName(corrMan));
+            ShowLinkedRecord(cbxCorrMan, corrMan, GetCorrManName(corrMan));
     }
     pclRelated->fill(m_currentID);
     m_participants->fill(m_currentID);
@@ -413,7 +413,7 @@ void TfrmProjectProperty::customerSelected()
 {
     setModified();
     if (const auto picked =
-            pickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex)) {
+            PickLinkedRecord(cbxCustomer, TPickerKind::Customer, &m_customerIndex, this)) {
         FillRelatedCombos(picked->id, nullptr, cbxCorrMan, nullptr, nullptr);
         m_corrManIndex = cbxCorrMan->currentIndex();
     }
@@ -422,7 +422,8 @@ void TfrmProjectProperty::customerSelected()
 void TfrmProjectProperty::corrManSelected()
 {
     setModified();
-    if (const auto picked = pickLinkedRecord(cbxCorrMan, TPickerKind::CorrMan, &m_corrManIndex)) {
+    if (const auto picked =
+            PickLinkedRecord(cbxCorrMan, TPickerKind::CorrMan, &m_corrManIndex, this)) {
         FillRelatedCombosByCorrMan(picked->id, cbxCustomer, cbxCorrMan, nullptr, nullptr);
         m_corrManIndex = cbxCorrMan->currentIndex();
         m_customerIndex = cbxCustomer->currentIndex();

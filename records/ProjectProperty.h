@@ -3,6 +3,8 @@
 #include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -92,8 +94,10 @@ TfrmProjectProperty *ProjectPropertyWindow();
 // Opens the editor on a new project, its customer or contact preset when given
 // (an ID of -1 presets nothing); the opener is told of nothing.
 void OpenNewProject(int customerID = -1, int corrManID = -1);
-// Opens the editor on a stored project.
-void OpenProject(int id);
+// Opens the editor on a stored project
+// (-1 for a new one): the opener is told of each save while its context lives,
+// of nothing without one.
+void OpenProject(int id, QObject *context = nullptr, std::function<void()> onSaved = {});
 // Registers the main window's new-project command and the project pages of the
 // customer and contact editors.
 void RegisterProjectPropertyCommands();

@@ -2,7 +2,6 @@
 
 #include "common/RecordWindowHost.h"
 
-#include "common/ComboItems.h"
 #include "common/CommonHelpers.h"
 #include "common/DialogKeys.h"
 #include "common/ListHelpers.h"
@@ -381,30 +380,4 @@ int TRecordEditor::savedOwnerForNew(const QString &saveError)
             return -1;
     }
     return m_currentID > 0 ? m_currentID : -1;
-}
-
-void TRecordEditor::showLinkedRecord(QComboBox *combo, int id, const QString &name)
-{
-    combo->clear();
-    combo->addItem(name, id);
-    addChooseEntry(combo);
-    combo->setCurrentIndex(0);
-}
-
-std::optional<TPickedRecord> TRecordEditor::pickLinkedRecord(QComboBox *combo, TPickerKind kind,
-                                                             int *shownIndex)
-{
-    if (comboCurrentID(combo) != NoneID) {
-        *shownIndex = combo->currentIndex();
-        return std::nullopt;
-    }
-    const std::optional<TPickedRecord> picked = RecordPickers::pick(kind, this);
-    if (!picked) {
-        // Cancelled: the record keeps the link it had.
-        combo->setCurrentIndex(*shownIndex);
-        return std::nullopt;
-    }
-    showLinkedRecord(combo, picked->id, picked->text);
-    *shownIndex = 0;
-    return picked;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
 
 #include "platform/Result.h"
@@ -13,7 +12,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -39,9 +37,9 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified = true) { m_modified = modified; }
 
-    // The opener's notice after each successful save. Replaces the previous one; the
-    // context ends the connection when it is destroyed, so no notice reaches a
-    // closed opener. clearOnSaved drops it.
+    // The opener's notice after each successful save. Replaces the previous one (none
+    // is left without a context or a notice); the context ends the connection when
+    // it is destroyed, so no notice reaches a closed opener. clearOnSaved drops it.
     void setOnSaved(QObject *context, std::function<void()> onSaved);
     void clearOnSaved();
 
@@ -129,15 +127,6 @@ protected:
     int lookupValue(const QComboBox *combo) const;
     // After a load: the memos and the record unmodified.
     void markUnmodified();
-
-    // A combo of linked records: the record chosen and "-- 选择 --" (NoneID) last.
-    static void showLinkedRecord(QComboBox *combo, int id, const QString &name);
-    // The choice of an entry in such a combo; shownIndex is the entry shown before.
-    // Only "-- 选择 --" runs the kind's picker: the record picked becomes the combo's
-    // entry and is returned, for the fill that follows; a cancelled picker brings
-    // back the entry shown before. Nothing is returned but for a record picked.
-    std::optional<TPickedRecord> pickLinkedRecord(QComboBox *combo, TPickerKind kind,
-                                                  int *shownIndex);
 
     // The invalid lock: the direct children of the groups, except those kept
     // editable, are enabled or not as a whole.

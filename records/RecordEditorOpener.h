@@ -41,18 +41,15 @@ public:
             if (owner.id >= 0)
                 preset(editor, owner);
         }
-        editor->clearOnSaved();
-        ShowRecordWindow(editor);
+        show(editor, nullptr, {});
     }
 
-    // A stored record; the opener is told of nothing.
-    void open(int id) const
+    // A stored record (-1 for a new one without presets). The opener is told of each
+    // save while its context lives; without a context it is told of nothing.
+    void open(int id, QObject *context = nullptr, std::function<void()> onSaved = {}) const
     {
-        Editor *editor = loaded(id);
-        if (!editor)
-            return;
-        editor->clearOnSaved();
-        ShowRecordWindow(editor);
+        if (Editor *editor = loaded(id))
+            show(editor, context, std::move(onSaved));
     }
 
     // New and Edit of the related page: a new record is preset with the page's
@@ -66,8 +63,7 @@ public:
                 return;
             if (id < 0)
                 opener.preset(editor, owner);
-            editor->setOnSaved(context, std::move(onSaved));
-            ShowRecordWindow(editor);
+            show(editor, context, std::move(onSaved));
         };
         TRelatedRecordPages::setOpener(page, TRelatedCommand::New, open);
         TRelatedRecordPages::setOpener(page, TRelatedCommand::Edit, open);
@@ -78,6 +74,14 @@ private:
     {
         Editor *editor = m_window();
         return (editor->*m_load)(id) ? editor : nullptr;
+    }
+
+    // The notice is set or cleared before the window shows, so that an editor
+    // reused by another opener never tells the earlier one.
+    static void show(Editor *editor, QObject *context, std::function<void()> onSaved)
+    {
+        editor->setOnSaved(context, std::move(onSaved));
+        ShowRecordWindow(editor);
     }
 
     void preset(Editor *editor, const TRelatedOwner &owner) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/RecordWindow.h"
-#include "common/RecordWindowHost.h"
 
 #include "common/ActionEditorOpener.h"
 #include "common/ListFormats.h"
@@ -95,13 +94,11 @@ protected:
 
     // Opens the editor on a record (-1 for a new one); a save refreshes the list.
     virtual void openEditor(int id) = 0;
-    // What openEditor does with the list's own editor and its load.
-    template <class Editor> void openEditorOn(Editor *editor, bool (Editor::*load)(int), int id)
+    // What openEditor does through the opener of the list's own editor.
+    using EditorOpen = void (*)(int id, QObject *context, std::function<void()> onSaved);
+    void openEditorWith(EditorOpen open, int id)
     {
-        if (!(editor->*load)(id))
-            return;
-        editor->setOnSaved(this, [this] { RefreshView(); });
-        ShowRecordWindow(editor);
+        open(id, this, [this] { RefreshView(); });
     }
     // 新建活动 for the one selected record, linked to it through the field; a save
     // refreshes the list.

@@ -1,7 +1,6 @@
 #include "records/RelatedDataPromptWindow.h"
 
 #include "common/CardFont.h"
-#include "common/RecordWindowHost.h"
 #include "data/RelatedDataText.h"
 #include "records/ContractProperty.h"
 #include "records/CustomerProperty.h"
@@ -180,13 +179,9 @@ void TfrmRelatedDataPromptWindow::openRecord()
         return;
     // Editors of the other kinds open from here once they exist.
     if (m_kind == TRelatedDataKind::Customer) {
-        TfrmCustomerProperty *editor = CustomerPropertyWindow();
-        if (editor->LoadCustomer(id))
-            ShowRecordWindow(editor);
+        OpenCustomer(id);
     } else if (m_kind == TRelatedDataKind::CorrMan) {
-        TfrmRelatedManProperty *editor = RelatedManPropertyWindow();
-        if (editor->LoadCorrMan(id))
-            ShowRecordWindow(editor);
+        OpenCorrMan(id);
     } else if (m_kind == TRelatedDataKind::Project) {
         OpenProject(id);
     } else if (m_kind == TRelatedDataKind::Contract) {

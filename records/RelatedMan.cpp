@@ -198,7 +198,7 @@ void TfrmRelatedMan::runSearch()
 
 void TfrmRelatedMan::openEditor(int id)
 {
-    openEditorOn(RelatedManPropertyWindow(), &TfrmRelatedManProperty::LoadCorrMan, id);
+    openEditorWith(OpenCorrMan, id);
 }
 
 void TfrmRelatedMan::toggleFlag(QAction *action, TCorrManFlag flag, int column)

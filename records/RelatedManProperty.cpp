@@ -13,6 +13,7 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
+#include "common/RelatedCombos.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
@@ -58,9 +59,14 @@ const TRecordEditorOpener<TfrmRelatedManProperty> &corrManOpener()
 
 } // namespace
 
-void OpenNewCorrMan()
+void OpenNewCorrMan(int customerID)
 {
-    corrManOpener().openNew({});
+    corrManOpener().openNew({{TRecordKind::Customer, customerID}});
+}
+
+void OpenCorrMan(int id, QObject *context, std::function<void()> onSaved)
+{
+    corrManOpener().open(id, context, std::move(onSaved));
 }
 
 void RegisterRelatedManPropertyCommands()
@@ -184,7 +190,7 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
         m_ui->cbxSex->setCurrentIndex(text("Sex").toInt());
         const int customer = text("Customer").toInt();
         if (customer > 0 && customer != NoneID)
-            showLinkedRecord(m_ui->cbxCustomer, customer, GetCustomerName(customer));
+            ShowLinkedRecord(m_ui->cbxCustomer, customer, GetCustomerName(customer));
         const QDateTime birthday = DateTimeText::parse(text("Birthday"));
         if (birthday.isValid())
             m_ui->dtpBirthday->setDate(DateTimeText::datePart(birthday));
@@ -298,7 +304,7 @@ void TfrmRelatedManProperty::lookupSelected(QComboBox *combo)
 void TfrmRelatedManProperty::customerSelected()
 {
     // Only a customer picked is a change; the entry shown again is none.
-    if (pickLinkedRecord(m_ui->cbxCustomer, TPickerKind::Customer, &m_customerIndex))
+    if (PickLinkedRecord(m_ui->cbxCustomer, TPickerKind::Customer, &m_customerIndex, this))
         setModified();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/WindowRef.h"
 #include "records/RecordEditor.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -67,7 +68,12 @@ inline TWindowRef<TfrmRelatedManProperty> frmRelatedManProperty;
 
 // Creates the editor when missing and returns it.
 TfrmRelatedManProperty *RelatedManPropertyWindow();
-// Opens the editor with a new contact, as the main window's New command does.
-void OpenNewCorrMan();
+// Opens the editor with a new contact, at the customer when one is given (an ID
+// of -1 presets nothing); the opener is told of nothing.
+void OpenNewCorrMan(int customerID = -1);
+// Opens the editor on a stored contact
+// (-1 for a new one): the opener is told of each save while its context lives,
+// of nothing without one.
+void OpenCorrMan(int id, QObject *context = nullptr, std::function<void()> onSaved = {});
 // Registers the main window's new-contact command.
 void RegisterRelatedManPropertyCommands();

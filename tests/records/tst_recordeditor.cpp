@@ -12,6 +12,7 @@
 
 #include "common/ActionEditorOpener.h"
 #include "common/MessageBox.h"
+#include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
 #include "common/RecordWindowHost.h"
 #include "common/RegisteredHandler.h"
