@@ -65,6 +65,10 @@ private slots:
     void failedSaveKeepsTheDialog();
     void countAboveTheCap();
     void relatedCombos();
+    void cancelledPickerKeepsTheLink_data();
+    void cancelledPickerKeepsTheLink();
+    void cancelledPickerShowsTheEntryBefore_data();
+    void cancelledPickerShowsTheEntryBefore();
     void escapeClosesThePopUpFirst();
     void followUp();
     void reminderSoundFailure();
@@ -616,6 +620,104 @@ void TestActionEditor::relatedCombos()
     QVERIFY(frmRelatedDataPromptWindow);
     QCOMPARE(frmRelatedDataPromptWindow->shownKind(), std::optional(TRelatedDataKind::CorrMan));
     QCOMPARE(frmRelatedDataPromptWindow->shownID(), 2);
+}
+
+void TestActionEditor::cancelledPickerKeepsTheLink_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<int>("picker"); // TPickerKind
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<int>("pickedID"); // a record of customer 2, picked afterwards
+    QTest::addColumn<QString>("pickedText");
+    QTest::newRow("customer") << "cbxCustomer" << int(TPickerKind::Customer) << "甲公司" << 2
+                              << "乙公司";
+    QTest::newRow("contact") << "cbxCorrMan" << int(TPickerKind::CorrMan) << "张三" << 2 << "李四";
+    QTest::newRow("project") << "cbxProject" << int(TPickerKind::Project) << "一期" << 2 << "二期";
+    QTest::newRow("contract") << "cbxContract" << int(TPickerKind::Contract) << "一期合同" << 2
+                              << "二期合同";
+}
+
+// "-- 选择 --" chosen and the picker cancelled: the combo shows its record again
+// and the stored activity keeps every link. A record picked then fills the others.
+void TestActionEditor::cancelledPickerKeepsTheLink()
+{
+    QFETCH(QString, combo);
+    QFETCH(int, picker);
+    QFETCH(QString, linked);
+    QFETCH(int, pickedID);
+    QFETCH(QString, pickedText);
+    VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(2, '二期', 2)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer, Project) VALUES"
+                "(1, '一期合同', 1, 1), (2, '二期合同', 2, 2)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
+                "Importance, Template, DoDate, DoTime, WarningSpace, RedoMode, RedoStep, "
+                "RedoEndMode, RedoMaxTime, FatherID) VALUES(5, '拜访', 1, 1, 1, 1, 1, 1, -1, "
+                "'2005-03-20', '1899-12-30', 0, 0, 1, 0, 1, -1)");
+    const QString links = "SELECT Customer || '/' || CorrMan || '/' || Project || '/' || Contract "
+                          "FROM Action_1 WHERE ID=5";
+    QVERIFY(m_editor->LoadAction(5));
+    auto *box = child<QComboBox>(qPrintable(combo));
+    std::optional<TPickedRecord> answer;
+    int picks = 0;
+    RecordPickers::setPicker(TPickerKind(picker), [&](QWidget *) {
+        ++picks;
+        return answer;
+    });
+
+    choose(qPrintable(combo), box->count() - 1);
+    QCOMPARE(picks, 1);
+    QCOMPARE(box->currentText(), linked);
+    QVERIFY(m_editor->SaveActionData());
+    QCOMPARE(value(links), QString("1/1/1/1"));
+    QVERIFY(m_editor->LoadAction(5));
+    QCOMPARE(box->currentText(), linked);
+
+    answer = TPickedRecord{pickedID, pickedText};
+    choose(qPrintable(combo), box->count() - 1);
+    QCOMPARE(picks, 2);
+    QCOMPARE(box->currentText(), pickedText);
+    QCOMPARE(child<QComboBox>("cbxCustomer")->currentText(), QString("乙公司"));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestActionEditor::cancelledPickerShowsTheEntryBefore_data()
+{
+    QTest::addColumn<QString>("step"); // what put the contact combo's entry there
+    QTest::addColumn<QString>("shown");
+    // The customer's other contact is listed above the preset one.
+    QTest::newRow("preset contact") << "preset"
+                                    << "张三";
+    QTest::newRow("contact chosen by the user") << "choose"
+                                                << "王五";
+    QTest::newRow("link taken away with Delete") << "delete"
+                                                 << "-- 选择 --";
+}
+
+void TestActionEditor::cancelledPickerShowsTheEntryBefore()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, shown);
+    VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(3, '王五', 1)");
+    m_editor->LoadAction(-1);
+    auto *contact = child<QComboBox>("cbxCorrMan");
+    m_editor->SetActionCorrMan(1);
+    QVERIFY(contact->currentIndex() > 0);
+    if (step == "choose") {
+        chooseID("cbxCorrMan", 3);
+    } else if (step == "delete") {
+        QTest::keyClick(contact, Qt::Key_Delete);
+    }
+    QCOMPARE(contact->currentText(), shown);
+
+    int picks = 0;
+    RecordPickers::setPicker(TPickerKind::CorrMan, [&](QWidget *) {
+        ++picks;
+        return std::nullopt;
+    });
+    choose("cbxCorrMan", contact->count() - 1);
+    QCOMPARE(picks, 1);
+    QCOMPARE(contact->currentText(), shown);
+    QCOMPARE(child<QComboBox>("cbxCustomer")->currentText(), QString("甲公司"));
 }
 
 // The summary pop-up does not take the focus: Esc typed in the editor closes the

@@ -6,11 +6,14 @@
 #include "records/CustomerProperty.h"
 #include "records/InfoProductProperty.h"
 #include "records/Project.h"
+#include "records/ProjectParticipantQueries.h"
 #include "records/ProjectProperty.h"
+#include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 
 #include "common/ActionEditorOpener.h"
+#include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
@@ -32,6 +35,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -66,6 +70,8 @@ private slots:
     void failedLookupFillShowsReason();
     void busyDatabaseNamedAfterSaveError_data();
     void busyDatabaseNamedAfterSaveError();
+    void popUpDropsAnEarlierNotice_data();
+    void popUpDropsAnEarlierNotice();
 
 private:
     // The editor of the kind on record id (-1 for a new one), shown.
@@ -939,3 +945,60 @@ void TestRecordEditor::busyDatabaseNamedAfterSaveError()
 
 QTEST_MAIN(TestRecordEditor)
 #include "tst_recordeditor.moc"
+
+void TestRecordEditor::popUpDropsAnEarlierNotice_data()
+{
+    QTest::addColumn<QString>("kind");  // of the editor opened twice, on record 1
+    QTest::addColumn<QString>("owner"); // the editor that opens it first, with its notice
+    QTest::addColumn<QString>("list");  // the owner's list of such records
+    QTest::newRow("contact, first from the customer's contact page") << "contact"
+                                                                     << "customer"
+                                                                     << "lvwCorrMan";
+    QTest::newRow("customer, first from the project's participants") << "customer"
+                                                                     << "project"
+                                                                     << "lvwImportantCustomer";
+}
+
+// The pop-up opens the same editor window an owner has set its notice on: the
+// owner, still open, hears of no save made after that.
+void TestRecordEditor::popUpDropsAnEarlierNotice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, owner);
+    QFETCH(QString, list);
+    RegisterRelatedManPropertyCommands();
+    QVERIFY(AddParticipant(TParticipantTab::ImportantCustomer, 1, 1));
+    TRecordEditor *opener = open(owner, 1);
+    QVERIFY(opener);
+    auto *rows = child<TListView>(opener, qPrintable(list));
+    QCOMPARE(rows->itemCount(), 1);
+    rows->setItemSelected(0, true);
+    emit rows->doubleClicked(rows->model()->index(0, 0));
+    const auto editorOfKind = [&]() -> TRecordEditor * {
+        return kind == "contact" ? static_cast<TRecordEditor *>(frmRelatedManProperty.get())
+                                 : frmCustomerProperty.get();
+    };
+    QPointer<TRecordEditor> editor = editorOfKind();
+    QVERIFY(editor && editor != opener);
+    QCOMPARE(editor->currentID(), 1);
+    // A save with the owner's notice: the owner lists the name again.
+    const auto saveName = [&](const QString &name) {
+        child<QLineEdit>(editor, "edtName")->setText(name);
+        editor->setModified();
+        return dynamic_cast<TRecordWindow *>(editor.data())->saveRecord();
+    };
+    QVERIFY(saveName("周一"));
+    QCOMPARE(rows->itemText(0, 0), QString("周一"));
+
+    ShowRelatedDataPrompt(
+        600, 100, kind == "contact" ? TRelatedDataKind::CorrMan : TRelatedDataKind::Customer, 1,
+        true);
+    QTest::mouseDClick(child<QPlainTextEdit>(frmRelatedDataPromptWindow, "mmoPrompt")->viewport(),
+                       Qt::LeftButton);
+    delete frmRelatedDataPromptWindow;
+    QCOMPARE(editorOfKind(), editor.data());
+    QCOMPARE(editor->currentID(), 1);
+    QVERIFY(saveName("周二"));
+    QCOMPARE(rows->itemText(0, 0), QString("周一"));
+    QVERIFY(messages().isEmpty());
+}
