@@ -622,6 +622,20 @@ void TestActionEditor::relatedCombos()
     QCOMPARE(frmRelatedDataPromptWindow->shownID(), 2);
 }
 
+namespace {
+
+// Activity 5, linked to customer 1, contact 1, project 1 and contract 1.
+void storeLinkedActivity()
+{
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer, Project) VALUES(1, '一期合同', 1, 1)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
+                "Importance, Template, DoDate, DoTime, WarningSpace, RedoMode, RedoStep, "
+                "RedoEndMode, RedoMaxTime, FatherID) VALUES(5, '拜访', 1, 1, 1, 1, 1, 1, -1, "
+                "'2005-03-20', '1899-12-30', 0, 0, 1, 0, 1, -1)");
+}
+
+} // namespace
+
 void TestActionEditor::cancelledPickerKeepsTheLink_data()
 {
     QTest::addColumn<QString>("combo");
@@ -646,13 +660,9 @@ void TestActionEditor::cancelledPickerKeepsTheLink()
     QFETCH(QString, linked);
     QFETCH(int, pickedID);
     QFETCH(QString, pickedText);
+    storeLinkedActivity();
     VERIFY_EXEC("INSERT INTO Project(ID, Subject, Customer) VALUES(2, '二期', 2)");
-    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer, Project) VALUES"
-                "(1, '一期合同', 1, 1), (2, '二期合同', 2, 2)");
-    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, Method, "
-                "Importance, Template, DoDate, DoTime, WarningSpace, RedoMode, RedoStep, "
-                "RedoEndMode, RedoMaxTime, FatherID) VALUES(5, '拜访', 1, 1, 1, 1, 1, 1, -1, "
-                "'2005-03-20', '1899-12-30', 0, 0, 1, 0, 1, -1)");
+    VERIFY_EXEC("INSERT INTO Contract(ID, Subject, Customer, Project) VALUES(2, '二期合同', 2, 2)");
     const QString links = "SELECT Customer || '/' || CorrMan || '/' || Project || '/' || Contract "
                           "FROM Action_1 WHERE ID=5";
     QVERIFY(m_editor->LoadAction(5));
@@ -691,6 +701,9 @@ void TestActionEditor::cancelledPickerShowsTheEntryBefore_data()
                                                 << "王五";
     QTest::newRow("link taken away with Delete") << "delete"
                                                  << "-- 选择 --";
+    // The editor is reused: a stored activity loaded after a preset.
+    QTest::newRow("stored activity loaded next") << "load"
+                                                 << "张三";
 }
 
 void TestActionEditor::cancelledPickerShowsTheEntryBefore()
@@ -706,6 +719,9 @@ void TestActionEditor::cancelledPickerShowsTheEntryBefore()
         chooseID("cbxCorrMan", 3);
     } else if (step == "delete") {
         QTest::keyClick(contact, Qt::Key_Delete);
+    } else if (step == "load") {
+        storeLinkedActivity();
+        QVERIFY(m_editor->LoadAction(5));
     }
     QCOMPARE(contact->currentText(), shown);
 
