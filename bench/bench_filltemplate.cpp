@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -93,13 +94,19 @@ public:
             if (customer)
                 columns << entry.second;
         }
-        m_statement = SqliteDirect::prepare(
-            SqliteDirect::handle(dmeDatabase->ADOConnection1()),
-            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM Customer LEFT JOIN CustomerType ON Customer.Type = "
-                               "CustomerType.ID LEFT JOIN Trade ON Customer.Trade = Trade.ID "
-                               "LEFT JOIN Province ON Customer.Province = Province.ID "
-                               "LEFT JOIN City ON Customer.City = City.ID WHERE Customer.ID = ?"));
+        const QByteArray sql =
+            (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM Customer LEFT JOIN CustomerType ON Customer.Type = "
+                            "CustomerType.ID LEFT JOIN Trade ON Customer.Trade = Trade.ID "
+                            "LEFT JOIN Province ON Customer.Province = Province.ID "
+                            "LEFT JOIN City ON Customer.City = City.ID WHERE Customer.ID = ?"))
+                .toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(SqliteDirect::handle(dmeDatabase->ADOConnection1()), sql.constData(),
+                               int(sql.size()), &statement, nullptr) == SQLITE_OK)
+            m_statement.reset(statement);
+        else
+            sqlite3_finalize(statement);
     }
     bool isValid() const { return bool(m_statement); }
 
@@ -135,7 +142,8 @@ private:
     QStringList m_placeholders;
     QList<int> m_columns; // of each placeholder's value, -1 for a date/time
     QStringList m_dates;  // the date/time placeholders' texts at the fixed clock
-    SqliteDirect::Statement m_statement;
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> m_statement{nullptr,
+                                                                           sqlite3_finalize};
 };
 
 } // namespace

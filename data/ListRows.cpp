@@ -8,6 +8,7 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqliteDirect.h"
+#include "platform/Statement.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -188,18 +189,19 @@ std::optional<Result> readDirect(sqlite3 *handle, const QString &sql,
                                  const QVariantList &boundValues, bool isActivityList,
                                  ListRowSink &sink)
 {
-    const SqliteDirect::Statement prepared = SqliteDirect::prepare(handle, sql);
+    const StatementLease prepared(Statement::prepare(handle, sql));
     if (!prepared)
         return sqliteFailure(handle);
-    sqlite3_stmt *statement = prepared.get();
-    int rc = SQLITE_OK;
     for (int i = 0; i < boundValues.size(); ++i) {
-        rc = SqliteDirect::bind(statement, i + 1, boundValues.at(i));
-        if (rc == SQLITE_MISMATCH)
+        const int rc = prepared->bind(i + 1, boundValues.at(i));
+        if (rc == Statement::Mismatch)
             return std::nullopt;
-        if (rc != SQLITE_OK)
+        if (rc != Statement::Ok)
             return sqliteFailure(handle);
     }
+    // Every value is read with SQLite's own calls: a call more per value shows.
+    sqlite3_stmt *statement = prepared->raw();
+    int rc = SQLITE_OK;
 
     const int fieldCount = sqlite3_column_count(statement);
     QStringList fieldNames;

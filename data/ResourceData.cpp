@@ -9,6 +9,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
 #include "platform/SqliteDirect.h"
+#include "platform/Statement.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -18,8 +19,6 @@
 
 #include <optional>
 #include <vector>
-
-#include <sqlite3.h>
 
 void ResourceConnection::setConnectionString(const QString &text)
 {
@@ -83,12 +82,12 @@ public:
     Result load(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
     {
         sqlite3 *handle = SqliteDirect::handle(db);
-        const SqliteDirect::Statement rows = SqliteDirect::prepare(handle, statement);
+        const StatementLease rows(Statement::prepare(handle, statement));
         if (!handle || !rows)
             return Result::failure(handle ? SqliteDirect::errorText(handle)
                                           : QStringLiteral("not an SQLite connection"));
         for (int i = 0; i < values.size(); ++i) {
-            if (SqliteDirect::bind(rows.get(), i + 1, values.at(i)) != SQLITE_OK)
+            if (rows->bind(i + 1, values.at(i)) != Statement::Ok)
                 return Result::failure(SqliteDirect::errorText(handle));
         }
         QSqlQuery fields(db);
@@ -106,25 +105,22 @@ public:
         m_starts.clear();
         m_kinds.clear();
         m_rows = 0;
-        m_columns = sqlite3_column_count(rows.get());
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        m_columns = rows->columnCount();
+        Statement::Step step = Statement::Step::Row;
+        while ((step = rows->step()) == Statement::Step::Row) {
             for (int column = 0; column < m_columns; ++column) {
-                const int kind = sqlite3_column_type(rows.get(), column);
-                m_kinds.push_back(char(kind));
+                const Statement::Kind kind = rows->kind(column);
+                m_kinds.push_back(kind);
                 m_starts.push_back(quint32(m_texts.size()));
-                if (kind == SQLITE_NULL)
-                    continue;
-                const auto *text =
-                    reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), column));
-                m_texts.append(text, sqlite3_column_bytes(rows.get(), column));
+                if (kind != Statement::Kind::Null)
+                    m_texts.append(rows->utf8(column));
             }
             ++m_rows;
         }
         m_starts.push_back(quint32(m_texts.size()));
         setQuery(std::move(fields));
         endResetModel();
-        if (step != SQLITE_DONE) {
+        if (step != Statement::Step::Done) {
             const QString error = SqliteDirect::errorText(handle);
             clear();
             return Result::failure(error);
@@ -152,11 +148,11 @@ public:
         const QByteArrayView text(m_texts.constData() + m_starts[at],
                                   qsizetype(m_starts[at + 1] - m_starts[at]));
         switch (m_kinds[at]) {
-        case SQLITE_NULL:
+        case Statement::Kind::Null:
             return {};
-        case SQLITE_INTEGER:
+        case Statement::Kind::Integer:
             return text.toLongLong();
-        case SQLITE_FLOAT:
+        case Statement::Kind::Float:
             return text.toDouble();
         default:
             return QString::fromUtf8(text);
@@ -178,7 +174,7 @@ public:
 private:
     QByteArray m_texts;
     std::vector<quint32> m_starts; // of each value, and the end
-    std::vector<char> m_kinds;     // SQLite's type of each value
+    std::vector<Statement::Kind> m_kinds;
     int m_rows = 0;
     int m_columns = 0;
 };

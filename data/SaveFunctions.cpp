@@ -17,9 +17,9 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -219,13 +219,19 @@ public:
     BatchInsert(const QSqlDatabase &db, sqlite3 *handle, const SaveRules &rules,
                 const QHash<QString, ColumnValues::Column> &columns, Words words)
         : m_handle(handle)
-        , m_statements(StatementCache::of(db))
+        , m_connectionName(db.connectionName())
         , m_rules(rules)
         , m_columns(columns)
         , m_words(words)
     {}
 
-    sqlite3 *handle() const { return m_handle; }
+    // True while it writes through this connection: the handle is the one it
+    // planned on and the statement it holds was not finalized by the connection's
+    // close (a handle opened again may have the address of the one closed).
+    bool writesOn(sqlite3 *handle) const
+    {
+        return m_handle == handle && (!m_statement || m_statement->isLive());
+    }
 
     // Inserts the row with this ID and, where the table keeps them, these time
     // stamps; false with the error kept. Its values are checked in list order,
@@ -329,8 +335,9 @@ private:
         }
         if (complete) {
             const QString sql = insertStatement(m_rules.table, columns);
-            m_statement = m_statements ? m_statements->lease(m_handle, sql)
-                                       : StatementLease(Statement::prepare(m_handle, sql));
+            StatementCache *statements = StatementCache::of(m_connectionName);
+            m_statement = statements ? statements->lease(m_handle, sql)
+                                     : StatementLease(Statement::prepare(m_handle, sql));
             if (!m_statement)
                 return failed(SqliteDirect::DriverStep::Prepare);
         }
@@ -349,7 +356,7 @@ private:
     }
 
     sqlite3 *m_handle;
-    StatementCache *m_statements; // the connection's, when it keeps them
+    QString m_connectionName; // its statements come from the connection's cache, if it keeps one
     const SaveRules m_rules;
     const QHash<QString, ColumnValues::Column> m_columns;
     const Words m_words;
@@ -360,9 +367,10 @@ private:
     QString m_boundNow;
 };
 
-// The inserts of the thread's KeptInsertScope, by table: what each has planned,
-// and the connection's statement it holds meanwhile.
-thread_local std::unordered_map<QString, std::unique_ptr<BatchInsert>> *keptInserts = nullptr;
+// The inserts of the thread's KeptInsertScope, by connection and table: what each
+// has planned, and the connection's statement it holds meanwhile.
+using KeptInserts = std::map<std::pair<QString, QString>, std::unique_ptr<BatchInsert>>;
+thread_local KeptInserts *keptInserts = nullptr;
 
 // A new row through the scope's insert for its table, kept from row to row.
 bool insertKept(const QSqlDatabase &db, const SaveRules &rules, int newID, const QStringList &list)
@@ -370,8 +378,8 @@ bool insertKept(const QSqlDatabase &db, const SaveRules &rules, int newID, const
     sqlite3 *handle = SqliteDirect::handle(db);
     if (!handle)
         return DataAccess::fail(QStringLiteral("数据库没有打开。"));
-    std::unique_ptr<BatchInsert> &insert = (*keptInserts)[rules.table];
-    if (!insert || insert->handle() != handle)
+    std::unique_ptr<BatchInsert> &insert = (*keptInserts)[{db.connectionName(), rules.table}];
+    if (!insert || !insert->writesOn(handle))
         insert = std::make_unique<BatchInsert>(
             db, handle, rules, ColumnValues::columns(db, rules.table), BatchInsert::Words::Driver);
     return insert->write(list, newID, DateTimeText::render(Clock::now()));
@@ -429,7 +437,7 @@ KeptInsertScope::KeptInsertScope()
     : m_owner(!keptInserts)
 {
     if (m_owner)
-        keptInserts = new std::unordered_map<QString, std::unique_ptr<BatchInsert>>;
+        keptInserts = new KeptInserts;
 }
 
 KeptInsertScope::~KeptInsertScope()

@@ -11,10 +11,11 @@
 // no longer exists fails. Each save runs in one transaction: all or nothing.
 
 // While one lives, the saves of new rows on this thread insert them through one
-// prepared statement per table, kept for the scope (a run of imported lines): the
-// names of a row are checked once for all the rows that share them, and a value is
-// converted and bound again only when its text changes. It ends before the
-// connection closes. A scope inside another adds nothing.
+// prepared statement per connection and table, leased from the connection's cache
+// for the scope (a run of imported lines): the names of a row are checked once for
+// all the rows that share them, and a value is converted and bound again only when
+// its text changes. A connection closed meanwhile finalizes the statement; its
+// inserts are then planned anew. A scope inside another adds nothing.
 class KeptInsertScope
 {
 public:

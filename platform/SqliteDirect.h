@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <memory>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -17,14 +15,6 @@ namespace SqliteDirect {
 // The connection's SQLite handle; nullptr for any other driver.
 sqlite3 *handle(const QSqlDatabase &db);
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt *statement) const;
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-// The prepared statement; empty on an error (see errorText).
-Statement prepare(sqlite3 *handle, const QString &sql);
 // SQLite's text of the connection's last error, after the cause in Chinese where
 // the user can act on it (see causedText).
 QString errorText(sqlite3 *handle);

@@ -20,7 +20,7 @@ class Statement
 {
 public:
     enum class Step { Row, Done, Error };
-    enum class Kind { Integer, Float, Text, Blob, Null };
+    enum class Kind : char { Integer, Float, Text, Blob, Null };
     static constexpr int Ok = 0;        // SQLite's SQLITE_OK
     static constexpr int Mismatch = 20; // SQLITE_MISMATCH: a kind left to the driver
 
@@ -34,6 +34,9 @@ public:
     // Finalizes now; the statement then only fails. For its owner.
     void finalize();
     bool isLive() const { return m_statement != nullptr; }
+    // SQLite's statement, for the data layer's loops over every value of many rows;
+    // the owner still finalizes it.
+    sqlite3_stmt *raw() const { return m_statement; }
     sqlite3 *connection() const { return m_connection; }
 
     int parameterCount() const;
@@ -54,7 +57,8 @@ public:
     QString columnName(int column) const;
     Kind kind(int column) const;
     qint64 integer(int column) const;
-    // The column's text as SQLite holds it, valid until the next step or reset.
+    // The column's text as SQLite holds it, valid until the next step or reset;
+    // a null view for NULL, and when SQLite runs out of memory.
     QByteArrayView utf8(int column) const;
     // The value as the driver gives it (SqliteDirect::value).
     QVariant value(int column) const;

@@ -34,6 +34,7 @@ private slots:
     void updateOfMissingRowFails();
     void newRecordsBatch_data();
     void newRecordsBatch();
+    void keptInsertsAcrossReconnect();
     void badDateFailsTheSave_data();
     void badDateFailsTheSave();
     void moneyStoredRoundedToFourDecimals_data();
@@ -379,6 +380,22 @@ void TestSaveFunctions::updateOfMissingRowFails()
     QVERIFY(!SaveCustomer(id, list));
     QCOMPARE(id, 42);
     QVERIFY(!SaveTableRecord(id, list, "Customer x"));
+}
+
+// A kept insert outlives a close of its connection: the saves after the connection
+// is opened again (its handle may reuse the address) plan their insert anew.
+void TestSaveFunctions::keptInsertsAcrossReconnect()
+{
+    const KeptInsertScope inserts;
+    for (const char *name : {"北京公司", "上海公司", "广州公司"}) {
+        int id = -1;
+        QStringList list{QStringLiteral("Name=") + QString::fromUtf8(name)};
+        QVERIFY2(SaveCustomer(id, list), qPrintable(LastDataError()));
+        dmeDatabase->Disconnect();
+        QVERIFY(dmeDatabase->Reconnect());
+    }
+    QCOMPARE(value("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Customer ORDER BY ID)"),
+             QStringLiteral("北京公司,上海公司,广州公司"));
 }
 
 void TestSaveFunctions::badDateFailsTheSave_data()
