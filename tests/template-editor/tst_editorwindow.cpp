@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
@@ -678,6 +679,40 @@ private slots:
         auto *find = frmMain->findChild<TFindReplaceDialog *>();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->mode(), TFindReplaceDialog::Mode::Find);
+    }
+
+    // The keys reach their commands from the menus; the editor's own only while
+    // it has the focus (where the editor takes them itself).
+    void shortcutsRunTheirCommands_data()
+    {
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("runs");
+        const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+        QTest::newRow("Ctrl+O in the tree") << false << ctrl(Qt::Key_O) << "actOpen" << 1;
+        QTest::newRow("F5 in the tree") << false << QKeySequence(Qt::Key_F5) << "actRefresh" << 1;
+        QTest::newRow("Ctrl+S in the editor") << true << ctrl(Qt::Key_S) << "actSave" << 1;
+        QTest::newRow("Ctrl+F in the editor") << true << ctrl(Qt::Key_F) << "actFind" << 1;
+        QTest::newRow("Ctrl+R in the editor") << true << ctrl(Qt::Key_R) << "actReplace" << 1;
+        QTest::newRow("Ctrl+A in the tree") << false << ctrl(Qt::Key_A) << "actSelectAll" << 0;
+        QTest::newRow("Ctrl+C in the tree") << false << ctrl(Qt::Key_C) << "actCopy" << 0;
+    }
+    void shortcutsRunTheirCommands()
+    {
+        QFETCH(bool, inEditor);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, command);
+        QFETCH(int, runs);
+        openTemplate(1);
+        QWidget *focused = editor();
+        if (!inEditor) {
+            selectInTree(FindTemplateNode(1, tree()));
+            focused = tree();
+        }
+        QSignalSpy ran(action(qPrintable(command)), &QAction::triggered);
+        QTest::keySequence(focused, key);
+        QCOMPARE(ran.count(), runs);
     }
 
     void renames_data()
