@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MenuTable.h"
+#include "common/MenuTable.h"
 
 #include "common/MainCommands.h"
 #include "platform/WindowRef.h"

@@ -258,7 +258,7 @@ void TfrmMain::buildButtonBar()
     connect(tbrMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { popUpCoolBarMenu(tbrMain, position); });
 
-    // A drop-down lists menu entries by name ("" a separator), or rows of its own.
+    // A drop-down places menu entries or rows of its own.
     struct Button
     {
         const char *name;
@@ -267,7 +267,6 @@ void TfrmMain::buildButtonBar()
         QColor color;
         MenuCommand command;
         const char *dropDown = nullptr;
-        QStringList entries = {};
         QList<MenuRow> rows = {};
         bool separatorBefore = false;
     };
@@ -279,9 +278,9 @@ void TfrmMain::buildButtonBar()
          Green,
          newRecord(Commands::NewActivity),
          "pmuNew",
-         {"miFileNewAction", "", "miFileNewCustomer", "miFileNewRelatedMan", "", "miFileNewProject",
-          "miFileNewContract"},
-         {},
+         {MenuShared("miFileNewAction"), MenuSeparator(), MenuShared("miFileNewCustomer"),
+          MenuShared("miFileNewRelatedMan"), MenuSeparator(), MenuShared("miFileNewProject"),
+          MenuShared("miFileNewContract")},
          true},
         {"tbnFind",
          "查找",
@@ -289,10 +288,11 @@ void TfrmMain::buildButtonBar()
          Blue,
          find(Commands::ActionList, SearchTab::Action),
          "pmuFind",
-         {"miFindAction", "", "miFindCustomer", "miFindRelatedMan", "", "miFindProject",
-          "miFindContract"}},
+         {MenuShared("miFindAction"), MenuSeparator(), MenuShared("miFindCustomer"),
+          MenuShared("miFindRelatedMan"), MenuSeparator(), MenuShared("miFindProject"),
+          MenuShared("miFindContract")}},
         {"tbnSave", "保存", "存", Teal, own(&TfrmMain::tbnSaveClick)},
-        {"tbnRasCall", "拨号", "拨", Purple, RunCommand(Commands::RasCall), nullptr, {}, {}, true},
+        {"tbnRasCall", "拨号", "拨", Purple, RunCommand(Commands::RasCall), nullptr, {}, true},
         {"tbnCalculator", "计算器", "算", Grey, own(&TfrmMain::calculator)},
         {"tbnMarketing",
          "营销工具",
@@ -300,11 +300,10 @@ void TfrmMain::buildButtonBar()
          Orange,
          communicationTools(0),
          "pmuMarketing",
-         {},
          {MenuItem("pmiMarketingEmail", "发送邮件(&S)", "", communicationTools(0)),
           MenuItem("pmiMarketingFax", "发送传真(&F)", "", communicationTools(2)),
           MenuItem("pmiMarketingShortMessage", "发送手机短消息(&M)", "", communicationTools(1))}},
-        {"tbnPrint", "打印", "印", Blue, own(&TfrmMain::miFilePrintClick), nullptr, {}, {}, true},
+        {"tbnPrint", "打印", "印", Blue, own(&TfrmMain::miFilePrintClick), nullptr, {}, true},
         {"tbnHelp", "帮助", "？", Red, own(&TfrmMain::helpContents)},
     };
     for (const Button &button : buttons) {
@@ -324,12 +323,6 @@ void TfrmMain::buildButtonBar()
             continue;
         auto *menu = new QMenu(this);
         menu->setObjectName(QString::fromUtf8(button.dropDown));
-        for (const QString &entry : button.entries) {
-            if (entry.isEmpty())
-                menu->addSeparator();
-            else if (QAction *shared = findChild<QAction *>(entry))
-                menu->addAction(shared);
-        }
         AddMenuRows(menu, button.rows, this);
         tool->setMenu(menu);
         tool->setPopupMode(QToolButton::MenuButtonPopup);

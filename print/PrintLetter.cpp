@@ -10,6 +10,7 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MainCommands.h"
+#include "common/MenuTable.h"
 #include "common/MessageBox.h"
 #include "common/PrintLetterOpener.h"
 #include "common/RecordPickers.h"
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,24 +74,15 @@ TfrmPrintLetter::TfrmPrintLetter(QWidget *parent)
 
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("tlbPrintLetter"));
-    auto toolButton = [tools](QAction *action, const QString &caption) {
-        auto *button = new QToolButton(tools);
-        button->setDefaultAction(action);
-        button->setText(caption);
-        button->setObjectName(QStringLiteral("tbn") + action->objectName().mid(3));
-        tools->addWidget(button);
-        // The button keeps its own caption when the command changes state.
-        connect(action, &QAction::changed, button, [button, caption] { button->setText(caption); });
-    };
-    toolButton(acnAdd, QStringLiteral("增加"));
-    toolButton(acnDelete, QStringLiteral("删除"));
-    tools->addSeparator();
-    toolButton(acnPrint, QStringLiteral("打印"));
-    toolButton(acnPreview, QStringLiteral("打印预览"));
-    toolButton(acnPrintSetup, QStringLiteral("打印设置"));
-    toolButton(acnLetterSetup, QStringLiteral("信封设置"));
-    tools->addSeparator();
-    toolButton(acnClose, QStringLiteral("关闭"));
+    AddMenuRows(tools,
+                {ToolBarButton("tbnAdd", "增加", "acnAdd"),
+                 ToolBarButton("tbnDelete", "删除", "acnDelete"), MenuSeparator(),
+                 ToolBarButton("tbnPrint", "打印", "acnPrint"),
+                 ToolBarButton("tbnPreview", "打印预览", "acnPreview"),
+                 ToolBarButton("tbnPrintSetup", "打印设置", "acnPrintSetup"),
+                 ToolBarButton("tbnLetterSetup", "信封设置", "acnLetterSetup"), MenuSeparator(),
+                 ToolBarButton("tbnClose", "关闭", "acnClose")},
+                this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "print/PrintLetterCommands.h"
 #include "print/PrintLetterStatus.h"
 
+#include "common/MenuTable.h"
 #include "data/DataModule.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmPrintPreview::TfrmPrintPreview(QWidget *parent)
@@ -73,27 +73,13 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget *parent)
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("tlbPreview"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto toolButton = [tools](QAction *action, const QString &caption) {
-        auto *button = new QToolButton(tools);
-        button->setDefaultAction(action);
-        button->setText(caption);
-        button->setObjectName(QStringLiteral("tbn") + action->objectName().mid(3));
-        tools->addWidget(button);
-        // The button keeps its own caption when the command changes state.
-        connect(action, &QAction::changed, button, [button, caption] { button->setText(caption); });
-    };
-    toolButton(acnPrint, QStringLiteral("开始打印"));
-    tools->addSeparator();
-    toolButton(acnZoomIn, QStringLiteral("放大预览"));
-    toolButton(acnZoomOut, QStringLiteral("缩小预览"));
-    auto *zoomButton = new QToolButton(tools);
-    zoomButton->setObjectName(QStringLiteral("tbnZoom"));
-    zoomButton->setText(QStringLiteral("指定大小"));
-    zoomButton->setMenu(mnuZoom);
-    zoomButton->setPopupMode(QToolButton::InstantPopup);
-    tools->addWidget(zoomButton);
-    tools->addSeparator();
-    toolButton(acnExit, QStringLiteral("退出"));
+    AddMenuRows(tools,
+                {ToolBarButton("tbnPrint", "开始打印", "acnPrint"), MenuSeparator(),
+                 ToolBarButton("tbnZoomIn", "放大预览", "acnZoomIn"),
+                 ToolBarButton("tbnZoomOut", "缩小预览", "acnZoomOut"),
+                 ToolBarDropDown("tbnZoom", "指定大小", "mnuZoom"), MenuSeparator(),
+                 ToolBarButton("tbnExit", "退出", "acnExit")},
+                this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

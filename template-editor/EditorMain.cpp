@@ -8,6 +8,7 @@
 #include "comm/TemplateStore.h"
 #include "common/AboutBox.h"
 #include "common/HelpViewer.h"
+#include "common/MenuTable.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
 #include "common/Shell.h"
@@ -106,7 +107,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     , m_toolBar(new QToolBar(QStringLiteral("工具栏")))
 {
     setObjectName(QStringLiteral("frmMain"));
-    createActions();
     createMenus();
     createToolBar();
     createLayout();
@@ -137,200 +137,147 @@ TfrmMain::~TfrmMain()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void TfrmMain::createActions()
+MenuCommand TfrmMain::own(void (TfrmMain::*handler)())
 {
-    const auto add = [this](const QString &name, const QString &text, const QKeySequence &key,
-                            void (TfrmMain::*slot)()) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(name);
-        if (!key.isEmpty())
-            action->setShortcut(key);
-        if (slot)
-            connect(action, &QAction::triggered, this, slot);
-        m_actions.insert(name, action);
-        addAction(action);
-        return action;
-    };
-    add(QStringLiteral("actNewTemplate"), QStringLiteral("模板(&T)..."), {},
-        &TfrmMain::NewTemplate);
-    add(QStringLiteral("actNewClass"), QStringLiteral("分类(&C)..."), {}, &TfrmMain::NewClass);
-    add(QStringLiteral("actOpen"), QStringLiteral("打开(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O),
-        &TfrmMain::OpenSelected)
-        ->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(add(QStringLiteral("actSave"), QStringLiteral("保存(&S)"),
-                QKeySequence(Qt::CTRL | Qt::Key_S), nullptr),
-            &QAction::triggered, this, [this] { SaveTemplateText(OpenTemplate.Path); });
-    add(QStringLiteral("actSaveAs"), QStringLiteral("另存为(&A)..."), {}, &TfrmMain::SaveAs);
-    add(QStringLiteral("actDelete"), QStringLiteral("删除(&D)"), {}, &TfrmMain::DeleteSelected);
-    add(QStringLiteral("actImport"), QStringLiteral("从文件导入(&I)..."), {},
-        &TfrmMain::ImportFromFile);
-    add(QStringLiteral("actExport"), QStringLiteral("导出到文件(&E)..."), {},
-        &TfrmMain::ExportToFile);
-    add(QStringLiteral("actRefresh"), QStringLiteral("刷新(&R)"), QKeySequence(Qt::Key_F5),
-        &TfrmMain::Refresh);
-    add(QStringLiteral("actProperties"), QStringLiteral("属性(&P)..."), {},
-        &TfrmMain::OpenTemplateProperties);
-    add(QStringLiteral("actEditorProperties"), QStringLiteral("属性(&R)"), {},
-        &TfrmMain::OpenTemplateProperties);
-    add(QStringLiteral("actTreeProperties"), QStringLiteral("属性(&R)"), {},
-        &TfrmMain::SelectedTemplateProperties);
-    add(QStringLiteral("actRename"), QStringLiteral("重命名(&M)"), {}, &TfrmMain::RenameSelected);
-    connect(add(QStringLiteral("actClose"), QStringLiteral("关闭(&X)"), {}, nullptr),
-            &QAction::triggered, this, &QWidget::close);
+    return OwnCommand([this, handler] { (this->*handler)(); });
+}
 
-    const auto editorCommand = [this, add](const QString &name, const QString &text,
-                                           QKeySequence::StandardKey key,
-                                           void (QPlainTextEdit::*slot)()) {
-        QAction *action = add(name, text, QKeySequence(key), nullptr);
-        // Only while the editor has the focus, so the tree keeps its own keys.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        m_editor->addAction(action);
-        connect(action, &QAction::triggered, m_editor, slot);
-        return action;
-    };
-    editorCommand(QStringLiteral("actUndo"), QStringLiteral("撤消(&D)"), QKeySequence::Undo,
-                  &QPlainTextEdit::undo);
-    editorCommand(QStringLiteral("actCut"), QStringLiteral("剪切(&U)"), QKeySequence::Cut,
-                  &QPlainTextEdit::cut);
-    editorCommand(QStringLiteral("actCopy"), QStringLiteral("复制(&C)"), QKeySequence::Copy,
-                  &QPlainTextEdit::copy);
-    editorCommand(QStringLiteral("actPaste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste,
-                  &QPlainTextEdit::paste);
-    editorCommand(QStringLiteral("actSelectAll"), QStringLiteral("全部选定(&A)"),
-                  QKeySequence::SelectAll, &QPlainTextEdit::selectAll);
-    add(QStringLiteral("actFind"), QStringLiteral("查找(&F)..."),
-        QKeySequence(Qt::CTRL | Qt::Key_F), &TfrmMain::ShowFind)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    add(QStringLiteral("actFindNext"), QStringLiteral("查找下一个(&N)"), QKeySequence(Qt::Key_F3),
-        &TfrmMain::FindNext);
-    add(QStringLiteral("actReplace"), QStringLiteral("替换(&R)..."),
-        QKeySequence(Qt::CTRL | Qt::Key_R), &TfrmMain::ShowReplace);
-
-    const auto viewCommand = [this, add](const QString &name, const QString &text,
-                                         const std::function<void(bool)> &show) {
-        QAction *action = add(name, text, {}, nullptr);
-        action->setCheckable(true);
-        action->setChecked(true);
-        connect(action, &QAction::toggled, this, show);
-        return action;
-    };
-    viewCommand(QStringLiteral("actViewToolBar"), QStringLiteral("工具栏(&T)"),
-                [this](bool on) { m_toolBar->setVisible(on); });
-    viewCommand(QStringLiteral("actViewStatusBar"), QStringLiteral("状态栏(&S)"),
-                [this](bool on) { statusBar()->setVisible(on); });
-    viewCommand(QStringLiteral("actViewManager"), QStringLiteral("管理栏(&M)"), [this](bool on) {
-        m_managerPanel->setVisible(on);
-    })->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-
-    connect(add(QStringLiteral("actHelp"), QStringLiteral("在线帮助(&H)..."),
-                QKeySequence(Qt::Key_F1), nullptr),
-            &QAction::triggered, this, [this] {
-                const QFileInfo help(HelpFile());
-                if (!help.isFile()) {
-                    ShowInfo(QStringLiteral("找不到帮助文件“") +
-                             QDir::toNativeSeparators(help.absoluteFilePath()) +
-                             QStringLiteral("”，请检查本软件的安装后重试......"));
-                    return;
-                }
-                THelpViewer::showPage(help.absoluteFilePath(), this);
-            });
-    connect(add(QStringLiteral("actSupport"), QStringLiteral("技术支持(&S)..."), {}, nullptr),
-            &QAction::triggered, this,
-            [] { Shell::openAddress(QUrl(QStringLiteral("mailto:") + SupportMailAddress)); });
-    connect(add(QStringLiteral("actAbout"), QStringLiteral("关于(&A)..."), {}, nullptr),
-            &QAction::triggered, this, [] {
-                if (frmAbout)
-                    frmAbout->exec();
-            });
+MenuCommand TfrmMain::inEditor(void (QPlainTextEdit::*command)())
+{
+    return OwnCommand([this, command] { (m_editor->*command)(); });
 }
 
 void TfrmMain::createMenus()
 {
-    const auto action = [this](const char *name) { return m_actions.value(QLatin1String(name)); };
-    const auto menu = [](QMenu *parent, const QString &name, const QString &title) {
-        QMenu *child = parent->addMenu(title);
-        child->setObjectName(name);
-        return child;
+    const QIcon newIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QList<MenuRow> menus = {
+        MenuSubmenu("mnuFile", "文件(&F)"),
+        MenuSubmenu("mnuNew", "新建(&N)", "", newIcon),
+        MenuItem("actNewTemplate", "模板(&T)...", "", own(&TfrmMain::NewTemplate)),
+        MenuItem("actNewClass", "分类(&C)...", "", own(&TfrmMain::NewClass)),
+        MenuEnd(),
+        MenuItem("actOpen", "打开(&O)", "", own(&TfrmMain::OpenSelected),
+                 QKeySequence(Qt::CTRL | Qt::Key_O),
+                 style()->standardIcon(QStyle::SP_DialogOpenButton)),
+        MenuItem("actSave", "保存(&S)", "",
+                 OwnCommand([this] { SaveTemplateText(OpenTemplate.Path); }),
+                 QKeySequence(Qt::CTRL | Qt::Key_S)),
+        MenuItem("actSaveAs", "另存为(&A)...", "", own(&TfrmMain::SaveAs)),
+        MenuItem("actDelete", "删除(&D)", "", own(&TfrmMain::DeleteSelected)),
+        MenuSeparator(),
+        MenuItem("actImport", "从文件导入(&I)...", "", own(&TfrmMain::ImportFromFile)),
+        MenuItem("actExport", "导出到文件(&E)...", "", own(&TfrmMain::ExportToFile)),
+        MenuSeparator(),
+        MenuItem("actRefresh", "刷新(&R)", "", own(&TfrmMain::Refresh), QKeySequence(Qt::Key_F5)),
+        MenuItem("actProperties", "属性(&P)...", "", own(&TfrmMain::OpenTemplateProperties)),
+        MenuSeparator(),
+        MenuItem("actClose", "关闭(&X)", "", OwnCommand([this] { close(); })),
+        MenuEnd(),
+
+        MenuSubmenu("mnuEdit", "编辑(&E)"),
+        MenuItem("actUndo", "撤消(&D)", "", inEditor(&QPlainTextEdit::undo), QKeySequence::Undo),
+        MenuSeparator(),
+        MenuItem("actCut", "剪切(&U)", "", inEditor(&QPlainTextEdit::cut), QKeySequence::Cut),
+        MenuItem("actCopy", "复制(&C)", "", inEditor(&QPlainTextEdit::copy), QKeySequence::Copy),
+        MenuItem("actPaste", "粘贴(&P)", "", inEditor(&QPlainTextEdit::paste), QKeySequence::Paste),
+        MenuSeparator(),
+        MenuItem("actFind", "查找(&F)...", "", own(&TfrmMain::ShowFind),
+                 QKeySequence(Qt::CTRL | Qt::Key_F),
+                 style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+        MenuItem("actFindNext", "查找下一个(&N)", "", own(&TfrmMain::FindNext),
+                 QKeySequence(Qt::Key_F3)),
+        MenuItem("actReplace", "替换(&R)...", "", own(&TfrmMain::ShowReplace),
+                 QKeySequence(Qt::CTRL | Qt::Key_R)),
+        MenuSeparator(),
+        MenuItem("actSelectAll", "全部选定(&A)", "", inEditor(&QPlainTextEdit::selectAll),
+                 QKeySequence::SelectAll),
+        MenuEnd(),
+
+        MenuSubmenu("mnuView", "查看(&V)"),
+        MenuToggle("actViewToolBar", "工具栏(&T)", "",
+                   [this](bool on) { m_toolBar->setVisible(on); }),
+        MenuToggle("actViewStatusBar", "状态栏(&S)", "",
+                   [this](bool on) { statusBar()->setVisible(on); }),
+        MenuToggle(
+            "actViewManager", "管理栏(&M)", "", [this](bool on) { m_managerPanel->setVisible(on); },
+            style()->standardIcon(QStyle::SP_FileDialogListView)),
+        MenuEnd(),
+
+        MenuSubmenu("mnuInsert", "插入(&I)"),
+        MenuSubmenu("mnuInsertCustomer", "客户(&U)"),
+        MenuEnd(),
+        MenuSubmenu("mnuInsertCorrMan", "联系人(&C)"),
+        MenuEnd(),
+        MenuSubmenu("mnuInsertDateTime", "日期/时间"),
+        MenuEnd(),
+        MenuSubmenu("mnuInsertNow", "当前日期/时间"),
+        MenuEnd(),
+        MenuEnd(),
+
+        MenuSubmenu("mnuHelp", "帮助(&H)"),
+        MenuItem("actHelp", "在线帮助(&H)...", "", own(&TfrmMain::showHelp),
+                 QKeySequence(Qt::Key_F1)),
+        MenuItem("actSupport", "技术支持(&S)...", "", OwnCommand([] {
+                     Shell::openAddress(QUrl(QStringLiteral("mailto:") + SupportMailAddress));
+                 })),
+        MenuSeparator(),
+        MenuItem("actAbout", "关于(&A)...", "", OwnCommand([] {
+                     if (frmAbout)
+                         frmAbout->exec();
+                 })),
+        MenuEnd(),
     };
+    AddMenuRows(menuBar(), menus, this);
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QMenu *newMenu = menu(file, QStringLiteral("mnuNew"), QStringLiteral("新建(&N)"));
-    newMenu->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    newMenu->addActions({action("actNewTemplate"), action("actNewClass")});
-    file->addActions(
-        {action("actOpen"), action("actSave"), action("actSaveAs"), action("actDelete")});
-    file->addSeparator();
-    file->addActions({action("actImport"), action("actExport")});
-    file->addSeparator();
-    file->addActions({action("actRefresh"), action("actProperties")});
-    file->addSeparator();
-    file->addAction(action("actClose"));
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    edit->addAction(action("actUndo"));
-    edit->addSeparator();
-    edit->addActions({action("actCut"), action("actCopy"), action("actPaste")});
-    edit->addSeparator();
-    edit->addActions({action("actFind"), action("actFindNext"), action("actReplace")});
-    edit->addSeparator();
-    edit->addAction(action("actSelectAll"));
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->addActions(
-        {action("actViewToolBar"), action("actViewStatusBar"), action("actViewManager")});
-
-    QMenu *insert = menuBar()->addMenu(QStringLiteral("插入(&I)"));
-    insert->setObjectName(QStringLiteral("mnuInsert"));
-    const struct
-    {
-        const char *name, *title;
-    } mainMenus[] = {{"mnuInsertCustomer", "客户(&U)"},
-                     {"mnuInsertCorrMan", "联系人(&C)"},
-                     {"mnuInsertDateTime", "日期/时间"},
-                     {"mnuInsertNow", "当前日期/时间"}};
-    for (const auto &entry : mainMenus)
-        m_insertMenus.append(
-            menu(insert, QLatin1String(entry.name), QString::fromUtf8(entry.title)));
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    help->addActions({action("actHelp"), action("actSupport")});
-    help->addSeparator();
-    help->addAction(action("actAbout"));
+    // Only while the editor has the focus, so that the tree keeps its own keys.
+    for (const char *name : {"actUndo", "actCut", "actCopy", "actPaste", "actSelectAll"}) {
+        QAction *command = action(name);
+        command->setShortcutContext(Qt::WidgetShortcut);
+        m_editor->addAction(command);
+    }
 
     auto *treeMenu = new QMenu(this);
     treeMenu->setObjectName(QStringLiteral("pmnTree"));
-    treeMenu->addMenu(newMenu);
-    treeMenu->addActions({action("actOpen"), action("actDelete"), action("actRename")});
-    treeMenu->addSeparator();
-    treeMenu->addAction(action("actTreeProperties"));
+    AddMenuRows(
+        treeMenu,
+        {MenuShared("mnuNewItem"), MenuShared("actOpen"), MenuShared("actDelete"),
+         MenuItem("actRename", "重命名(&M)", "", own(&TfrmMain::RenameSelected)), MenuSeparator(),
+         MenuItem("actTreeProperties", "属性(&R)", "", own(&TfrmMain::SelectedTemplateProperties))},
+        this);
 
     auto *editorMenu = new QMenu(this);
     editorMenu->setObjectName(QStringLiteral("pmnEditor"));
-    editorMenu->addActions({action("actCut"), action("actCopy"), action("actPaste")});
-    editorMenu->addSeparator();
-    const struct
-    {
-        const char *name, *title;
-    } popupMenus[] = {{"pmnCustomer", "客户(&M)"},
-                      {"pmnCorrMan", "联系人(&O)"},
-                      {"pmnDateTime", "日期/时间(T)"},
-                      {"pmnNow", "当前日期/时间(&N)"}};
-    for (const auto &entry : popupMenus)
-        m_insertMenus.append(
-            menu(editorMenu, QLatin1String(entry.name), QString::fromUtf8(entry.title)));
-    editorMenu->addSeparator();
-    editorMenu->addActions({action("actFind"), action("actSelectAll")});
-    editorMenu->addSeparator();
-    editorMenu->addActions({action("actSave"), action("actSaveAs")});
-    editorMenu->addSeparator();
-    editorMenu->addAction(action("actEditorProperties"));
+    AddMenuRows(
+        editorMenu,
+        {MenuShared("actCut"),
+         MenuShared("actCopy"),
+         MenuShared("actPaste"),
+         MenuSeparator(),
+         MenuSubmenu("pmnCustomer", "客户(&M)"),
+         MenuEnd(),
+         MenuSubmenu("pmnCorrMan", "联系人(&O)"),
+         MenuEnd(),
+         MenuSubmenu("pmnDateTime", "日期/时间(T)"),
+         MenuEnd(),
+         MenuSubmenu("pmnNow", "当前日期/时间(&N)"),
+         MenuEnd(),
+         MenuSeparator(),
+         MenuShared("actFind"),
+         MenuShared("actSelectAll"),
+         MenuSeparator(),
+         MenuShared("actSave"),
+         MenuShared("actSaveAs"),
+         MenuSeparator(),
+         MenuItem("actEditorProperties", "属性(&R)", "", own(&TfrmMain::OpenTemplateProperties))},
+        this);
 
-    for (QMenu *top : {file, edit, insert, treeMenu, editorMenu})
-        connect(top, &QMenu::aboutToShow, this, &TfrmMain::UpdateActions);
+    // The main menu's four first, then the pop-up's, in the order of their sources.
+    for (const char *name : {"mnuInsertCustomer", "mnuInsertCorrMan", "mnuInsertDateTime",
+                             "mnuInsertNow", "pmnCustomer", "pmnCorrMan", "pmnDateTime", "pmnNow"})
+        m_insertMenus.append(findChild<QMenu *>(QLatin1String(name)));
+    for (const char *name : {"mnuFile", "mnuEdit", "mnuInsert", "pmnTree", "pmnEditor"})
+        connect(findChild<QMenu *>(QLatin1String(name)), &QMenu::aboutToShow, this,
+                &TfrmMain::UpdateActions);
 
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this, treeMenu](const QPoint &at) {
@@ -353,52 +300,34 @@ void TfrmMain::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(m_toolBar);
-    auto *newButton = new QToolButton(m_toolBar);
-    newButton->setObjectName(QStringLiteral("tbtNew"));
-    newButton->setText(QStringLiteral("新建(&N)"));
-    newButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    newButton->setMenu(findChild<QMenu *>(QStringLiteral("mnuNew")));
-    newButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(newButton);
-    m_toolBar->addAction(m_actions.value(QStringLiteral("actOpen")));
-    m_toolBar->addAction(m_actions.value(QStringLiteral("actViewManager")));
-    m_toolBar->addSeparator();
-    QAction *find = m_toolBar->addAction(m_actions.value(QStringLiteral("actFind"))->icon(),
-                                         QStringLiteral("查找"));
-    find->setObjectName(QStringLiteral("tbtFind"));
-    connect(find, &QAction::triggered, m_actions.value(QStringLiteral("actFind")),
-            &QAction::trigger);
-    connect(m_actions.value(QStringLiteral("actFind")), &QAction::changed, find, [this, find] {
-        find->setEnabled(m_actions.value(QStringLiteral("actFind"))->isEnabled());
-    });
-    m_toolBar->addSeparator();
-    m_toolBar->addActions({m_actions.value(QStringLiteral("actCut")),
-                           m_actions.value(QStringLiteral("actCopy")),
-                           m_actions.value(QStringLiteral("actPaste"))});
-    m_toolBar->addSeparator();
-    const struct
-    {
-        const char *name, *text, *tip, *status;
-        int menu;
-    } inserts[] = {{"tbtCustomer", "客户(&U)", "查找客户", "查询符合查询条件的客户", 0},
-                   {"tbtCorrMan", "联系人(&C)", "查找联系人", "查询符合查询条件的联系人", 1}};
-    for (const auto &entry : inserts) {
-        auto *button = new QToolButton(m_toolBar);
-        button->setObjectName(QLatin1String(entry.name));
-        button->setText(QString::fromUtf8(entry.text));
-        button->setToolTip(QString::fromUtf8(entry.tip));
-        button->setStatusTip(QString::fromUtf8(entry.status));
-        button->setMenu(m_insertMenus.at(entry.menu));
-        button->setPopupMode(QToolButton::InstantPopup);
-        m_toolBar->addWidget(button);
-        m_insertButtons.append(button);
+    AddMenuRows(m_toolBar,
+                {ToolBarDropDown("tbtNew", "新建(&N)", "mnuNew", "",
+                                 style()->standardIcon(QStyle::SP_FileIcon)),
+                 MenuShared("actOpen"), MenuShared("actViewManager"), MenuSeparator(),
+                 // Its tip is its own caption, not the command's.
+                 ToolBarButton("tbtFind", "查找", "actFind", "查找|"), MenuSeparator(),
+                 MenuShared("actCut"), MenuShared("actCopy"), MenuShared("actPaste"),
+                 MenuSeparator(),
+                 ToolBarDropDown("tbtCustomer", "客户(&U)", "mnuInsertCustomer",
+                                 "查找客户|查询符合查询条件的客户"),
+                 ToolBarDropDown("tbtCorrMan", "联系人(&C)", "mnuInsertCorrMan",
+                                 "查找联系人|查询符合查询条件的联系人"),
+                 MenuSeparator(), ToolBarButton("tbtHelp", "帮助", "")},
+                this);
+    for (const char *name : {"tbtCustomer", "tbtCorrMan"})
+        m_insertButtons.append(m_toolBar->findChild<QToolButton *>(QLatin1String(name)));
+}
+
+void TfrmMain::showHelp()
+{
+    const QFileInfo help(HelpFile());
+    if (!help.isFile()) {
+        ShowInfo(QStringLiteral("找不到帮助文件“") +
+                 QDir::toNativeSeparators(help.absoluteFilePath()) +
+                 QStringLiteral("”，请检查本软件的安装后重试......"));
+        return;
     }
-    m_toolBar->addSeparator();
-    auto *help = new QToolButton(m_toolBar);
-    help->setObjectName(QStringLiteral("tbtHelp"));
-    help->setText(QStringLiteral("帮助"));
-    m_toolBar->addWidget(help);
+    THelpViewer::showPage(help.absoluteFilePath(), this);
 }
 
 void TfrmMain::createLayout()
@@ -525,10 +454,10 @@ void TfrmMain::UpdateActions()
         "actDelete",         "actImport",   "actExport", "actProperties", "actEditorProperties",
         "actTreeProperties", "actRename",   "actFind",   "actFindNext",   "actReplace"};
     for (const char *name : groups)
-        m_actions.value(QLatin1String(name))->setEnabled(false);
+        action(name)->setEnabled(false);
     const auto enable = [this](std::initializer_list<const char *> names) {
         for (const char *name : names)
-            m_actions.value(QLatin1String(name))->setEnabled(true);
+            action(name)->setEnabled(true);
     };
     const bool editing = m_focusArea == FocusArea::Editor && m_editor->isEnabled();
     if (editing) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+struct MenuCommand;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -62,11 +63,14 @@ protected:
 private:
     enum class FocusArea { None, Tree, Editor };
 
-    void createActions();
+    MenuCommand own(void (TfrmMain::*handler)());
+    MenuCommand inEditor(void (QPlainTextEdit::*command)());
+    QAction *action(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
     void createMenus();
     void createToolBar();
     void createLayout();
     void fillInsertMenus();
+    void showHelp();
     void insertText(const QString &text);
     void rebuild();
     void updateCaptions();
@@ -89,7 +93,6 @@ private:
     FocusArea m_focusArea = FocusArea::None;
     QList<QMenu *> m_insertMenus;
     QList<QToolButton *> m_insertButtons;
-    QHash<QString, QAction *> m_actions;
     QPointer<TFindReplaceDialog> m_findDialog;
     QPointer<TFindReplaceDialog> m_replaceDialog;
     QPointer<TFindReplaceDialog> m_lastSearch;

@@ -94,6 +94,8 @@ private slots:
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
     void everyEntryHasARegisteredCommand();
+    void dropDownsHoldTheMenusEntries_data();
+    void dropDownsHoldTheMenusEntries();
     void viewToggles_data();
     void viewToggles();
     void shortcuts_data();
@@ -637,6 +639,35 @@ void TestMainWindow::switchDataSource()
     // No check pass on a client's data: its reminders fire on the client.
     window.tmrAutocheckTimer();
     QCOMPARE(window.lurendThread() != nullptr, !onClient);
+    window.StopBackgroundWork();
+}
+
+void TestMainWindow::dropDownsHoldTheMenusEntries_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("entries"); // "-" a separator
+    QTest::newRow("pmuNew") << "miFileNew"
+                            << QStringList{"miFileNewAction",     "-", "miFileNewCustomer",
+                                           "miFileNewRelatedMan", "-", "miFileNewProject",
+                                           "miFileNewContract"};
+    QTest::newRow("pmuFind") << "miFind" << QStringList{"miFindAction",     "-", "miFindCustomer",
+                                                        "miFindRelatedMan", "-", "miFindProject",
+                                                        "miFindContract"};
+}
+
+// A button's drop-down holds the menu's own entries, not copies of them.
+void TestMainWindow::dropDownsHoldTheMenusEntries()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, entries);
+    TfrmMain window;
+    const QList<QAction *> inMenu = window.findChild<QMenu *>(menu)->actions();
+    QStringList names;
+    for (QAction *entry : window.findChild<QMenu *>(QTest::currentDataTag())->actions()) {
+        names << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+        QVERIFY(inMenu.contains(entry) || entry->isSeparator());
+    }
+    QCOMPARE(names, entries);
     window.StopBackgroundWork();
 }
 

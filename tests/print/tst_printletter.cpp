@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -96,6 +97,8 @@ private slots:
     void previewDrawsOnlyThePagesInView();
     void previewShowsTheSettingsError();
     void supportShowsTheMailAddressWhenNoProgramTakesIt();
+    void toolBarButtonsRunTheirCommands_data();
+    void toolBarButtonsRunTheirCommands();
 
 private:
     void setCells(int across, int down);
@@ -424,6 +427,86 @@ void TestPrintLetter::supportShowsTheMailAddressWhenNoProgramTakesIt()
     support->trigger();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().last().text.endsWith(QStringLiteral("\n\n") + SupportMailAddress));
+}
+
+void TestPrintLetter::toolBarButtonsRunTheirCommands_data()
+{
+    QTest::addColumn<bool>("preview"); // the preview's tool bar, or the list's
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("entry"); // the command it runs, or the menu it drops down
+    QTest::newRow("list 增加") << false << "tbnAdd"
+                               << "增加"
+                               << "acnAdd";
+    QTest::newRow("list 删除") << false << "tbnDelete"
+                               << "删除"
+                               << "acnDelete";
+    QTest::newRow("list 打印") << false << "tbnPrint"
+                               << "打印"
+                               << "acnPrint";
+    QTest::newRow("list 打印预览") << false << "tbnPreview"
+                                   << "打印预览"
+                                   << "acnPreview";
+    QTest::newRow("list 打印设置") << false << "tbnPrintSetup"
+                                   << "打印设置"
+                                   << "acnPrintSetup";
+    QTest::newRow("list 信封设置") << false << "tbnLetterSetup"
+                                   << "信封设置"
+                                   << "acnLetterSetup";
+    QTest::newRow("list 关闭") << false << "tbnClose"
+                               << "关闭"
+                               << "acnClose";
+    QTest::newRow("preview 开始打印") << true << "tbnPrint"
+                                      << "开始打印"
+                                      << "acnPrint";
+    QTest::newRow("preview 放大预览") << true << "tbnZoomIn"
+                                      << "放大预览"
+                                      << "acnZoomIn";
+    QTest::newRow("preview 缩小预览") << true << "tbnZoomOut"
+                                      << "缩小预览"
+                                      << "acnZoomOut";
+    QTest::newRow("preview 指定大小") << true << "tbnZoom"
+                                      << "指定大小"
+                                      << "mnuZoom";
+    QTest::newRow("preview 退出") << true << "tbnExit"
+                                  << "退出"
+                                  << "acnExit";
+}
+
+void TestPrintLetter::toolBarButtonsRunTheirCommands()
+{
+    QFETCH(bool, preview);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, entry);
+    TfrmPrintLetter list;
+    TfrmPrintPreview previewWindow;
+    previewWindow.SetJob(jobOf(3));
+    QDialog *window = preview ? static_cast<QDialog *>(&previewWindow) : &list;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tool = window->findChild<QToolButton *>(button);
+    QVERIFY(tool);
+    QCOMPARE(tool->parent()->objectName(), preview ? "tlbPreview" : "tlbPrintLetter");
+    QCOMPARE(tool->text(), caption);
+    if (auto *menu = window->findChild<QMenu *>(entry)) {
+        QCOMPARE(tool->menu(), menu);
+        QCOMPARE(tool->popupMode(), QToolButton::InstantPopup);
+        return;
+    }
+    auto *command = window->findChild<QAction *>(entry);
+    QCOMPARE(tool->defaultAction(), command);
+    // The button keeps its caption through its command's changes of state.
+    command->setEnabled(false);
+    QVERIFY(!tool->isEnabled());
+    command->setEnabled(true);
+    QVERIFY(tool->isEnabled());
+    QCOMPARE(tool->text(), caption);
+    // Its click runs the command (here without its work, which would print or ask).
+    QObject::disconnect(command, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy ran(command, &QAction::triggered);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QCOMPARE(ran.count(), 1);
 }
 
 QTEST_MAIN(TestPrintLetter)

@@ -30,9 +30,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 
 using namespace Vastrel;
 
@@ -518,6 +522,197 @@ private slots:
         QVERIFY(!file->isVisible());
         QVERIFY(focused->hasFocus());
         QCOMPARE(action("actSave")->isEnabled(), inEditor);
+    }
+
+    // Every command of the menus, once, with its caption and shortcut.
+    void menuEntries_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        const QKeySequence none;
+        const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+        QTest::newRow("actNewTemplate") << "模板(&T)..." << none;
+        QTest::newRow("actNewClass") << "分类(&C)..." << none;
+        QTest::newRow("actOpen") << "打开(&O)" << ctrl(Qt::Key_O);
+        QTest::newRow("actSave") << "保存(&S)" << ctrl(Qt::Key_S);
+        QTest::newRow("actSaveAs") << "另存为(&A)..." << none;
+        QTest::newRow("actDelete") << "删除(&D)" << none;
+        QTest::newRow("actImport") << "从文件导入(&I)..." << none;
+        QTest::newRow("actExport") << "导出到文件(&E)..." << none;
+        QTest::newRow("actRefresh") << "刷新(&R)" << QKeySequence(Qt::Key_F5);
+        QTest::newRow("actProperties") << "属性(&P)..." << none;
+        QTest::newRow("actClose") << "关闭(&X)" << none;
+        QTest::newRow("actUndo") << "撤消(&D)" << ctrl(Qt::Key_Z);
+        QTest::newRow("actCut") << "剪切(&U)" << ctrl(Qt::Key_X);
+        QTest::newRow("actCopy") << "复制(&C)" << ctrl(Qt::Key_C);
+        QTest::newRow("actPaste") << "粘贴(&P)" << ctrl(Qt::Key_V);
+        QTest::newRow("actFind") << "查找(&F)..." << ctrl(Qt::Key_F);
+        QTest::newRow("actFindNext") << "查找下一个(&N)" << QKeySequence(Qt::Key_F3);
+        QTest::newRow("actReplace") << "替换(&R)..." << ctrl(Qt::Key_R);
+        QTest::newRow("actSelectAll") << "全部选定(&A)" << ctrl(Qt::Key_A);
+        QTest::newRow("actViewToolBar") << "工具栏(&T)" << none;
+        QTest::newRow("actViewStatusBar") << "状态栏(&S)" << none;
+        QTest::newRow("actViewManager") << "管理栏(&M)" << none;
+        QTest::newRow("actHelp") << "在线帮助(&H)..." << QKeySequence(Qt::Key_F1);
+        QTest::newRow("actSupport") << "技术支持(&S)..." << none;
+        QTest::newRow("actAbout") << "关于(&A)..." << none;
+        QTest::newRow("actRename") << "重命名(&M)" << none;
+        QTest::newRow("actTreeProperties") << "属性(&R)" << none;
+        QTest::newRow("actEditorProperties") << "属性(&R)" << none;
+        QTest::newRow("mnuNewItem") << "新建(&N)" << none;
+        QTest::newRow("mnuInsertCustomerItem") << "客户(&U)" << none;
+        QTest::newRow("mnuInsertCorrManItem") << "联系人(&C)" << none;
+        QTest::newRow("mnuInsertDateTimeItem") << "日期/时间" << none;
+        QTest::newRow("mnuInsertNowItem") << "当前日期/时间" << none;
+        QTest::newRow("pmnCustomerItem") << "客户(&M)" << none;
+        QTest::newRow("pmnCorrManItem") << "联系人(&O)" << none;
+        QTest::newRow("pmnDateTimeItem") << "日期/时间(T)" << none;
+        QTest::newRow("pmnNowItem") << "当前日期/时间(&N)" << none;
+    }
+    void menuEntries()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        const QList<QAction *> named = frmMain->findChildren<QAction *>(QTest::currentDataTag());
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(named.first()->text(), caption);
+        QCOMPARE(named.first()->shortcut(), shortcut);
+    }
+
+    // The menus, the pop-ups and the tool bar, entry by entry ("-" a separator, a
+    // button by its name): one entry of a name stands wherever the name does.
+    void menuLayouts_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("mnuFile") << QStringList{
+            "mnuNewItem", "actOpen",   "actSave", "actSaveAs",  "actDelete",     "-",
+            "actImport",  "actExport", "-",       "actRefresh", "actProperties", "-",
+            "actClose"};
+        QTest::newRow("mnuEdit") << QStringList{"actUndo",    "-", "actCut",      "actCopy",
+                                                "actPaste",   "-", "actFind",     "actFindNext",
+                                                "actReplace", "-", "actSelectAll"};
+        QTest::newRow("mnuView") << QStringList{"actViewToolBar", "actViewStatusBar",
+                                                "actViewManager"};
+        QTest::newRow("mnuInsert") << QStringList{"mnuInsertCustomerItem", "mnuInsertCorrManItem",
+                                                  "mnuInsertDateTimeItem", "mnuInsertNowItem"};
+        QTest::newRow("mnuHelp") << QStringList{"actHelp", "actSupport", "-", "actAbout"};
+        QTest::newRow("mnuNew") << QStringList{"actNewTemplate", "actNewClass"};
+        QTest::newRow("pmnTree") << QStringList{"mnuNewItem", "actOpen", "actDelete",
+                                                "actRename",  "-",       "actTreeProperties"};
+        QTest::newRow("pmnEditor") << QStringList{"actCut",
+                                                  "actCopy",
+                                                  "actPaste",
+                                                  "-",
+                                                  "pmnCustomerItem",
+                                                  "pmnCorrManItem",
+                                                  "pmnDateTimeItem",
+                                                  "pmnNowItem",
+                                                  "-",
+                                                  "actFind",
+                                                  "actSelectAll",
+                                                  "-",
+                                                  "actSave",
+                                                  "actSaveAs",
+                                                  "-",
+                                                  "actEditorProperties"};
+        QTest::newRow("ToolBar1") << QStringList{
+            "tbtNew", "actOpen", "actViewManager", "-", "tbtFind",     "-",
+            "actCut", "actCopy", "actPaste",       "-", "tbtCustomer", "tbtCorrMan",
+            "-",      "tbtHelp"};
+        // The editor's own keys, only while it has the focus.
+        QTest::newRow("RichEdit1")
+            << QStringList{"actUndo", "actCut", "actCopy", "actPaste", "actSelectAll"};
+    }
+    void menuLayouts()
+    {
+        QFETCH(QStringList, entries);
+        auto *holder = frmMain->findChild<QWidget *>(QTest::currentDataTag());
+        QVERIFY(holder);
+        QStringList names;
+        for (QAction *entry : holder->actions()) {
+            if (entry->isSeparator())
+                names << "-";
+            else if (auto *button = qobject_cast<QWidgetAction *>(entry))
+                names << button->defaultWidget()->objectName();
+            else
+                names << entry->objectName();
+        }
+        QCOMPARE(names, entries);
+        if (holder == editor()) {
+            for (QAction *entry : holder->actions())
+                QCOMPARE(entry->shortcutContext(), Qt::WidgetShortcut);
+        }
+    }
+
+    // The tool bar's buttons run the menus' own commands, so they are enabled with
+    // them as the focus moves; the buttons of their own captions keep them.
+    void toolBarFollowsTheCommands_data()
+    {
+        QTest::addColumn<bool>("inEditor");
+        QTest::newRow("cursor in the editor") << true;
+        QTest::newRow("template selected in the tree") << false;
+    }
+    void toolBarFollowsTheCommands()
+    {
+        QFETCH(bool, inEditor);
+        auto *bar = frmMain->findChild<QToolBar *>("ToolBar1");
+        const auto button = [bar](const char *name) { return bar->findChild<QToolButton *>(name); };
+        QVERIFY(!button("tbtFind")->isEnabled() && !button("tbtCustomer")->isEnabled());
+        openTemplate(1);
+        if (!inEditor)
+            selectInTree(FindTemplateNode(1, tree()));
+        QCOMPARE(bar->widgetForAction(action("actOpen"))->isEnabled(), !inEditor);
+        QCOMPARE(button("tbtFind")->defaultAction(), action("actFind"));
+        QCOMPARE(button("tbtFind")->isEnabled(), inEditor);
+        QCOMPARE(button("tbtFind")->text(), QString("查找"));
+        QCOMPARE(button("tbtFind")->toolTip(), QString("查找"));
+        for (const char *name : {"tbtCustomer", "tbtCorrMan"})
+            QCOMPARE(button(name)->isEnabled(), inEditor);
+        QCOMPARE(button("tbtNew")->menu(), frmMain->findChild<QMenu *>("mnuNew"));
+        QCOMPARE(button("tbtCustomer")->menu(), frmMain->findChild<QMenu *>("mnuInsertCustomer"));
+        QCOMPARE(button("tbtCustomer")->toolTip(), QString("查找客户"));
+        QCOMPARE(button("tbtCustomer")->statusTip(), QString("查询符合查询条件的客户"));
+        QCOMPARE(button("tbtCorrMan")->menu(), frmMain->findChild<QMenu *>("mnuInsertCorrMan"));
+        if (!inEditor)
+            return;
+        QTest::mouseClick(button("tbtFind"), Qt::LeftButton);
+        auto *find = frmMain->findChild<TFindReplaceDialog *>();
+        QVERIFY(find && find->isVisible());
+        QCOMPARE(find->mode(), TFindReplaceDialog::Mode::Find);
+    }
+
+    // The keys reach their commands from the menus; the editor's own only while
+    // it has the focus (where the editor takes them itself).
+    void shortcutsRunTheirCommands_data()
+    {
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("runs");
+        const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+        QTest::newRow("Ctrl+O in the tree") << false << ctrl(Qt::Key_O) << "actOpen" << 1;
+        QTest::newRow("F5 in the tree") << false << QKeySequence(Qt::Key_F5) << "actRefresh" << 1;
+        QTest::newRow("Ctrl+S in the editor") << true << ctrl(Qt::Key_S) << "actSave" << 1;
+        QTest::newRow("Ctrl+F in the editor") << true << ctrl(Qt::Key_F) << "actFind" << 1;
+        QTest::newRow("Ctrl+R in the editor") << true << ctrl(Qt::Key_R) << "actReplace" << 1;
+        QTest::newRow("Ctrl+A in the tree") << false << ctrl(Qt::Key_A) << "actSelectAll" << 0;
+        QTest::newRow("Ctrl+C in the tree") << false << ctrl(Qt::Key_C) << "actCopy" << 0;
+    }
+    void shortcutsRunTheirCommands()
+    {
+        QFETCH(bool, inEditor);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, command);
+        QFETCH(int, runs);
+        openTemplate(1);
+        QWidget *focused = editor();
+        if (!inEditor) {
+            selectInTree(FindTemplateNode(1, tree()));
+            focused = tree();
+        }
+        QSignalSpy ran(action(qPrintable(command)), &QAction::triggered);
+        QTest::keySequence(focused, key);
+        QCOMPARE(ran.count(), runs);
     }
 
     void renames_data()
