@@ -25,6 +25,7 @@ public:
     void end();
 
     TestInstallation &installation() { return *m_installation; }
+    const TestInstallation &installation() const { return *m_installation; }
 
 private:
     std::optional<TestInstallation> m_installation;
