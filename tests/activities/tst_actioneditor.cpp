@@ -7,7 +7,6 @@
 #include "common/InputBox.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/RecordList.h"
@@ -20,7 +19,7 @@
 #include "support/ModalSteps.h"
 #include "support/RecurrenceMask.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +41,6 @@ class TestActionEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -80,19 +78,13 @@ private:
     void choose(const char *comboName, int index);
     void chooseID(const char *comboName, int id);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     TfrmActionProperty *m_editor = nullptr;
 };
 
-void TestActionEditor::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestActionEditor::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 16), QTime(10, 0)));
     frmMyInputBox = new TfrmMyInputBox;
@@ -110,10 +102,8 @@ void TestActionEditor::cleanup()
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
     m_editor = nullptr;
-    RegisteredHandlers::clearAll();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestActionEditor::value(const QString &sql)
@@ -811,7 +801,7 @@ void TestActionEditor::followUp()
 void TestActionEditor::reminderSoundFailure()
 {
     m_editor->LoadAction(-1);
-    QVERIFY(!m_editor->SetReminderSound(m_installation->path() + "missing.wav"));
+    QVERIFY(!m_editor->SetReminderSound(m_fixture.installation().path() + "missing.wav"));
     QCOMPARE(messages().size(), 1);
     QVERIFY(messages().first().startsWith("设置铃声时发生错误，原来的铃声没有改变"));
 }

@@ -10,7 +10,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -47,13 +47,12 @@ private slots:
 
 private:
     QList<int> ids(const QString &sql, const QVariantList &values = {});
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestActionListQueries::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(Wednesday, QTime(10, 0)));
     VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Personal) VALUES(1, '张三', 1), (2, '李四', 0)");
     VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
@@ -78,8 +77,7 @@ void TestActionListQueries::init()
 
 void TestActionListQueries::cleanup()
 {
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QList<int> TestActionListQueries::ids(const QString &sql, const QVariantList &values)

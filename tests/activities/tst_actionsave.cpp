@@ -8,7 +8,7 @@
 
 #include "support/RecurrenceMask.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QtTest>
 
@@ -71,21 +71,19 @@ private slots:
     void deletedActivityIDsAreNotGivenAgain();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestActionSave::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     // A Monday, 10:00.
     Clock::setFixedNow(DateTimeText::parse("2026-12-14 10:00:00"));
 }
 
 void TestActionSave::cleanup()
 {
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
 }
 
 void TestActionSave::tableDefaults()

@@ -9,7 +9,6 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -22,7 +21,7 @@
 
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,21 +79,19 @@ private:
     QComboBox *selection() const { return frmAction->findChild<QComboBox *>("cbxSelection"); }
     TListView *list() const { return frmAction->findChild<TListView *>("lvwAction"); }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QStringList m_status;
 };
 
 void TestActionWindows::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestActionWindows::init()
 {
     RegisterActionCommands();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 16), QTime(10, 0)));
@@ -125,9 +122,7 @@ void TestActionWindows::cleanup()
     delete frmPrint;
     delete frmActionProperty;
     delete frmCustomer;
-    Clock::reset();
-    m_installation.reset();
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QList<int> TestActionWindows::tableIDs()
@@ -361,7 +356,7 @@ void TestActionWindows::finishToggle()
     {
         // Committed: another connection sees it.
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         QVERIFY(other.open());
         QSqlQuery read(other);
         QVERIFY(read.exec("SELECT Finished FROM Action_1 WHERE ID=2") && read.next());

@@ -4,7 +4,7 @@
 #include "platform/SqlTransaction.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,13 +48,12 @@ private slots:
 private:
     int queuedRows();
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestDoingActionDrain::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     // Activity 1 of contact 7, with blanks around every text the jobs trim.
     VERIFY_EXEC(
         QStringLiteral("INSERT INTO CorrMan (ID, Name, Customer, Email, MobileTelephone) "
@@ -71,7 +70,7 @@ void TestDoingActionDrain::init()
 
 void TestDoingActionDrain::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 int TestDoingActionDrain::queuedRows()

@@ -7,7 +7,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,18 +110,17 @@ private:
     QStringList queue();
     QString value(const QString &sql);
     QSqlDatabase db() const { return dmeDatabase->ADOConnection1(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestLurendPass::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestLurendPass::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 // Due 2026-12-14 10:00, method 3 unless extra sets columns of its own.

@@ -7,7 +7,6 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/DataModule.h"
 #include "data/QueryFunctions.h"
@@ -21,7 +20,7 @@
 
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,21 +98,19 @@ private:
     bool drop(TListView *source, TListView *target);
     bool dropData(QMimeData *data, TListView *target);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QStringList m_status;
 };
 
 void TestMyCalendar::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestMyCalendar::init()
 {
     RegisterCalendarCommands();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2005, 3, 14), QTime(10, 0)));
@@ -147,9 +144,7 @@ void TestMyCalendar::cleanup()
     delete frmActionResult;
     frmActionResult = nullptr;
     delete frmPrint;
-    Clock::reset();
-    m_installation.reset();
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QStringList TestMyCalendar::storedRow(int id)

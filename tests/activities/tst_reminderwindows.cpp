@@ -12,7 +12,7 @@
 
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,6 @@ class TestReminderWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -64,18 +63,12 @@ private:
     void send(int message, qint64 wParam = 0, qint64 lParam = 0);
     QStringList captions(const TListView *list) const;
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
-
-void TestReminderWindows::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
 
 void TestReminderWindows::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     Settings = SystemSettingValues::defaults();
     TfrmReminding::setScreenArea(1032, 748);
@@ -97,8 +90,7 @@ void TestReminderWindows::cleanup()
     delete frmSuspendedWindow;
     qDeleteAll(TfrmReminding::openReminders());
     delete frmActionProperty;
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestReminderWindows::send(int message, qint64 wParam, qint64 lParam)

@@ -14,7 +14,7 @@
 
 #include "support/SmtpTestServer.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -83,14 +83,13 @@ private:
         return [this] { return std::make_unique<RecordingWindows>(m_steps); };
     }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     WindowSteps m_steps;
 };
 
 void TestAutoexecuteThread::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_steps = {};
     AutoexecuteThreadCount = 0;
     VERIFY_EXEC(
@@ -101,8 +100,7 @@ void TestAutoexecuteThread::init()
 
 void TestAutoexecuteThread::cleanup()
 {
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 // The two reminders of one activity: an e-mail to the user's address and a short

@@ -1,11 +1,10 @@
 #include "app/EdgeWatcher.h"
 
 #include "activities/SuspendedWindow.h"
-#include "common/MessageBox.h"
 #include "data/SystemSettings.h"
 
 #include "support/PrivateDisplay.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -29,7 +28,6 @@ class TestEdgeWatcher : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -41,19 +39,13 @@ private:
     void movePointer(int x, int y);
     void waitForPolls();
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     TEdgeWatcher *m_watcher = nullptr;
 };
 
-void TestEdgeWatcher::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestEdgeWatcher::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Settings = SystemSettingValues::defaults();
     frmSuspendedWindow = new TfrmSuspendedWindow;
     m_watcher = new TEdgeWatcher(frmSuspendedWindow);
@@ -63,7 +55,7 @@ void TestEdgeWatcher::init()
 void TestEdgeWatcher::cleanup()
 {
     delete frmSuspendedWindow;
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestEdgeWatcher::movePointer(int x, int y)

@@ -9,7 +9,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +57,7 @@ private:
     void chooseStyle(int index);
 
     QTemporaryDir m_userSettings;
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TfrmSystemOption> m_dialog;
 };
 
@@ -70,16 +70,14 @@ void TestEnvelopeOptions::initTestCase()
 
 void TestEnvelopeOptions::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestEnvelopeOptions::cleanup()
 {
     m_dialog.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestEnvelopeOptions::value(const QString &sql)

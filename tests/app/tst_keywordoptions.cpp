@@ -12,7 +12,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -30,7 +30,6 @@ class TestKeywordOptions : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -49,18 +48,12 @@ private:
     QString value(const QString &sql);
     QTreeWidgetItem *leaf(QTreeWidget *tree, const QString &group, const QString &name);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
-
-void TestKeywordOptions::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
 
 void TestKeywordOptions::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     frmMyInputBox = new TfrmMyInputBox;
     VERIFY_EXEC("INSERT INTO ActionImportance(ID, Name) VALUES(2, '高'), (3, '低')");
@@ -79,7 +72,7 @@ void TestKeywordOptions::cleanup()
 {
     delete frmMyInputBox;
     frmMyInputBox = nullptr;
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestKeywordOptions::value(const QString &sql)
@@ -162,7 +155,7 @@ void TestKeywordOptions::usedBetweenGuardAndDelete()
 {
     // Another connection writes an activity that uses the importance and holds its
     // transaction open a moment: the delete waits for it and then refuses.
-    const QString file = m_installation->databasePath();
+    const QString file = m_fixture.installation().databasePath();
     QSemaphore holding;
     QThread *writer = QThread::create([file, &holding] {
         {

@@ -22,7 +22,7 @@
 #include "records/CustomerProperty.h"
 
 #include "support/HelpPages.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -179,8 +179,8 @@ void TestMainWindow::saveAndRefreshActOnTheActiveRecordWindow()
 // shows its save error and stays as it was; once the database takes it, it saves.
 void TestMainWindow::failedSaveIsShownAndChangesNothing()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER RefuseCustomer BEFORE INSERT ON Customer "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
@@ -543,13 +543,14 @@ void TestMainWindow::switchDataSource()
     QFETCH(QString, client);
     QFETCH(bool, onClient);
     QFETCH(QString, error);
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     const QString own = data->ConnectionString();
 
     // A registered client's folder with its database and settings of its own.
-    const QString clientFolder = installation.path() + QStringLiteral("client");
+    const QString clientFolder = fixture.installation().path() + QStringLiteral("client");
     QVERIFY(QDir().mkpath(clientFolder));
     QVERIFY(BackupDatabase(clientFolder + QStringLiteral("/Telmar.mdb")));
     {
@@ -567,7 +568,7 @@ void TestMainWindow::switchDataSource()
         QVERIFY(handle.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
     }
     // The client's share, mounted (by the table) on its folder.
-    const QString mountTable = installation.path() + QStringLiteral("mountinfo");
+    const QString mountTable = fixture.installation().path() + QStringLiteral("mountinfo");
     {
         QFile table(mountTable);
         QVERIFY(table.open(QIODevice::WriteOnly));
@@ -767,9 +768,9 @@ void TestMainWindow::restoreThroughTheWindow()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    const QString file = installation.path() + QStringLiteral("backup.bak");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    const QString file = fixture.installation().path() + QStringLiteral("backup.bak");
     TfrmMain window;
     window.setFileChooser([&](bool) { return file; });
     if (kind != QLatin1String("text")) {

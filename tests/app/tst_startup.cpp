@@ -19,7 +19,7 @@
 #include "platform/SqlConnection.h"
 
 #include "support/FakePrograms.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -224,10 +224,12 @@ void TestStartup::cancelledLoginEndsTheRun_data()
 void TestStartup::cancelledLoginEndsTheRun()
 {
     QFETCH(bool, autologin);
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     if (!autologin) {
         const QString name = QStringLiteral("setup");
-        QVERIFY(SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})));
+        QVERIFY(SqlConnection::open(
+            name, BuildConnectionString(fixture.installation().databasePath(), {})));
         {
             QSqlQuery query(SqlConnection::database(name));
             QVERIFY(query.exec(QStringLiteral("INSERT OR REPLACE INTO SystemSettings (ID, Name, "
@@ -258,7 +260,8 @@ void TestStartup::cancelledLoginEndsTheRun()
 void TestStartup::startsIntoTheMainWindow()
 {
     // The shipped installation: automatic login with the empty password.
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     const ShowWatch splash(QStringLiteral("frmSplash"));
     QString mainTitle;
     QStringList made;
@@ -306,7 +309,8 @@ void TestStartup::stalledShareCheckLeavesTheLoginResponsive()
     // net never answers: the login shows and the event loop turns meanwhile, with
     // no connection open; after the bound the folder counts as shared and the
     // automatic login goes on into the main window.
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     FakePrograms programs;
     programs.addStalled(QStringLiteral("net"));
     const auto reset = qScopeGuard([] { SharedDatabases::setOwnSharedFolder({}); });
@@ -328,7 +332,8 @@ void TestStartup::stalledShareCheckLeavesTheLoginResponsive()
         }
         if (!frmMain || !frmMain->isVisible())
             return false;
-        rollbackJournal = SharedDatabases::usesRollbackJournal(installation.databasePath());
+        rollbackJournal =
+            SharedDatabases::usesRollbackJournal(fixture.installation().databasePath());
         QApplication::quit();
         return true;
     });
@@ -350,8 +355,9 @@ void TestStartup::refusedDatabaseNamedOnce_data()
 void TestStartup::refusedDatabaseNamedOnce()
 {
     QFETCH(QByteArray, content);
-    TestInstallation installation;
-    const QString path = installation.databasePath();
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString path = fixture.installation().databasePath();
     QVERIFY(QFile::remove(path));
     if (content == "<foreign>") {
         {
@@ -389,7 +395,7 @@ void TestStartup::refusedDatabaseNamedOnce()
     QCOMPARE(MessageBox::shown().last().text, refusal);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-    QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+    QCOMPARE(QDir(fixture.installation().path() + QStringLiteral("Database"))
                  .entryList({QStringLiteral("Telmar.mdb-*"), QStringLiteral("*.bak")}, QDir::Files),
              QStringList());
 }

@@ -9,7 +9,7 @@
 
 #include "support/MessageCapture.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ private slots:
     void changePassword();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestSystemLogin::initTestCase()
@@ -57,9 +57,7 @@ void TestSystemLogin::initTestCase()
 
 void TestSystemLogin::init()
 {
-    MessageBox::setHeadless(true);
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Settings.AHAutologin = false;
     // The shipped row holds the product's hash of the empty password: the rows that
     // test it keep it, the others check the same password at the least cost.
@@ -70,7 +68,7 @@ void TestSystemLogin::init()
 
 void TestSystemLogin::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestSystemLogin::passwordMatches_data()

@@ -7,7 +7,6 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/ProductInfo.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/SystemSettings.h"
 #include "platform/SecretStore.h"
@@ -16,7 +15,7 @@
 #include "support/ModalSteps.h"
 #include "support/SmtpTestServer.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,7 +75,7 @@ private:
     QStringList dump(const QString &table);
     QString value(const QString &sql);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_userSettings; // this machine's settings, away from the user's own
 };
 
@@ -122,19 +121,16 @@ void TestSystemOption::initTestCase()
 
 void TestSystemOption::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestSystemOption::cleanup()
 {
-    RegisteredHandlers::clearAll();
     delete frmSuspendedWindow;
     frmSuspendedWindow = nullptr;
     delete frmActionProperty;
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QStringList TestSystemOption::dump(const QString &table)

@@ -13,7 +13,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -212,8 +212,8 @@ void TestTrayExit::checkTick()
 // this thread, the queue rows are written, and the counter is back to 0.
 void TestTrayExit::passReachesTheWindows()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, DoDate, DoTime, "
                                       "WarningSpace) VALUES (1, '周会', '2026-12-14 00:00:00', "
@@ -249,8 +249,8 @@ void TestTrayExit::passReachesTheWindows()
 // next pass and the counter is back to 0.
 void TestTrayExit::failedPassLowersTheCounter()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, DoDate, DoTime, "
                                       "WarningSpace) VALUES (1, '周会', '2026-12-14 00:00:00', "
@@ -273,8 +273,8 @@ void TestTrayExit::failedPassLowersTheCounter()
 // without serving it: the exit must not hang, and the pop-up never opens.
 void TestTrayExit::exitWhileAPassWaitsForThePopUp()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("INSERT INTO Action_1 (ID, Subject, DoDate, DoTime, "
                                       "WarningSpace) VALUES (1, '周会', '2026-12-14 00:00:00', "

@@ -10,14 +10,13 @@
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
-#include "common/RegisteredHandler.h"
 #include "data/ResourceData.h"
 #include "platform/GbkText.h"
 #include "platform/SecretStore.h"
 
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +86,7 @@ private:
     QAction *action(const char *name) const;
 
     QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmCommunicationTools> m_window;
     QList<QPointer<QWidget>> m_senders;
@@ -105,9 +104,7 @@ void TestCommunicationTools::initTestCase()
 
 void TestCommunicationTools::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     DataModuleResourceData = m_module.get();
     m_module->DataModuleCreate();
@@ -120,7 +117,6 @@ void TestCommunicationTools::init()
         QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer, Email, MobileTelephone, Fax) "
                        "VALUES(12, '王五', 1, ' wang@example.cn ', '139-1234-5678 ', ''), "
                        "(13, '赵六', 12, '@example.cn', '1391234567', '65 43 21')"));
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
 }
 
@@ -133,13 +129,9 @@ void TestCommunicationTools::cleanup()
     delete frmRasSendEmail;
     delete frmRasSendShortMessage;
     delete frmRasSendFax;
-    RecordPickers::setMultiPicker(TPickerKind::CorrMan, {});
-    RecordPickers::setMultiPicker(TPickerKind::Customer, {});
-    MessageBox::setHeadless(false);
     DataModuleResourceData = nullptr;
     m_module.reset();
-    m_installation.reset();
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 void TestCommunicationTools::setSilentAccount(quint16 port)
@@ -356,7 +348,7 @@ void TestCommunicationTools::noUsableAddressOpensNoSender()
     VERIFY_EXEC(mainDatabase(), QStringLiteral("UPDATE CorrMan SET Fax='12-34' WHERE ID=13"));
     TfrmCommunicationTools *window = openWindow(channel, {}, {"13"});
     window->findChild<QLineEdit *>(QStringLiteral("edtEmailSubject"))->setText("报价");
-    const QString cover = m_installation->path() + QStringLiteral("FaxCover.txt");
+    const QString cover = m_fixture.installation().path() + QStringLiteral("FaxCover.txt");
     QFile::remove(cover);
     action(qPrintable(command))->trigger();
     QVERIFY(MessageBox::shown().isEmpty());
@@ -441,7 +433,7 @@ void TestCommunicationTools::faxWritesTheCoverPerRecipient()
     QCOMPARE(cover, DefaultFaxCoverText());
     action("acnSendFax")->trigger();
 
-    QFile file(m_installation->path() + QStringLiteral("FaxCover.txt"));
+    QFile file(m_fixture.installation().path() + QStringLiteral("FaxCover.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GbkText::encode(FaxCoverFileText(QStringLiteral("报价"), cover)));
     QCOMPARE(window->retFaxCover->toPlainText(), cover);
@@ -490,7 +482,7 @@ void TestCommunicationTools::faxCoverCharactersAsked()
     window->findChild<QLineEdit *>(QStringLiteral("edtFaxSubject"))
         ->setText(QStringLiteral("报价😀"));
     window->retFaxCover->setPlainText(QStringLiteral("Dear Zoë,\n😀"));
-    const QString cover = m_installation->path() + QStringLiteral("FaxCover.txt");
+    const QString cover = m_fixture.installation().path() + QStringLiteral("FaxCover.txt");
     QFile::remove(cover);
     MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
     action("acnSendFax")->trigger();

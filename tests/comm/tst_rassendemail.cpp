@@ -6,7 +6,7 @@
 
 #include "support/SmtpTestServer.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -93,7 +93,7 @@ private:
     QString writeFile(const QString &name, const QByteArray &content);
 
     QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_files;
@@ -101,9 +101,7 @@ private:
 
 void TestRasSendEmail::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     DataModuleResourceData = m_module.get();
     m_module->DataModuleCreate();
@@ -120,7 +118,7 @@ void TestRasSendEmail::cleanup()
     m_server.reset();
     DataModuleResourceData = nullptr;
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestRasSendEmail::setAccount(const QString &server, int port)

@@ -8,7 +8,7 @@
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,6 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <optional>
 
 namespace {
 
@@ -123,7 +121,7 @@ private:
     TFaxItem job(int id, const QString &number, const QStringList &attachments) const;
     TfrmRasSendFax *runBatch(const QList<TFaxItem> &jobs, const QString &device);
 
-    std::optional<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     QPointer<TfrmRasSendFax> m_window;
     QTemporaryDir m_documents;
@@ -131,9 +129,7 @@ private:
 
 void TestRasSendFax::init()
 {
-    m_installation.emplace();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')"));
@@ -148,7 +144,7 @@ void TestRasSendFax::cleanup()
 {
     delete m_window;
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 TFaxItem TestRasSendFax::job(int id, const QString &number, const QStringList &attachments) const

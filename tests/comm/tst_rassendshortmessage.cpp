@@ -7,7 +7,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/SecretStore.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,8 +15,6 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <optional>
 
 namespace {
 
@@ -53,7 +51,7 @@ private:
     TfrmRasSendShortMessage *runBatch(const QList<TShortMessageItem> &jobs);
 
     GatewayServer m_server;
-    std::optional<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     QPointer<TfrmRasSendShortMessage> m_window;
 };
@@ -65,9 +63,7 @@ void TestRasSendShortMessage::initTestCase()
 
 void TestRasSendShortMessage::init()
 {
-    m_installation.emplace();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     m_server.clearRequests();
@@ -86,7 +82,7 @@ void TestRasSendShortMessage::cleanup()
 {
     delete m_window;
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestRasSendShortMessage::setAccount(int isp, const QString &login, const QString &password,

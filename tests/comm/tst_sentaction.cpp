@@ -6,13 +6,11 @@
 #include "platform/StatementCache.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
-
-#include <memory>
 
 class TestSentAction : public QObject
 {
@@ -27,16 +25,14 @@ private slots:
     void keptStatementsSeeAnotherConnection();
 
 private:
-    QSqlDatabase db() const { return m_installation->dataModule()->ADOConnection1(); }
+    QSqlDatabase db() const { return m_fixture.installation().dataModule()->ADOConnection1(); }
     int count(const QString &sql);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestSentAction::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-12-14 10:20:30")));
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(7, '甲公司')"));
     VERIFY_EXEC(QStringLiteral("INSERT INTO CorrMan(ID, Name, Customer) VALUES(12, '王五', 7)"));
@@ -44,7 +40,7 @@ void TestSentAction::init()
 
 void TestSentAction::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 int TestSentAction::count(const QString &sql)
@@ -153,7 +149,7 @@ void TestSentAction::keptStatementsSeeAnotherConnection()
     const QString peerName = QStringLiteral("peer");
     {
         QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), peerName);
-        peer.setDatabaseName(m_installation->databasePath());
+        peer.setDatabaseName(m_fixture.installation().databasePath());
         peer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
         QVERIFY(peer.open());
         ColumnValues::KeptSchema schema;

@@ -8,7 +8,7 @@
 #include "platform/SqliteDirect.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -37,13 +37,12 @@ private slots:
 
 private:
     void writeIni(const QString &text);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestTemplateCommon::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
     VERIFY_EXEC(QStringLiteral("INSERT INTO City(ID, Name) VALUES(2, '杭州')"));
     VERIFY_EXEC(
@@ -68,12 +67,13 @@ void TestTemplateCommon::init()
 
 void TestTemplateCommon::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestTemplateCommon::writeIni(const QString &text)
 {
-    QVERIFY(GbkText::writeFile(m_installation->path() + QStringLiteral("Template.ini"), text));
+    QVERIFY(
+        GbkText::writeFile(m_fixture.installation().path() + QStringLiteral("Template.ini"), text));
 }
 
 void TestTemplateCommon::quoteDateFormatLiterals_data()
@@ -154,7 +154,7 @@ void TestTemplateCommon::fillTemplate()
     QFETCH(QString, text);
     QFETCH(QString, filled);
     if (!withIni)
-        QVERIFY(QFile::remove(m_installation->path() + QStringLiteral("Template.ini")));
+        QVERIFY(QFile::remove(m_fixture.installation().path() + QStringLiteral("Template.ini")));
     QCOMPARE(FillTemplate(TRecipientKind(kind), id, text), filled);
     QVERIFY(!ResolveTemplateFields(rcCustomer, 1)); // the list is freed again
 }
@@ -222,9 +222,9 @@ void TestTemplateCommon::subSelectReachesNoSql()
 void TestTemplateCommon::shippedDefinitionsAllResolve()
 {
     // Every field definition of the installed table is taken by the database.
-    QVERIFY(QFile::remove(m_installation->path() + QStringLiteral("Template.ini")));
+    QVERIFY(QFile::remove(m_fixture.installation().path() + QStringLiteral("Template.ini")));
     QVERIFY(QFile::copy(TestInstallation::stageDir() + QStringLiteral("Template.ini"),
-                        m_installation->path() + QStringLiteral("Template.ini")));
+                        m_fixture.installation().path() + QStringLiteral("Template.ini")));
     LoadTemplateFieldDefs();
     TTemplateFieldDefs *defs = ResolveTemplateFields(rcCorrMan, 1);
     QVERIFY(defs && defs->size() > 4);
@@ -253,7 +253,7 @@ void TestTemplateCommon::editedDefinitionsCountFromTheNextMessage()
     QCOMPARE(FillTemplate(rcCorrMan, 1, text),
              QStringLiteral("华达公司（分部）/张三/<%hh\":\"nn%>"));
     // So does one written over the same file, however soon after the last fill.
-    QFile ini(m_installation->path() + QStringLiteral("Template.ini"));
+    QFile ini(m_fixture.installation().path() + QStringLiteral("Template.ini"));
     QVERIFY(ini.open(QIODevice::ReadWrite));
     QVERIFY(ini.write(GbkText::encode(QStringLiteral("[Definition]\r\n"
                                                      "客户名称=Customer.Name || '（总部）'\r\n"
@@ -290,20 +290,20 @@ void TestTemplateCommon::connectionClosesBetweenFills()
     QCOMPARE(FillTemplate(rcCustomer, 1, text), QStringLiteral("华达公司，杭州"));
     // The statement kept for the next message lets the connection close for real:
     // its write-ahead log goes with the last connection.
-    const QString log = m_installation->databasePath() + QStringLiteral("-wal");
+    const QString log = m_fixture.installation().databasePath() + QStringLiteral("-wal");
     QVERIFY(QFile::exists(log));
     dmeDatabase->Disconnect();
     QVERIFY(!QFile::exists(log));
     {
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         QVERIFY(other.open());
         QSqlQuery query(other);
         QVERIFY(query.exec(QStringLiteral("UPDATE Customer SET Name='华达集团' WHERE ID=1")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    QVERIFY(dmeDatabase->Connect(m_installation->dataModule()->ConnectionString()));
+    QVERIFY(dmeDatabase->Connect(m_fixture.installation().dataModule()->ConnectionString()));
     QCOMPARE(FillTemplate(rcCustomer, 1, text), QStringLiteral("华达集团，杭州"));
 }
 

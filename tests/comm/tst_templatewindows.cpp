@@ -8,7 +8,6 @@
 #include "common/MessageBox.h"
 #include "common/OutlookBar.h"
 #include "common/RecordPickers.h"
-#include "common/RegisteredHandler.h"
 #include "data/ActionRecord.h"
 #include "data/QueryFunctions.h"
 #include "platform/Clock.h"
@@ -18,7 +17,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +50,6 @@ class TestTemplateWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void allowedTypes_data();
@@ -83,20 +81,13 @@ private:
     void typeName(const QString &text);
     QString templateFile(const QString &name) const;
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TfrmTemplateOpen> m_dialog;
 };
 
-void TestTemplateWindows::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestTemplateWindows::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
-    MessageBox::setHeadless(true); // drops an answer a test left unused
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
     VERIFY_EXEC(
@@ -126,9 +117,7 @@ void TestTemplateWindows::cleanup()
     delete frmActionProperty;
     delete frmMyInputBox;
     delete frmRelatedDataPromptWindow;
-    Clock::reset();
-    m_installation.reset();
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 void TestTemplateWindows::openDialog(bool saveMode, int mask)

@@ -7,7 +7,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -42,16 +42,14 @@ private:
     void setUpProductTypes(TfrmInfoTypeProperty &dialog);
     QStringList names();
     QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
 void TestCategoryEditor::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
+    QVERIFY(m_fixture.begin(TestFixture::NoData));
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     VERIFY_EXEC(
@@ -63,8 +61,7 @@ void TestCategoryEditor::init()
 void TestCategoryEditor::cleanup()
 {
     m_module.reset();
-    m_installation.reset();
-    MessageBox::setHeadless(false);
+    m_fixture.end();
 }
 
 // The product categories, as the product list opens the editor.

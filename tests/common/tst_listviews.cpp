@@ -7,7 +7,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -51,7 +51,7 @@ private slots:
 private:
     static QStringList column(const TListView &list, int column);
     static QList<int> ids(const TListView &list);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 namespace {
@@ -86,14 +86,12 @@ void TestListViews::init()
     ListSortDirection = 1;
     ListSortColumn = 0;
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 6), QTime(12, 0)));
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestListViews::cleanup()
 {
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
 }
 
 QStringList TestListViews::column(const TListView &list, int column)

@@ -2,7 +2,7 @@
 #include "common/ProductInfo.h"
 #include "common/ResourceWidgets.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -23,7 +23,7 @@ private slots:
     void reportOutcome();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
@@ -34,8 +34,7 @@ void TestResourceWidgets::initTestCase()
 
 void TestResourceWidgets::init()
 {
-    MessageBox::setHeadless(true);
-    m_installation = std::make_unique<TestInstallation>();
+    QVERIFY(m_fixture.begin(TestFixture::NoData));
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     QSqlQuery query(m_module->ADOConnection_Main.database());
@@ -46,7 +45,7 @@ void TestResourceWidgets::init()
 void TestResourceWidgets::cleanup()
 {
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestResourceWidgets::comboFillAndGetValue_data()

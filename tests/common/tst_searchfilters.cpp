@@ -6,7 +6,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -35,18 +35,17 @@ private:
     QList<int> matching(const QString &table, const QString &condition,
                         const QVariantList &values = {});
     static QStringList texts(const QComboBox &combo);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestSearchFilters::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestSearchFilters::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QList<int> TestSearchFilters::matching(const QString &table, const QString &condition,

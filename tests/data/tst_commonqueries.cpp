@@ -2,7 +2,7 @@
 #include "data/DataModule.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QtTest>
 
@@ -20,13 +20,12 @@ private slots:
     void deleteCategoryRow();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestCommonQueries::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲'), (2, '乙')");
     VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer) VALUES(4, '张三', 1), "
                 "(5, '李四', 2), (6, '王五', 1), (7, '赵六', NULL)");
@@ -38,7 +37,7 @@ void TestCommonQueries::init()
 
 void TestCommonQueries::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestCommonQueries::customerLinks_data()

@@ -8,7 +8,7 @@
 #include "platform/DatabaseSchema.h"
 #include "platform/SqlConnection.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,14 +122,14 @@ private slots:
 
 void TestDatabaseFiles::backupTakesCommittedLogContent()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QVERIFY(ExecuteSQL(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, ?)"),
                        {QStringLiteral("批发")}));
     // The row is still only in the write-ahead log of the open connection.
-    QVERIFY(QFileInfo(installation.databasePath() + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(QFileInfo(fixture.installation().databasePath() + QStringLiteral("-wal")).size() > 0);
 
-    const QString target = installation.path() + QStringLiteral("copy.bak");
+    const QString target = fixture.installation().path() + QStringLiteral("copy.bak");
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("not a database") > 0);
     old.close();
@@ -145,15 +145,16 @@ void TestDatabaseFiles::backupTakesCommittedLogContent()
 
 void TestDatabaseFiles::backupKeepsAnEarlierFileWhenItFails()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    const QString target = installation.path() + QStringLiteral("copy.bak");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    const QString target = fixture.installation().path() + QStringLiteral("copy.bak");
     QVERIFY(BackupDatabase(target));
-    QVERIFY(QFile::remove(installation.databasePath()));
+    QVERIFY(QFile::remove(fixture.installation().databasePath()));
     QVERIFY(!BackupDatabase(target));
     QVERIFY(SqlConnection::hasSystemMark(target));
-    QVERIFY(!BackupDatabase(installation.path() + QStringLiteral("no/such/folder/copy.bak")));
-    QCOMPARE(QDir(installation.path())
+    QVERIFY(
+        !BackupDatabase(fixture.installation().path() + QStringLiteral("no/such/folder/copy.bak")));
+    QCOMPARE(QDir(fixture.installation().path())
                  .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden),
              QStringList());
 }
@@ -162,10 +163,10 @@ void TestDatabaseFiles::backupKeepsAnEarlierFileWhenItFails()
 // database it was taken from.
 void TestDatabaseFiles::backupIsInRollbackJournalMode()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    QCOMPARE(journalBytes(installation.databasePath()), QByteArray("\x02\x02"));
-    const QString target = installation.path() + QStringLiteral("copy.bak");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    QCOMPARE(journalBytes(fixture.installation().databasePath()), QByteArray("\x02\x02"));
+    const QString target = fixture.installation().path() + QStringLiteral("copy.bak");
     QVERIFY(BackupDatabase(target));
     QCOMPARE(journalBytes(target), QByteArray("\x01\x01"));
 }
@@ -180,11 +181,11 @@ void TestDatabaseFiles::backupOntoTheDatabaseItselfIsRefused_data()
 void TestDatabaseFiles::backupOntoTheDatabaseItselfIsRefused()
 {
     QFETCH(QString, target);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     QVERIFY(ExecuteSQL(QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, ?)"),
                        {QStringLiteral("批发")}));
-    const Result made = BackupDatabase(installation.path() + target);
+    const Result made = BackupDatabase(fixture.installation().path() + target);
     QVERIFY(!made);
     QVERIFY(!made.error().isEmpty());
     // The live database is untouched and stays in use.
@@ -192,7 +193,7 @@ void TestDatabaseFiles::backupOntoTheDatabaseItselfIsRefused()
     QStringList names;
     QVERIFY(LoadColumnValues(names, addedRow()));
     QCOMPARE(names, QStringList({QStringLiteral("批发")}));
-    QCOMPARE(journalBytes(installation.databasePath()), QByteArray("\x02\x02"));
+    QCOMPARE(journalBytes(fixture.installation().databasePath()), QByteArray("\x02\x02"));
 }
 
 void TestDatabaseFiles::restoreChecksTheFile_data()
@@ -210,8 +211,9 @@ void TestDatabaseFiles::restoreChecksTheFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     int released = 0;
     const int user = ConnectionUsers::add({[&] { ++released; }, {}});
@@ -221,7 +223,7 @@ void TestDatabaseFiles::restoreChecksTheFile()
     QVERIFY(side.ADOConnection_Train.open());
 
     // The source: the current database with one more row, then shaped by the row.
-    const QString source = installation.path() + QStringLiteral("source.bak");
+    const QString source = fixture.installation().path() + QStringLiteral("source.bak");
     QVERIFY(BackupDatabase(source));
     QVERIFY(
         execOn(source, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')")));
@@ -264,38 +266,40 @@ void TestDatabaseFiles::restoreChecksTheFile()
         QCOMPARE(worker.value(0).toString(), QStringLiteral("恢复"));
     } else {
         QVERIFY(SqlConnection::isOpen(TdmeDatabase::MainConnectionName));
-        QCOMPARE(scalar(installation.databasePath(), addedRow()), QVariant());
+        QCOMPARE(scalar(fixture.installation().databasePath(), addedRow()), QVariant());
     }
 }
 
 void TestDatabaseFiles::restoreRefusedWhileAnotherConnectionHoldsTheFile()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    const QString source = installation.path() + QStringLiteral("source.bak");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    const QString source = fixture.installation().path() + QStringLiteral("source.bak");
     QVERIFY(BackupDatabase(source));
     QVERIFY(
         execOn(source, QStringLiteral("INSERT INTO CustomerType (ID, Name) VALUES (77, '恢复')")));
 
     // Someone outside the main data module still has the database open.
     const QString holder = QStringLiteral("holder");
-    QVERIFY(SqlConnection::open(holder, BuildConnectionString(installation.databasePath(), {})));
+    QVERIFY(SqlConnection::open(holder,
+                                BuildConnectionString(fixture.installation().databasePath(), {})));
     QVERIFY(QSqlQuery(SqlConnection::database(holder))
                 .exec(QStringLiteral("SELECT COUNT(*) FROM CustomerType")));
     QVERIFY(!RestoreDatabase(source));
     SqlConnection::close(holder);
-    QCOMPARE(scalar(installation.databasePath(), addedRow()), QVariant());
+    QCOMPARE(scalar(fixture.installation().databasePath(), addedRow()), QVariant());
 }
 
 void TestDatabaseFiles::switchMovesEveryConnection()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     const QString own = data->ConnectionString();
 
     // A client's database with its own settings.
-    const QString client = installation.path() + QStringLiteral("client.mdb");
+    const QString client = fixture.installation().path() + QStringLiteral("client.mdb");
     QVERIFY(BackupDatabase(client));
     QVERIFY(execOn(
         client,
@@ -323,7 +327,8 @@ void TestDatabaseFiles::switchMovesEveryConnection()
              QStringLiteral("client.mdb"));
     // The personal lists stay on this machine's own file.
     QCOMPARE(side.ADOConnection_Personal.connectionString(), MainDatabaseConnectionString());
-    QCOMPARE(side.ADOConnection_Personal.database().databaseName(), installation.databasePath());
+    QCOMPARE(side.ADOConnection_Personal.database().databaseName(),
+             fixture.installation().databasePath());
 
     // Back on the own data, its settings again.
     events.clear();
@@ -335,7 +340,7 @@ void TestDatabaseFiles::switchMovesEveryConnection()
     // A database that cannot be opened: the users let go and do not follow.
     events.clear();
     const QString gone =
-        BuildConnectionString(installation.path() + QStringLiteral("gone.mdb"), {});
+        BuildConnectionString(fixture.installation().path() + QStringLiteral("gone.mdb"), {});
     QVERIFY(!SwitchDataSource(gone));
     QCOMPARE(events, QStringList({QStringLiteral("release")}));
     // Nor do the worker connections stay on the data left.
@@ -358,8 +363,9 @@ void TestDatabaseFiles::startUpgradesTheInstallation_data()
 void TestDatabaseFiles::startUpgradesTheInstallation()
 {
     QFETCH(QString, kind);
-    TestInstallation installation;
-    const QString main = installation.databasePath();
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString main = fixture.installation().databasePath();
     const QString empty = main + QStringLiteral(".null");
     const int current = DatabaseSchema::currentVersion(QStringLiteral("telmar"));
     if (kind == QLatin1String("first")) {
@@ -392,7 +398,7 @@ void TestDatabaseFiles::startUpgradesTheInstallation()
                 .arg(current));
         QVERIFY(!SqlConnection::isOpen(TdmeDatabase::MainConnectionName));
         QCOMPARE(bytesOf(main), before);
-        QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+        QCOMPARE(QDir(fixture.installation().path() + QStringLiteral("Database"))
                      .entryList({QStringLiteral("*.bak")}, QDir::Files),
                  QStringList());
     }
@@ -411,9 +417,9 @@ void TestDatabaseFiles::restoreFollowsVersions()
 {
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    const QString source = installation.path() + QStringLiteral("source.bak");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    const QString source = fixture.installation().path() + QStringLiteral("source.bak");
     if (kind == QLatin1String("newer")) {
         QVERIFY(BackupDatabase(source));
         QVERIFY(execRaw(source,
@@ -438,8 +444,9 @@ void TestDatabaseFiles::restoreFollowsVersions()
     DatabaseSchema::setStepFolder({});
     QCOMPARE(restored.ok(), accepted);
     QCOMPARE(bytesOf(source), sourceBytes);
-    QVERIFY(!QFileInfo::exists(installation.databasePath() + QStringLiteral(".restoring")));
-    QCOMPARE(versionOf(installation.databasePath()),
+    QVERIFY(
+        !QFileInfo::exists(fixture.installation().databasePath() + QStringLiteral(".restoring")));
+    QCOMPARE(versionOf(fixture.installation().databasePath()),
              DatabaseSchema::currentVersion(QStringLiteral("telmar")));
     QStringList names;
     QVERIFY(LoadColumnValues(names, addedRow()));
@@ -465,9 +472,9 @@ void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion()
 {
     QFETCH(QString, kind);
     QFETCH(int, version);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
-    const QString folder = installation.path() + QStringLiteral("client");
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    const QString folder = fixture.installation().path() + QStringLiteral("client");
     QVERIFY(QDir().mkpath(folder));
     const QString client = folder + QStringLiteral("/Telmar.mdb");
     QVERIFY(BackupDatabase(client));
@@ -490,8 +497,9 @@ void TestDatabaseFiles::switchRefusesAClientOfAnotherVersion()
 
 void TestDatabaseFiles::sideDatabaseRefusedAsItIs()
 {
-    TestInstallation installation;
-    const QString train = installation.path() + QStringLiteral("Database/TrainTime.mdb");
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString train = fixture.installation().path() + QStringLiteral("Database/TrainTime.mdb");
     QFile file(train);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.close();
@@ -501,7 +509,7 @@ void TestDatabaseFiles::sideDatabaseRefusedAsItIs()
     QCOMPARE(opened.error(), QStringLiteral("文件“%1”不是本系统的数据库。").arg(train));
     QVERIFY(!side.ADOConnection_Train.isOpen());
     QCOMPARE(QFileInfo(train).size(), 0);
-    QCOMPARE(QDir(installation.path() + QStringLiteral("Database"))
+    QCOMPARE(QDir(fixture.installation().path() + QStringLiteral("Database"))
                  .entryList({QStringLiteral("TrainTime*")}, QDir::Files),
              QStringList{QStringLiteral("TrainTime.mdb")});
 }
@@ -524,8 +532,9 @@ void TestDatabaseFiles::readOnlyInstallationNamed()
     // opened by a program run as nobody, which owns all but the read-only part.
     QFETCH(QString, readOnly);
     QFETCH(QString, message);
-    TestInstallation installation;
-    const QString folder = QDir(installation.path()).absolutePath();
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString folder = QDir(fixture.installation().path()).absolutePath();
     const QString program = folder + QStringLiteral("/openinstallation");
     QVERIFY(QFile::copy(QStringLiteral(OPENINSTALLATION), program));
     const bool root = ::geteuid() == 0;

@@ -4,7 +4,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlTransaction.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,9 +43,10 @@ void TestDataModule::connectionStringIsExact()
 
 void TestDataModule::createConnectsAndLoadsDefaults()
 {
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     QCOMPARE(Settings.AHSuspendedWindowWidth, 0); // nothing loaded before the first connection
-    TdmeDatabase *data = installation.openDataModule();
+    TdmeDatabase *data = fixture.installation().openDataModule();
     QVERIFY(data);
     QCOMPARE(data->CursorHeight, 32);
     QCOMPARE(data->cnnCheckThread.connectionString(), data->ConnectionString());
@@ -63,7 +64,7 @@ void TestDataModule::createConnectsAndLoadsDefaults()
     // A missing database is an error, and the settings stay as they were.
     TdmeDatabase other;
     QVERIFY(!other.Connect(
-        BuildConnectionString(installation.path() + QStringLiteral("nothing.mdb"), {})));
+        BuildConnectionString(fixture.installation().path() + QStringLiteral("nothing.mdb"), {})));
 }
 
 void TestDataModule::loadSystemSettings_data()
@@ -117,8 +118,9 @@ void TestDataModule::loadSystemSettings()
     QFETCH(QString, field);
     QFETCH(QString, expected);
     QFETCH(bool, ok);
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
     int id = 100;
@@ -149,8 +151,9 @@ void TestDataModule::loadSystemSettings()
 
 void TestDataModule::storeAutoLogin()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
     QVERIFY(
@@ -177,8 +180,9 @@ void TestDataModule::storeAutoLogin()
 // Rows 1 and 11 belong to the automatic login, whatever other setting holds them.
 void TestDataModule::storeAutoLoginTakesItsRows()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
     QVERIFY(query.exec(QStringLiteral("INSERT INTO SystemSettings VALUES(1, 'Stray', 'a'), "
@@ -194,8 +198,9 @@ void TestDataModule::storeAutoLoginTakesItsRows()
 
 void TestDataModule::olderPlainAutoLoginPassword()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     QSqlQuery query(data->ADOConnection1());
     QVERIFY(query.exec(
@@ -206,11 +211,12 @@ void TestDataModule::olderPlainAutoLoginPassword()
 
 void TestDataModule::workersFollowTheMainConnection()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
-    QFile::copy(installation.databasePath(),
-                installation.path() + QStringLiteral("Database/Other.mdb"));
+    QFile::copy(fixture.installation().databasePath(),
+                fixture.installation().path() + QStringLiteral("Database/Other.mdb"));
     QSqlQuery(data->ADOConnection1())
         .exec(QStringLiteral("INSERT INTO Area(ID, Name) VALUES(7, 'first')"));
 
@@ -233,15 +239,16 @@ void TestDataModule::workersFollowTheMainConnection()
     QCOMPARE(areaSeenByWorker(), QStringLiteral("1"));
     // Another data source: the worker's next connection opens on it.
     QSqlQuery(data->ADOConnection1()).exec(QStringLiteral("DELETE FROM Area WHERE ID = 7"));
-    QVERIFY(data->Connect(
-        BuildConnectionString(installation.path() + QStringLiteral("Database/Other.mdb"), {})));
+    QVERIFY(data->Connect(BuildConnectionString(
+        fixture.installation().path() + QStringLiteral("Database/Other.mdb"), {})));
     QCOMPARE(areaSeenByWorker(), QStringLiteral("0"));
 }
 
 void TestDataModule::concurrentInsertsNeverCollide()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     constexpr int PerThread = 150;
     std::atomic<int> failures{0};

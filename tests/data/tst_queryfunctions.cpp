@@ -5,7 +5,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -31,13 +31,12 @@ private slots:
     void movingArmsOnlyRowsDueLater();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestQueryFunctions::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC(QStringLiteral(
         "INSERT INTO Customer(ID, Name, Status, Telephone) VALUES(1, ' 北京公司 ', '有效', '   '), "
         "(2, '', '无效', NULL)"));
@@ -49,7 +48,7 @@ void TestQueryFunctions::init()
 
 void TestQueryFunctions::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestQueryFunctions::recordValuesAsRecordByID_data()
@@ -107,7 +106,7 @@ void TestQueryFunctions::recordValuesStatementKept()
     {
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(other.open());
         QSqlQuery write(other);

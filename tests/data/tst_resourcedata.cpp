@@ -4,7 +4,7 @@
 #include "platform/SqlConnection.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -30,14 +30,13 @@ private slots:
     void mainDatabaseNeverGivesAnIDTwice();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
 void TestResourceData::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
+    QVERIFY(m_fixture.begin(TestFixture::NoData));
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     VERIFY_EXEC(m_module->ADOConnection_Train.database(),
@@ -58,7 +57,7 @@ void TestResourceData::init()
 void TestResourceData::cleanup()
 {
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestResourceData::connectionsOpenOnFirstUse()
@@ -80,7 +79,7 @@ void TestResourceData::connectionsOpenOnFirstUse()
     for (const auto &entry : expected) {
         QCOMPARE(
             SqlConnection::parseConnectionString(entry.connection->connectionString()).dataSource,
-            m_installation->path() + QString::fromLatin1(entry.file));
+            m_fixture.installation().path() + QString::fromLatin1(entry.file));
     }
     QCOMPARE(module.ADOConnection_Main.connectionString(), MainDatabaseConnectionString());
 

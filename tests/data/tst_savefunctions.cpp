@@ -8,7 +8,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/StatementCache.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -49,19 +49,18 @@ private slots:
 
 private:
     QString value(const QString &sql);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestSaveFunctions::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
 void TestSaveFunctions::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestSaveFunctions::value(const QString &sql)

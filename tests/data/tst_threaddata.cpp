@@ -2,7 +2,7 @@
 #include "data/SaveFunctions.h"
 #include "data/ThreadDataConnection.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -21,18 +21,17 @@ private slots:
     void workerWithoutConnectionFails();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestThreadData::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
 }
 
 void TestThreadData::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 // Data functions on a worker thread while the main thread keeps querying: both

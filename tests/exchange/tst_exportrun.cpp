@@ -5,7 +5,7 @@
 #include "platform/GbkText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,14 +34,13 @@ private slots:
 private:
     QByteArray exported(TRecordKind kind, const QStringList &ids, const QList<int> &fields);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_dir;
 };
 
 void TestExportRun::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO Trade (ID, Name) VALUES (2, '电子')");
     VERIFY_EXEC("INSERT INTO CustomerType (ID, Name) VALUES (2, '重点客户')");
     VERIFY_EXEC("INSERT INTO Area (ID, Name) VALUES (2, '华东')");
@@ -57,7 +56,7 @@ void TestExportRun::init()
 
 void TestExportRun::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QByteArray TestExportRun::exported(TRecordKind kind, const QStringList &ids,

@@ -8,7 +8,7 @@
 
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,19 +41,17 @@ private:
     QPushButton *button(const char *name) { return m_wizard->findChild<QPushButton *>(name); }
     QTreeWidget *fieldList(const char *name) { return m_wizard->findChild<QTreeWidget *>(name); }
     int page() { return m_wizard->findChild<QTabWidget *>("pgcWizard")->currentIndex(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TfrmExport> m_wizard;
 };
 
 void TestExportWizard::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     QSqlQuery query(dmeDatabase->ADOConnection1());
     QVERIFY(query.exec(
         "INSERT INTO Customer (ID, Name, Type, Trade, Area, Province, City, Status) "
         "VALUES (1, '华星贸易', 1, 1, 1, 1, 1, '有效'), (2, '远大机电', 1, 1, 1, 1, 1, '有效')"));
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
     m_wizard = std::make_unique<TfrmExport>();
 }
@@ -61,8 +59,7 @@ void TestExportWizard::init()
 void TestExportWizard::cleanup()
 {
     m_wizard.reset();
-    RecordPickers::setMultiPicker(TPickerKind::Customer, {});
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestExportWizard::open(const QStringList &ids)
@@ -240,10 +237,10 @@ void TestExportWizard::runWritesFileAndLog()
     QFile file(target + QStringLiteral(".txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GbkText::encode(QStringLiteral("名称\r\n\"华星贸易\"\r\n")));
-    const QStringList logs = QDir(m_installation->path() + QStringLiteral("Export"))
+    const QStringList logs = QDir(m_fixture.installation().path() + QStringLiteral("Export"))
                                  .entryList({QStringLiteral("*.log")}, QDir::Files);
     QCOMPARE(logs.size(), 1);
-    QFile log(m_installation->path() + QStringLiteral("Export/") + logs.first());
+    QFile log(m_fixture.installation().path() + QStringLiteral("Export/") + logs.first());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(),
              GbkText::encode(QStringLiteral(
@@ -274,10 +271,10 @@ void TestExportWizard::runCountsUnwritableValues()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GbkText::encode(QStringLiteral("名称\t描述\r\n\"华星贸易\"\t\" \"\r\n"
                                                             "\"远大😀机电\"\t\"Zoë\"\r\n")));
-    const QStringList logs = QDir(m_installation->path() + QStringLiteral("Export"))
+    const QStringList logs = QDir(m_fixture.installation().path() + QStringLiteral("Export"))
                                  .entryList({QStringLiteral("*.log")}, QDir::Files);
     QCOMPARE(logs.size(), 1);
-    QFile log(m_installation->path() + QStringLiteral("Export/") + logs.first());
+    QFile log(m_fixture.installation().path() + QStringLiteral("Export/") + logs.first());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().endsWith(
         GbkText::encode(QStringLiteral("\r\n") + text + QStringLiteral("\r\n"))));

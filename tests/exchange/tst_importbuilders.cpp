@@ -7,7 +7,7 @@
 #include "platform/SqlTransaction.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -45,7 +45,7 @@ private:
     static QStringList fields(const QStringList &values);
     QString value(const QString &sql);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     TImportRun m_run;
     QList<int> m_answers;
     QList<Asked> m_asked;
@@ -53,8 +53,7 @@ private:
 
 void TestImportBuilders::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
     m_run = TImportRun();
     m_answers.clear();
@@ -70,8 +69,7 @@ void TestImportBuilders::init()
 
 void TestImportBuilders::cleanup()
 {
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
 }
 
 void TestImportBuilders::answer(QList<int> answers)

@@ -9,7 +9,7 @@
 #include "platform/GbkText.h"
 #include "platform/WriteTurns.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "support/Utf16Text.h"
 
 #include <QSqlDatabase>
@@ -48,7 +48,7 @@ private:
                          const QStringList &targets = {});
     QString value(const QString &sql);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_dir;
     TImportRun m_run;
 };
@@ -61,16 +61,14 @@ const TImportOptions ExportOptions{idTab, QChar(), u'"', true};
 
 void TestImportRun::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
     m_run = TImportRun();
 }
 
 void TestImportRun::cleanup()
 {
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
     WriteTurns::setTiming({}, {});
 }
 
@@ -164,9 +162,7 @@ void TestImportRun::exportFileReadsBack()
     QVERIFY2(exported.ok(), qPrintable(exported.error()));
     insert = QSqlQuery();
     // ...imported into a fresh one.
-    m_installation.reset();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     const TImportRunResult result = run(ikCustomer, path);
     QVERIFY2(result.ok, qPrintable(result.reason));
     QCOMPARE(value("SELECT ifnull(Remark, '') FROM Customer WHERE Name='甲公司'"), remark);
@@ -292,7 +288,7 @@ void TestImportRun::noLockWhileTheUserDecides()
     {
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(other.open());
     }
@@ -330,7 +326,7 @@ void TestImportRun::batchesLeaveOthersTheirTurn()
     {
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(other.open());
     }

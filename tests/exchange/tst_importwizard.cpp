@@ -3,7 +3,6 @@
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 
 #include "platform/Clock.h"
@@ -11,7 +10,7 @@
 #include "platform/GbkText.h"
 
 #include "support/ModalSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,17 +57,15 @@ private:
     }
     QString value(const QString &sql);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     TfrmImport *m_wizard = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestImportWizard::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
     frmImport = m_wizard = new TfrmImport;
     RegisterImportCommand();
@@ -77,10 +74,7 @@ void TestImportWizard::init()
 void TestImportWizard::cleanup()
 {
     delete m_wizard;
-    RegisteredHandlers::clearAll();
-    MessageBox::setHeadless(false);
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
 }
 
 QString TestImportWizard::writeFile(const QString &text)
@@ -289,13 +283,13 @@ void TestImportWizard::run()
     }
     QCOMPARE(value("SELECT ifnull(group_concat(Name || ':' || Remark, ','), '') FROM Customer"),
              stored);
-    const QStringList logs =
-        QDir(m_installation->path() + QStringLiteral("Import")).entryList({"*.log"}, QDir::Files);
+    const QStringList logs = QDir(m_fixture.installation().path() + QStringLiteral("Import"))
+                                 .entryList({"*.log"}, QDir::Files);
     QCOMPARE(logs.size(), log.isEmpty() ? 0 : 1);
     if (log.isEmpty())
         return;
     QCOMPARE(logs.first(), QStringLiteral("20261214100000.log"));
-    QFile saved(m_installation->path() + QStringLiteral("Import/") + logs.first());
+    QFile saved(m_fixture.installation().path() + QStringLiteral("Import/") + logs.first());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(),
              GbkText::encode(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

@@ -4,7 +4,6 @@
 
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 
 #include "platform/Clock.h"
@@ -12,7 +11,7 @@
 #include "platform/GbkText.h"
 
 #include "support/ModalSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "support/Utf16Text.h"
 
 #include <QAbstractButton>
@@ -54,25 +53,20 @@ private:
     QString value(const QString &sql);
     int count(const QString &table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_dir;
 };
 
 void TestOutlookImport::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(10, 0)));
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
 }
 
 void TestOutlookImport::cleanup()
 {
-    RegisteredHandlers::clearAll();
-    MessageBox::setHeadless(false);
-    m_installation.reset();
-    Clock::reset();
+    m_fixture.end();
 }
 
 QString TestOutlookImport::fixture(const QString &name)

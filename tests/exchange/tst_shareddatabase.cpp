@@ -3,7 +3,7 @@
 #include "platform/SharedDatabases.h"
 #include "platform/SqlConnection.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -61,11 +61,11 @@ private slots:
 
 void TestSharedDatabase::twoProcessesWriteOneFile()
 {
-    TestInstallation installation;
-    QVERIFY(installation.isValid());
-    const QString file = installation.databasePath();
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString file = fixture.installation().databasePath();
     // The client's own program left WAL when its folder was shared.
-    SharedDatabases::setOwnSharedFolder(installation.path() + QStringLiteral("Database"));
+    SharedDatabases::setOwnSharedFolder(fixture.installation().path() + QStringLiteral("Database"));
     QVERIFY(SqlConnection::open(QStringLiteral("own"), BuildConnectionString(file, {})));
     SqlConnection::close(QStringLiteral("own"));
     SharedDatabases::setOwnSharedFolder({});
@@ -94,8 +94,9 @@ void TestSharedDatabase::twoProcessesWriteOneFile()
 
 void TestSharedDatabase::walClientFileIsRefused()
 {
-    TestInstallation installation;
-    const QString file = installation.databasePath();
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString file = fixture.installation().databasePath();
     {
         DatabaseFile::Handle handle(file, DatabaseFile::Handle::Mode::ReadWrite);
         QVERIFY(handle.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
@@ -114,16 +115,17 @@ void TestSharedDatabase::walClientFileIsRefused()
 
 void TestSharedDatabase::ownSharedFileLeavesWal()
 {
-    TestInstallation installation;
-    TdmeDatabase *data = installation.openDataModule();
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
+    TdmeDatabase *data = fixture.installation().dataModule();
     QVERIFY(data);
     QCOMPARE(journalMode(TdmeDatabase::MainConnectionName), QStringLiteral("wal"));
     // Shared now: every connection on the own file reopens with the rollback journal.
-    SharedDatabases::setOwnSharedFolder(installation.path() + QStringLiteral("Database"));
+    SharedDatabases::setOwnSharedFolder(fixture.installation().path() + QStringLiteral("Database"));
     const auto unshare = qScopeGuard([] { SharedDatabases::setOwnSharedFolder({}); });
     QVERIFY(data->Connect(data->ConnectionString()));
     QCOMPARE(journalMode(TdmeDatabase::MainConnectionName), QStringLiteral("delete"));
-    QVERIFY(!SharedDatabases::isInWalMode(installation.databasePath()));
+    QVERIFY(!SharedDatabases::isInWalMode(fixture.installation().databasePath()));
 }
 
 int main(int argc, char *argv[])

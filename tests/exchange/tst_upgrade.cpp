@@ -11,7 +11,7 @@
 
 #include "support/FakePrograms.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -128,7 +128,7 @@ private:
     QStringList backups() const;
 
     QTemporaryDir m_userSettings;
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TCsvFolderReader> m_reader;
     QStringList m_captions;
     QStringList m_rowErrors;
@@ -141,13 +141,11 @@ void TestUpgrade::initTestCase()
 
 void TestUpgrade::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     Clock::setFixedNow(UpgradeMoment);
     m_reader = std::make_unique<TCsvFolderReader>();
     m_captions.clear();
     m_rowErrors.clear();
-    MessageBox::setHeadless(true); // and forgets an answer left unused
     SetNeedNotprompt(QString());
     // A record of the data in use, which only a successful upgrade replaces.
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer (ID, Name) VALUES (500, '升级前的客户')"));
@@ -157,9 +155,8 @@ void TestUpgrade::cleanup()
 {
     SetUpgradeFileChooser({});
     SetOldDataReaderFactory({});
-    m_installation.reset();
+    m_fixture.end();
     dmeDatabase = nullptr;
-    Clock::reset();
 }
 
 Result TestUpgrade::upgrade()
@@ -200,7 +197,8 @@ void TestUpgrade::execInEmptyDatabase(const QString &sql)
     const QString name = QStringLiteral("emptyDatabase");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_installation->path() + QStringLiteral("Database/Telmar.mdb.null"));
+        db.setDatabaseName(m_fixture.installation().path() +
+                           QStringLiteral("Database/Telmar.mdb.null"));
         QVERIFY(db.open());
         QSqlQuery query(db);
         QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
@@ -210,7 +208,7 @@ void TestUpgrade::execInEmptyDatabase(const QString &sql)
 
 QStringList TestUpgrade::backups() const
 {
-    return QDir(m_installation->path() + QStringLiteral("Database"))
+    return QDir(m_fixture.installation().path() + QStringLiteral("Database"))
         .entryList({QStringLiteral("Telmar.mdb.[0-9]*")}, QDir::Files);
 }
 
@@ -416,7 +414,7 @@ void TestUpgrade::lateFailureBringsTheDataBack()
             upgraded.error().contains(QStringLiteral("disk gone")) &&
             upgraded.error().endsWith(
                 QStringLiteral("原有数据已经从备份文件“%1Database/Telmar.mdb.4637041666”恢复。")
-                    .arg(m_installation->path())),
+                    .arg(m_fixture.installation().path())),
         qPrintable(upgraded.error()));
     QCOMPARE(column(QStringLiteral("SELECT Name FROM Customer")), QStringList{"升级前的客户"});
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM CorrMan")), QStringLiteral("0"));
@@ -444,7 +442,7 @@ void TestUpgrade::backupNameFromTheClock()
 void TestUpgrade::mdbToolsRefusesAFileItCannotRead()
 {
     // mdbtools itself on a file that is no Jet database.
-    const QString file = m_installation->path() + QStringLiteral("Ulvex.mdb");
+    const QString file = m_fixture.installation().path() + QStringLiteral("Ulvex.mdb");
     QFile text(file);
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("这不是 Jet 数据库\n") > 0);
     text.close();
@@ -505,7 +503,7 @@ void TestUpgrade::stalledReadingCanBeCancelled()
     TfrmPrompt prompt;
     frmPrompt = &prompt;
     SetUpgradeFileChooser(
-        [&](QWidget *) { return m_installation->path() + QStringLiteral("Ulvex.mdb"); });
+        [&](QWidget *) { return m_fixture.installation().path() + QStringLiteral("Ulvex.mdb"); });
     bool waitShown = false;
     QTimer::singleShot(300, &prompt, [&] {
         QTRY_VERIFY(QFileInfo(pidPath).size() > 0); // mdb-export is under way

@@ -10,7 +10,7 @@
 #include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "support/Utf16Text.h"
 
 #include <QFile>
@@ -702,8 +702,8 @@ void TestPlatform::unencodableCharactersNamed()
 
 void TestPlatform::secretsRoundTrip()
 {
-    TestInstallation installation;
-    QVERIFY(installation.isValid());
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     const QString stored = SecretStore::encrypt(QStringLiteral("口令 secret-4711"));
     QVERIFY(SecretStore::isEncrypted(stored));
     // long enough that random cipher text cannot hold it by chance
@@ -735,8 +735,8 @@ void TestPlatform::keyFileOfWrongLengthIsRefused_data()
 void TestPlatform::keyFileOfWrongLengthIsRefused()
 {
     QFETCH(int, change);
-    TestInstallation installation;
-    QVERIFY(installation.isValid());
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     const QString stored = SecretStore::encrypt(QStringLiteral("口令"));
     QVERIFY(SecretStore::isEncrypted(stored));
     QFile file(SecretStore::keyFilePath());
@@ -787,11 +787,12 @@ void TestPlatform::connectionRefusesMissingFile()
 
 void TestPlatform::connectionPragmasAndFunctions()
 {
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     const QString text =
         QStringLiteral(
             "Provider=x;Data Source=%1;Extended Properties=\"\";Jet OLEDB:Database Password=pw;")
-            .arg(installation.databasePath());
+            .arg(fixture.installation().databasePath());
     QCOMPARE(SqlConnection::parseConnectionString(text).password, QStringLiteral("pw"));
     QVERIFY(SqlConnection::open(QStringLiteral("t"), text));
     {
@@ -868,9 +869,10 @@ void TestPlatform::dateDiffCountsBoundaries()
     });
     qputenv("TZ", "Europe/Berlin");
     tzset();
-    TestInstallation installation;
-    QVERIFY(SqlConnection::open(QStringLiteral("diff"),
-                                QStringLiteral("Data Source=") + installation.databasePath()));
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    QVERIFY(SqlConnection::open(QStringLiteral("diff"), QStringLiteral("Data Source=") +
+                                                            fixture.installation().databasePath()));
     qlonglong result = 0;
     {
         QSqlQuery query(SqlConnection::database(QStringLiteral("diff")));
@@ -908,12 +910,16 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
     }
     if (keeping == 2)
         statements.emplace();
-    TestInstallation first;
-    TestInstallation second;
-    QVERIFY(SqlConnection::open(QStringLiteral("t"),
-                                QStringLiteral("Data Source=%1").arg(first.databasePath())));
-    QVERIFY(SqlConnection::open(QStringLiteral("u"),
-                                QStringLiteral("Data Source=%1").arg(second.databasePath())));
+    TestFixture first;
+    QVERIFY(first.begin(TestFixture::NoData));
+    TestFixture second;
+    QVERIFY(second.begin(TestFixture::NoData));
+    QVERIFY(SqlConnection::open(
+        QStringLiteral("t"),
+        QStringLiteral("Data Source=%1").arg(first.installation().databasePath())));
+    QVERIFY(SqlConnection::open(
+        QStringLiteral("u"),
+        QStringLiteral("Data Source=%1").arg(second.installation().databasePath())));
     QSqlDatabase t = SqlConnection::database(QStringLiteral("t"));
     QSqlDatabase u = SqlConnection::database(QStringLiteral("u"));
     const auto insert = [](const QSqlDatabase &db, int id, const char *name) {
@@ -987,10 +993,11 @@ void TestPlatform::nestedTransactionRollsBackInnerOnly()
 
 void TestPlatform::systemMark()
 {
-    TestInstallation installation;
-    QVERIFY(SqlConnection::hasSystemMark(installation.databasePath()));
-    QVERIFY(
-        SqlConnection::hasSystemMark(installation.path() + QStringLiteral("Database/Ulvex.mdb")));
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    QVERIFY(SqlConnection::hasSystemMark(fixture.installation().databasePath()));
+    QVERIFY(SqlConnection::hasSystemMark(fixture.installation().path() +
+                                         QStringLiteral("Database/Ulvex.mdb")));
     QTemporaryDir dir;
     const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
     QFile file(foreign);

@@ -3,7 +3,7 @@
 #include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -69,9 +69,10 @@ void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds_data()
 void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
 {
     QFETCH(bool, driver);
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     StatementCache cache(Name);
-    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    QVERIFY(SqlConnection::open(Name, connectionText(fixture.installation())));
     {
         const QSqlDatabase db = SqlConnection::database(Name);
         sqlite3 *handle = SqliteDirect::handle(db);
@@ -127,9 +128,10 @@ void TestStatementCache::heldStatementOutlivesMoreTextsThanTheCacheHolds()
 
 void TestStatementCache::evictsTheLeastRecentlyUsed()
 {
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     StatementCache cache(Name, 3);
-    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    QVERIFY(SqlConnection::open(Name, connectionText(fixture.installation())));
     {
         const QSqlDatabase db = SqlConnection::database(Name);
         sqlite3 *handle = SqliteDirect::handle(db);
@@ -143,9 +145,10 @@ void TestStatementCache::evictsTheLeastRecentlyUsed()
 // Two holders of one text each have their own statement, bindings and row.
 void TestStatementCache::sameTextWhileHeldIsAnotherStatement()
 {
-    TestInstallation installation;
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     StatementCache cache(Name);
-    QVERIFY(SqlConnection::open(Name, connectionText(installation)));
+    QVERIFY(SqlConnection::open(Name, connectionText(fixture.installation())));
     {
         const QSqlDatabase db = SqlConnection::database(Name);
         sqlite3 *handle = SqliteDirect::handle(db);
@@ -172,10 +175,11 @@ void TestStatementCache::sameTextWhileHeldIsAnotherStatement()
 // would keep its write-ahead log, which the last connection's close removes.
 void TestStatementCache::closingFinalizesKeptStatements()
 {
-    TestInstallation installation;
-    const QString wal = installation.databasePath() + QStringLiteral("-wal");
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    const QString wal = fixture.installation().databasePath() + QStringLiteral("-wal");
     ModuleConnection connection(Name);
-    QVERIFY(connection.open(connectionText(installation)));
+    QVERIFY(connection.open(connectionText(fixture.installation())));
     sqlite3 *handle = SqliteDirect::handle(connection.database());
     QVERIFY(insertAreas(connection.database()));
     QVERIFY(QFile::exists(wal));
@@ -201,7 +205,7 @@ void TestStatementCache::closingFinalizesKeptStatements()
     held.release();
 
     // Open again, the connection prepares anew.
-    QVERIFY(connection.open(connectionText(installation)));
+    QVERIFY(connection.open(connectionText(fixture.installation())));
     handle = SqliteDirect::handle(connection.database());
     const StatementLease again = connection.statements().lease(handle, AreasSql);
     QCOMPARE(again->bind(1, 12), Statement::Ok);

@@ -1,7 +1,7 @@
 #include "print/PrintCommon.h"
 #include "print/StylePreview.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -776,8 +776,8 @@ void TestPrintCommon::stylePreviewFit()
 
 void TestPrintCommon::loadSettings()
 {
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     const QSqlDatabase db = dmeDatabase->ADOConnection1();
     QSqlQuery update(db);
     QVERIFY(update.exec("UPDATE PrintLetterSettings SET Content='1000100001', XCountPerPage=0, "
@@ -810,8 +810,8 @@ void TestPrintCommon::loadFailures_data()
 void TestPrintCommon::loadFailures()
 {
     QFETCH(QString, change);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     const QSqlDatabase db = dmeDatabase->ADOConnection1();
     QSqlQuery update(db);
     QVERIFY(update.exec(change));

@@ -10,7 +10,7 @@
 #include "common/RecordPickers.h"
 #include "common/Shell.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,7 +81,6 @@ class TestPrintLetter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,20 +102,13 @@ private slots:
 private:
     void setCells(int across, int down);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_output;
 };
 
-void TestPrintLetter::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestPrintLetter::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name, PostalCode, Address) "
                                "VALUES(2, '新星科技', '100080', '北京市海淀区中关村大街1号')"));
     VERIFY_EXEC(QStringLiteral("INSERT INTO Department(ID, Name) VALUES(2, '销售部')"));
@@ -133,10 +125,9 @@ void TestPrintLetter::init()
 void TestPrintLetter::cleanup()
 {
     delete frmPrintLetterStatus;
-    RecordPickers::setMultiPicker(TPickerKind::CorrMan, {});
     Shell::setDesktopOpener({});
     MessageBox::clearShown();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestPrintLetter::setCells(int across, int down)

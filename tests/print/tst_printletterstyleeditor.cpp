@@ -5,7 +5,7 @@
 #include "common/MessageBox.h"
 #include "data/DataModule.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +43,7 @@ private:
     QLabel *box(int field);
     QString cell(int row, int column);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TfrmPrintLetterStyleEditor> m_editor;
 };
 
@@ -63,10 +63,8 @@ TPrintLetterItemRect TestPrintLetterStyleEditor::sampleStyle()
 
 void TestPrintLetterStyleEditor::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_editor = std::make_unique<TfrmPrintLetterStyleEditor>();
     m_editor->setStyle(sampleStyle());
     m_editor->show();
@@ -76,7 +74,7 @@ void TestPrintLetterStyleEditor::init()
 void TestPrintLetterStyleEditor::cleanup()
 {
     m_editor.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestPrintLetterStyleEditor::commit(const char *field, const QString &typed)

@@ -4,7 +4,6 @@
 
 #include "common/ListView.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -14,7 +13,7 @@
 
 #include "support/MessageCapture.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -75,7 +74,6 @@ class TestAttachments : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,19 +101,13 @@ private:
     QStringList folderEntries() const;
     TfrmAttachmentProperty *dialogFor(int id, const QString &chosen = {});
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QTemporaryDir m_sources;
 };
 
-void TestAttachments::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestAttachments::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 8, 7)));
     VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司')");
@@ -126,9 +118,7 @@ void TestAttachments::init()
 void TestAttachments::cleanup()
 {
     delete frmAttachmentProperty;
-    RegisteredHandlers::clearAll();
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestAttachments::value(const QString &sql)

@@ -5,7 +5,7 @@
 #include "data/SharedTypes.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -39,19 +39,18 @@ private slots:
 private:
     QString value(const QString &sql);
     QList<int> ids(const BoundQuery &query);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestContractQueries::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
 }
 
 void TestContractQueries::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestContractQueries::value(const QString &sql)

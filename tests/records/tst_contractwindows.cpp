@@ -15,7 +15,6 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/SharedTypes.h"
@@ -23,7 +22,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,7 +49,6 @@ class TestContractWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -74,19 +72,13 @@ private:
     void pickProducts(QList<TPickedProduct> products);
     QStringList rowTexts(TListView *list, int row) const;
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QList<TPickedProduct> m_picks;
 };
 
-void TestContractWindows::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestContractWindows::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     frmMyInputBox = new TfrmMyInputBox;
     VERIFY_EXEC("INSERT INTO ContractType(ID, Name) VALUES(2, '销售')");
@@ -121,8 +113,7 @@ void TestContractWindows::cleanup()
     frmMyInputBox = nullptr;
     m_picks.clear();
     TfrmContractProduct::setProductPicker({});
-    RegisteredHandlers::clearAll();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestContractWindows::value(const QString &sql)

@@ -1,5 +1,4 @@
 #include "common/RecordWindowHost.h"
-#include "common/RegisteredHandler.h"
 #include "records/Customer.h"
 #include "records/RelatedDataPromptWindow.h"
 #include "records/RelatedManProperty.h"
@@ -26,7 +25,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,7 +47,6 @@ class TestCorrManEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -82,22 +80,16 @@ private:
     static QStringList texts(const QComboBox *combo);
     static QStringList rowTexts(const TListView *list, int row);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     // What the test's activity commands were asked to open.
     QList<TActionLinks> m_newActions;
     QList<int> m_openedActions;
     ActionEditorOpener::OnSaved m_lastOnSaved;
 };
 
-void TestCorrManEditor::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestCorrManEditor::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
     VERIFY_EXEC("INSERT INTO Title(ID, Name) VALUES(2, '经理')");
@@ -162,9 +154,7 @@ void TestCorrManEditor::cleanup()
     delete frmActionProperty;
     delete frmActionResult;
     frmActionResult = nullptr;
-    RegisteredHandlers::clearAll();
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 TfrmRelatedManProperty *TestCorrManEditor::editorOf(int id)

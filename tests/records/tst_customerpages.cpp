@@ -4,12 +4,11 @@
 #include "common/ListHelpers.h"
 #include "common/ListView.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,7 +23,6 @@ class TestCustomerPages : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -38,7 +36,7 @@ private slots:
 private:
     QString value(const QString &sql);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QList<QPair<int, int>> m_opened; // owner, row
 };
 
@@ -48,15 +46,9 @@ const QList<TRelatedPage> OpenedPages{TRelatedPage::CorrMan, TRelatedPage::Proje
                                       TRelatedPage::Attachment};
 }
 
-void TestCustomerPages::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestCustomerPages::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_opened.clear();
     VERIFY_EXEC(
@@ -85,11 +77,10 @@ void TestCustomerPages::init()
 void TestCustomerPages::cleanup()
 {
     delete frmCustomerProperty;
-    RegisteredHandlers::clearAll();
-    // The one clear takes the pages' openers too.
+    m_fixture.end();
+    // The fixture's one clear takes the pages' openers too.
     for (const TRelatedPage page : OpenedPages)
         QVERIFY(!TRelatedRecordPages::hasOpener(page, TRelatedCommand::Edit));
-    m_installation.reset();
 }
 
 QString TestCustomerPages::value(const QString &sql)

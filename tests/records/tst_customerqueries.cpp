@@ -6,7 +6,7 @@
 #include "platform/DateTimeText.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -32,13 +32,12 @@ private slots:
 
 private:
     QList<int> ids(const BoundQuery &query);
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestCustomerQueries::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北'), (3, '华南')");
     VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
     VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
@@ -46,7 +45,7 @@ void TestCustomerQueries::init()
 
 void TestCustomerQueries::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QList<int> TestCustomerQueries::ids(const BoundQuery &bound)

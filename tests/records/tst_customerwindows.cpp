@@ -26,7 +26,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,20 +118,18 @@ private:
         return dynamic_cast<TRecordWindow *>(window);
     }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QStringList m_status;
 };
 
 void TestCustomerWindows::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestCustomerWindows::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
@@ -157,8 +155,7 @@ void TestCustomerWindows::cleanup()
     delete frmCustomerSearch;
     delete frmPrint;
     delete frmRelatedDataPromptWindow;
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 TfrmCustomerProperty *TestCustomerWindows::newEditor()
@@ -746,7 +743,7 @@ void TestCustomerWindows::deleteWhileAnotherProgramWrites()
     {
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         QVERIFY(other.open());
         QSqlQuery write(other);
         QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));

@@ -4,7 +4,7 @@
 #include "data/SharedTypes.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,14 +36,13 @@ private:
     ProductData product(int id, const QString &name);
 
     QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
 void TestProductQueries::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     VERIFY_EXEC(mainDatabase(), "INSERT INTO ProductType(ID, Name) VALUES(1, '文具'), (2, '纺织')");
@@ -60,7 +59,7 @@ void TestProductQueries::init()
 void TestProductQueries::cleanup()
 {
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestProductQueries::value(const QString &sql)

@@ -1,5 +1,4 @@
 #include "common/Print.h"
-#include "common/RegisteredHandler.h"
 #include "records/InfoProduct.h"
 #include "records/InfoProductProperty.h"
 #include "records/InfoProductSearch.h"
@@ -16,7 +15,7 @@
 
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,21 +74,19 @@ private:
     int rowOf(const QString &name) const;
     QStringList names() const;
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     QStringList m_status;
 };
 
 void TestProductWindows::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestProductWindows::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     DataModuleResourceData = m_module.get();
@@ -108,10 +105,9 @@ void TestProductWindows::cleanup()
 {
     delete frmInfoProduct;
     delete frmPrint;
-    RegisteredHandlers::clearAll();
     DataModuleResourceData = nullptr;
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 TfrmInfoProduct *TestProductWindows::openList()

@@ -1,5 +1,4 @@
 #include "common/Print.h"
-#include "common/RegisteredHandler.h"
 #include "records/Project.h"
 #include "records/ProjectProperty.h"
 #include "records/ProjectSearch.h"
@@ -19,7 +18,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,20 +73,18 @@ private:
     static TfrmProject *openOnAll() { return OpenProjectList(4); }
     static QStringList enabledActions(const TfrmProject *list);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QStringList m_status;
 };
 
 void TestProjectList::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestProjectList::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_status.clear();
     VERIFY_EXEC("INSERT INTO Customer(ID, Name) VALUES(1, '甲公司'), (2, '乙公司')");
@@ -111,9 +108,7 @@ void TestProjectList::cleanup()
     delete frmPrint;
     delete frmProjectSearch;
     delete frmProjectProperty;
-    RegisteredHandlers::clearAll();
-    ActionEditorOpener::setNewActionOpener({});
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestProjectList::value(const QString &sql)

@@ -16,7 +16,6 @@
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
 #include "common/RecordWindow.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 #include "data/ResourceData.h"
@@ -27,7 +26,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +47,6 @@ class TestProjectProperty : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -91,20 +89,14 @@ private:
     // A new project with its required fields set, unsaved.
     TfrmProjectProperty *readyNewProject(const QString &subject);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     // What the last input box asked: caption, prompt and default text.
     QStringList m_asked;
 };
 
-void TestProjectProperty::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestProjectProperty::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     frmMyInputBox = new TfrmMyInputBox;
     VERIFY_EXEC("INSERT INTO ProjectType(ID, Name) VALUES(2, '软件')");
@@ -123,15 +115,9 @@ void TestProjectProperty::cleanup()
     delete frmRelatedMan;
     delete frmMyInputBox;
     frmMyInputBox = nullptr;
-    RegisteredHandlers::clearAll();
-    ActionEditorOpener::setNewActionOpener({});
-    ActionEditorOpener::setActionOpener({});
-    RecordPickers::setPicker(TPickerKind::Customer, {});
-    RecordPickers::setPicker(TPickerKind::CorrMan, {});
-    RecordPickers::setPicker(TPickerKind::Product, {});
     delete frmCustomerProperty;
     delete frmRelatedManProperty;
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QString TestProjectProperty::value(const QString &sql)

@@ -4,7 +4,7 @@
 #include "data/SharedTypes.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QtTest>
 
@@ -32,13 +32,12 @@ private slots:
     void summarisedKindsShowTheirRecordCard();
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 void TestRecordCards::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
     VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
     VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
@@ -53,7 +52,7 @@ void TestRecordCards::init()
 
 void TestRecordCards::cleanup()
 {
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestRecordCards::labels_data()

@@ -28,7 +28,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,7 +50,6 @@ class TestRecordEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -81,19 +80,13 @@ private:
     // Deletes the row through a connection of its own, as another copy of the program does.
     void deleteElsewhere(const QString &table, int id);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_products; // for the product editor
 };
 
-void TestRecordEditor::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestRecordEditor::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     VERIFY_EXEC("INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), "
                 "(2, '乙公司', '有效')");
@@ -116,11 +109,10 @@ void TestRecordEditor::cleanup()
     delete frmRelatedMan;
     delete frmProject;
     delete frmContract;
-    RegisteredHandlers::clearAll();
     DataModuleResourceData = nullptr;
     m_products.reset();
     MessageBox::setNextAnswer(QMessageBox::NoButton);
-    m_installation.reset();
+    m_fixture.end();
 }
 
 TRecordEditor *TestRecordEditor::open(const QString &kind, int id)
@@ -150,7 +142,7 @@ void TestRecordEditor::deleteElsewhere(const QString &table, int id)
 {
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         QVERIFY(other.open());
         QSqlQuery remove(other);
         QVERIFY(remove.exec(QString("DELETE FROM %1 WHERE ID=%2").arg(table).arg(id)));
@@ -552,7 +544,7 @@ void TestRecordEditor::recordUnreadableWhileDatabaseBusy()
     });
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(m_installation->databasePath());
+        other.setDatabaseName(m_fixture.installation().databasePath());
         QVERIFY(other.open());
         QSqlQuery write(other);
         QVERIFY(write.exec("BEGIN EXCLUSIVE"));
@@ -927,7 +919,7 @@ void TestRecordEditor::busyDatabaseNamedAfterSaveError()
     MessageBox::clearShown();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     {
-        const HeldDatabase held(m_installation->databasePath());
+        const HeldDatabase held(m_fixture.installation().databasePath());
         QVERIFY(held.isHeld());
         save();
     }

@@ -6,7 +6,7 @@
 #include "data/SharedTypes.h"
 
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QtTest>
 
@@ -189,8 +189,8 @@ void TestRecordForms::nameChecks()
     QFETCH(QString, renamedTable);
     QFETCH(bool, read);
     QFETCH(QString, message);
-    TestInstallation installation;
-    QVERIFY(installation.openDataModule());
+    TestFixture fixture;
+    QVERIFY(fixture.begin());
     VERIFY_EXEC("INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), "
                 "(2, '乙公司', '有效')");
     VERIFY_EXEC("INSERT INTO CorrMan(ID, Name, Customer, Status) VALUES(1, '张三', 1, '有效'), "

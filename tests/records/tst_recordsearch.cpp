@@ -10,7 +10,6 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
-#include "common/RegisteredHandler.h"
 #include "common/SearchFilters.h"
 
 #include "data/DataModule.h"
@@ -18,7 +17,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +35,6 @@ class TestRecordSearch : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -71,18 +69,12 @@ private:
     static void clickRow(TListView *list, int row, Qt::KeyboardModifiers modifiers = {});
     static QList<int> rowIDs(const TListView *list);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
-
-void TestRecordSearch::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
 
 void TestRecordSearch::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     VERIFY_EXEC("INSERT INTO CustomerType(ID, Name) VALUES(2, '大客户')");
     VERIFY_EXEC("INSERT INTO Area(ID, Name) VALUES(2, '华北')");
     VERIFY_EXEC("INSERT INTO Trade(ID, Name) VALUES(2, '制造')");
@@ -130,8 +122,7 @@ void TestRecordSearch::cleanup()
     delete frmContractSearch;
     delete frmProjectLookForList;
     delete frmContractLookForList;
-    RegisteredHandlers::clearAll();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QList<int> TestRecordSearch::found(const BoundQuery &filter)

@@ -1,5 +1,4 @@
 #include "common/Print.h"
-#include "common/RegisteredHandler.h"
 #include "records/RelatedMan.h"
 #include "records/RelatedManProperty.h"
 #include "records/RelatedManSearch.h"
@@ -22,7 +21,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,20 +64,18 @@ private:
     QStringList captions(const TListView *view) const;
     static TfrmRelatedMan *openOnAll() { return OpenRelatedManList(3); }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QStringList m_status;
 };
 
 void TestRelatedManWindow::initTestCase()
 {
-    MessageBox::setHeadless(true);
     SetStatusTextWriter([this](const QString &text) { m_status.append(text); });
 }
 
 void TestRelatedManWindow::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     m_status.clear();
     Clock::setFixedNow(DateTimeText::combine(QDate(2004, 5, 10), QTime(9, 0)));
@@ -103,9 +100,7 @@ void TestRelatedManWindow::cleanup()
     delete frmPrint;
     delete frmRelatedManSearch;
     delete frmRelatedManProperty;
-    RegisteredHandlers::clearAll();
-    Clock::reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 void TestRelatedManWindow::answerSearch(const QString &name, const QString &customer)

@@ -5,14 +5,13 @@
 #include "common/ListView.h"
 #include "common/MessageBox.h"
 #include "common/RecordPickers.h"
-#include "common/RegisteredHandler.h"
 
 #include "data/QueryFunctions.h"
 
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +26,6 @@ class TestRelationDef : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -46,19 +44,13 @@ private:
     QStringList rows(const QString &table);
     void pickNext(int id);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     QList<int> m_picks;
 };
 
-void TestRelationDef::initTestCase()
-{
-    MessageBox::setHeadless(true);
-}
-
 void TestRelationDef::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     MessageBox::clearShown();
     VERIFY_EXEC(
         "INSERT INTO Customer(ID, Name, Status) VALUES(1, '甲公司', '有效'), (2, '乙公司', '有效'),"
@@ -82,8 +74,7 @@ void TestRelationDef::cleanup()
 {
     delete frmRelationDef;
     delete frmCustomer;
-    m_installation.reset();
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QStringList TestRelationDef::rows(const QString &table)

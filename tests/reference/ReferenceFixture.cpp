@@ -6,11 +6,10 @@
 #include <QSqlQuery>
 
 ReferenceFixture::ReferenceFixture()
-    : m_installation(std::make_unique<TestInstallation>())
-    , m_module(std::make_unique<TDataModuleResourceData>())
+    : m_module(std::make_unique<TDataModuleResourceData>())
 {
+    m_valid = m_fixture.begin(TestFixture::NoData);
     m_module->DataModuleCreate();
-    m_valid = m_installation->isValid();
     // Trains: T1 北京 → 上海 via 天津 and 南京; K2 上海 → 北京 (the other way);
     // Z3 北京西 → 广州 via 武汉; D4 南京 → 上海 with no type.
     m_valid =
@@ -60,7 +59,7 @@ ReferenceFixture::ReferenceFixture()
 ReferenceFixture::~ReferenceFixture()
 {
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 bool ReferenceFixture::exec(const QSqlDatabase &db, const QStringList &statements)

@@ -2,7 +2,7 @@
 
 #include "data/ResourceData.h"
 
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -33,7 +33,7 @@ public:
 private:
     bool exec(const QSqlDatabase &db, const QStringList &statements);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     bool m_valid = false;
 };

@@ -7,14 +7,13 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,17 +63,14 @@ private:
     QStringList journal();
     void save(const char *date, bool income, const char *amount, const char *remark = " ");
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
 void TestCheckWindows::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     Clock::setFixedNow(at("2026-03-18 12:00:00")); // a Wednesday
@@ -87,11 +83,8 @@ void TestCheckWindows::init()
 void TestCheckWindows::cleanup()
 {
     delete frmCheck;
-    Clock::reset();
     m_module.reset();
-    m_installation.reset();
-    MessageBox::setHeadless(false);
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QStringList TestCheckWindows::journal()

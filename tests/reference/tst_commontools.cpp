@@ -5,13 +5,12 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -66,18 +65,15 @@ private slots:
 private:
     QSqlDatabase db() { return m_module->ADOConnection_Personal.database(); }
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     DocumentOpener m_documents;
 };
 
 void TestCommonTools::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     m_documents.opened.clear();
@@ -92,9 +88,7 @@ void TestCommonTools::cleanup()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     delete frmInfoCommonTools;
     m_module.reset();
-    m_installation.reset();
-    MessageBox::setHeadless(false);
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 void TestCommonTools::windowAndCommand()

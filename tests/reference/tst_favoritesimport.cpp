@@ -4,7 +4,7 @@
 
 #include "data/DataModule.h"
 #include "platform/SqlConnection.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -322,10 +322,11 @@ void TestFavoritesImport::browsersFoundUnderHome()
 
 void TestFavoritesImport::storedAllOrNone()
 {
-    TestInstallation installation;
-    QVERIFY(installation.isValid());
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
     const QString name = QStringLiteral("favorites");
-    QVERIFY(SqlConnection::open(name, BuildConnectionString(installation.databasePath(), {})));
+    QVERIFY(SqlConnection::open(name,
+                                BuildConnectionString(fixture.installation().databasePath(), {})));
     QSqlDatabase db = SqlConnection::database(name);
     QVERIFY(QSqlQuery(db).exec(
         QStringLiteral("INSERT INTO WebURLType (WebURLTypeID, WebURLType) VALUES (3, '新闻')")));

@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeText.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -52,7 +52,7 @@ private:
     QStringList journal();
     int addType(const QString &name, const QString &side);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     int m_income = -1;
     int m_expense = -1;
@@ -60,9 +60,7 @@ private:
 
 void TestFinancing::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     Clock::setFixedNow(at(QStringLiteral("2026-03-15 12:00:00")));
@@ -72,9 +70,8 @@ void TestFinancing::init()
 
 void TestFinancing::cleanup()
 {
-    Clock::reset();
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 int TestFinancing::addType(const QString &name, const QString &side)

@@ -54,7 +54,6 @@ private:
 
 void TestLookupWindows::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
     m_status.clear();
     SetStatusTextWriter([this](const QString &text) { m_status = text; });
@@ -72,7 +71,6 @@ void TestLookupWindows::cleanup()
     delete frmInfoRailProperty;
     m_fixture.reset();
     SetStatusTextWriter({});
-    MessageBox::setHeadless(false);
 }
 
 QStringList TestLookupWindows::column(TLookupWindow *window, const QString &field)

@@ -7,14 +7,13 @@
 #include "common/DataGrid.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/ResourceData.h"
 #include "platform/SecretStore.h"
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -51,7 +50,7 @@ private:
     void addEntry(const QByteArray &key, const QString &name, const QString &content,
                   const QString &remark, int type);
 
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
 };
 
@@ -63,11 +62,8 @@ void TestNoteBook::initTestCase()
 
 void TestNoteBook::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     VERIFY_EXEC(
@@ -80,9 +76,7 @@ void TestNoteBook::cleanup()
 {
     delete frmInfoPerson;
     m_module.reset();
-    m_installation.reset();
-    MessageBox::setHeadless(false);
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QByteArray TestNoteBook::openBook(const QString &password)
@@ -270,7 +264,7 @@ void TestNoteBook::contentsNeverInTheClear()
     // Neither the file nor its log holds the texts.
     window.reset();
     m_module->CloseConnections();
-    QDirIterator files(m_installation->path() + QStringLiteral("Database"), QDir::Files);
+    QDirIterator files(m_fixture.installation().path() + QStringLiteral("Database"), QDir::Files);
     while (files.hasNext()) {
         QFile file(files.next());
         QVERIFY(file.open(QIODevice::ReadOnly));

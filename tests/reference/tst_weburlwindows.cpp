@@ -11,7 +11,6 @@
 #include "common/InfoTypeProperty.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
-#include "common/RegisteredHandler.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFiles.h"
 #include "data/ResourceData.h"
@@ -19,7 +18,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +99,7 @@ private:
     TfrmInfoWebURL *openWindow();
 
     QSqlDatabase personal() const { return m_module->ADOConnection_Personal.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmInfoWebURL> m_window;
     QStringList m_status;
@@ -109,11 +108,8 @@ private:
 
 void TestWebURLWindows::init()
 {
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     m_module->DataModuleCreate();
     m_status.clear();
@@ -141,9 +137,7 @@ void TestWebURLWindows::cleanup()
     SetStatusTextWriter({});
     BrowserFixtures::ReleaseFirefox();
     m_module.reset();
-    m_installation.reset();
-    MessageBox::setHeadless(false);
-    RegisteredHandlers::clearAll();
+    m_fixture.end();
 }
 
 QStringList TestWebURLWindows::shownNames()
@@ -717,8 +711,9 @@ void TestWebURLWindows::personalListsStayOnTheOwnFile()
     child<QComboBox>(window, "ComboBox3")->setEditText(QStringLiteral("新闻"));
     window->BitBtn2Click();
     // Another machine's data, with favourites of its own.
-    const QString clientFile = m_installation->path() + QStringLiteral("client/Telmar.mdb");
-    QVERIFY(QDir().mkpath(m_installation->path() + QStringLiteral("client")));
+    const QString clientFile =
+        m_fixture.installation().path() + QStringLiteral("client/Telmar.mdb");
+    QVERIFY(QDir().mkpath(m_fixture.installation().path() + QStringLiteral("client")));
     QVERIFY(BackupDatabase(clientFile));
     const QString client = QStringLiteral("client");
     const auto openClient = [&] {

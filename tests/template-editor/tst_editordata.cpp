@@ -1,4 +1,4 @@
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorTemplates.h"
 
@@ -39,8 +39,7 @@ private:
 private slots:
     void init()
     {
-        m_installation = std::make_unique<TestInstallation>();
-        QVERIFY(m_installation->isValid());
+        QVERIFY(m_fixture.begin(TestFixture::NoData));
         m_data = std::make_unique<Vastrel::TdmeDatabase>();
         QVERIFY(m_data->DataModuleCreate().ok());
         Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-01 09:30:00")));
@@ -48,7 +47,7 @@ private slots:
     void cleanup()
     {
         m_data.reset();
-        m_installation.reset();
+        m_fixture.end();
     }
 
     void saveTableRecord_data()
@@ -175,9 +174,9 @@ private slots:
     void stagedProgramStarts()
     {
         m_data.reset();
-        const QString program = m_installation->path() + "Vastrel";
+        const QString program = m_fixture.installation().path() + "Vastrel";
         QVERIFY(QFile::copy(TestInstallation::stageDir() + "Vastrel", program));
-        const QString log = m_installation->path() + "Database/Ulvex.mdb-wal";
+        const QString log = m_fixture.installation().path() + "Database/Ulvex.mdb-wal";
         QVERIFY(!QFile::exists(log));
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -342,7 +341,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<Vastrel::TdmeDatabase> m_data;
 };
 

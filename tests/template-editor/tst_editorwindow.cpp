@@ -2,7 +2,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
 #include "template-editor/EditorStartup.h"
@@ -100,9 +100,7 @@ private:
 private slots:
     void init()
     {
-        m_installation = std::make_unique<TestInstallation>();
-        QVERIFY(m_installation->isValid());
-        MessageBox::setHeadless(true);
+        QVERIFY(m_fixture.begin(TestFixture::NoData));
         MessageBox::clearShown();
         Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-01 09:30:00")));
         CreateEditor();
@@ -127,8 +125,7 @@ private slots:
     void cleanup()
     {
         DestroyEditor();
-        MessageBox::setHeadless(false);
-        m_installation.reset();
+        m_fixture.end();
     }
 
     void startsWithoutDatabase()
@@ -1022,7 +1019,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
 };
 
 QTEST_MAIN(TestEditorWindow)

@@ -4,7 +4,7 @@
 #include "support/ModalSteps.h"
 #include "support/SmtpTestServer.h"
 #include "support/SqlSteps.h"
-#include "support/TestInstallation.h"
+#include "support/TestFixture.h"
 #include "template-editor/EditorDatabase.h"
 #include "template-editor/EditorMain.h"
 #include "template-editor/EditorStartup.h"
@@ -82,20 +82,17 @@ private:
     void exportFromVastrel(const QString &text, const QString &path);
 
     QSqlDatabase mainDatabase() const { return m_module->ADOConnection_Main.database(); }
-    std::unique_ptr<TestInstallation> m_installation;
+    TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_module;
     std::unique_ptr<TfrmCommunicationTools> m_centre;
 };
 
 void TestTemplateExchange::init()
 {
-    m_installation = std::make_unique<TestInstallation>();
-    QVERIFY(m_installation->isValid());
-    QVERIFY(m_installation->openDataModule());
+    QVERIFY(m_fixture.begin());
     m_module = std::make_unique<TDataModuleResourceData>();
     DataModuleResourceData = m_module.get();
     m_module->DataModuleCreate();
-    MessageBox::setHeadless(true);
     MessageBox::clearShown();
     Clock::setFixedNow(DateTimeText::combine(QDate(2026, 12, 14), QTime(9, 5, 30)));
     VERIFY_EXEC(mainDatabase(),
@@ -136,11 +133,9 @@ void TestTemplateExchange::cleanup()
     m_centre.reset();
     delete frmRasSendEmail;
     Vastrel::DestroyEditor();
-    Clock::reset();
-    MessageBox::setHeadless(false);
     DataModuleResourceData = nullptr;
     m_module.reset();
-    m_installation.reset();
+    m_fixture.end();
 }
 
 QAction *TestTemplateExchange::centreAction(const char *name) const
