@@ -320,14 +320,7 @@ void TfrmMain::createToolBar()
 
 void TfrmMain::showHelp()
 {
-    const QFileInfo help(HelpFile());
-    if (!help.isFile()) {
-        ShowInfo(QStringLiteral("找不到帮助文件“") +
-                 QDir::toNativeSeparators(help.absoluteFilePath()) +
-                 QStringLiteral("”，请检查本软件的安装后重试......"));
-        return;
-    }
-    THelpViewer::showPage(help.absoluteFilePath(), this);
+    ShowHelpContents(this);
 }
 
 void TfrmMain::createLayout()
