@@ -73,12 +73,10 @@ Result ReadOpenActivities(
     sqlite3 *handle = SqliteDirect::handle(db);
     if (!handle)
         return Result::failure(QStringLiteral("数据库不是 SQLite 数据库。"));
-    StatementCache *cache = StatementCache::of(db);
-    const auto leased = [&](const QString &sql) {
-        return cache ? cache->lease(handle, sql) : StatementLease(Statement::prepare(handle, sql));
-    };
-    const StatementLease open = leased(OpenActivitiesSql);
-    const StatementLease details = leased(DueActivitySql);
+    const StatementLease open =
+        StatementCache::leaseOn(db.connectionName(), handle, OpenActivitiesSql);
+    const StatementLease details =
+        StatementCache::leaseOn(db.connectionName(), handle, DueActivitySql);
     if (!open || !details)
         return Result::failure(SqliteDirect::errorText(handle));
     Statement::Step step = Statement::Step::Row;

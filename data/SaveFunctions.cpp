@@ -335,9 +335,7 @@ private:
         }
         if (complete) {
             const QString sql = insertStatement(m_rules.table, columns);
-            StatementCache *statements = StatementCache::of(m_connectionName);
-            m_statement = statements ? statements->lease(m_handle, sql)
-                                     : StatementLease(Statement::prepare(m_handle, sql));
+            m_statement = StatementCache::leaseOn(m_connectionName, m_handle, sql);
             if (!m_statement)
                 return failed(SqliteDirect::DriverStep::Prepare);
         }

@@ -99,6 +99,14 @@ StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql)
     return StatementLease(std::move(statement));
 }
 
+StatementLease StatementCache::leaseOn(const QString &connectionName, sqlite3 *handle,
+                                       const QString &sql)
+{
+    if (StatementCache *cache = of(connectionName))
+        return cache->lease(handle, sql);
+    return StatementLease(Statement::prepare(handle, sql));
+}
+
 std::shared_ptr<QSqlQuery> StatementCache::query(const QSqlDatabase &db, const QString &sql)
 {
     const Key key{sql, true};

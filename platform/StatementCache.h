@@ -41,6 +41,10 @@ public:
     // for this lease only. Empty on an error, which SqliteDirect::errorText(handle)
     // tells.
     StatementLease lease(sqlite3 *handle, const QString &sql);
+    // The same from the named connection's cache, or prepared for this lease alone
+    // where its wrapper keeps none.
+    static StatementLease leaseOn(const QString &connectionName, sqlite3 *handle,
+                                  const QString &sql);
     // The driver's query for the text, prepared on first use; nullptr when it
     // cannot be prepared. The caller keeps the pointer to pin it.
     std::shared_ptr<QSqlQuery> query(const QSqlDatabase &db, const QString &sql);
