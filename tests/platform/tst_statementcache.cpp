@@ -22,6 +22,7 @@ private slots:
     void heldStatementOutlivesMoreTextsThanTheCacheHolds();
     void evictsTheLeastRecentlyUsed();
     void sameTextWhileHeldIsAnotherStatement();
+    void letGoKeepsNoReadAndNoBindings();
     void closingFinalizesKeptStatements();
 
 private:
@@ -167,6 +168,32 @@ void TestStatementCache::sameTextWhileHeldIsAnotherStatement()
         QCOMPARE(first->step(), Statement::Step::Row);
         QCOMPARE(first->value(1).toString(), QStringLiteral("b"));
         QCOMPARE(cache.size(), std::size_t(1));
+    }
+    SqlConnection::close(Name);
+}
+
+// A statement let go holds no read of the database and none of its holder's
+// values: the next holder of the kept statement starts from nothing bound.
+void TestStatementCache::letGoKeepsNoReadAndNoBindings()
+{
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    StatementCache cache(Name);
+    QVERIFY(SqlConnection::open(Name, connectionText(fixture.installation())));
+    {
+        const QSqlDatabase db = SqlConnection::database(Name);
+        sqlite3 *handle = SqliteDirect::handle(db);
+        QVERIFY(insertAreas(db));
+        StatementLease first = cache.lease(handle, AreasSql);
+        const Statement *kept = &*first;
+        QCOMPARE(first->bind(1, 11), Statement::Ok);
+        QCOMPARE(first->step(), Statement::Step::Row);
+        first.release();
+        QVERIFY(!sqlite3_stmt_busy(kept->raw()));
+
+        const StatementLease next = cache.lease(handle, AreasSql);
+        QCOMPARE(&*next, kept);
+        QCOMPARE(next->step(), Statement::Step::Done); // "ID > NULL" matches nothing
     }
     SqlConnection::close(Name);
 }
