@@ -337,16 +337,17 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file"); // the words for the file in the question
+        QTest::addColumn<int>("boxes");    // the question on unsaved changes comes first
         QTest::newRow("保存") << "save"
-                              << "模板文件";
+                              << "模板文件" << 1;
         QTest::newRow("closing, Yes to saving") << "close"
-                                                << "模板文件";
+                                                << "模板文件" << 2;
         QTest::newRow("opening another, Yes to saving") << "open"
-                                                        << "模板文件";
+                                                        << "模板文件" << 2;
         QTest::newRow("另存为 asks before its dialog") << "saveAs"
-                                                       << "模板文件";
+                                                       << "模板文件" << 1;
         QTest::newRow("导出到文件") << "export"
-                                    << "文件";
+                                    << "文件" << 1;
     }
     // No to the question writes nothing and keeps the text, its modified flag and
     // the open template.
@@ -354,6 +355,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, file);
+        QFETCH(int, boxes);
         openTemplate(1);
         editor()->setFocus();
         editor()->selectAll();
@@ -381,6 +383,7 @@ private slots:
             else
                 openTemplate(4);
         }
+        QCOMPARE(messages().size(), boxes);
         QCOMPARE(messages().constLast(),
                  "以下字符无法保存在" + file + "中，将被替换为“?”：😀 ő。是否继续保存？");
         QCOMPARE(MessageBox::shown().constLast().buttons, QMessageBox::Yes | QMessageBox::No);
