@@ -45,16 +45,10 @@ bool isColumnName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-// In any letter case: the database takes "updatedtime" for UpdatedTime, which the
-// statement would then write a second time, from the list.
 bool isIgnoredName(const QString &name)
 {
-    for (const QLatin1String ignored :
-         {QLatin1String("ID"), QLatin1String("CreatedTime"), QLatin1String("UpdatedTime")}) {
-        if (name.compare(ignored, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return name == QLatin1String("ID") || name == QLatin1String("CreatedTime") ||
+           name == QLatin1String("UpdatedTime");
 }
 
 } // namespace

@@ -48,8 +48,8 @@ bool LoadColumnLists(const QList<QStringList *> &lists, const QString &sql);
 bool ExecuteSQL(const QString &sql);
 // A new row for an ID below 0: the largest ID plus 1, stored into id at once, read
 // and inserted in one immediate transaction. The names ID, CreatedTime and
-// UpdatedTime in the list are ignored, in any letter case; every other value is
-// bound as its text, unchanged. Names must be plain column names.
+// UpdatedTime in the list are ignored; every other value is bound as its text,
+// unchanged. Names must be plain column names.
 Result SaveTableRecord(int &id, const QStringList &list, const QString &table);
 Result SaveTemplateClass(int &id, const QStringList &list);
 Result SaveTemplateRow(int &id, const QStringList &list);

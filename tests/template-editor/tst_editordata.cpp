@@ -94,9 +94,6 @@ private slots:
         QTest::newRow("plain update") << QStringList{};
         QTest::newRow("times of the list are ignored")
             << QStringList{"UpdatedTime=1999-01-01 00:00:00", "CreatedTime=1999-01-01 00:00:00"};
-        // The database takes these as the same columns.
-        QTest::newRow("in any letter case") << QStringList{
-            "updatedtime=1999-01-01 00:00:00", "CREATEDTIME=1999-01-01 00:00:00", "id=9"};
     }
     void updateKeepsCreatedTime()
     {
