@@ -72,6 +72,9 @@ QString withReason(const QString &message, const Result &failed)
     return message + QStringLiteral("\r\n\r\n") + failed.error();
 }
 
+// Undo, cut, copy, paste and select all: they act on the editor alone.
+const char *const EditorCommands[] = {"actUndo", "actCut", "actCopy", "actPaste", "actSelectAll"};
+
 const QString FileFilter = QStringLiteral("文本文件(*.TXT) (*.txt *.TXT);;所有文件(*.*) (*)");
 const QString DefaultSuffix = QStringLiteral("txt");
 
@@ -230,7 +233,7 @@ void TfrmMain::createMenus()
     AddMenuRows(menuBar(), menus, this);
 
     // Only while the editor has the focus, so that the tree keeps its own keys.
-    for (const char *name : {"actUndo", "actCut", "actCopy", "actPaste", "actSelectAll"}) {
+    for (const char *name : EditorCommands) {
         QAction *command = action(name);
         command->setShortcutContext(Qt::WidgetShortcut);
         m_editor->addAction(command);
@@ -336,8 +339,11 @@ void TfrmMain::createLayout()
         m_tree, [this](QTreeWidgetItem *item, const QString &name) { renamed(item, name); }));
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const TTemplateNode *node = NodeOf(item);
+        // Once the tree is done with the double click: only then does it drop the
+        // in-place edit that the first click on a selected node scheduled, which the
+        // question on unsaved changes would otherwise let start under it.
         if (node && node->kind() == NodeKind::Template)
-            OpenSelected();
+            QTimer::singleShot(0, this, &TfrmMain::OpenSelected);
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TfrmMain::UpdateActions);
     auto *managerLayout = new QVBoxLayout(m_managerPanel);
@@ -434,6 +440,10 @@ void TfrmMain::updateCaptions()
 void TfrmMain::setEditorOpen(bool open)
 {
     m_editor->setEnabled(open);
+    // A disabled editor still takes a paste or an undo from outside: its commands go
+    // with it, whatever has the focus.
+    for (const char *name : EditorCommands)
+        action(name)->setEnabled(open);
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::Base, open ? QApplication::palette().color(QPalette::Base)
                                           : QApplication::palette().color(QPalette::Button));

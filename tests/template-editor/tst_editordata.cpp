@@ -60,6 +60,11 @@ private slots:
         QTest::newRow("ID line of a new row is ignored")
             << QStringList{"ID=77", "Name=传真", "Type=2", "CreatedTime=1999-01-01"} << "传真"
             << "2";
+        QTest::newRow("times of the list are ignored")
+            << QStringList{"Name=信函", "UpdatedTime=1999-01-01 00:00:00", "Type=0",
+                           "CreatedTime=1999-01-01 00:00:00"}
+            << "信函"
+            << "0";
         // Vastrel's values are bound as typed: no marker, no conversion.
         QTest::newRow("values unchanged") << QStringList{"Name=<NULL>", "Type=1"} << "<NULL>"
                                           << "1";
@@ -83,15 +88,25 @@ private slots:
                  (QStringList{"1", name, type, "2026-03-01 09:30:00", "2026-03-01 09:30:00"}));
     }
 
+    void updateKeepsCreatedTime_data()
+    {
+        QTest::addColumn<QStringList>("stale"); // lines the update must not write
+        QTest::newRow("plain update") << QStringList{};
+        QTest::newRow("times of the list are ignored")
+            << QStringList{"UpdatedTime=1999-01-01 00:00:00", "CreatedTime=1999-01-01 00:00:00"};
+    }
     void updateKeepsCreatedTime()
     {
+        QFETCH(QStringList, stale);
         int id = -1;
         QVERIFY(SaveTemplateRow(id, {"Name=甲", "ClassID=3", "Path=a", "Remark="}));
         int second = -1;
         QVERIFY(SaveTemplateRow(second, {"Name=乙", "ClassID=3", "Path=b", "Remark="}));
         QCOMPARE(second, 2);
         Clock::setFixedNow(DateTimeText::parse(QStringLiteral("2026-03-02 10:00:00")));
-        QVERIFY(SaveTemplateRow(id, {"Name=丙", "ClassID=4", "Path=c", "Remark=r"}));
+        QVERIFY(
+            SaveTemplateRow(id, QStringList{"Name=丙", "ClassID=4", "Path=c", "Remark=r"} + stale));
+        QCOMPARE(id, 1);
         QCOMPARE(row("SELECT Name, ClassID, Path, Remark, CreatedTime, UpdatedTime FROM Vastrel "
                      "WHERE ID=1"),
                  (QStringList{"丙", "4", "c", "r", "2026-03-01 09:30:00", "2026-03-02 10:00:00"}));
@@ -110,6 +125,35 @@ private slots:
         QVERIFY(SaveTemplateRow(third, {"Name=丙", "ClassID=3", "Path=c", "Remark="}));
         QCOMPARE(third, 3);
         QCOMPARE(row("SELECT group_concat(Name, ',') FROM Vastrel"), QStringList{"乙,丙"});
+    }
+
+    void failedCommit_data()
+    {
+        QTest::addColumn<int>("id"); // -1 for a new row
+        QTest::newRow("new row") << -1;
+        QTest::newRow("update") << 1;
+    }
+    // A row that its commit refuses is no saved row, though every statement ran.
+    void failedCommit()
+    {
+        QFETCH(int, id);
+        int first = -1;
+        QVERIFY(SaveTemplateRow(first, {"Name=甲", "ClassID=3", "Path=a", "Remark="}));
+        QVERIFY(ExecuteSQL("CREATE TABLE Pending(Template INTEGER REFERENCES Vastrel(ID) "
+                           "DEFERRABLE INITIALLY DEFERRED)"));
+        const QString event = id < 0 ? "INSERT" : "UPDATE";
+        QVERIFY(ExecuteSQL("CREATE TRIGGER refused AFTER " + event +
+                           " ON Vastrel BEGIN INSERT INTO Pending VALUES(99); END"));
+        const Result saved = SaveTemplateRow(id, {"Name=乙", "ClassID=3", "Path=b", "Remark="});
+        QVERIFY(!saved);
+        QVERIFY2(saved.error().contains("FOREIGN KEY"), qPrintable(saved.error()));
+        QCOMPARE(row("SELECT group_concat(Name, ',') FROM Vastrel"), QStringList{"甲"});
+        QCOMPARE(row("SELECT COUNT(*) FROM Pending"), QStringList{"0"});
+        // Nothing was left open: the next save is a transaction of its own.
+        QVERIFY(ExecuteSQL("DROP TRIGGER refused"));
+        id = 1;
+        QVERIFY(SaveTemplateRow(id, {"Name=丙", "ClassID=3", "Path=a", "Remark="}));
+        QCOMPARE(row("SELECT group_concat(Name, ',') FROM Vastrel"), QStringList{"丙"});
     }
 
     void refusals()

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -316,6 +317,90 @@ private slots:
         QCOMPARE(fileBytes(templateFile("welcome")), file);
     }
 
+    void editorCommandsWaitForATemplate_data()
+    {
+        QTest::addColumn<QString>("paste");
+        QTest::newRow("tool bar's 粘贴") << "toolBar";
+        QTest::newRow("Ctrl+V in the tree") << "tree";
+        QTest::newRow("Ctrl+V at the editor") << "editor";
+    }
+    // With no template open the editor is disabled, and so are the commands that act
+    // on it, in the menu, the pop-up and the tool bar alike, wherever the focus is.
+    void editorCommandsWaitForATemplate()
+    {
+        QFETCH(QString, paste);
+        const QStringList commands{"actUndo", "actCut", "actCopy", "actPaste", "actSelectAll"};
+        const auto enabledCommands = [this, &commands] {
+            QStringList enabled;
+            for (const QString &name : commands) {
+                if (action(qPrintable(name))->isEnabled())
+                    enabled.append(name);
+            }
+            return enabled;
+        };
+        auto *pasteButton =
+            frmMain->findChild<QToolBar *>("ToolBar1")->widgetForAction(action("actPaste"));
+        QGuiApplication::clipboard()->setText("剪贴板的文字");
+        selectInTree(FindTemplateNode(1, tree()));
+        QCOMPARE(enabledCommands(), QStringList());
+        QVERIFY(!pasteButton->isEnabled());
+        if (paste == "toolBar")
+            QTest::mouseClick(pasteButton, Qt::LeftButton);
+        else
+            QTest::keySequence(paste == "tree" ? static_cast<QWidget *>(tree()) : editor(),
+                               QKeySequence::Paste);
+        QVERIFY(editor()->toPlainText().isEmpty());
+        QVERIFY(!editor()->document()->isModified());
+
+        openTemplate(1);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(frmMain->OpenTemplate.ID, 1);
+        QCOMPARE(editor()->toPlainText(), QString("尊敬的<%客户名称%>："));
+        selectInTree(FindTemplateNode(1, tree()));
+        QCOMPARE(enabledCommands(), commands);
+        QVERIFY(pasteButton->isEnabled());
+        frmMain->Refresh();
+        QCOMPARE(enabledCommands(), QStringList());
+    }
+
+    // A double click on a template opens it, after the question on unsaved changes,
+    // and never names it in place, though its first click fell on the selected node;
+    // a click on the selected node alone still does.
+    void doubleClickOpensWithoutRenaming()
+    {
+        VERIFY_EXEC(database(),
+                    "INSERT INTO Vastrel(ID, Name, ClassID, Path) VALUES(5, '再见', 2, 'bye')");
+        QVERIFY(GbkText::writeFile(templateFile("bye"), "再见\r\n"));
+        frmMain->Refresh();
+        openTemplate(1);
+        editor()->insertPlainText("改过");
+        QTreeWidgetItem *node = FindTemplateNode(5, tree());
+        node->parent()->setExpanded(true);
+        selectInTree(node);
+        const QPoint at = tree()->viewport()->mapTo(frmMain, tree()->visualItemRect(node).center());
+        MessageBox::setHeadless(false);
+        whenModal<QMessageBox>([](QMessageBox *box) {
+            QVERIFY(box->text().startsWith("模板“欢迎”已经被修改"));
+            // The time in which the first click's edit would start.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::mouseDClick(frmMain->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(frmMain->OpenTemplate.ID, 5);
+        QCOMPARE(editor()->toPlainText(), QString("再见"));
+        QVERIFY(!tree()->viewport()->findChild<QLineEdit *>());
+        // The window manager gives the window back its focus; the next key goes there.
+        frmMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(node->text(0), QString("再见"));
+        QCOMPARE(value("SELECT Name FROM Vastrel WHERE ID=5"), QString("再见"));
+
+        QTest::mouseClick(frmMain->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(tree()->viewport()->findChild<QLineEdit *>());
+    }
+
     void exportToFile()
     {
         openTemplate(1);
@@ -337,16 +422,17 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file"); // the words for the file in the question
+        QTest::addColumn<int>("boxes");    // the question on unsaved changes comes first
         QTest::newRow("保存") << "save"
-                              << "模板文件";
+                              << "模板文件" << 1;
         QTest::newRow("closing, Yes to saving") << "close"
-                                                << "模板文件";
+                                                << "模板文件" << 2;
         QTest::newRow("opening another, Yes to saving") << "open"
-                                                        << "模板文件";
+                                                        << "模板文件" << 2;
         QTest::newRow("另存为 asks before its dialog") << "saveAs"
-                                                       << "模板文件";
+                                                       << "模板文件" << 1;
         QTest::newRow("导出到文件") << "export"
-                                    << "文件";
+                                    << "文件" << 1;
     }
     // No to the question writes nothing and keeps the text, its modified flag and
     // the open template.
@@ -354,6 +440,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, file);
+        QFETCH(int, boxes);
         openTemplate(1);
         editor()->setFocus();
         editor()->selectAll();
@@ -381,6 +468,7 @@ private slots:
             else
                 openTemplate(4);
         }
+        QCOMPARE(messages().size(), boxes);
         QCOMPARE(messages().constLast(),
                  "以下字符无法保存在" + file + "中，将被替换为“?”：😀 ő。是否继续保存？");
         QCOMPARE(MessageBox::shown().constLast().buttons, QMessageBox::Yes | QMessageBox::No);
