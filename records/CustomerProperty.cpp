@@ -184,7 +184,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
         const bool citiesListed = rebuildCities();
         const int city = RecordList::value(record, QStringLiteral("City")).trimmed().toInt();
         if (!citiesListed && city > 0) {
-            // Not in a list that could not be read is no city gone: it stays.
+            // A list that could not be read says nothing of the stored city: it stays.
             selectStoredID(m_ui->cbxCity, city);
         } else {
             selectID(m_ui->cbxCity, city);
