@@ -172,6 +172,7 @@ void TfrmActionProperty::resetForm()
     m_finished = QStringLiteral("0");
     m_finishedResult = RecordList::NullMarker;
     m_onceCondition.clear();
+    m_storedIDs.clear();
     setFinishedLock(false);
 
     const auto refill = [](QComboBox *combo, bool (*fill)(const ItemAppender &)) {
@@ -242,8 +243,8 @@ TActionForm TfrmActionProperty::actionForm() const
     form.leadUnit = TLeadUnit(qMax(0, m_ui->cbxWarningUnit->currentIndex()));
     form.flags = {m_ui->cbxPopup->isChecked(), m_ui->cbxSound->isChecked(),
                   m_ui->cbxEmail->isChecked(), m_ui->cbxShortMessage->isChecked()};
-    form.importance = comboCurrentID(m_ui->cbxImportance);
-    form.method = comboCurrentID(m_ui->cbxMethod);
+    form.importance = lookupID(m_ui->cbxImportance);
+    form.method = lookupID(m_ui->cbxMethod);
     form.customer = comboCurrentID(m_ui->cbxCustomer);
     form.corrMan = comboCurrentID(m_ui->cbxCorrMan);
     form.project = comboCurrentID(m_ui->cbxProject);
@@ -300,9 +301,11 @@ bool TfrmActionProperty::LoadAction(int id)
     if (form.redoMode == rmOnce)
         m_onceCondition = form.redoCondition;
 
-    const auto select = [](QComboBox *combo, int id) {
-        const int index = FindObjectIndex(id, combo);
-        combo->setCurrentIndex(index >= 0 ? index : 0);
+    const auto select = [this](QComboBox *combo, int id) {
+        if (id > 0)
+            m_storedIDs.select(combo, id);
+        else
+            combo->setCurrentIndex(0);
     };
     select(m_ui->cbxImportance, form.importance);
     select(m_ui->cbxMethod, form.method);
@@ -434,10 +437,10 @@ void TfrmActionProperty::methodActivated()
 // What the selected method allows; a new reminder or note gets its lead time.
 void TfrmActionProperty::methodSelected()
 {
-    QComboBox *combo = m_ui->cbxMethod;
+    const int method = lookupID(m_ui->cbxMethod);
 
     TMethodAbilities abilities;
-    if (const Result loaded = LoadMethodAbilities(comboCurrentID(combo), &abilities); !loaded)
+    if (const Result loaded = LoadMethodAbilities(method, &abilities); !loaded)
         ShowErrorMessage(loaded.error());
     m_ui->cbxUseTemplate->setEnabled(abilities.canUseTemplate);
     if (abilities.canUseTemplate) {
@@ -452,7 +455,6 @@ void TfrmActionProperty::methodSelected()
         m_ui->cbxAutoexecute->setChecked(false);
 
     if (m_editedID < 1) {
-        const int method = comboCurrentID(combo);
         if (method == pamReminder) {
             m_ui->cbxWarning->setChecked(true);
             m_ui->edtWarningSpace->setText(QStringLiteral("1"));
@@ -460,6 +462,11 @@ void TfrmActionProperty::methodSelected()
             m_ui->cbxWarning->setChecked(false);
         }
     }
+}
+
+int TfrmActionProperty::lookupID(const QComboBox *combo) const
+{
+    return m_storedIDs.value(combo, NoneID);
 }
 
 void TfrmActionProperty::importanceSelected()

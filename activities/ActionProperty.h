@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/ActionForm.h"
+#include "common/ComboItems.h"
 #include "platform/WindowRef.h"
 
 #include <QDialog>
@@ -76,6 +77,9 @@ private:
     void modeChosen(int mode);
     void methodActivated();
     void methodSelected();
+    // The importance or method saved: the entry's ID, or the loaded one that its
+    // list lacks; otherwise NoneID, which the checks refuse.
+    int lookupID(const QComboBox *combo) const;
     void applyFollowUp(int finishedID);
     void importanceSelected();
     void templateToggled(bool checked);
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<Ui::TfrmActionProperty> m_ui;
     QButtonGroup *m_modes = nullptr;
     QList<RelatedLink> m_links;
+    StoredLookupIDs m_storedIDs;
     bool m_settingMode = false;
     int m_editedID = -1;
     int m_templateID = -1;

@@ -204,7 +204,7 @@ void TfrmMain::buildMenus()
         MenuSeparator(),
         MenuItem("miHelpSupport", "技术支持(&S)...", "访问技术支持网站", own(&TfrmMain::support)),
         MenuSeparator(),
-        MenuItem("miHelpAbout", "关于(&A)....", "显示程序信息、版本号和版权信息",
+        MenuItem("miHelpAbout", "关于(&A)...", "显示程序信息、版本号和版权信息",
                  RunCommand(Commands::About)),
         MenuEnd(),
     };

@@ -76,3 +76,18 @@ bool handleNewLookupValue(QComboBox *combo, const QString &word,
     combo->setCurrentIndex(newEntry);
     return true;
 }
+
+void StoredLookupIDs::select(QComboBox *combo, int id)
+{
+    combo->setCurrentIndex(FindObjectIndex(id, combo));
+    if (combo->currentIndex() < 0)
+        m_ids.insert(combo, id);
+}
+
+int StoredLookupIDs::value(const QComboBox *combo, int fallback) const
+{
+    const int id = comboCurrentID(combo);
+    if (combo->currentIndex() >= 0 && id != NoneID)
+        return id;
+    return m_ids.value(combo, fallback);
+}

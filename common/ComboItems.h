@@ -2,6 +2,8 @@
 
 #include "data/QueryFunctions.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QComboBox;
@@ -26,3 +28,20 @@ void addChooseEntry(QComboBox *combo);
 // a negative value on error. True when the combo's selection is handled here.
 bool handleNewLookupValue(QComboBox *combo, const QString &word,
                           const std::function<int(const QString &)> &create);
+
+// The IDs a loaded record's lookup combos have no entry for (a row their table
+// lacks, or a list that could not be read). Each is saved again as it was until
+// the user picks an entry, so that neither a missing row nor "-- 新建 --" replaces it.
+class StoredLookupIDs
+{
+public:
+    void clear() { m_ids.clear(); }
+    // Selects the entry whose ID is id; without one, none is shown and id kept.
+    void select(QComboBox *combo, int id);
+    // The ID the combo stands for: its entry's; on no entry or on "-- 新建 --" the
+    // kept ID, or fallback when none is kept.
+    int value(const QComboBox *combo, int fallback) const;
+
+private:
+    QHash<const QComboBox *, int> m_ids;
+};

@@ -239,7 +239,9 @@ void TfrmAttachmentProperty::LoadAttachment(int id)
 
     m_loading = true;
     m_subject->clear();
-    m_type->setCurrentIndex(0);
+    m_storedTypes.clear();
+    // A list that could not be read holds only "-- 新建 --", which no attachment saves.
+    m_type->setCurrentIndex(m_type->itemData(0).toInt() == NoneID ? -1 : 0);
     setSize(0);
     const QString now = Clock::now().toString(TimeFormat);
     m_created->setText(now);
@@ -261,8 +263,7 @@ void TfrmAttachmentProperty::LoadAttachment(int id)
         if (!record.isEmpty()) {
             OwnerKind = text("Related").toInt();
             OwnerID = text("RelatedID").toInt();
-            const int type = FindObjectIndex(text("Type").toInt(), m_type);
-            m_type->setCurrentIndex(type < 0 ? 0 : type);
+            m_storedTypes.select(m_type, text("Type").toInt());
             m_subject->setText(text("Subject"));
             setSize(text("Size_1").toLongLong());
             const auto shownTime = [&text](const char *column) {
@@ -422,7 +423,7 @@ bool TfrmAttachmentProperty::SaveAttachmentData()
         list.append(QLatin1String(column) + QLatin1Char('=') + value);
     };
     put("Subject", fieldValue(m_subject->text().trimmed()));
-    put("Type", QString::number(comboCurrentID(m_type) < 0 ? 1 : comboCurrentID(m_type)));
+    put("Type", QString::number(m_storedTypes.value(m_type, 1)));
     put("Size_1", QString::number(m_sizeBytes));
     put("Related", QString::number(OwnerKind));
     put("RelatedID", QString::number(OwnerID));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ComboItems.h"
 #include "platform/WindowRef.h"
 
 #include <QDialog>
@@ -69,6 +70,7 @@ private:
     QLineEdit *m_subject;
     QLabel *m_size;
     QComboBox *m_type;
+    StoredLookupIDs m_storedTypes;
     QLabel *m_created;
     QLabel *m_updated;
     QLabel *m_ownerKind;

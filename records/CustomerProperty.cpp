@@ -149,15 +149,17 @@ void TfrmCustomerProperty::fillLookups()
     refillLookup(m_ui->cbxProvince, FillProvinceItems);
 }
 
-void TfrmCustomerProperty::rebuildCities()
+bool TfrmCustomerProperty::rebuildCities()
 {
     m_ui->cbxCity->clear();
-    const int province = comboCurrentID(m_ui->cbxProvince);
-    fillComboItems(m_ui->cbxCity,
-                   [province](const ItemAppender &add) { return FillCityItems(add, province); });
+    const int province = lookupValue(m_ui->cbxProvince);
+    const bool listed = fillComboItems(m_ui->cbxCity, [province](const ItemAppender &add) {
+        return FillCityItems(add, province);
+    });
     m_ui->cbxCity->addItem(QStringLiteral(" "), 1);
     addNewEntry(m_ui->cbxCity);
     m_ui->cbxCity->setCurrentIndex(0);
+    return listed;
 }
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
@@ -179,10 +181,16 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
         fillFields(record);
         m_ui->cbxValid->setChecked(RecordList::value(record, QStringLiteral("Status")).trimmed() ==
                                    Invalid);
-        rebuildCities();
-        selectID(m_ui->cbxCity, RecordList::value(record, QStringLiteral("City")).toInt());
-        if (m_ui->cbxCity->currentIndex() < 0)
-            m_ui->cbxCity->setCurrentIndex(0);
+        const bool citiesListed = rebuildCities();
+        const int city = RecordList::value(record, QStringLiteral("City")).trimmed().toInt();
+        if (!citiesListed && city > 0) {
+            // A list that could not be read says nothing of the stored city: it stays.
+            selectStoredID(m_ui->cbxCity, city);
+        } else {
+            selectID(m_ui->cbxCity, city);
+            if (m_ui->cbxCity->currentIndex() < 0)
+                m_ui->cbxCity->setCurrentIndex(0);
+        }
     }
 
     m_ui->pclRelated->fill(m_currentID);
@@ -264,7 +272,7 @@ void TfrmCustomerProperty::lookupSelected(QComboBox *combo)
         const QString table = QString::fromLatin1(lookup.table);
         handleNewLookupValue(combo, QString::fromUtf8(lookup.word), [&](const QString &text) {
             return lookup.table ? GetOrCreateLookupID(table, text)
-                                : GetOrCreateCityID(text, comboCurrentID(m_ui->cbxProvince));
+                                : GetOrCreateCityID(text, lookupValue(m_ui->cbxProvince));
         });
     }
     if (combo == m_ui->cbxProvince)

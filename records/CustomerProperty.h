@@ -51,7 +51,9 @@ protected:
 private:
     void buildForm();
     void fillLookups() override;
-    void rebuildCities();
+    // The cities of the province the customer saves, " " and "-- 新建 --"; false
+    // when they could not be read.
+    bool rebuildCities();
     void lookupSelected(QComboBox *combo);
     void openWebAddress();
     QString customerName() const;

@@ -279,9 +279,12 @@ void TRecordEditor::clearFields()
         case BoundField::Memo:
             static_cast<QPlainTextEdit *>(field.widget)->clear();
             break;
-        case BoundField::Lookup:
-            static_cast<QComboBox *>(field.widget)->setCurrentIndex(0);
+        case BoundField::Lookup: {
+            // A list that could not be read holds only "-- 新建 --", which no record saves.
+            auto *combo = static_cast<QComboBox *>(field.widget);
+            combo->setCurrentIndex(combo->itemData(0).toInt() == NoneID ? -1 : 0);
             break;
+        }
         }
     }
 }
@@ -299,9 +302,10 @@ void TRecordEditor::fillFields(const QStringList &record)
             break;
         case BoundField::Lookup: {
             auto *combo = static_cast<QComboBox *>(field.widget);
-            selectID(combo, stored.toInt());
-            if (combo->currentIndex() < 0 && !stored.isEmpty())
-                m_storedIDs.insert(combo, stored.toInt());
+            if (stored.isEmpty())
+                combo->setCurrentIndex(-1); // saved as the empty row 1
+            else
+                m_storedIDs.select(combo, stored.toInt());
             break;
         }
         }
@@ -337,9 +341,12 @@ QStringList TRecordEditor::fieldEntries() const
 
 int TRecordEditor::lookupValue(const QComboBox *combo) const
 {
-    if (combo->currentIndex() < 0)
-        return m_storedIDs.value(combo, 1);
-    return combo->currentData().toInt();
+    return m_storedIDs.value(combo, 1);
+}
+
+void TRecordEditor::selectStoredID(QComboBox *combo, int id)
+{
+    m_storedIDs.select(combo, id);
 }
 
 void TRecordEditor::markUnmodified()

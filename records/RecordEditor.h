@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/ComboItems.h"
 #include "common/RecordWindow.h"
 
 #include "platform/Result.h"
 
-#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QStringList>
@@ -109,22 +109,27 @@ protected:
     // The fields that load from and save to one column each: a line edit's or a
     // memo's trimmed text (empty stored as NULL), a lookup combo's ID. An edit marks
     // the record modified. An amount's edit left empty shows emptyText. A lookup
-    // whose stored ID has no entry shows none and saves that ID again until the
-    // user picks an entry, which every choice in the combo does (lookupValue).
+    // whose stored ID has no entry (a row its table lacks, a list that could not be
+    // read) shows none and saves that ID again until the user picks an entry
+    // (lookupValue).
     void bindText(QLineEdit *edit, const char *column);
     void bindAmount(QLineEdit *edit, const char *column, const QString &emptyText);
     void bindMemo(QPlainTextEdit *memo, const char *column);
     void bindLookup(QComboBox *combo, const char *column);
-    // Texts and memos empty, lookups on their first entry.
+    // Texts and memos empty, lookups on their first row (none when a list holds
+    // only "-- 新建 --").
     void clearFields();
     // Shows a loaded record: every bound field takes its column's text.
     void fillFields(const QStringList &record);
     // The bound fields as "Column=value" entries, in the order they were bound.
     QStringList fieldEntries() const;
     static void addEntry(QStringList *entries, const char *column, const QString &value);
-    // The ID a lookup combo saves: its entry's, or without one the stored ID it was
-    // loaded with (the empty row 1 when nothing was stored).
+    // The ID a lookup combo saves: its entry's; without one, or on "-- 新建 --",
+    // the stored ID it was loaded with (the empty row 1 when nothing was stored).
     int lookupValue(const QComboBox *combo) const;
+    // For a lookup that is not bound: selects the stored ID's entry, or keeps the
+    // ID for lookupValue when the combo has none.
+    void selectStoredID(QComboBox *combo, int id);
     // After a load: the memos and the record unmodified.
     void markUnmodified();
 
@@ -182,7 +187,7 @@ private:
     };
     RecordReader m_read;
     QList<BoundField> m_fields;
-    QHash<const QComboBox *, int> m_storedIDs;
+    StoredLookupIDs m_storedIDs;
     QList<QWidget *> m_lockable;
 
     QAbstractButton *m_previous = nullptr;

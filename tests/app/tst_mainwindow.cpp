@@ -96,6 +96,7 @@ private slots:
     void everyEntryHasARegisteredCommand();
     void dropDownsHoldTheMenusEntries_data();
     void dropDownsHoldTheMenusEntries();
+    void helpMenuCaptions();
     void viewToggles_data();
     void viewToggles();
     void shortcuts_data();
@@ -669,6 +670,20 @@ void TestMainWindow::dropDownsHoldTheMenusEntries()
         QVERIFY(inMenu.contains(entry) || entry->isSeparator());
     }
     QCOMPARE(names, entries);
+    window.StopBackgroundWork();
+}
+
+// The 帮助 menu's title and entries, separators as "-", in order.
+void TestMainWindow::helpMenuCaptions()
+{
+    TfrmMain window;
+    const QMenu *help = window.findChild<QMenu *>(QStringLiteral("miHelp"));
+    QVERIFY(help);
+    QStringList captions{help->title()};
+    for (const QAction *entry : help->actions())
+        captions << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    QCOMPARE(captions, (QStringList{"帮助(&H)", "在线帮助(&C)...", "-", "技术支持(&S)...", "-",
+                                    "关于(&A)..."}));
     window.StopBackgroundWork();
 }
 

@@ -90,6 +90,8 @@ private slots:
     void sameSecondFailsThenSucceeds();
     void fileInTheFolderIsUsedInPlace();
     void unchangedOkWritesNothing();
+    void typeNotListedIsKept_data();
+    void typeNotListedIsKept();
     void largeCopyShowsProgressAndCancels();
     void subjectAndFileRequired();
     void ownerChecks();
@@ -382,6 +384,48 @@ void TestAttachments::unchangedOkWritesNothing()
              "新 2048 " + path);
     QCOMPARE(folderEntries(), QStringList{"20030101000000.doc"});
     dialog->OnSaved = nullptr;
+}
+
+void TestAttachments::typeNotListedIsKept_data()
+{
+    QTest::addColumn<bool>("listRead");
+    QTest::addColumn<int>("stored"); // the attachment's type, 0 for a new attachment
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("new, list unread") << false << 0 << "1";
+    QTest::newRow("stored, list unread") << false << 2 << "2";
+    QTest::newRow("stored, row gone") << true << 7 << "7";
+}
+
+// Neither "-- 新建 --" nor a row that the list lacks replaces the type the
+// attachment has.
+void TestAttachments::typeNotListedIsKept()
+{
+    QFETCH(bool, listRead);
+    QFETCH(int, stored);
+    QFETCH(QString, saved);
+    const QString path = AttachmentFolder() + "20030101000000.doc";
+    QFile(path).open(QIODevice::WriteOnly);
+    if (stored > 0) {
+        VERIFY_EXEC(QString("INSERT INTO Attachment(ID, Related, RelatedID, Type, Subject, "
+                            "Size_1, Path, CreatedTime, UpdatedTime) VALUES(3, 1, 1, %1, '旧', "
+                            "'0', '%2', '2004-01-01 00:00:00', '2004-01-01 00:00:00')")
+                        .arg(stored)
+                        .arg(path));
+    }
+    if (!listRead)
+        VERIFY_EXEC("ALTER TABLE AttachmentType RENAME TO GoneAttachmentType");
+    TfrmAttachmentProperty *dialog = dialogFor(stored > 0 ? 3 : -1, path);
+    auto *type = dialog->findChild<QComboBox *>("cbxType");
+    QCOMPARE(type->currentIndex(), -1);
+    QCOMPARE(messages().size(), listRead ? 0 : 1);
+    auto *subject = dialog->findChild<QLineEdit *>("edtSubject");
+    subject->setText("新");
+    emit subject->textEdited("新");
+    if (stored == 0)
+        dialog->findChild<QPushButton *>("btnChange")->click();
+    dialog->findChild<QPushButton *>("bbnOk")->click();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(value("SELECT Type FROM Attachment WHERE Subject='新'"), saved);
 }
 
 void TestAttachments::largeCopyShowsProgressAndCancels()

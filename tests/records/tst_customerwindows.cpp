@@ -78,6 +78,7 @@ private slots:
     void newLookupValue_data();
     void newLookupValue();
     void provinceWithoutCities();
+    void cityOfAnotherProvince();
     void invalidLock();
     void tabLeavesTheMemo();
     void loadQuestionWithFailingSave();
@@ -353,6 +354,20 @@ void TestCustomerWindows::provinceWithoutCities()
     QCOMPARE(city->itemData(0).toInt(), 1);
     QCOMPARE(city->itemText(1), QString("-- 新建 --"));
     QCOMPARE(city->currentIndex(), 0);
+}
+
+// A stored city that the province's cities, read whole, lack shows " ", which is saved.
+void TestCustomerWindows::cityOfAnotherProvince()
+{
+    VERIFY_EXEC("UPDATE Customer SET Province=3 WHERE ID=1"); // 保定 is a city of 河北
+    TfrmCustomerProperty *editor = CustomerPropertyWindow();
+    QVERIFY(editor->LoadCustomer(1));
+    auto *city = editor->findChild<QComboBox *>("cbxCity");
+    QCOMPARE(city->currentIndex(), 0);
+    QCOMPARE(city->currentText(), QString(" "));
+    editor->setModified();
+    QVERIFY(editor->SaveCustomerData());
+    QCOMPARE(valueOf("SELECT City FROM Customer WHERE ID=1"), QString("1"));
 }
 
 void TestCustomerWindows::invalidLock()

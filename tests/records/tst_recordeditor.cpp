@@ -67,6 +67,8 @@ private slots:
     void lookupNotListed();
     void failedLookupFillShowsReason_data();
     void failedLookupFillShowsReason();
+    void failedLookupFillSavesNoNewEntry_data();
+    void failedLookupFillSavesNoNewEntry();
     void busyDatabaseNamedAfterSaveError_data();
     void busyDatabaseNamedAfterSaveError();
     void popUpDropsAnEarlierNotice_data();
@@ -79,6 +81,12 @@ private:
     static void openList(const QString &kind);
     // Deletes the row through a connection of its own, as another copy of the program does.
     void deleteElsewhere(const QString &table, int id);
+    // Loads record id (-1 a new one, given what its checks ask for) into the editor
+    // of the kind, the activity editor included; the editor, or null.
+    QWidget *load(const QString &kind, int id);
+    // Saves what the editor of the kind shows, the boxes shown before dropped; the
+    // ID it was saved under.
+    static int save(const QString &kind);
 
     TestFixture m_fixture;
     std::unique_ptr<TDataModuleResourceData> m_products; // for the product editor
@@ -776,6 +784,184 @@ void TestRecordEditor::failedLookupFillShowsReason()
     auto *box = child<QComboBox>(editor, qPrintable(combo));
     QCOMPARE(box->count(), 1);
     QCOMPARE(box->itemText(0), QString("-- 新建 --"));
+}
+
+QWidget *TestRecordEditor::load(const QString &kind, int id)
+{
+    if (kind == "activity") {
+        TfrmActionProperty *editor = ActionPropertyWindow();
+        if (!editor->LoadAction(id))
+            return nullptr;
+        if (id < 0) {
+            editor->SetActionCustomer(1);
+            child<QLineEdit>(editor, "edtSubject")->setText("回访");
+        }
+        return editor;
+    }
+    TRecordEditor *editor = open(kind, id);
+    if (editor && id < 0) {
+        const char *name = kind == "customer" || kind == "contact" ? "edtName" : "edtSubject";
+        child<QLineEdit>(editor, name)->setText("新记录");
+        if (kind == "project")
+            frmProjectProperty->SetProjectCustomer(1);
+        else if (kind == "contract")
+            frmContractProperty->SetContractCustomer(1);
+    }
+    return editor;
+}
+
+int TestRecordEditor::save(const QString &kind)
+{
+    MessageBox::clearShown();
+    if (kind == "activity") {
+        frmActionProperty->SaveActionData();
+        return frmActionProperty->editedID();
+    }
+    const QHash<QString, TRecordEditor *> editors{{"customer", frmCustomerProperty},
+                                                  {"contact", frmRelatedManProperty},
+                                                  {"project", frmProjectProperty},
+                                                  {"contract", frmContractProperty}};
+    TRecordEditor *editor = editors.value(kind);
+    if (!editor)
+        return 0;
+    editor->setModified();
+    dynamic_cast<TRecordWindow *>(editor)->saveRecord();
+    return editor->currentID();
+}
+
+void TestRecordEditor::failedLookupFillSavesNoNewEntry_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lookupTable"); // renamed away before the loads
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("stored");  // record 1's columns
+    QTest::addColumn<QString>("kept");    // a condition record 1 meets after its save
+    QTest::addColumn<QString>("fresh");   // one the new record meets, none when refused
+    QTest::addColumn<QString>("refusal"); // what the new record's save shows instead
+    QTest::newRow("customer trade") << "customer"
+                                    << "Customer"
+                                    << "Trade"
+                                    << "cbxTrade"
+                                    << "Trade=3"
+                                    << "Trade=3"
+                                    << "Trade=1"
+                                    << "";
+    // The cities listed are those of the province kept.
+    QTest::newRow("customer province") << "customer"
+                                       << "Customer"
+                                       << "Province"
+                                       << "cbxProvince"
+                                       << "Province=2, City=5"
+                                       << "Province=2 AND City=5"
+                                       << "Province=1 AND City=1"
+                                       << "";
+    QTest::newRow("customer city") << "customer"
+                                   << "Customer"
+                                   << "City"
+                                   << "cbxCity"
+                                   << "Province=2, City=5"
+                                   << "Province=2 AND City=5"
+                                   << "City=1"
+                                   << "";
+    QTest::newRow("contact department") << "contact"
+                                        << "CorrMan"
+                                        << "Department"
+                                        << "cbxDepartment"
+                                        << "Department=3"
+                                        << "Department=3"
+                                        << "Department=1"
+                                        << "";
+    // The type's check refuses "-- 新建 --" left chosen.
+    QTest::newRow("project type") << "project"
+                                  << "Project"
+                                  << "ProjectType"
+                                  << "cbxType"
+                                  << "Type=3"
+                                  << "Type=3"
+                                  << ""
+                                  << "必须为项目指定“类型”，请重试...";
+    QTest::newRow("project state") << "project"
+                                   << "Project"
+                                   << "ProjectProcess"
+                                   << "cbxProcess"
+                                   << "Process=4, FinishedResult='签了'"
+                                   << "Process=4 AND FinishedResult='签了'"
+                                   << "Process=1"
+                                   << "";
+    QTest::newRow("contract payment method") << "contract"
+                                             << "Contract"
+                                             << "PayMethod"
+                                             << "cbxPayMethod"
+                                             << "PayMethod=3"
+                                             << "PayMethod=3"
+                                             << "PayMethod=1"
+                                             << "";
+    QTest::newRow("activity importance") << "activity"
+                                         << "Action_1"
+                                         << "ActionImportance"
+                                         << "cbxImportance"
+                                         << "Importance=3"
+                                         << "Importance=3"
+                                         << ""
+                                         << "必须为活动指定“优先级”，请重试...";
+    QTest::newRow("activity method") << "activity"
+                                     << "Action_1"
+                                     << "ActionMethod"
+                                     << "cbxMethod"
+                                     << "Method=5"
+                                     << "Method=5"
+                                     << ""
+                                     << "必须为活动指定“活动方式”，请重试...";
+}
+
+// A lookup whose list could not be read never saves "-- 新建 --": the stored record
+// keeps its ID, and the new record loaded next into the same editor, "-- 新建 --"
+// chosen and no name given, saves the empty row 1, nothing of the record before
+// carried over, or is refused (a new activity, a project's type).
+void TestRecordEditor::failedLookupFillSavesNoNewEntry()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, lookupTable);
+    QFETCH(QString, combo);
+    QFETCH(QString, stored);
+    QFETCH(QString, kept);
+    QFETCH(QString, fresh);
+    QFETCH(QString, refusal);
+    VERIFY_EXEC("INSERT INTO Province(ID, Name) VALUES(2, '浙江')");
+    VERIFY_EXEC("INSERT INTO City(ID, Name) VALUES(5, '杭州')");
+    VERIFY_EXEC("INSERT INTO ProvinceCity(Parent, Child) VALUES(2, 5)");
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Customer, Method, Importance, DoDate, DoTime, "
+                "RedoMode) VALUES(1, '拜访', 1, 1, 1, '2005-03-20', '1899-12-30', 0)");
+    VERIFY_EXEC(QString("UPDATE %1 SET %2 WHERE ID=1").arg(table, stored));
+    VERIFY_EXEC(QString("ALTER TABLE %1 RENAME TO Gone%1").arg(lookupTable));
+    const QString meets = QString("SELECT COUNT(*) FROM %1 WHERE ID=%2 AND %3");
+
+    QWidget *editor = load(kind, 1);
+    QVERIFY(editor);
+    auto *box = child<QComboBox>(editor, qPrintable(combo));
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(save(kind), 1);
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(count(meets.arg(table).arg(1).arg(kept)), 1);
+
+    const int rows = count(QString("SELECT COUNT(*) FROM %1").arg(table));
+    QVERIFY(load(kind, -1));
+    // Only the activity editor shows "-- 新建 --", which it refuses.
+    QCOMPARE(box->currentText() == "-- 新建 --", kind == "activity");
+    box->setCurrentIndex(box->count() - 1);
+    whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
+    emit box->activated(box->currentIndex());
+    const int savedID = save(kind);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(messages(), QStringList{refusal});
+        QCOMPARE(count(QString("SELECT COUNT(*) FROM %1").arg(table)), rows);
+        return;
+    }
+    QCOMPARE(messages(), QStringList());
+    QVERIFY(savedID > 1);
+    QCOMPARE(count(meets.arg(table).arg(savedID).arg(fresh)), 1);
 }
 
 namespace {
