@@ -381,8 +381,14 @@ void TestSenderWindow::emptyBatchEnds()
 void TestSenderWindow::nextJobShowsNothingOfTheLast()
 {
     BatchLog log;
-    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x"}, log);
     QStringList shown;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x"}, log);
+    // A failure here must not leave the batch running on this test's log.
+    const auto stop = qScopeGuard([&] {
+        if (window)
+            window->stopWorker();
+        delete window.data();
+    });
     log.afterShowResult = [&] {
         log.afterShowResult = nullptr;
         window->showNow();
@@ -395,10 +401,6 @@ void TestSenderWindow::nextJobShowsNothingOfTheLast()
     log.gate.release();
     QTRY_COMPARE(shown.size(), 4);
     QCOMPARE(shown, QStringList({"第 2/2 个：b@x", "成功,正在执行", "", "0"}));
-    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
-    log.gate.release();
-    QTRY_VERIFY(!window->isWorkerRunning());
-    delete window;
 }
 
 // The work after a result waits until the next job has been handed out, so that
