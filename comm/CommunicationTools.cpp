@@ -15,6 +15,7 @@
 #include "common/ListView.h"
 #include "common/MainCommands.h"
 #include "common/MessageBox.h"
+#include "common/OwnedWindows.h"
 #include "common/RecordPickers.h"
 #include "common/UnwritableText.h"
 #include "data/QueryFunctions.h"
@@ -38,7 +39,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -64,30 +64,11 @@ QStringList attachmentPaths(const QListWidget *list)
     return paths;
 }
 
-// Keeps a sender window above the centre while both are open, so that a click on
-// the maximised centre cannot bury a batch under way. The window is no child of
-// the centre: its batch goes on after the centre has closed, and then stands on
-// its own.
-void keepAbove(QWidget *sender, QDialog *centre)
-{
-    QWindow *centreWindow = centre->windowHandle();
-    if (!centreWindow)
-        return;
-    // X11 window managers are told a window's owner only for dialog windows.
-    sender->setWindowFlag(Qt::Dialog);
-    sender->winId();
-    sender->windowHandle()->setTransientParent(centreWindow);
-    QObject::connect(centre, &QDialog::finished, sender, [sender] {
-        if (QWindow *window = sender->windowHandle())
-            window->setTransientParent(nullptr);
-    });
-}
-
 // Hands the jobs to the channel's sender window. A window that already shows a
 // batch keeps it untouched: the new jobs get a window of their own, which then
 // becomes the channel's window.
 template <class Window, class Item>
-void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs, QDialog *centre)
+void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs, OwnedWindows *senders)
 {
     if (jobs.isEmpty()) {
         if (reference && !reference->isVisible())
@@ -97,7 +78,7 @@ void handOver(TWindowRef<Window> &reference, const QList<Item> &jobs, QDialog *c
     if (!reference || reference->isVisible())
         reference = new Window;
     reference->JobList = jobs;
-    keepAbove(reference, centre);
+    senders->add(reference);
     reference->show();
 }
 
@@ -180,6 +161,11 @@ TfrmCommunicationTools::TfrmCommunicationTools(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
+
+    // A click on the maximised centre cannot bury a batch under way; the centre's
+    // close lets go of its sender windows, and their batches go on.
+    m_senders = new OwnedWindows(this);
+    connect(this, &QDialog::finished, m_senders, &OwnedWindows::release);
 
     resize(800, 600);
     UpdateCommands();
@@ -535,7 +521,7 @@ void TfrmCommunicationTools::sendEmail()
         job.Attachments = attachmentPaths(lvwEmailAttachment);
         jobs.append(job);
     }
-    handOver(frmRasSendEmail, jobs, this);
+    handOver(frmRasSendEmail, jobs, m_senders);
 }
 
 void TfrmCommunicationTools::sendShortMessage()
@@ -561,7 +547,7 @@ void TfrmCommunicationTools::sendShortMessage()
         job.Signature = signature;
         jobs.append(job);
     }
-    handOver(frmRasSendShortMessage, jobs, this);
+    handOver(frmRasSendShortMessage, jobs, m_senders);
 }
 
 void TfrmCommunicationTools::sendFax()
@@ -597,7 +583,7 @@ void TfrmCommunicationTools::sendFax()
         job.Attachments = attachmentPaths(lvwFaxAttachment);
         jobs.append(job);
     }
-    handOver(frmRasSendFax, jobs, this);
+    handOver(frmRasSendFax, jobs, m_senders);
 }
 
 void OpenCommunicationTools(int channel, const QStringList &customerIDs,

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class OwnedWindows;
 class TListView;
 
 // The communication centre (frmCommunicationTools): one message to many
@@ -90,6 +91,8 @@ private:
 
     int m_channel = 0;
     FileChooser m_fileChooser;
+    // The sender windows it opened, kept above it while it is open.
+    OwnedWindows *m_senders;
 };
 
 // Runs the centre modally on a page with these recipients and frees it.

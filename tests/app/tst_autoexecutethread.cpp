@@ -24,6 +24,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Records the window steps, which run on the test's thread.
@@ -276,14 +278,15 @@ void TestAutoexecuteThread::automaticEmailGoesOutOnce()
         runPass(runner);
     }
     // A mail sent again would go out before its window's worker ends.
-    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(QApplication::topLevelWidgets().cbegin(),
-                                          QApplication::topLevelWidgets().cend(),
-                                          [](QWidget *window) {
-                                              const auto *sender =
-                                                  qobject_cast<SenderWindow *>(window);
-                                              return sender && sender->isWorkerRunning();
-                                          }),
-                             30000);
+    const auto senderRunning = [] {
+        // One list: each call makes a new one.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *window) {
+            const auto *sender = qobject_cast<SenderWindow *>(window);
+            return sender && sender->isWorkerRunning();
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!senderRunning(), 30000);
     QCOMPARE(server.receivedCount(), 1);
     QCOMPARE(sent(), 1);
     QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM DoingAction")), 0);

@@ -609,20 +609,24 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre_data()
 }
 
 // While both are open the sender window is the centre's transient, never its
-// child; the centre's close lets go of it, and the batch goes on.
+// child, and raised whenever the centre is activated; the centre's close lets go
+// of it, and the batch goes on.
 void TestCommunicationTools::senderWindowStaysAboveTheCentre()
 {
     QFETCH(int, channel);
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     setSilentAccount(silent.serverPort());
-    struct BlockWatch : QObject
+    struct Watch : QObject
     {
         QList<QObject *> blocked;
+        QList<QObject *> raised;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::WindowBlocked)
                 blocked << watched;
+            if (event->type() == QEvent::ZOrderChange)
+                raised << watched;
             return false;
         }
     } watch;
@@ -636,6 +640,7 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre()
     };
     QPointer<QWidget> window;
     bool keptWhileOpen = false;
+    bool raisedByTheCentre = false;
     bool droppedAtClose = false;
     RegisterCommunicationCommands();
     whenModal<TfrmCommunicationTools>([&](TfrmCommunicationTools *centre) {
@@ -652,6 +657,11 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre()
         keptWhileOpen = window->windowHandle()->transientParent() == centre->windowHandle();
         // Only for a dialog does X11 learn a window's owner.
         QCOMPARE(window->windowType(), Qt::Dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+        watch.raised.clear();
+        centre->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), centre);
+        raisedByTheCentre = watch.raised.contains(window.data());
         centre->findChild<QAction *>(QStringLiteral("acnClose"))->trigger();
         // The centre is not gone yet: its close alone lets go of the sender.
         droppedAtClose = !window->windowHandle()->transientParent();
@@ -660,6 +670,7 @@ void TestCommunicationTools::senderWindowStaysAboveTheCentre()
     CommunicationOpener::setOpener({});
     qApp->removeEventFilter(&watch);
     QVERIFY(keptWhileOpen);
+    QVERIFY(raisedByTheCentre);
     QVERIFY(droppedAtClose);
     QVERIFY(window);
     QVERIFY(window->isVisible());

@@ -103,6 +103,8 @@ public:
         for (int row = 0; row < lvwStatus->topLevelItemCount(); ++row)
             m_log.finalStates << lvwStatus->topLevelItem(row)->text(1);
     }
+    // What the window would show if its timer ran now.
+    using SenderWindow::showNow;
 
 protected:
     int jobCount() const override { return m_jobs.size(); }
@@ -216,6 +218,7 @@ private slots:
     void stopEndsAWaitOnTheWindow();
     void restoreStopsTheBatch();
     void emptyBatchEnds();
+    void nextJobShowsNothingOfTheLast();
     void workAfterAResultOverlapsTheNextJob();
     void stopRightAfterAResultStillDoesItsWork();
     void paintsWhileTheWorkerRuns();
@@ -371,6 +374,33 @@ void TestSenderWindow::emptyBatchEnds()
                  QStringLiteral("关闭(&C)"));
     window->close();
     QTRY_VERIFY(!window);
+}
+
+// Between a job's result and the next job's first step the window shows the next
+// job alone: its prompt and row, an empty status text, an empty bar.
+void TestSenderWindow::nextJobShowsNothingOfTheLast()
+{
+    BatchLog log;
+    QStringList shown;
+    QPointer<FakeSenderWindow> window = new FakeSenderWindow({"a@x", "b@x"}, log);
+    // A failure here must not leave the batch running on this test's log.
+    const auto stop = qScopeGuard([&] {
+        if (window)
+            window->stopWorker();
+        delete window.data();
+    });
+    log.afterShowResult = [&] {
+        log.afterShowResult = nullptr;
+        window->showNow();
+        shown << window->lblPrompt->text() << states(window->lvwStatus, 1).join(QLatin1Char(','))
+              << window->lblStatus->text() << QString::number(window->pbrSend->value());
+    };
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return log.entered.tryAcquire(); }));
+    QTRY_COMPARE(window->lblStatus->text(), QStringLiteral("传送中"));
+    log.gate.release();
+    QTRY_COMPARE(shown.size(), 4);
+    QCOMPARE(shown, QStringList({"第 2/2 个：b@x", "成功,正在执行", "", "0"}));
 }
 
 // The work after a result waits until the next job has been handed out, so that

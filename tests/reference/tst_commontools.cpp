@@ -10,6 +10,7 @@
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
 #include "support/SqlSteps.h"
+#include "support/StartedPrograms.h"
 #include "support/TestFixture.h"
 
 #include <QComboBox>
@@ -144,20 +145,31 @@ void TestCommonTools::startByDoubleClick()
     } else if (kind == QLatin1String("missing")) {
         path = tools + QStringLiteral("/gone");
     }
+    // The tool beside the row: a double-click that starts the wrong row runs it.
+    QVERIFY(InsertCommonTool(db(), {QStringLiteral("另一工具"), script, {}, 2}));
     QVERIFY(InsertCommonTool(db(), {QStringLiteral("工具"), path, {}, 2}));
 
     TfrmInfoCommonTools window;
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *grid = child<TDBGrid>(&window, "DBGrid_CommonTools");
-    emit grid->doubleClicked(grid->model()->index(0, 1));
+    const QModelIndex row = grid->model()->index(1, 1);
+    QCOMPARE(row.data().toString(), QStringLiteral("工具"));
+    StartedPrograms started;
+    // Through the window, as the user's double-click comes: its press picks the row.
+    const QPoint where = grid->viewport()->mapTo(&window, grid->visualRect(row).center());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, where);
 
     if (kind == QLatin1String("executable") || kind == QLatin1String("desktop")) {
+        started.giveBack();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
-        QFile started(marker);
-        QVERIFY(started.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), tools);
+        QFile startedTool(marker);
+        QVERIFY(startedTool.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(startedTool.readAll()).trimmed(), tools);
     } else {
-        // Only the tool itself writes the marker, and it is not the one opened here.
+        // Only the tool writes the marker, some time after it was started: whatever
+        // the double-click started has ended before the marker is looked for.
+        QVERIFY(started.waitForEnded());
         QVERIFY(!QFile::exists(marker));
     }
     QCOMPARE(m_documents.opened, kind == QLatin1String("document")

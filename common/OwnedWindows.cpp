@@ -1,0 +1,64 @@
+#include "common/OwnedWindows.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+OwnedWindows::OwnedWindows(QWidget *owner)
+    : QObject(owner)
+    , m_owner(owner)
+{}
+
+QWindow *OwnedWindows::ownerWindow()
+{
+    if (!m_ownerWindow && m_owner->windowHandle()) {
+        m_ownerWindow = m_owner->windowHandle();
+        m_ownerWindow->installEventFilter(this);
+        // The owner's own focus, not QWindow::activeChanged: Qt counts the owner
+        // active while a transient of it has the focus, so the focus moving from
+        // one of its windows to the owner changes nothing there.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (focus && focus == m_ownerWindow)
+                raiseWindows();
+        });
+    }
+    return m_ownerWindow;
+}
+
+void OwnedWindows::add(QWidget *window)
+{
+    QWindow *owner = ownerWindow();
+    if (!owner || m_windows.contains(window))
+        return;
+    window->setWindowFlag(Qt::Dialog);
+    window->winId();
+    window->windowHandle()->setTransientParent(owner);
+    m_windows.append(window);
+}
+
+void OwnedWindows::release()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows)) {
+        if (window && window->windowHandle())
+            window->windowHandle()->setTransientParent(nullptr);
+    }
+    m_windows.clear();
+}
+
+bool OwnedWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the owner, active or not: the window manager has restacked it by
+    // the time the window hears of the click.
+    if (watched == m_ownerWindow && event->type() == QEvent::MouseButtonPress)
+        raiseWindows();
+    return false;
+}
+
+void OwnedWindows::raiseWindows()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows)) {
+        if (window && window->isVisible())
+            window->raise();
+    }
+}
