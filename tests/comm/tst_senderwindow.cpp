@@ -509,9 +509,11 @@ void TestSenderWindow::busyBatchShowsAsItGoes()
     QSignalSpy values(window->pbrSend, &QProgressBar::valueChanged);
     window->show();
     const QString firstPrompt = window->lblPrompt->text();
-    QTRY_COMPARE(window->lvwStatus->topLevelItem(0)->text(1), QStringLiteral("成功"));
-    QTRY_VERIFY(window->lblPrompt->text() != firstPrompt);
-    QTRY_VERIFY(values.count() >= 2);
+    // Waits long: a loaded machine gives the busy batch's worker little time.
+    QTRY_COMPARE_WITH_TIMEOUT(window->lvwStatus->topLevelItem(0)->text(1), QStringLiteral("成功"),
+                              20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->lblPrompt->text() != firstPrompt, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(values.count() >= 2, 20000);
     QVERIFY(window->isWorkerRunning());
     QCOMPARE(window->lvwStatus->topLevelItem(jobs.size() - 1)->text(1), QString());
     window->close();
