@@ -297,6 +297,7 @@ void TfrmContractProperty::fillLookups()
 
 bool TfrmContractProperty::LoadContract(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -410,9 +411,9 @@ bool TfrmContractProperty::CheckContractData()
     if (!refusal->text.isEmpty())
         ShowInfo(refusal->text);
     if (refusal->field == TContractField::Subject)
-        edtSubject->setFocus();
+        focusRefusedField(edtSubject);
     else if (refusal->field == TContractField::Customer)
-        cbxCustomer->setFocus();
+        focusRefusedField(cbxCustomer);
     // An amount that is no number is refused without a word, the focus where it was.
     return false;
 }

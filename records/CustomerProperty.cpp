@@ -162,6 +162,7 @@ void TfrmCustomerProperty::rebuildCities()
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -194,7 +195,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
     updatePrevNext();
     // A new customer starts at its name, wherever the last one was left.
     if (id < 0)
-        m_ui->edtName->setFocus();
+        giveFocus(m_ui->edtName);
     return true;
 }
 

@@ -220,6 +220,7 @@ void TfrmProjectProperty::fillLookups()
 
 bool TfrmProjectProperty::LoadProject(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -302,16 +303,16 @@ bool TfrmProjectProperty::CheckProjectData()
         ShowInfo(refusal->text);
     switch (refusal->field) {
     case TProjectField::Subject:
-        edtSubject->setFocus();
+        focusRefusedField(edtSubject);
         break;
     case TProjectField::Type:
-        cbxType->setFocus();
+        focusRefusedField(cbxType);
         break;
     case TProjectField::Customer:
-        cbxCustomer->setFocus();
+        focusRefusedField(cbxCustomer);
         break;
     case TProjectField::CorrMan:
-        cbxCorrMan->setFocus();
+        focusRefusedField(cbxCorrMan);
         break;
     case TProjectField::Premoney:
         break; // refused without a word, the focus where it was
@@ -353,7 +354,7 @@ void TfrmProjectProperty::applyStateRule()
     // The state the project keeps: a stored one missing from the list too.
     if (hasResult(lookupValue(cbxProcess))) {
         mmoFinishedResult->setEnabled(true);
-        mmoFinishedResult->setFocus();
+        giveFocus(mmoFinishedResult);
         mmoFinishedResult->selectAll();
     } else {
         const QSignalBlocker blocker(mmoFinishedResult);

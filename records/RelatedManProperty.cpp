@@ -164,6 +164,7 @@ void TfrmRelatedManProperty::fillLookups()
 
 bool TfrmRelatedManProperty::LoadCorrMan(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(&id, &record,
                    QStringLiteral(
