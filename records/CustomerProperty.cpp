@@ -232,6 +232,12 @@ void TfrmCustomerProperty::ReloadCustomer()
         m_ui->pclRelated->setCurrentIndex(page);
 }
 
+void TfrmCustomerProperty::becameNew()
+{
+    // The gone customer's rows are none of the new one's.
+    m_ui->pclRelated->fill(m_currentID);
+}
+
 void TfrmCustomerProperty::reloadOnActivation()
 {
     // A new customer holding unsaved changes (typed, or a customer deleted elsewhere

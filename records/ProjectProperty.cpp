@@ -249,8 +249,7 @@ bool TfrmProjectProperty::LoadProject(int id)
         if (corrMan > 0 && corrMan != NoneID)
             ShowLinkedRecord(cbxCorrMan, corrMan, GetCorrManName(corrMan));
     }
-    pclRelated->fill(m_currentID);
-    m_participants->fill(m_currentID);
+    fillPages();
     pclRelated->setCurrentIndex(0);
     applyStateRule();
     pclRelated->resetButtons();
@@ -342,6 +341,18 @@ void TfrmProjectProperty::ReloadProject()
     const int page = pclRelated->currentIndex();
     if (LoadProject(m_currentID))
         pclRelated->setCurrentIndex(page);
+}
+
+void TfrmProjectProperty::fillPages()
+{
+    pclRelated->fill(m_currentID);
+    m_participants->fill(m_currentID);
+}
+
+void TfrmProjectProperty::becameNew()
+{
+    // The gone project's rows and links are none of the new one's.
+    fillPages();
 }
 
 int TfrmProjectProperty::ownerForNew()

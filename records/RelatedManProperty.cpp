@@ -268,6 +268,12 @@ void TfrmRelatedManProperty::ReloadCorrMan()
         m_ui->pclRelated->setCurrentIndex(page);
 }
 
+void TfrmRelatedManProperty::becameNew()
+{
+    // The gone contact's rows are none of the new one's.
+    m_ui->pclRelated->fill(m_currentID);
+}
+
 void TfrmRelatedManProperty::EnableCorrManEditing(bool enabled)
 {
     enableLockable(enabled);
