@@ -100,19 +100,15 @@ void TRecordEditor::recordLoaded()
 
 QScopedValueRollback<bool> TRecordEditor::loadScope()
 {
-    // Each load decides the focus afresh.
-    m_focusOnReturn = nullptr;
     return QScopedValueRollback<bool>(m_loading, true);
 }
 
 void TRecordEditor::giveFocus(QWidget *widget)
 {
-    if (IsBehindAnotherChild(this)) {
+    if (IsBehindAnotherChild(this))
         m_focusOnReturn = widget;
-        return;
-    }
-    m_focusOnReturn = nullptr;
-    widget->setFocus();
+    else
+        widget->setFocus();
 }
 
 void TRecordEditor::focusRefusedField(QWidget *field)

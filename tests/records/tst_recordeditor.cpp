@@ -664,6 +664,13 @@ QMap<QString, bool> pageButtons(QWidget *editor)
     return states;
 }
 
+// The buttons that act on the selected rows: none is enabled without a selection.
+bool actsOnRows(const QString &button)
+{
+    return button.contains("Delete") || button.contains("Edit") || button.contains("Finish") ||
+           button.contains("Payment");
+}
+
 } // namespace
 
 // A record deleted elsewhere that the editor keeps as a new one lists nothing of the
@@ -695,6 +702,8 @@ void TestRecordEditor::turnedNewListsNothingOfTheGoneRecord()
             list->setItemSelected(0, true);
     }
     QVERIFY(listed >= 2);
+    const QMap<QString, bool> before = pageButtons(editor);
+    QVERIFY(before.value(kind == "contract" ? "tbnDeleteProduct" : "tbnActionPlanDelete"));
     auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
     const QString name = bySave ? QString("改过的") : nameEdit->text();
 
@@ -713,11 +722,12 @@ void TestRecordEditor::turnedNewListsNothingOfTheGoneRecord()
     QCOMPARE(nameEdit->text(), name);
     for (const TListView *list : lists)
         QVERIFY2(list->itemCount() == 0, qPrintable(list->objectName()));
-    const QMap<QString, bool> turnedNew = pageButtons(editor);
-
-    editor->setModified(false);
-    QVERIFY(open(kind, -1));
-    QCOMPARE(turnedNew, pageButtons(editor));
+    // New and 增加 stay as they were: they act for the new record.
+    const QMap<QString, bool> after = pageButtons(editor);
+    for (auto button = after.cbegin(); button != after.cend(); ++button) {
+        const bool expected = actsOnRows(button.key()) ? false : before.value(button.key());
+        QVERIFY2(button.value() == expected, qPrintable(button.key()));
+    }
 }
 
 void TestRecordEditor::lookupNotListed_data()
