@@ -48,6 +48,12 @@ bool IsCurrentChild(const QWidget *window)
     return sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
 }
 
+bool IsBehindAnotherChild(const QWidget *window)
+{
+    QMdiSubWindow *sub = subWindowOf(window);
+    return sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() != sub;
+}
+
 void WatchChildActivation(QWidget *window, std::function<void()> onActivated)
 {
     QMdiSubWindow *sub = subWindowOf(window);

@@ -297,6 +297,7 @@ void TfrmContractProperty::fillLookups()
 
 bool TfrmContractProperty::LoadContract(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -335,11 +336,9 @@ bool TfrmContractProperty::LoadContract(int id)
             ShowLinkedRecord(cbxProject, project, GetProjectSubject(project));
         edtPayed->setText(text("Payed"));
     }
-    pclRelated->fill(m_currentID);
-    fillProducts();
+    fillPages();
     pclRelated->setCurrentIndex(0);
     pclRelated->resetButtons();
-    lvwProductSelectItem();
     markUnmodified();
     updatePrevNext();
     recordLoaded();
@@ -352,11 +351,21 @@ void TfrmContractProperty::becameNew()
     const std::optional<Money> shown = Money::fromText(edtPayed->text());
     const std::optional<Money> before = shown ? Money().minus(*shown) : std::nullopt;
     m_addedPayment = before.value_or(Money());
+    // The gone contract's rows and product lines are none of the new one's.
+    fillPages();
+}
+
+void TfrmContractProperty::fillPages()
+{
+    pclRelated->fill(m_currentID);
+    fillProducts();
 }
 
 void TfrmContractProperty::fillProducts()
 {
     lvwProduct->clear();
+    // Clearing drops the selection without a word.
+    lvwProductSelectItem();
     if (m_currentID < 0)
         return;
     QStringList ids;
@@ -410,9 +419,9 @@ bool TfrmContractProperty::CheckContractData()
     if (!refusal->text.isEmpty())
         ShowInfo(refusal->text);
     if (refusal->field == TContractField::Subject)
-        edtSubject->setFocus();
+        focusRefusedField(edtSubject);
     else if (refusal->field == TContractField::Customer)
-        cbxCustomer->setFocus();
+        focusRefusedField(cbxCustomer);
     // An amount that is no number is refused without a word, the focus where it was.
     return false;
 }

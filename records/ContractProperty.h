@@ -63,6 +63,8 @@ protected:
 private:
     void buildForm();
     QWidget *buildProductPage();
+    // The tab pages list what hangs on the current contract.
+    void fillPages();
     void fillProducts();
     void lookupSelected(QComboBox *combo);
     void customerSelected();

@@ -164,6 +164,7 @@ bool TfrmCustomerProperty::rebuildCities()
 
 bool TfrmCustomerProperty::LoadCustomer(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -202,7 +203,7 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
     updatePrevNext();
     // A new customer starts at its name, wherever the last one was left.
     if (id < 0)
-        m_ui->edtName->setFocus();
+        giveFocus(m_ui->edtName);
     return true;
 }
 
@@ -237,6 +238,12 @@ void TfrmCustomerProperty::ReloadCustomer()
     const int page = m_ui->pclRelated->currentIndex();
     if (LoadCustomer(m_currentID))
         m_ui->pclRelated->setCurrentIndex(page);
+}
+
+void TfrmCustomerProperty::becameNew()
+{
+    // The gone customer's rows are none of the new one's.
+    m_ui->pclRelated->fill(m_currentID);
 }
 
 void TfrmCustomerProperty::reloadOnActivation()

@@ -244,8 +244,11 @@ void TProjectParticipants::showFillError(const Result &filled)
 
 Result TProjectParticipants::fillTab(TParticipantTab kind, int projectID)
 {
-    TListView *list = tabOf(kind).list;
+    const Tab &tab = tabOf(kind);
+    TListView *list = tab.list;
     list->clear();
+    // Clearing drops the selection without a word.
+    setButtons(tab);
     if (projectID <= 0)
         return Result::success();
     const BoundQuery ids = ParticipantIDQuery(kind, projectID);

@@ -36,7 +36,9 @@ public:
     // its first two places, rivals and products after the two activity tabs.
     TProjectParticipants(QTabWidget *tabs, Host host);
 
-    // Empties the four lists and, for a stored project, fills them.
+    // Empties the four lists and, for a stored project, fills them; the tabs
+    // belong to that project (to none for a new one, -1) and their buttons follow
+    // the emptied selections.
     void fill(int projectID);
     void FillImportantCustomers(int projectID);
     void FillImportantCorrMen(int projectID);

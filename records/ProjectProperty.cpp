@@ -220,6 +220,7 @@ void TfrmProjectProperty::fillLookups()
 
 bool TfrmProjectProperty::LoadProject(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(
             &id, &record,
@@ -248,8 +249,7 @@ bool TfrmProjectProperty::LoadProject(int id)
         if (corrMan > 0 && corrMan != NoneID)
             ShowLinkedRecord(cbxCorrMan, corrMan, GetCorrManName(corrMan));
     }
-    pclRelated->fill(m_currentID);
-    m_participants->fill(m_currentID);
+    fillPages();
     pclRelated->setCurrentIndex(0);
     applyStateRule();
     pclRelated->resetButtons();
@@ -302,16 +302,16 @@ bool TfrmProjectProperty::CheckProjectData()
         ShowInfo(refusal->text);
     switch (refusal->field) {
     case TProjectField::Subject:
-        edtSubject->setFocus();
+        focusRefusedField(edtSubject);
         break;
     case TProjectField::Type:
-        cbxType->setFocus();
+        focusRefusedField(cbxType);
         break;
     case TProjectField::Customer:
-        cbxCustomer->setFocus();
+        focusRefusedField(cbxCustomer);
         break;
     case TProjectField::CorrMan:
-        cbxCorrMan->setFocus();
+        focusRefusedField(cbxCorrMan);
         break;
     case TProjectField::Premoney:
         break; // refused without a word, the focus where it was
@@ -343,6 +343,18 @@ void TfrmProjectProperty::ReloadProject()
         pclRelated->setCurrentIndex(page);
 }
 
+void TfrmProjectProperty::fillPages()
+{
+    pclRelated->fill(m_currentID);
+    m_participants->fill(m_currentID);
+}
+
+void TfrmProjectProperty::becameNew()
+{
+    // The gone project's rows and links are none of the new one's.
+    fillPages();
+}
+
 int TfrmProjectProperty::ownerForNew()
 {
     return savedOwnerForNew(QStringLiteral("自动保存项目 “ %1 ” 的数据时发生错误，请重试......"));
@@ -353,7 +365,7 @@ void TfrmProjectProperty::applyStateRule()
     // The state the project keeps: a stored one missing from the list too.
     if (hasResult(lookupValue(cbxProcess))) {
         mmoFinishedResult->setEnabled(true);
-        mmoFinishedResult->setFocus();
+        giveFocus(mmoFinishedResult);
         mmoFinishedResult->selectAll();
     } else {
         const QSignalBlocker blocker(mmoFinishedResult);

@@ -82,9 +82,10 @@ void TRecordEditor::showEvent(QShowEvent *event)
     if (!m_watching && qobject_cast<QWidget *>(parentWidget())) {
         m_watching = true;
         WatchChildActivation(this, [this] {
-            if (std::exchange(m_openingActivation, false))
-                return;
-            reloadOnActivation();
+            if (!std::exchange(m_openingActivation, false) && !m_loading)
+                reloadOnActivation();
+            if (QWidget *widget = std::exchange(m_focusOnReturn, nullptr))
+                widget->setFocus();
         });
         // Already the current child: the opening activation has passed unwatched.
         if (IsCurrentChild(this))
@@ -95,6 +96,27 @@ void TRecordEditor::showEvent(QShowEvent *event)
 void TRecordEditor::recordLoaded()
 {
     m_openingActivation = !IsCurrentChild(this);
+}
+
+QScopedValueRollback<bool> TRecordEditor::loadScope()
+{
+    return QScopedValueRollback<bool>(m_loading, true);
+}
+
+void TRecordEditor::giveFocus(QWidget *widget)
+{
+    if (IsBehindAnotherChild(this))
+        m_focusOnReturn = widget;
+    else
+        widget->setFocus();
+}
+
+void TRecordEditor::focusRefusedField(QWidget *field)
+{
+    // Brought up first: the activation gives the focus to the widget it had last.
+    if (IsBehindAnotherChild(this))
+        ShowRecordWindow(this);
+    field->setFocus();
 }
 
 void TRecordEditor::reloadOnActivation()

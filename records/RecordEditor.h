@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QWidget>
 
@@ -58,15 +60,27 @@ protected:
 
     // Runs when the window becomes the active child again, except for the
     // activation that brings up a record just loaded by an opener (see
-    // recordLoaded). By default a stored record is reloaded (refreshRecord), so
-    // that changes made in other windows appear; a new one is not, which would
-    // drop an opener's presets and what has been typed.
+    // recordLoaded) and one that a load causes itself (see loadScope). By default
+    // a stored record is reloaded (refreshRecord), so that changes made in other
+    // windows appear; a new one is not, which would drop an opener's presets and
+    // what has been typed.
     virtual void reloadOnActivation();
     // Each editor that keeps the rule above calls this at the end of every load.
     // A record loaded while the editor is not the current child is one an opener
     // is about to bring up: that activation reloads nothing. A record loaded into
     // the current editor (previous, next, a reload) reloads at the next return.
     void recordLoaded();
+    // Held by every load from its first line to its end: an activation the load
+    // causes itself (a refused save's field given the focus) starts no second
+    // load inside it, on fields half filled.
+    [[nodiscard]] QScopedValueRollback<bool> loadScope();
+    // Gives the widget the focus. While another child window is in front (its
+    // save reloads this editor), the focus would bring this one up and hide the
+    // window the user works in: the widget takes the focus when the user comes back.
+    void giveFocus(QWidget *widget);
+    // Brings the editor to the front with the field focused: a refused save's
+    // field, to be put right, also when a save of another window asked for it.
+    void focusRefusedField(QWidget *field);
 
     enum class SaveOutcome {
         Saved,
@@ -195,4 +209,6 @@ private:
     QMetaObject::Connection m_onSaved;
     bool m_watching = false;
     bool m_openingActivation = false;
+    bool m_loading = false;
+    QPointer<QWidget> m_focusOnReturn;
 };

@@ -164,6 +164,7 @@ void TfrmRelatedManProperty::fillLookups()
 
 bool TfrmRelatedManProperty::LoadCorrMan(int id)
 {
+    const auto loading = loadScope();
     QStringList record;
     if (!beginLoad(&id, &record,
                    QStringLiteral(
@@ -265,6 +266,12 @@ void TfrmRelatedManProperty::ReloadCorrMan()
     const int page = m_ui->pclRelated->currentIndex();
     if (LoadCorrMan(m_currentID))
         m_ui->pclRelated->setCurrentIndex(page);
+}
+
+void TfrmRelatedManProperty::becameNew()
+{
+    // The gone contact's rows are none of the new one's.
+    m_ui->pclRelated->fill(m_currentID);
 }
 
 void TfrmRelatedManProperty::EnableCorrManEditing(bool enabled)

@@ -294,6 +294,8 @@ void TRelatedRecordPages::fill(int ownerID)
                                formatsOf(page.kind, m_ownerKind), isActionPage(page.kind)));
         ResortList(page.list);
     }
+    // Clearing drops the selections without a word.
+    resetButtons();
     if (!firstFailure)
         ShowErrorMessage(firstFailure.error());
 }

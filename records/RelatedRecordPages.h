@@ -39,7 +39,9 @@ public:
     // Adds the pages, in this order, for records of this kind.
     void setUp(TRecordKind ownerKind, const QList<TRelatedPage> &pages, Host host);
 
-    // Empties every list and, for a stored owner (ID above 0), fills them.
+    // Empties every list and, for a stored owner (ID above 0), fills them; the
+    // lists belong to that owner (to none for a new record, -1) and every page's
+    // buttons follow the emptied selections.
     void fill(int ownerID);
     // Sets every page's buttons from its list's selection.
     void resetButtons();

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -77,6 +78,9 @@ private slots:
     void influenceDescription();
     void participantsUnderTheInvalidLock();
     void linkedRecordsOpen();
+    void savedParticipantLeavesTheProjectAlone_data();
+    void savedParticipantLeavesTheProjectAlone();
+    void refusedSaveInAReloadAsksOnce();
     void linksStayWhenRecordsAreDeleted();
 
 private:
@@ -88,6 +92,9 @@ private:
     QStringList rowTexts(TListView *list, int row);
     // A new project with its required fields set, unsaved.
     TfrmProjectProperty *readyNewProject(const QString &subject);
+    // From the project editor in front: the page of the participant list, and the
+    // participant's editor opened from its first row, in front of the project.
+    TRecordEditor *openParticipant(QMdiArea *area, const char *list);
 
     TestFixture m_fixture;
     // What the last input box asked: caption, prompt and default text.
@@ -1092,6 +1099,101 @@ void TestProjectProperty::linkedRecordsOpen()
     QCOMPARE(shownName, QString("交换机"));
     QVERIFY(!editor->findChild<TfrmInfoProductProperty *>());
     QVERIFY(messages().isEmpty());
+}
+
+TRecordEditor *TestProjectProperty::openParticipant(QMdiArea *area, const char *list)
+{
+    TfrmProjectProperty *editor = frmProjectProperty;
+    if (!editor || area->activeSubWindow()->widget() != editor)
+        return nullptr;
+    auto *participants = child<TListView>(editor, list);
+    child<QTabWidget>(editor, "pclRelated")->setCurrentWidget(participants->parentWidget());
+    participants->setItemSelected(0, true);
+    emit participants->doubleClicked(participants->model()->index(0, 0));
+    TRecordEditor *opened = QByteArray(list) == "lvwImportantCorrMan"
+                                ? static_cast<TRecordEditor *>(frmRelatedManProperty)
+                                : frmCustomerProperty;
+    return opened && area->activeSubWindow()->widget() == opened ? opened : nullptr;
+}
+
+void TestProjectProperty::savedParticipantLeavesTheProjectAlone_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("contact on 有影响的人") << "lvwImportantCorrMan"
+                                           << "ProjectCorrMan";
+    QTest::newRow("customer on 有影响的客户") << "lvwImportantCustomer"
+                                              << "ProjectCustomer";
+}
+
+// The participant's save reloads the won project behind it: the result memo that
+// every load gives the focus must not bring the project up, and no load may start
+// inside that one to ask about changes nobody made.
+void TestProjectProperty::savedParticipantLeavesTheProjectAlone()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    link(qPrintable(table), 1, 2);
+    const QString stored = "2020-01-02 03:04:05";
+    VERIFY_EXEC(QString("UPDATE Project SET UpdatedTime='%1' WHERE ID=1").arg(stored));
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    OpenProject(1);
+    TRecordEditor *participant = openParticipant(area, qPrintable(list));
+    QVERIFY(participant);
+    TfrmProjectProperty *project = frmProjectProperty;
+    auto *tabs = child<QTabWidget>(project, "pclRelated");
+    const int page = tabs->currentIndex();
+    QMdiSubWindow *front = area->activeSubWindow();
+    auto *memo = child<QPlainTextEdit>(project, "mmoFinishedResult");
+
+    QVERIFY(dynamic_cast<TRecordWindow *>(participant)->saveRecord());
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(area->activeSubWindow(), front);
+    QVERIFY(participant->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(tabs->currentIndex(), page);
+    QCOMPARE(memo->toPlainText(), QString("已签约"));
+    QVERIFY(!project->isModified());
+    QCOMPARE(value("SELECT UpdatedTime FROM Project WHERE ID=1"), stored);
+
+    // Back at the project, the result memo has the focus; still nothing asked or stored.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(project->parentWidget()));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(tabs->currentIndex(), page);
+    QCOMPARE(value("SELECT UpdatedTime FROM Project WHERE ID=1"), stored);
+}
+
+// A project the user changed is asked about when the participant's save reloads it;
+// a refused save brings it up at the refused field, which must not start the load
+// again and ask once more.
+void TestProjectProperty::refusedSaveInAReloadAsksOnce()
+{
+    link("ProjectCorrMan", 1, 2);
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    OpenProject(1);
+    auto *subject = child<QLineEdit>(frmProjectProperty, "edtSubject");
+    subject->clear();
+    frmProjectProperty->setModified();
+    TRecordEditor *participant = openParticipant(area, "lvwImportantCorrMan");
+    QVERIFY(participant);
+
+    QVERIFY(dynamic_cast<TRecordWindow *>(participant)->saveRecord());
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().first().startsWith("项目“”的部分数据已经被修改，"),
+             qPrintable(messages().first()));
+    QCOMPARE(messages().last(), QString("项目主题不允许为空，请输入项目主题并重试......"));
+    QCOMPARE(area->activeSubWindow()->widget(), frmProjectProperty);
+    QCOMPARE(QApplication::focusWidget(), subject);
+    QVERIFY(frmProjectProperty->isModified());
+    QCOMPARE(value("SELECT Subject FROM Project WHERE ID=1"), QString("网络改造"));
 }
 
 void TestProjectProperty::linksStayWhenRecordsAreDeleted()

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -63,6 +64,8 @@ private slots:
     void recordUnreadableWhileDatabaseBusy();
     void stepOntoRecordDeletedElsewhere_data();
     void stepOntoRecordDeletedElsewhere();
+    void turnedNewListsNothingOfTheGoneRecord_data();
+    void turnedNewListsNothingOfTheGoneRecord();
     void lookupNotListed_data();
     void lookupNotListed();
     void failedLookupFillShowsReason_data();
@@ -637,6 +640,102 @@ void TestRecordEditor::stepOntoRecordDeletedElsewhere()
                        .arg(table, nameField.mid(3))
                        .arg(editor->currentID())),
              1);
+}
+
+void TestRecordEditor::turnedNewListsNothingOfTheGoneRecord_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<bool>("bySave"); // else by 刷新
+    QTest::addColumn<QString>("said");
+    for (const bool bySave : {true, false}) {
+        for (const EditorRow &row : editorRows) {
+            QTest::addRow("%s, %s", row.kind, bySave ? "save" : "刷新")
+                << row.kind << row.table << row.nameField << bySave
+                << (bySave ? QString("要保存的记录已经不存在。") : QString(row.gone));
+        }
+    }
+}
+
+namespace {
+
+// Whether each tool button of the tab pages is enabled, by its name.
+QMap<QString, bool> pageButtons(QWidget *editor)
+{
+    QMap<QString, bool> states;
+    for (const QToolButton *button :
+         child<QTabWidget>(editor, "pclRelated")->findChildren<QToolButton *>()) {
+        if (button->objectName().startsWith("tbn"))
+            states.insert(button->objectName(), button->isEnabled());
+    }
+    return states;
+}
+
+// The buttons that act on the selected rows: none is enabled without a selection.
+bool actsOnRows(const QString &button)
+{
+    return button.contains("Delete") || button.contains("Edit") || button.contains("Finish") ||
+           button.contains("Payment");
+}
+
+} // namespace
+
+// A record deleted elsewhere that the editor keeps as a new one lists nothing of the
+// gone record: no activity, contact, project, contract, participant or product line
+// of it, and the pages' buttons are those of a new record.
+void TestRecordEditor::turnedNewListsNothingOfTheGoneRecord()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, nameField);
+    QFETCH(bool, bySave);
+    QFETCH(QString, said);
+    VERIFY_EXEC("INSERT INTO Action_1(ID, Subject, Customer, CorrMan, Project, Contract, DoDate, "
+                "Finished, RedoMode) VALUES(1, '回访', 1, 1, 1, 1, '2024-05-06 00:00:00', 0, 0)");
+    VERIFY_EXEC("INSERT INTO Product(ProductID, ProductName) VALUES(7, '交换机')");
+    VERIFY_EXEC("INSERT INTO ProjectCustomer(Project, Customer) VALUES(1, 2)");
+    VERIFY_EXEC("INSERT INTO ProjectCorrMan(Project, CorrMan) VALUES(1, 1)");
+    VERIFY_EXEC("INSERT INTO ProjectRival(Project, Customer) VALUES(1, 2)");
+    VERIFY_EXEC("INSERT INTO ProjectProduct(Project, Product) VALUES(1, 7)");
+    VERIFY_EXEC(
+        "INSERT INTO ContractProduct(Contract, Product, ProductName) VALUES(1, 7, '交换机')");
+    TRecordEditor *editor = open(kind, 1);
+    QVERIFY(editor);
+    const QList<TListView *> lists = editor->findChildren<TListView *>();
+    int listed = 0;
+    for (TListView *list : lists) {
+        listed += list->itemCount();
+        if (list->itemCount() > 0)
+            list->setItemSelected(0, true);
+    }
+    QVERIFY(listed >= 2);
+    const QMap<QString, bool> before = pageButtons(editor);
+    QVERIFY(before.value(kind == "contract" ? "tbnDeleteProduct" : "tbnActionPlanDelete"));
+    auto *nameEdit = child<QLineEdit>(editor, qPrintable(nameField));
+    const QString name = bySave ? QString("改过的") : nameEdit->text();
+
+    auto *window = dynamic_cast<TRecordWindow *>(editor);
+    if (bySave) {
+        nameEdit->setText(name);
+        editor->setModified();
+        QVERIFY(DeleteRowsByID(table, {1}));
+        QVERIFY(!window->saveRecord());
+    } else {
+        deleteElsewhere(table, 1);
+        window->refreshRecord();
+    }
+    QCOMPARE(messages(), QStringList{said});
+    QCOMPARE(editor->currentID(), -1);
+    QCOMPARE(nameEdit->text(), name);
+    for (const TListView *list : lists)
+        QVERIFY2(list->itemCount() == 0, qPrintable(list->objectName()));
+    // New and 增加 stay as they were: they act for the new record.
+    const QMap<QString, bool> after = pageButtons(editor);
+    for (auto button = after.cbegin(); button != after.cend(); ++button) {
+        const bool expected = actsOnRows(button.key()) ? false : before.value(button.key());
+        QVERIFY2(button.value() == expected, qPrintable(button.key()));
+    }
 }
 
 void TestRecordEditor::lookupNotListed_data()
