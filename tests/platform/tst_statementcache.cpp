@@ -24,6 +24,9 @@ private slots:
     void sameTextWhileHeldIsAnotherStatement();
     void letGoKeepsNoReadAndNoBindings();
     void closingFinalizesKeptStatements();
+    void closingFinalizesEveryStatementItPrepared();
+    void oneStatementATime_data();
+    void oneStatementATime();
 
 private:
     static QString connectionText(const TestInstallation &installation)
@@ -238,6 +241,85 @@ void TestStatementCache::closingFinalizesKeptStatements()
     QCOMPARE(again->bind(1, 12), Statement::Ok);
     QCOMPARE(again->step(), Statement::Step::Row);
     QCOMPARE(again->value(1).toString(), QStringLiteral("c"));
+}
+
+// A second holder of a text gets a statement prepared for its lease alone, and a
+// one-off statement is nobody's to keep: the connection knows both all the same.
+// Closed while they are held, it closes, and opened again on another file, the
+// held statements only fail: none reads that file's rows.
+void TestStatementCache::closingFinalizesEveryStatementItPrepared()
+{
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    TestFixture other;
+    QVERIFY(other.begin(TestFixture::NoData));
+    const QString wal = fixture.installation().databasePath() + QStringLiteral("-wal");
+    ModuleConnection connection(Name);
+    QVERIFY(connection.open(connectionText(other.installation())));
+    QVERIFY(insertAreas(connection.database()));
+    QVERIFY(connection.open(connectionText(fixture.installation())));
+    QVERIFY(insertAreas(connection.database()));
+    QVERIFY(QFile::exists(wal));
+    sqlite3 *handle = SqliteDirect::handle(connection.database());
+    const StatementLease kept = connection.statements().lease(handle, AreasSql);
+    const StatementLease alone = connection.statements().lease(handle, AreasSql);
+    const StatementLease oneOff(Statement::prepare(handle, AreasSql));
+    QVERIFY(kept && alone && oneOff);
+    QVERIFY(&*alone != &*kept);
+    for (const StatementLease *held : {&kept, &alone, &oneOff}) {
+        QCOMPARE((*held)->bind(1, 10), Statement::Ok);
+        QCOMPARE((*held)->step(), Statement::Step::Row); // a read under way
+    }
+
+    connection.close();
+    QVERIFY2(!QFile::exists(wal), "the connection stayed open");
+    QVERIFY(connection.open(connectionText(other.installation())));
+    for (const StatementLease *held : {&kept, &alone, &oneOff}) {
+        QVERIFY(!(*held)->isLive());
+        (*held)->reset();
+        QVERIFY((*held)->bind(1, 10) != Statement::Ok);
+        QCOMPARE((*held)->step(), Statement::Step::Error);
+    }
+}
+
+void TestStatementCache::oneStatementATime_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal"); // the error's start; empty when the text is taken
+    const QString second = QStringLiteral("一次只能执行一条语句");
+    QTest::newRow("closing semicolon") << "SELECT 7;" << QString();
+    QTest::newRow("blanks and empty statements after it") << "SELECT 7 ;\r\n\t; ;" << QString();
+    QTest::newRow("comments after it") << "SELECT 7; -- 注释\n/* 说明 */" << QString();
+    QTest::newRow("an open block comment at the end") << "SELECT 7 /* 说明" << QString();
+    QTest::newRow("a second statement") << "SELECT 7; DELETE FROM Area" << second;
+    QTest::newRow("a second statement after a comment")
+        << "SELECT 7; -- 注释\nDELETE FROM Area" << second;
+    QTest::newRow("a second statement that does not parse") << "SELECT 7; 删除" << second;
+    QTest::newRow("no statement at all") << " -- 注释" << QStringLiteral("没有要执行的语句");
+}
+
+// SQLite would run the first statement of a text and drop the rest without a word.
+void TestStatementCache::oneStatementATime()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    ModuleConnection connection(Name);
+    QVERIFY(connection.open(connectionText(fixture.installation())));
+    sqlite3 *handle = SqliteDirect::handle(connection.database());
+    QString error;
+    const StatementLease lease = connection.statements().lease(handle, sql, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(lease, qPrintable(error));
+        QCOMPARE(lease->step(), Statement::Step::Row);
+        QCOMPARE(lease->integer(0), 7);
+        QCOMPARE(lease->step(), Statement::Step::Done);
+    } else {
+        QVERIFY(!lease);
+        QVERIFY2(error.startsWith(refusal), qPrintable(error));
+        QCOMPARE(connection.statements().size(), std::size_t(0));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStatementCache)
