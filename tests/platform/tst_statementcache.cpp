@@ -1,5 +1,6 @@
 #include "platform/ModuleConnection.h"
 #include "platform/SqlConnection.h"
+#include "platform/SqlTransaction.h"
 #include "platform/SqliteDirect.h"
 #include "platform/StatementCache.h"
 
@@ -27,6 +28,9 @@ private slots:
     void closingFinalizesEveryStatementItPrepared();
     void oneStatementATime_data();
     void oneStatementATime();
+    void innerRunLeavesTheOuterRunGoing();
+    void valuesReadAsStored_data();
+    void valuesReadAsStored();
 
 private:
     static QString connectionText(const TestInstallation &installation)
@@ -320,6 +324,93 @@ void TestStatementCache::oneStatementATime()
         QVERIFY2(error.startsWith(refusal), qPrintable(error));
         QCOMPARE(connection.statements().size(), std::size_t(0));
     }
+}
+
+// A run of writes inside another, and the transaction it writes in, add nothing
+// to the outer ones: when they end, the outer run still gives its queries, one
+// still reading stays on its rows, and the outer transaction decides alone.
+void TestStatementCache::innerRunLeavesTheOuterRunGoing()
+{
+    TestFixture fixture;
+    QVERIFY(fixture.begin(TestFixture::NoData));
+    ModuleConnection connection(Name);
+    QVERIFY(connection.open(connectionText(fixture.installation())));
+    const QSqlDatabase db = connection.database();
+    QVERIFY(insertAreas(db));
+    const QString insertArea = QStringLiteral("INSERT INTO Area(ID, Name) VALUES(?, ?)");
+    const auto insert = [&](int id) {
+        QSqlQuery own(db);
+        QSqlQuery *query = &own;
+        return StatementCache::run(db, &query, insertArea, {id, QStringLiteral("new")});
+    };
+    {
+        const StatementCache::Scope outerRun;
+        QSqlQuery *reading = StatementCache::prepared(db, AreasSql);
+        QVERIFY(reading);
+        reading->bindValue(0, 10);
+        QVERIFY(reading->exec() && reading->next());
+        QCOMPARE(reading->value(1).toString(), QStringLiteral("a"));
+        {
+            SqlTransaction outer(db);
+            QVERIFY(outer.isActive());
+            QVERIFY(insert(21));
+            QSqlQuery *inserting = StatementCache::prepared(db, insertArea);
+            {
+                const StatementCache::Scope innerRun;
+                SqlTransaction inner(db);
+                QVERIFY(inner.isActive());
+                QVERIFY(insert(22));
+                QVERIFY(inner.commit());
+            }
+            QCOMPARE(StatementCache::prepared(db, insertArea), inserting);
+            QVERIFY(reading->next());
+            QCOMPARE(reading->value(1).toString(), QStringLiteral("b"));
+            reading->finish();
+            QVERIFY(insert(23));
+        } // not committed: the inner transaction's row goes with the outer's
+    }
+    QSqlQuery rows(db);
+    QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM Area WHERE ID > 20")) && rows.next());
+    QCOMPARE(rows.value(0).toInt(), 0);
+}
+
+void TestStatementCache::valuesReadAsStored_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<Statement::Kind>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("a real number")
+        << "2.5" << Statement::Kind::Float << QVariant(2.5) << QByteArray("2.5");
+    QTest::newRow("a real number of no fraction")
+        << "CAST(3 AS REAL)" << Statement::Kind::Float << QVariant(3.0) << QByteArray("3.0");
+    QTest::newRow("a negative real number")
+        << "-0.125" << Statement::Kind::Float << QVariant(-0.125) << QByteArray("-0.125");
+    QTest::newRow("a whole number")
+        << "7" << Statement::Kind::Integer << QVariant(qlonglong(7)) << QByteArray("7");
+    QTest::newRow("a text of digits")
+        << "'7'" << Statement::Kind::Text << QVariant(QStringLiteral("7")) << QByteArray("7");
+    QTest::newRow("NULL") << "NULL" << Statement::Kind::Null
+                          << QVariant(QMetaType::fromType<QString>()) << QByteArray();
+}
+
+void TestStatementCache::valuesReadAsStored()
+{
+    QFETCH(QString, expression);
+    QFETCH(Statement::Kind, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, utf8);
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &handle), SQLITE_OK);
+    const auto closeHandle = qScopeGuard([handle] { sqlite3_close(handle); });
+    const std::shared_ptr<Statement> read =
+        Statement::prepare(handle, QStringLiteral("SELECT ") + expression);
+    QVERIFY(read);
+    QCOMPARE(read->step(), Statement::Step::Row);
+    QCOMPARE(read->kind(0), kind);
+    QCOMPARE(read->value(0).metaType(), value.metaType());
+    QCOMPARE(read->value(0), value);
+    QCOMPARE(read->utf8(0).toByteArray(), utf8);
 }
 
 QTEST_GUILESS_MAIN(TestStatementCache)
