@@ -436,6 +436,13 @@ void TestListViews::fillFromSQLError()
     QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT Nothing FROM Nowhere"), &list, {dtString},
                                  false));
     QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT 'x' AS Name"), &list, {dtString}, false));
+    // A second statement would never run: the text is refused, and says why.
+    const Result twoStatements =
+        FillListViewFromSQL(QStringLiteral("SELECT Name, ID FROM Customer; DELETE FROM Customer"),
+                            &list, {dtString}, false);
+    QVERIFY(!twoStatements);
+    QVERIFY2(twoStatements.error().contains(QStringLiteral("一次只能执行一条语句")),
+             qPrintable(twoStatements.error()));
     QCOMPARE(ids(list), QList<int>({1}));
     // The shared query still serves the next fill.
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(3, 'x')"));
