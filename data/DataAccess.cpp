@@ -110,9 +110,10 @@ StatementLease statement(const QString &sql)
         fail(QStringLiteral("数据库没有打开。"));
         return {};
     }
-    StatementLease lease = cache->lease(handle, sql);
+    QString error;
+    StatementLease lease = cache->lease(handle, sql, &error);
     if (!lease)
-        fail(SqliteDirect::errorText(handle));
+        fail(error);
     return lease;
 }
 

@@ -12,8 +12,6 @@
 #include <QMap>
 #include <QScopeGuard>
 
-#include <sqlite3.h>
-
 namespace ConnectionUsers {
 
 namespace {
@@ -172,13 +170,9 @@ Result RestoreDatabase(const QString &sourceFile, const QString &targetFile)
     // another process still has the database open.
     if (!target.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         return Result::failure(target.error());
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(target.get(), "PRAGMA journal_mode", -1, &statement, nullptr);
-    const bool leftLog =
-        sqlite3_step(statement) == SQLITE_ROW &&
-        qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "delete") == 0;
-    sqlite3_finalize(statement);
-    if (!leftLog)
+    QVariant mode;
+    if (!target.readValue("PRAGMA journal_mode", &mode) ||
+        mode.toString() != QLatin1String("delete"))
         return Result::failure(QStringLiteral("数据库文件正被其他程序使用。"));
     return DatabaseFile::copyPages(source.get(), target.get());
 }

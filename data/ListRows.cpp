@@ -8,7 +8,7 @@
 #include "platform/ColumnValues.h"
 #include "platform/DateTimeText.h"
 #include "platform/SqliteDirect.h"
-#include "platform/Statement.h"
+#include "platform/StatementCache.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -184,14 +184,17 @@ private:
 
 // Reads the rows straight from SQLite into the sink: the driver's conversion of
 // every value to a QVariant and its row cache cost more than the whole fill
-// otherwise. Empty when a bound value is of a kind left to the driver.
-std::optional<Result> readDirect(sqlite3 *handle, const QString &sql,
+// otherwise. The statement is the connection's, kept for the next fill of the
+// list. Empty when a bound value is of a kind left to the driver.
+std::optional<Result> readDirect(const QSqlDatabase &db, sqlite3 *handle, const QString &sql,
                                  const QVariantList &boundValues, bool isActivityList,
                                  ListRowSink &sink)
 {
-    const StatementLease prepared(Statement::prepare(handle, sql));
+    QString error;
+    const StatementLease prepared =
+        StatementCache::leaseOn(db.connectionName(), handle, sql, &error);
     if (!prepared)
-        return sqliteFailure(handle);
+        return fillFailure(error);
     for (int i = 0; i < boundValues.size(); ++i) {
         const int rc = prepared->bind(i + 1, boundValues.at(i));
         if (rc == Statement::Mismatch)
@@ -393,8 +396,10 @@ Result ReadListRows(const QString &sql, const QVariantList &boundValues, bool is
     // The shared query is closed first, so the fill has the connection to itself.
     QSqlQuery &query = dmeDatabase->tmpQuery();
     query.finish();
-    if (sqlite3 *handle = SqliteDirect::handle(dmeDatabase->ADOConnection1())) {
-        if (std::optional<Result> read = readDirect(handle, sql, boundValues, isActivityList, sink))
+    const QSqlDatabase db = dmeDatabase->ADOConnection1();
+    if (sqlite3 *handle = SqliteDirect::handle(db)) {
+        if (std::optional<Result> read =
+                readDirect(db, handle, sql, boundValues, isActivityList, sink))
             return *read;
     }
     return readThroughDriver(query, sql, boundValues, isActivityList, sink);

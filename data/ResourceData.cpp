@@ -9,7 +9,6 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlTransaction.h"
 #include "platform/SqliteDirect.h"
-#include "platform/Statement.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -82,10 +81,13 @@ public:
     Result load(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
     {
         sqlite3 *handle = SqliteDirect::handle(db);
-        const StatementLease rows(Statement::prepare(handle, statement));
-        if (!handle || !rows)
-            return Result::failure(handle ? SqliteDirect::errorText(handle)
-                                          : QStringLiteral("not an SQLite connection"));
+        if (!handle)
+            return Result::failure(QStringLiteral("not an SQLite connection"));
+        QString error;
+        const StatementLease rows =
+            StatementCache::leaseOn(db.connectionName(), handle, statement, &error);
+        if (!rows)
+            return Result::failure(error);
         for (int i = 0; i < values.size(); ++i) {
             if (rows->bind(i + 1, values.at(i)) != Statement::Ok)
                 return Result::failure(SqliteDirect::errorText(handle));

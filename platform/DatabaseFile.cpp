@@ -1,6 +1,7 @@
 #include "platform/DatabaseFile.h"
 
 #include "platform/SqlConnection.h"
+#include "platform/Statement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,20 +110,32 @@ bool Handle::exec(const QString &sql)
     return m_rc == SQLITE_OK;
 }
 
+bool Handle::readValue(const char *sql, QVariant *value)
+{
+    const std::shared_ptr<Statement> statement = Statement::prepare(m_db, QString::fromUtf8(sql));
+    const Statement::Step step = statement ? statement->step() : Statement::Step::Error;
+    switch (step) {
+    case Statement::Step::Row:
+        *value = statement->value(0);
+        m_rc = SQLITE_OK;
+        return true;
+    case Statement::Step::Done:
+        m_rc = SQLITE_DONE;
+        return false;
+    case Statement::Step::Error:
+        break;
+    }
+    m_rc = sqlite3_extended_errcode(m_db);
+    return false;
+}
+
 bool Handle::readInt(const char *sql, qint64 *value)
 {
-    sqlite3_stmt *statement = nullptr;
-    m_rc = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
-    if (m_rc != SQLITE_OK)
+    QVariant read;
+    if (!readValue(sql, &read))
         return false;
-    m_rc = sqlite3_step(statement);
-    const bool found = m_rc == SQLITE_ROW;
-    if (found) {
-        *value = sqlite3_column_int64(statement, 0);
-        m_rc = SQLITE_OK;
-    }
-    sqlite3_finalize(statement);
-    return found;
+    *value = read.toLongLong();
+    return true;
 }
 
 Inspection inspect(const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 
@@ -53,8 +54,10 @@ public:
     sqlite3 *get() const { return m_db; }
     int code() const; // SQLite's result code of the last call
     QString error() const;
+    // Runs a script: every statement of the text, in order.
     bool exec(const QString &sql);
     // The first column of the statement's first row; false when there is none.
+    bool readValue(const char *sql, QVariant *value);
     bool readInt(const char *sql, qint64 *value);
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/SharedDatabases.h"
 #include "platform/SqliteDirect.h"
+#include "platform/Statement.h"
 #include "platform/StatementCache.h"
 
 #include <QFileInfo>
@@ -245,10 +246,12 @@ void close(const QString &name)
 {
     if (!QSqlDatabase::contains(name))
         return;
-    // The one place: SQLite closes no connection that still has statements.
-    StatementCache::connectionClosing(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        // The one place: SQLite closes no connection that still has statements. The
+        // cache's go first, then those prepared for one holder alone.
+        StatementCache::connectionClosing(name);
+        Statement::finalizeAllOn(SqliteDirect::handle(db));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

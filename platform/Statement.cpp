@@ -1,21 +1,84 @@
 #include "platform/Statement.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
 #include <sqlite3.h>
 
 static_assert(Statement::Ok == SQLITE_OK && Statement::Mismatch == SQLITE_MISMATCH);
 
-std::shared_ptr<Statement> Statement::prepare(sqlite3 *handle, const QString &sql)
+namespace {
+
+// The live statements of every connection. A statement is used on its
+// connection's thread alone; the lock keeps the table whole across threads.
+QMutex liveMutex;
+QHash<sqlite3 *, QSet<Statement *>> &liveStatements()
+{
+    static QHash<sqlite3 *, QSet<Statement *>> statements;
+    return statements;
+}
+
+// What follows the first statement, when it is more than blanks, comments and
+// semicolons; SQLite parses it as it would parse a second statement.
+QByteArray nextStatement(sqlite3 *handle, const char *tail, const char *end)
+{
+    for (const char *rest = tail; rest < end;) {
+        sqlite3_stmt *next = nullptr;
+        const char *after = nullptr;
+        const int rc = sqlite3_prepare_v2(handle, rest, int(end - rest), &next, &after);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next || after <= rest)
+            return QByteArray(tail, end - tail).trimmed();
+        rest = after;
+    }
+    return {};
+}
+
+std::shared_ptr<Statement> refuse(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<Statement> Statement::prepare(sqlite3 *handle, const QString &sql, QString *error)
 {
     if (!handle)
-        return {};
+        return refuse(error, QStringLiteral("数据库没有打开。"));
     const QByteArray text = sql.toUtf8();
+    const char *end = text.constData() + text.size();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, &tail) !=
         SQLITE_OK) {
         sqlite3_finalize(statement);
-        return {};
+        return refuse(error, SqliteDirect::errorText(handle));
     }
-    return std::shared_ptr<Statement>(new Statement(handle, statement));
+    if (!statement)
+        return refuse(error, QStringLiteral("没有要执行的语句。"));
+    // SQLite would run the first statement and leave the rest without a word.
+    if (const QByteArray next = nextStatement(handle, tail, end); !next.isEmpty()) {
+        sqlite3_finalize(statement);
+        return refuse(error, QStringLiteral("一次只能执行一条语句：语句之后还有“%1”。")
+                                 .arg(QString::fromUtf8(next)));
+    }
+    std::shared_ptr<Statement> prepared(new Statement(handle, statement));
+    const QMutexLocker lock(&liveMutex);
+    liveStatements()[handle].insert(prepared.get());
+    return prepared;
+}
+
+void Statement::finalizeAllOn(sqlite3 *connection)
+{
+    const QMutexLocker lock(&liveMutex);
+    const QSet<Statement *> statements = liveStatements().take(connection);
+    for (Statement *statement : statements) {
+        sqlite3_finalize(statement->m_statement);
+        statement->m_statement = nullptr;
+    }
 }
 
 Statement::~Statement()
@@ -25,6 +88,15 @@ Statement::~Statement()
 
 void Statement::finalize()
 {
+    const QMutexLocker lock(&liveMutex);
+    if (!m_statement)
+        return;
+    auto live = liveStatements().find(m_connection);
+    if (live != liveStatements().end()) {
+        live->remove(this);
+        if (live->isEmpty())
+            liveStatements().erase(live);
+    }
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
 }

@@ -15,7 +15,9 @@ struct sqlite3_stmt;
 
 // One prepared SQLite statement: prepared once, bound, stepped, read by column.
 // Its owner (a connection's StatementCache, or the lease of a statement prepared
-// for one use) finalizes it; a holder reaches it through a StatementLease.
+// for one use) finalizes it; a holder reaches it through a StatementLease. Its
+// connection knows it too: closing the connection finalizes every statement still
+// prepared on it (SQLite closes none that has statements), and those then only fail.
 class Statement
 {
 public:
@@ -24,8 +26,14 @@ public:
     static constexpr int Ok = 0;        // SQLite's SQLITE_OK
     static constexpr int Mismatch = 20; // SQLITE_MISMATCH: a kind left to the driver
 
-    // Empty on an error, which errorText(handle) tells.
-    static std::shared_ptr<Statement> prepare(sqlite3 *handle, const QString &sql);
+    // One statement: blanks, comments and semicolons may follow it, another
+    // statement may not (it would never run). Empty on an error, which *error
+    // tells: SQLite's words (SqliteDirect::errorText), or the program's for a text
+    // of no statement or of more than one.
+    static std::shared_ptr<Statement> prepare(sqlite3 *handle, const QString &sql,
+                                              QString *error = nullptr);
+    // For the connection's close alone: finalizes every statement prepared on it.
+    static void finalizeAllOn(sqlite3 *connection);
 
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;

@@ -82,17 +82,15 @@ void StatementCache::add(Entry entry)
     }
 }
 
-StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql)
+StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql, QString *error)
 {
-    if (!handle)
-        return {};
     const Key key{sql, false};
     // Nothing is kept past its connection: SqlConnection clears the cache first.
-    if (Entry *entry = find(key)) {
-        return entry->inUse() ? StatementLease(Statement::prepare(handle, sql))
+    if (Entry *entry = handle ? find(key) : nullptr) {
+        return entry->inUse() ? StatementLease(Statement::prepare(handle, sql, error))
                               : StatementLease(entry->statement);
     }
-    std::shared_ptr<Statement> statement = Statement::prepare(handle, sql);
+    std::shared_ptr<Statement> statement = Statement::prepare(handle, sql, error);
     if (!statement)
         return {};
     add({key, statement, {}});
@@ -100,11 +98,11 @@ StatementLease StatementCache::lease(sqlite3 *handle, const QString &sql)
 }
 
 StatementLease StatementCache::leaseOn(const QString &connectionName, sqlite3 *handle,
-                                       const QString &sql)
+                                       const QString &sql, QString *error)
 {
     if (StatementCache *cache = of(connectionName))
-        return cache->lease(handle, sql);
-    return StatementLease(Statement::prepare(handle, sql));
+        return cache->lease(handle, sql, error);
+    return StatementLease(Statement::prepare(handle, sql, error));
 }
 
 std::shared_ptr<QSqlQuery> StatementCache::query(const QSqlDatabase &db, const QString &sql)

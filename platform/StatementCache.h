@@ -20,8 +20,8 @@ class QSqlQuery;
 // The wrapper of the connection owns it, on the thread of the connection. It is
 // bounded: the least recently used statement goes to make room, never one that a
 // holder still has (a lease, or a run of writes). SqlConnection finalizes every
-// one of them before it closes the connection: SQLite closes none that still has
-// statements.
+// one of them, and every statement prepared for a lease alone, before it closes
+// the connection: SQLite closes none that still has statements.
 class StatementCache
 {
 public:
@@ -38,13 +38,12 @@ public:
 
     // The statement for the text, prepared on first use, for the caller alone
     // while the lease lives; one that another holder has is prepared once more,
-    // for this lease only. Empty on an error, which SqliteDirect::errorText(handle)
-    // tells.
-    StatementLease lease(sqlite3 *handle, const QString &sql);
+    // for this lease only. Empty on an error, which *error tells (Statement::prepare).
+    StatementLease lease(sqlite3 *handle, const QString &sql, QString *error = nullptr);
     // The same from the named connection's cache, or prepared for this lease alone
     // where its wrapper keeps none.
     static StatementLease leaseOn(const QString &connectionName, sqlite3 *handle,
-                                  const QString &sql);
+                                  const QString &sql, QString *error = nullptr);
     // The driver's query for the text, prepared on first use; nullptr when it
     // cannot be prepared. The caller keeps the pointer to pin it.
     std::shared_ptr<QSqlQuery> query(const QSqlDatabase &db, const QString &sql);

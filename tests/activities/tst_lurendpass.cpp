@@ -7,6 +7,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 
+#include "support/SqlSteps.h"
 #include "support/TestFixture.h"
 
 #include <QSqlError>
@@ -98,6 +99,8 @@ private slots:
     void overlappingPassesQueueOnce();
     void dueAmongManyInIDOrder();
     void closedConnection();
+    void failedReadEndsThePass_data();
+    void failedReadEndsThePass();
     void bodyTexts_data();
     void bodyTexts();
     void contentCutAtCharacterBoundary();
@@ -328,6 +331,42 @@ void TestLurendPass::closedConnection()
     const Result result = RunLurendPass(QSqlDatabase(), at("2026-12-14 09:50:00"), effects);
     QVERIFY(!result);
     QVERIFY(effects.calls.isEmpty());
+}
+
+void TestLurendPass::failedReadEndsThePass_data()
+{
+    // The column of activity 2 that cannot be computed: read with the open
+    // activities, or with the details of a due one.
+    QTest::addColumn<QString>("column");
+    QTest::newRow("reading the open activities") << "DoDate";
+    QTest::newRow("reading an activity's details") << "Content";
+}
+
+// A read that fails ends the pass with its error, before anything fires: the
+// activities wait for the next pass, none is left out.
+void TestLurendPass::failedReadEndsThePass()
+{
+    QFETCH(QString, column);
+    const qint32 popup = EncodeWarningSpace({true, false, false, false}, 15);
+    addActivity(1, popup);
+    addActivity(2, popup);
+    addActivity(3, popup);
+    QStringList columns = rowsOf(QStringLiteral("SELECT name FROM pragma_table_info('Action_1')"));
+    QVERIFY(columns.contains(column));
+    columns.replace(columns.indexOf(column),
+                    QStringLiteral("CASE WHEN ID=2 THEN abs(-9223372036854775807 - 1) ELSE %1 END "
+                                   "AS %1")
+                        .arg(column));
+    VERIFY_EXEC(QStringLiteral("ALTER TABLE Action_1 RENAME TO StoredActions"));
+    VERIFY_EXEC(QStringLiteral("CREATE VIEW Action_1 AS SELECT %1 FROM StoredActions")
+                    .arg(columns.join(QStringLiteral(", "))));
+    RecordingEffects effects;
+    const Result result = RunLurendPass(db(), at("2026-12-14 09:50:00"), effects);
+    QVERIFY(!result);
+    QVERIFY2(result.error().contains(QStringLiteral("integer overflow")),
+             qPrintable(result.error()));
+    QVERIFY(effects.calls.isEmpty());
+    QCOMPARE(value("SELECT group_concat(CycFinished) FROM StoredActions"), QStringLiteral("0,0,0"));
 }
 
 void TestLurendPass::bodyTexts_data()

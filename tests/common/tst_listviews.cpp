@@ -41,6 +41,8 @@ private slots:
     void fillStopsOnStepError();
     void fillActivityRows();
     void fillByIDs();
+    void storedTrueInEveryForm_data();
+    void storedTrueInEveryForm();
     void updatePrevNextButtons_data();
     void updatePrevNextButtons();
     void moveItemToTop_data();
@@ -434,6 +436,13 @@ void TestListViews::fillFromSQLError()
     QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT Nothing FROM Nowhere"), &list, {dtString},
                                  false));
     QVERIFY(!FillListViewFromSQL(QStringLiteral("SELECT 'x' AS Name"), &list, {dtString}, false));
+    // A second statement would never run: the text is refused, and says why.
+    const Result twoStatements =
+        FillListViewFromSQL(QStringLiteral("SELECT Name, ID FROM Customer; DELETE FROM Customer"),
+                            &list, {dtString}, false);
+    QVERIFY(!twoStatements);
+    QVERIFY2(twoStatements.error().contains(QStringLiteral("一次只能执行一条语句")),
+             qPrintable(twoStatements.error()));
     QCOMPARE(ids(list), QList<int>({1}));
     // The shared query still serves the next fill.
     VERIFY_EXEC(QStringLiteral("INSERT INTO Customer(ID, Name) VALUES(3, 'x')"));
@@ -529,6 +538,37 @@ void TestListViews::fillByIDs()
     QVERIFY(!filled);
     QVERIFY(filled.error().contains(QStringLiteral("integer overflow")));
     QCOMPARE(ids(failing), QList<int>({11}));
+}
+
+void TestListViews::storedTrueInEveryForm_data()
+{
+    QTest::addColumn<int>("fill"); // 0 straight from SQLite, 1 through the driver, 2 by IDs
+    QTest::newRow("read straight from SQLite") << 0;
+    QTest::newRow("read through the driver") << 1;
+    QTest::newRow("read by IDs") << 2;
+}
+
+// Jet stored true as -1, and older data keeps it: any value but 0 is true.
+void TestListViews::storedTrueInEveryForm()
+{
+    QFETCH(int, fill);
+    VERIFY_EXEC(QStringLiteral(
+        "INSERT INTO CorrMan(ID, Name, Main) VALUES(1, '一', 1), (2, '负一', -1), (3, '零', 0)"));
+    TListView list;
+    const TDataTypes formats{dtString, dtBoolean};
+    if (fill == 2) {
+        QVERIFY(FillListViewByIDs(&list, {"1", "2", "3"},
+                                  QStringLiteral("SELECT Name, Main FROM CorrMan WHERE ID=:ID"),
+                                  formats, false));
+    } else {
+        // A date is bound only by the driver.
+        const QVariantList bound = fill == 1 ? QVariantList{QDate(2004, 1, 1)} : QVariantList{0};
+        QVERIFY(FillListViewFromSQL(
+            QStringLiteral("SELECT Name, Main, ID FROM CorrMan WHERE ? IS NOT NULL ORDER BY ID"),
+            &list, formats, false, bound));
+    }
+    QCOMPARE(ids(list), QList<int>({1, 2, 3}));
+    QCOMPARE(column(list, 1), QStringList({"是", "是", "否"}));
 }
 
 void TestListViews::updatePrevNextButtons_data()

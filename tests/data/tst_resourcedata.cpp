@@ -22,6 +22,7 @@ private slots:
     void comboBoxLoadData();
     void listViewLoadData_data();
     void listViewLoadData();
+    void failedReadEmptiesTheDataSet();
     void updateAndExecute();
     void addTypeRow_data();
     void addTypeRow();
@@ -244,6 +245,24 @@ void TestResourceData::listViewLoadData()
     };
     QVERIFY(ListViewLoadData(fill, &m_module->ADOConnection_Train, {}, statement, keyCount, bound));
     QCOMPARE(filled, expected);
+}
+
+// A data set whose read fails shows no rows: neither those read before the
+// failure nor those of the read before it.
+void TestResourceData::failedReadEmptiesTheDataSet()
+{
+    ResourceQuery stations(m_module->ADOConnection_Train,
+                           QStringLiteral("select Name from SampleStation order by ID"));
+    QVERIFY(stations.open());
+    QCOMPARE(stations.model()->rowCount(), 5);
+    const Result failed = stations.open(
+        QStringLiteral("select Name, CASE WHEN ID=3 THEN abs(-9223372036854775807 - 1) END "
+                       "from SampleStation order by ID"));
+    QVERIFY(!failed);
+    QVERIFY2(failed.error().contains(QStringLiteral("integer overflow")),
+             qPrintable(failed.error()));
+    QCOMPARE(stations.model()->rowCount(), 0);
+    QCOMPARE(stations.model()->columnCount(), 0);
 }
 
 void TestResourceData::updateAndExecute()

@@ -34,7 +34,9 @@ private slots:
     void updateOfMissingRowFails();
     void newRecordsBatch_data();
     void newRecordsBatch();
+    void keptInsertsAcrossReconnect_data();
     void keptInsertsAcrossReconnect();
+    void updateInsideAKeptInsertScope();
     void badDateFailsTheSave_data();
     void badDateFailsTheSave();
     void moneyStoredRoundedToFourDecimals_data();
@@ -381,20 +383,51 @@ void TestSaveFunctions::updateOfMissingRowFails()
     QVERIFY(!SaveTableRecord(id, list, "Customer x"));
 }
 
-// A kept insert outlives a close of its connection: the saves after the connection
-// is opened again (its handle may reuse the address) plan their insert anew.
+void TestSaveFunctions::keptInsertsAcrossReconnect_data()
+{
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("the connection closed and opened again") << true;
+    QTest::newRow("its statements finalized, the connection open") << false;
+}
+
+// A kept insert outlives the end of its statement: the saves after it plan their
+// insert anew, on the connection opened again (its handle may reuse the address)
+// or on the same one. A close with the insert kept still closes the connection.
 void TestSaveFunctions::keptInsertsAcrossReconnect()
 {
+    QFETCH(bool, reopened);
+    const QString wal = m_fixture.installation().databasePath() + QStringLiteral("-wal");
     const KeptInsertScope inserts;
     for (const char *name : {"北京公司", "上海公司", "广州公司"}) {
         int id = -1;
         QStringList list{QStringLiteral("Name=") + QString::fromUtf8(name)};
         QVERIFY2(SaveCustomer(id, list), qPrintable(LastDataError()));
-        dmeDatabase->Disconnect();
-        QVERIFY(dmeDatabase->Reconnect());
+        if (reopened) {
+            dmeDatabase->Disconnect();
+            QVERIFY2(!QFile::exists(wal), "the connection stayed open");
+            QVERIFY(dmeDatabase->Reconnect());
+        } else {
+            StatementCache::of(dmeDatabase->ADOConnection1())->clear();
+        }
     }
     QCOMPARE(value("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Customer ORDER BY ID)"),
              QStringLiteral("北京公司,上海公司,广州公司"));
+}
+
+// Only new rows go through the kept insert: an update inside the scope changes
+// its row.
+void TestSaveFunctions::updateInsideAKeptInsertScope()
+{
+    const KeptInsertScope inserts;
+    int id = -1;
+    QStringList list{"Name=北京公司", "Telephone=010"};
+    QVERIFY2(SaveCustomer(id, list), qPrintable(LastDataError()));
+    int updated = id;
+    list = QStringList{"Name=北京总公司", "Telephone=010"};
+    QVERIFY2(SaveCustomer(updated, list), qPrintable(LastDataError()));
+    QCOMPARE(updated, id);
+    QCOMPARE(value("SELECT group_concat(ID || ':' || Name, ',') FROM Customer"),
+             QStringLiteral("%1:北京总公司").arg(id));
 }
 
 void TestSaveFunctions::badDateFailsTheSave_data()

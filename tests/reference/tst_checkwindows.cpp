@@ -13,6 +13,7 @@
 #include "platform/DateTimeText.h"
 #include "support/MessageCapture.h"
 #include "support/ModalSteps.h"
+#include "support/SqlSteps.h"
 #include "support/TestFixture.h"
 
 #include <QComboBox>
@@ -274,6 +275,16 @@ void TestCheckWindows::saveAndNewTwice()
     QCOMPARE(journal(),
              QStringList({"2026-03-18 08:00:00|100|0|100| ", "2026-03-18 11:00:00|0|30|70| ",
                           "2026-03-18 11:00:01|0|20|50| "}));
+    // The first row deleted meanwhile (by another copy of the program): the moment
+    // of the dialog's first save still moves a save on, never reused.
+    const int first = valueOf(db(), QStringLiteral("SELECT FinancingID FROM Financing WHERE "
+                                                   "IncomeAndExpensesDate='2026-03-18 11:00:00'"))
+                          .toInt();
+    QVERIFY(Financing::Delete(db(), first));
+    fill(at("2026-03-18 11:00:00"), "10");
+    QCOMPARE(journal(),
+             QStringList({"2026-03-18 08:00:00|100|0|100| ", "2026-03-18 11:00:01|0|20|80| ",
+                          "2026-03-18 11:00:02|0|10|70| "}));
     QVERIFY(takeMessages().isEmpty());
 }
 
