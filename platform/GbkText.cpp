@@ -281,9 +281,15 @@ Encoding byEvidence(const Evidence &evidence)
         return Encoding::Gbk; // ASCII reads alike
     const bool mostlyValid = 5 * evidence.utf8Invalid <= evidence.utf8Units;
     // An accented letter inside a Latin word ("Müller") is ordinary text, a Chinese
-    // character inside one ("M眉ller") hardly ever is.
-    if (evidence.utf8InLatinWords > evidence.gbkApart && mostlyValid)
-        return Encoding::Utf8;
+    // character inside one ("M眉ller") hardly ever is. Beside such letters the UTF-8
+    // reading's own Chinese counts too and wins a tie: the six bytes of "女士" are
+    // three Chinese characters apart in GBK ("濂冲＋").
+    if (evidence.utf8InLatinWords > 0 && mostlyValid) {
+        const qsizetype utf8Side = evidence.utf8InLatinWords + evidence.utf8Chinese;
+        if (utf8Side > evidence.gbkApart ||
+            (evidence.utf8Chinese > 0 && utf8Side == evidence.gbkApart))
+            return Encoding::Utf8;
+    }
     if (evidence.gbkMoreChinese() &&
         (evidence.utf8Invalid > 0 || 10 * evidence.gbkChinese >= 9 * evidence.gbkUnits))
         return Encoding::Gbk;

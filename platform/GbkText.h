@@ -22,18 +22,23 @@ enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 // their characters: UTF-8 when at least 4 in 5 of its units are valid sequences
 // and its accented Latin letters inside or ending a word with ASCII letters
 // ("Müller", "Café") outnumber the common Chinese characters of the GBK reading
-// that touch no ASCII letter ("M眉ller" has none). Then by their share of common
-// Chinese: characters of GB2312's hanzi rows (levels 1 and 2) or of its
-// punctuation rows (1 and 3; from U+2000 on in the UTF-8 reading), out of all
-// non-ASCII characters and invalid sequences. GBK when its share is the larger
-// and the UTF-8 reading has an invalid sequence or at least 9 in 10 of GBK's
-// characters are common Chinese; UTF-8 when its share is the larger; between
-// equal shares (text without Chinese) UTF-8 when at least 4 in 5 of its units
-// are valid sequences, else GBK. So a short GBK text that is valid UTF-8 by
-// chance ("谢谢" reads as "лл" in UTF-8, "A说B" as "A˵B") is GBK, and a few
-// damaged bytes do not turn a UTF-8 file into GBK. The price: GBK whose Chinese
+// that touch no ASCII letter ("M眉ller" has none); the UTF-8 reading's own common
+// Chinese counts with such letters and, when there is any, wins a tie too:
+// "Müller 女士" is ü and 女士 against the three characters apart that GBK makes
+// of 女士's six bytes. Then by their share of common Chinese: characters of
+// GB2312's hanzi rows (levels 1 and 2) or of its punctuation rows (1 and 3; from
+// U+2000 on in the UTF-8 reading), out of all non-ASCII characters and invalid
+// sequences. GBK when its share is the larger and the UTF-8 reading has an
+// invalid sequence or at least 9 in 10 of GBK's characters are common Chinese;
+// UTF-8 when its share is the larger; between equal shares (text without
+// Chinese) UTF-8 when at least 4 in 5 of its units are valid sequences, else GBK.
+// So a short GBK text that is valid UTF-8 by chance ("谢谢" reads as "лл" in
+// UTF-8, "A说B" as "A˵B", "Dear 女士" as "Dear Ůʿ") is GBK, and a few damaged
+// bytes do not turn a UTF-8 file into GBK. The price: GBK whose Chinese
 // characters touch ASCII letters and are also accented Latin letters in UTF-8
-// ("M眉ller" is "Müller"), with no more Chinese standing apart, reads as UTF-8.
+// ("M眉ller" is "Müller") reads as UTF-8 unless as much Chinese stands apart as
+// there are such letters ("谢 M眉ller" is GBK), or more than those letters and
+// the common Chinese of the UTF-8 reading together when it has any.
 // ASCII alone is GBK (it reads alike).
 Encoding detect(const QByteArray &bytes);
 bool isUtf8(const QByteArray &bytes);

@@ -47,6 +47,7 @@ private slots:
     void iniFileKeepsOrderAndGbk();
     void outsideBytesDecodeByOneRule_data();
     void outsideBytesDecodeByOneRule();
+    void accentedNamesBesideChinese();
     void peerMessagesAreGbk();
     void everyGbkCodeDecodesAsQtDecodesIt();
     void ownFilesReadAsWritten_data();
@@ -447,6 +448,22 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("UTF-8 whose GBK reading is partly Chinese")
         << QStringLiteral("Иван Петров\r\n").toUtf8() << int(E::Utf8)
         << QStringLiteral("Иван Петров\r\n");
+    // The UTF-8 of 女士 or 主任 is three common Chinese characters apart in GBK
+    // ("濂冲＋"): the accented letters count with the UTF-8's own Chinese.
+    for (const char *name : {"Müller 女士", "Jürgen 主任", "Société 女士"}) {
+        const QString text = QString::fromUtf8(name);
+        QTest::addRow("UTF-8 %s", name) << text.toUtf8() << int(E::Utf8) << text;
+    }
+    const QString titled = QStringLiteral(
+        "姓名\t电话\r\nMüller 女士\t010-1\r\nJürgen 主任\t010-2\r\nSociété 女士\t010-3\r\n");
+    QTest::newRow("UTF-8 names with titles, byte FF in the second record")
+        << titled.toUtf8().replace("0-2", "0\xFF-2") << int(E::Utf8)
+        << QString(titled).replace(QStringLiteral("0-2"), QStringLiteral("0\uFFFD-2"));
+    // Chinese touching ASCII letters in GBK that is no UTF-8 at all.
+    for (const char *gbk : {"ABC科技有限公司", "M3型号"}) {
+        const QString text = QString::fromUtf8(gbk);
+        QTest::addRow("GBK %s", gbk) << GbkText::encode(text) << int(E::Gbk) << text;
+    }
 
     // UTF-16 as Windows' Notepad, Excel ("Unicode text") and address books write it.
     const QString lines = QStringLiteral("名称\t电话\r\n第一公司\t010-1\r\n");
@@ -555,6 +572,37 @@ void TestPlatform::outsideBytesDecodeByOneRule()
     QCOMPARE(read, text);
 }
 
+// European names with Chinese titles, as address books and spreadsheets hold them:
+// UTF-8 reads as UTF-8, and GBK, where it holds the name, as GBK.
+void TestPlatform::accentedNamesBesideChinese()
+{
+    const char *const surnames[] = {"Müller", "Schröder", "Köhler",   "Jäger",  "Förster",
+                                    "Gräf",   "Lefèvre",  "Béranger", "Dubé",   "Hélène",
+                                    "Zoë",    "Peña",     "Núñez",    "Ibáñez", "Wałęsa",
+                                    "Dvořák", "Nováková", "Søren",    "Åsa",    "Jürgen"};
+    const QStringList titles =
+        QStringLiteral("女士 先生 小姐 夫人 太太 主任 经理 总监 教授 博士 医生 老师 律师 顾问 "
+                       "主管 部长 处长 科长 院长 校长 董事长 总经理 工程师 会计 秘书 代表 同学 "
+                       "朋友 客户 专家")
+            .split(u' ');
+    const char *const forms[] = {"%1 %2", "%2 %1", "%1%2", "%1（%2）"};
+    QStringList wrong;
+    for (const char *surname : surnames) {
+        for (const QString &title : titles) {
+            for (const char *form : forms) {
+                const QString name = QString::fromUtf8(form).arg(QString::fromUtf8(surname), title);
+                if (GbkText::detect(name.toUtf8()) != GbkText::Encoding::Utf8)
+                    wrong.append(QStringLiteral("UTF-8 ") + name);
+                const QByteArray gbk = GbkText::encode(name);
+                if (GbkText::unencodable(name).isEmpty() &&
+                    GbkText::detect(gbk) != GbkText::Encoding::Gbk)
+                    wrong.append(QStringLiteral("GBK ") + name);
+            }
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+}
+
 void TestPlatform::ownFilesReadAsWritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -580,6 +628,11 @@ void TestPlatform::ownFilesReadAsWritten_data()
         << damaged << int(E::Gbk) << GbkText::decodeGbk(damaged);
     QTest::newRow("UTF-8 without Chinese")
         << QByteArray("M\xC3\xBCller") << int(E::Gbk) << GbkText::decodeGbk("M\xC3\xBCller");
+    // Traditional characters in GBK can be valid UTF-8 with a little Chinese in it
+    // ("朗l, 偠t, ܇݆"): less than half of it Chinese is not certain.
+    const QString products = QStringLiteral("鏈條, 鍋爐, 車輪");
+    QTest::newRow("GBK traditional characters, a little Chinese in UTF-8")
+        << GbkText::encode(products) << int(E::Gbk) << products;
     // GBK whose UTF-8 reading is as Chinese ("丰丰", "丰中") is as written.
     for (const char *gbk : {"涓颁赴", "涓颁腑"}) {
         const QString text = QString::fromUtf8(gbk);
