@@ -6,7 +6,16 @@
 
 // Code page 936 (GBK) for every text exchanged with the outside; UTF-8 inside.
 namespace GbkText {
+// The text in GBK as Qt's encoder writes it, where that reads back as the text; each
+// character it does not write so is one '?': those it writes as '?' (emoji, most
+// accented letters), those it writes as nothing (U+200B, U+FEFF and the other
+// invisible format characters) or as bytes that are no GBK (U+F8F5), and a lone
+// surrogate.
 QByteArray encode(const QString &text);
+// encode() appended to gbk; false when a character of the text was written as '?'.
+bool append(QByteArray &gbk, QStringView text);
+// The same for UTF-8 text, an invalid sequence written as one '?'.
+bool appendUtf8(QByteArray &gbk, QByteArrayView utf8);
 enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 
 // The one rule for bytes from outside. A byte order mark decides UTF-8, UTF-16LE
@@ -80,10 +89,7 @@ QByteArray foldedKey(QStringView text);
 // <0, 0 or >0 as foldedKey(a) compares to foldedKey(b), without building the keys.
 int compareFolded(QStringView a, QStringView b);
 
-// The characters of text that encode() cannot hold and writes as '?' (emoji, most
-// accented letters), each once, in the order they first appear; empty when the
-// text goes into GBK whole.
+// The characters of text that encode() writes as '?', each once, in the order they
+// first appear; empty when the text goes into GBK whole.
 QStringList unencodable(QStringView text);
-// Whether encode() holds the whole of the UTF-8 text (invalid bytes it does not).
-bool holdsUtf8(QByteArrayView utf8);
 } // namespace GbkText

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private slots:
     void foldedKeyFoldsEveryAsciiLetter();
     void unencodableCharactersNamed_data();
     void unencodableCharactersNamed();
+    void everyWrittenCharacterReadsBack();
     void keyFileOfWrongLengthIsRefused_data();
     void keyFileOfWrongLengthIsRefused();
     void secretsRoundTrip();
@@ -732,25 +734,65 @@ void TestPlatform::unencodableCharactersNamed_data()
     QTest::newRow("pinyin letters and the euro sign")
         << QStringLiteral("Müller café ǚ €") << QStringList{};
     QTest::newRow("German letters GBK lacks") << QStringLiteral("Größe") << QStringList{"ö", "ß"};
+    // Qt's encoder writes these as nothing at all.
+    QTest::newRow("a zero-width space")
+        << QStringLiteral("a\u200Bb") << QStringList{QStringLiteral("\u200B")};
+    QTest::newRow("soft hyphen, word joiner, byte order mark, direction override")
+        << QStringLiteral("Zhang\u00ADsan\u2060\uFEFF\u202E")
+        << QStringList{QStringLiteral("\u00AD"), QStringLiteral("\u2060"), QStringLiteral("\uFEFF"),
+                       QStringLiteral("\u202E")};
+    // The encoder writes 0xFF, which no GBK reader takes for it.
+    QTest::newRow("a private-use character written as no GBK")
+        << QStringLiteral("\uF8F5") << QStringList{QStringLiteral("\uF8F5")};
     const QChar lone(char16_t(0xD800));
     QTest::newRow("a lone surrogate") << QString("a") + lone + "b" << QStringList{QString(lone)};
+    const QChar high(char16_t(0xD83D));
+    QTest::newRow("a lone high surrogate at the end")
+        << QString("ab") + high << QStringList{QString(high)};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 
+// Exactly the named characters are written as '?', each once, and the rest reads back.
 void TestPlatform::unencodableCharactersNamed()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, named);
     QCOMPARE(GbkText::unencodable(text), named);
-    if (QString::fromUtf8(text.toUtf8()) == text) // UTF-8 has no lone surrogate
-        QCOMPARE(GbkText::holdsUtf8(text.toUtf8()), named.isEmpty());
-    // Bytes that are no UTF-8 come out as '?' too.
-    QVERIFY(!GbkText::holdsUtf8(text.toUtf8() + "\xE4\xB8"));
-    // Exactly the named characters come out as '?'.
-    qsizetype replaced = 0;
+    QString readBack = text;
     for (const QString &character : std::as_const(named))
-        replaced += text.count(character);
-    QCOMPARE(GbkText::encode(text).count('?'), text.count(QLatin1Char('?')) + replaced);
+        readBack.replace(character, QStringLiteral("?"));
+    const QByteArray written = GbkText::encode(text);
+    QCOMPARE(GbkText::decodeGbk(written), readBack);
+    // Appending writes the same bytes and says whether all of the text went in.
+    QByteArray line("x");
+    QCOMPARE(GbkText::append(line, text), named.isEmpty());
+    QCOMPARE(line, "x" + written);
+    if (QString::fromUtf8(text.toUtf8()) == text) { // UTF-8 has no lone surrogate
+        line = "x";
+        QCOMPARE(GbkText::appendUtf8(line, text.toUtf8()), named.isEmpty());
+        QCOMPARE(line, "x" + written);
+    }
+    // Bytes that are no UTF-8 come out as '?' too.
+    line.clear();
+    QVERIFY(!GbkText::appendUtf8(line, text.toUtf8() + "\xE4\xB8"));
+    QCOMPARE(line, written + '?');
+}
+
+// Every unit of the basic plane is written as Qt's encoder writes it where that
+// reads back as the unit; anything else is '?' and named.
+void TestPlatform::everyWrittenCharacterReadsBack()
+{
+    QStringEncoder encoder("GBK");
+    for (char32_t unit = 0; unit < 0x10000; ++unit) {
+        const QString character(QChar{char16_t(unit)});
+        const QByteArray written = GbkText::encode(character);
+        if (!GbkText::unencodable(character).isEmpty()) {
+            QCOMPARE(written, QByteArray("?"));
+            continue;
+        }
+        QCOMPARE(GbkText::decodeGbk(written), character);
+        QCOMPARE(written, QByteArray(encoder.encode(character)));
+    }
 }
 
 void TestPlatform::secretsRoundTrip()
