@@ -730,6 +730,8 @@ void TestPlatform::unencodableCharactersNamed_data()
         << QStringLiteral("A😀B€őC") << QStringList{QStringLiteral("😀"), QStringLiteral("ő")};
     QTest::newRow("each once, as they first appear")
         << QStringLiteral("ß😀😀ßő😀") << QStringList{"ß", QStringLiteral("😀"), "ő"};
+    QTest::newRow("an emoji before Chinese")
+        << QStringLiteral("😀星") << QStringList{QStringLiteral("😀")};
     QTest::newRow("question marks are text") << QStringLiteral("您好？?") << QStringList{};
     QTest::newRow("pinyin letters and the euro sign")
         << QStringLiteral("Müller café ǚ €") << QStringList{};
