@@ -360,11 +360,13 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     QCOMPARE(entries[1].second, QStringLiteral("C:\\x\\y"));
     QCOMPARE(ini.value(QStringLiteral("DEFINITION"), QStringLiteral("A")), QStringLiteral("1"));
     ini.setValue(QStringLiteral("Empty"), QStringLiteral("k"), QStringLiteral("值"));
+    ini.setValue(QStringLiteral("Empty"), QStringLiteral("z"), QStringLiteral("a\u200Bb"));
     QVERIFY(ini.save(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.contains("\r\n"));
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
+    QVERIFY(bytes.contains("\r\nz=a?b\r\n")); // not "ab", as Qt's encoder alone writes it
 }
 
 void TestPlatform::outsideBytesDecodeByOneRule_data()
