@@ -1,5 +1,7 @@
 #include "exchange/ExportFields.h"
 
+#include "platform/GbkText.h"
+
 namespace {
 
 struct KindTables
@@ -228,26 +230,29 @@ QString ExportHeader(TRecordKind kind, const QList<int> &fields)
     return headers.join(QLatin1Char('\t'));
 }
 
-void AppendExportValue(QByteArray &line, std::string_view value)
+bool AppendExportValue(QByteArray &line, std::string_view value)
 {
+    const auto gbk = [&line](std::string_view text) {
+        return GbkText::appendUtf8(line, {text.data(), qsizetype(text.size())});
+    };
+    bool whole = true;
     line += '"';
     for (size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
-        line.append(value.data(), qsizetype(quote + 1)) += '"';
+        whole = gbk(value.substr(0, quote + 1)) && whole;
+        line += '"';
         value.remove_prefix(quote + 1);
     }
-    line.append(value.data(), qsizetype(value.size())) += '"';
+    whole = gbk(value) && whole;
+    line += '"';
+    return whole;
 }
 
 QString ExportLine(const QStringList &values)
 {
-    QByteArray line;
-    for (const QString &value : values) {
-        if (!line.isEmpty())
-            line += '\t';
-        const QByteArray bytes = value.toUtf8();
-        AppendExportValue(line, {bytes.constData(), size_t(bytes.size())});
-    }
-    return QString::fromUtf8(line);
+    QStringList quoted;
+    for (QString value : values)
+        quoted.append(u'"' + value.replace(u'"', QStringLiteral("\"\"")) + u'"');
+    return quoted.join(u'\t');
 }
 
 QString ExportCaption(TRecordKind kind)

@@ -39,8 +39,9 @@ QString ExportSelect(TRecordKind kind, const QList<int> &fields);
 QString ExportHeader(TRecordKind kind, const QList<int> &fields);
 // One file line: every value in double quotes (an inner quote doubled), joined by TAB.
 QString ExportLine(const QStringList &values);
-// One value as ExportLine writes it, appended to a line held in UTF-8.
-void AppendExportValue(QByteArray &line, std::string_view value);
+// One UTF-8 value as ExportLine writes it, appended in GBK to a line of the file;
+// false when a character of it is written as '?'.
+bool AppendExportValue(QByteArray &line, std::string_view value);
 
 // The wizard's caption and progress prompt for the kind.
 QString ExportCaption(TRecordKind kind);

@@ -100,26 +100,24 @@ std::string_view trimmedUtf8(std::string_view text)
     return text;
 }
 
-// Appends the value of the current row's column, trimmed, an empty one as one blank;
-// false when the file cannot hold all of its characters.
+// Appends the value of the current row's column in GBK, trimmed, an empty one as
+// one blank; false when the file cannot hold all of its characters.
 bool appendValue(QByteArray &line, const Statement &row, int column, const ChosenColumn &chosen,
                  LinkNames &names)
 {
-    // Texts, nearly all values, are quoted as SQLite holds them, without a copy.
+    // Texts, nearly all values, are encoded from SQLite's own bytes, without a copy.
     if (chosen.link == TExportLink::None && chosen.declared.id() != QMetaType::Bool &&
         row.kind(column) == Statement::Kind::Text) {
         const QByteArrayView chars = row.utf8(column);
         const std::string_view value = trimmedUtf8({chars.data(), size_t(chars.size())});
-        AppendExportValue(line, value.empty() ? std::string_view(" ") : value);
-        return GbkText::holdsUtf8({value.data(), qsizetype(value.size())});
+        return AppendExportValue(line, value.empty() ? std::string_view(" ") : value);
     }
     QString value = ColumnValues::text(row.value(column), chosen.declared).trimmed();
     if (value.isEmpty())
         value = QStringLiteral(" ");
     const QByteArray written =
         (chosen.link == TExportLink::None ? value : names.name(chosen.link, value)).toUtf8();
-    AppendExportValue(line, {written.constData(), size_t(written.size())});
-    return GbkText::holdsUtf8(written);
+    return AppendExportValue(line, {written.constData(), size_t(written.size())});
 }
 
 // The IDs as the JSON array the statement reads them from; a text that is no
@@ -135,12 +133,6 @@ QByteArray idArray(const QStringList &ids)
         array += QByteArray::number(id.trimmed().toInt());
     }
     return array + ']';
-}
-
-// The GBK bytes of the UTF-8 text.
-QByteArray gbk(const QByteArray &text)
-{
-    return GbkText::encode(QString::fromUtf8(text));
 }
 
 } // namespace
@@ -181,10 +173,10 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress, int *rep
     QList<ChosenColumn> chosen;
     for (int i = 0; i < job.fields.size(); ++i)
         chosen.append({statement->declaredType(i + 2), offered[job.fields[i]].link});
-    // The lines are gathered in UTF-8, as SQLite holds the values.
+    // The lines are gathered in GBK, each value encoded and checked as it is read.
     QByteArray text;
     text.reserve(FlushBytes + (FlushBytes >> 4));
-    text += (ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n")).toUtf8();
+    GbkText::append(text, ExportHeader(job.kind, job.fields) + QStringLiteral("\r\n"));
     LinkNames names;
     int unwritable = 0; // values written with '?'
     for (int k = 1; k <= job.ids.size(); ++k) {
@@ -206,11 +198,11 @@ Result RunExport(const TExportJob &job, const ExportProgress &progress, int *rep
         }
         text += "\r\n";
         if (text.size() >= FlushBytes) {
-            file.write(gbk(text));
+            file.write(text);
             text.resize(0); // the buffer is kept for the next piece
         }
     }
-    file.write(gbk(text));
+    file.write(text);
     if (!file.commit())
         return Result::failure(unwritableFile);
     if (replaced)

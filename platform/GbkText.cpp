@@ -1,36 +1,15 @@
 #include "platform/GbkText.h"
 
+#include "platform/Utf8Sequence.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace GbkText {
-
-QByteArray encode(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
-QString leftBytes(const QString &text, int maxBytes)
-{
-    int bytes = 0;
-    qsizetype end = 0;
-    while (end < text.size()) {
-        const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-        const int size = int(encode(text.mid(end, length)).size());
-        if (bytes + size > maxBytes)
-            break;
-        bytes += size;
-        end += length;
-    }
-    return text.left(end);
-}
 
 namespace {
 
@@ -114,50 +93,6 @@ bool isCommonChinese(quint16 code)
     const uint trail = code & 0xFF;
     return trail >= 0xA1 && trail <= 0xFE &&
            ((lead >= 0xB0 && lead <= 0xF7) || lead == 0xA1 || lead == 0xA3);
-}
-
-// The UTF-8 sequence at i: its length, with its code point; for an invalid one,
-// minus the length of its longest valid start (at least one byte).
-qsizetype utf8Sequence(QByteArrayView bytes, qsizetype i, char32_t *codePoint)
-{
-    const uchar lead = uchar(bytes[i]);
-    int more = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    char32_t code = 0;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2;
-        code = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-        code = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    } else {
-        return -1;
-    }
-    qsizetype next = i + 1;
-    for (int k = 0; k < more; ++k, ++next) {
-        if (next >= bytes.size())
-            return -(next - i);
-        const uchar byte = uchar(bytes[next]);
-        if (byte < low || byte > high)
-            return -(next - i);
-        code = code << 6 | (byte & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    *codePoint = code;
-    return next - i;
 }
 
 // The two readings of a sample, counted over its non-ASCII characters.
@@ -281,9 +216,15 @@ Encoding byEvidence(const Evidence &evidence)
         return Encoding::Gbk; // ASCII reads alike
     const bool mostlyValid = 5 * evidence.utf8Invalid <= evidence.utf8Units;
     // An accented letter inside a Latin word ("Müller") is ordinary text, a Chinese
-    // character inside one ("M眉ller") hardly ever is.
-    if (evidence.utf8InLatinWords > evidence.gbkApart && mostlyValid)
-        return Encoding::Utf8;
+    // character inside one ("M眉ller") hardly ever is. Beside such letters the UTF-8
+    // reading's own Chinese counts too and wins a tie: the six bytes of "女士" are
+    // three Chinese characters apart in GBK ("濂冲＋").
+    if (evidence.utf8InLatinWords > 0 && mostlyValid) {
+        const qsizetype utf8Side = evidence.utf8InLatinWords + evidence.utf8Chinese;
+        if (utf8Side > evidence.gbkApart ||
+            (evidence.utf8Chinese > 0 && utf8Side == evidence.gbkApart))
+            return Encoding::Utf8;
+    }
     if (evidence.gbkMoreChinese() &&
         (evidence.utf8Invalid > 0 || 10 * evidence.gbkChinese >= 9 * evidence.gbkUnits))
         return Encoding::Gbk;
@@ -475,15 +416,6 @@ bool readOwnFile(const QString &path, QString *text)
     return readWith(path, text, decodeOwn);
 }
 
-bool writeFile(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(text));
-    return file.commit();
-}
-
 namespace {
 
 constexpr quint16 Unmapped = 0xFFFF;
@@ -607,64 +539,6 @@ int compareFolded(QStringView a, QStringView b)
         if (x < 0)
             return 0;
     }
-}
-
-namespace {
-
-// Whether encode() writes each unit of the basic plane as a character of its own
-// rather than as '?'. Asked of the encoder itself, so that it says what a file holds.
-const std::vector<bool> &encodableUnits()
-{
-    static const std::vector<bool> units = [] {
-        std::vector<bool> table(0x10000, false);
-        QStringEncoder encoder("GBK");
-        for (char32_t unit = 0; unit < 0x10000; ++unit) {
-            const QChar ch{char16_t(unit)};
-            if (!ch.isSurrogate())
-                table[unit] = ch == u'?' || QByteArray(encoder.encode(QStringView(&ch, 1))) != "?";
-        }
-        return table;
-    }();
-    return units;
-}
-
-} // namespace
-
-QStringList unencodable(QStringView text)
-{
-    const std::vector<bool> &units = encodableUnits();
-    QStringList found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        // GBK has no character beyond the basic plane.
-        const bool pair =
-            ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        if (!pair && units[ch.unicode()])
-            continue;
-        const QString character = text.mid(i, pair ? 2 : 1).toString();
-        if (pair)
-            ++i;
-        if (!found.contains(character))
-            found.append(character);
-    }
-    return found;
-}
-
-bool holdsUtf8(QByteArrayView utf8)
-{
-    const std::vector<bool> &units = encodableUnits();
-    for (qsizetype i = 0; i < utf8.size();) {
-        if (uchar(utf8[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t code = 0;
-        const qsizetype length = utf8Sequence(utf8, i, &code);
-        if (length < 0 || code > 0xFFFF || !units[code])
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace GbkText

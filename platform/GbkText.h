@@ -6,7 +6,16 @@
 
 // Code page 936 (GBK) for every text exchanged with the outside; UTF-8 inside.
 namespace GbkText {
+// The text in GBK as Qt's encoder writes it, where that reads back as the text; each
+// character it does not write so is one '?': those it writes as '?' (emoji, most
+// accented letters), those it writes as nothing (U+200B, U+FEFF and the other
+// invisible format characters) or as bytes that are no GBK (U+F8F5), and a lone
+// surrogate.
 QByteArray encode(const QString &text);
+// encode() appended to gbk; false when a character of the text was written as '?'.
+bool append(QByteArray &gbk, QStringView text);
+// The same for UTF-8 text, an invalid sequence written as one '?'.
+bool appendUtf8(QByteArray &gbk, QByteArrayView utf8);
 enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 
 // The one rule for bytes from outside. A byte order mark decides UTF-8, UTF-16LE
@@ -22,18 +31,23 @@ enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
 // their characters: UTF-8 when at least 4 in 5 of its units are valid sequences
 // and its accented Latin letters inside or ending a word with ASCII letters
 // ("Müller", "Café") outnumber the common Chinese characters of the GBK reading
-// that touch no ASCII letter ("M眉ller" has none). Then by their share of common
-// Chinese: characters of GB2312's hanzi rows (levels 1 and 2) or of its
-// punctuation rows (1 and 3; from U+2000 on in the UTF-8 reading), out of all
-// non-ASCII characters and invalid sequences. GBK when its share is the larger
-// and the UTF-8 reading has an invalid sequence or at least 9 in 10 of GBK's
-// characters are common Chinese; UTF-8 when its share is the larger; between
-// equal shares (text without Chinese) UTF-8 when at least 4 in 5 of its units
-// are valid sequences, else GBK. So a short GBK text that is valid UTF-8 by
-// chance ("谢谢" reads as "лл" in UTF-8, "A说B" as "A˵B") is GBK, and a few
-// damaged bytes do not turn a UTF-8 file into GBK. The price: GBK whose Chinese
+// that touch no ASCII letter ("M眉ller" has none); the UTF-8 reading's own common
+// Chinese counts with such letters and, when there is any, wins a tie too:
+// "Müller 女士" is ü and 女士 against the three characters apart that GBK makes
+// of 女士's six bytes. Then by their share of common Chinese: characters of
+// GB2312's hanzi rows (levels 1 and 2) or of its punctuation rows (1 and 3; from
+// U+2000 on in the UTF-8 reading), out of all non-ASCII characters and invalid
+// sequences. GBK when its share is the larger and the UTF-8 reading has an
+// invalid sequence or at least 9 in 10 of GBK's characters are common Chinese;
+// UTF-8 when its share is the larger; between equal shares (text without
+// Chinese) UTF-8 when at least 4 in 5 of its units are valid sequences, else GBK.
+// So a short GBK text that is valid UTF-8 by chance ("谢谢" reads as "лл" in
+// UTF-8, "A说B" as "A˵B", "Dear 女士" as "Dear Ůʿ") is GBK, and a few damaged
+// bytes do not turn a UTF-8 file into GBK. The price: GBK whose Chinese
 // characters touch ASCII letters and are also accented Latin letters in UTF-8
-// ("M眉ller" is "Müller"), with no more Chinese standing apart, reads as UTF-8.
+// ("M眉ller" is "Müller") reads as UTF-8 unless as much Chinese stands apart as
+// there are such letters ("谢 M眉ller" is GBK), or more than those letters and
+// the common Chinese of the UTF-8 reading together when it has any.
 // ASCII alone is GBK (it reads alike).
 Encoding detect(const QByteArray &bytes);
 bool isUtf8(const QByteArray &bytes);
@@ -75,10 +89,7 @@ QByteArray foldedKey(QStringView text);
 // <0, 0 or >0 as foldedKey(a) compares to foldedKey(b), without building the keys.
 int compareFolded(QStringView a, QStringView b);
 
-// The characters of text that encode() cannot hold and writes as '?' (emoji, most
-// accented letters), each once, in the order they first appear; empty when the
-// text goes into GBK whole.
+// The characters of text that encode() writes as '?', each once, in the order they
+// first appear; empty when the text goes into GBK whole.
 QStringList unencodable(QStringView text);
-// Whether encode() holds the whole of the UTF-8 text (invalid bytes it does not).
-bool holdsUtf8(QByteArrayView utf8);
 } // namespace GbkText

@@ -8,6 +8,7 @@
 #include "common/ProductInfo.h"
 #include "common/QtTranslations.h"
 #include "common/Shell.h"
+#include "common/UnwritableText.h"
 
 #include "support/FakePrograms.h"
 #include "support/ModalSteps.h"
@@ -45,6 +46,8 @@ private slots:
     void actionResult_data();
     void actionResult();
     void aboutBox();
+    void unwritableCharactersNamed_data();
+    void unwritableCharactersNamed();
     void qtDialogsInChinese();
     void boxAsWideAsItsCaption();
     void boxWithinTheScreen_data();
@@ -352,6 +355,32 @@ void TestMessageHelpers::actionResult()
         QCOMPARE(memoOnShow, QString()); // emptied on every showing
         QCOMPARE(dialog.resultText(), QStringLiteral("已电话确认\n"));
     }
+}
+
+void TestMessageHelpers::unwritableCharactersNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // as the question lists them
+    QTest::newRow("visible ones as themselves")
+        << QStringLiteral("Größe 😀") << QStringLiteral("ö ß 😀");
+    QTest::newRow("a zero-width space by its code") << QStringLiteral("a\u200Bb") << "U+200B";
+    QTest::newRow("a variation selector after a heart, and a Hangul filler")
+        << QStringLiteral("谢谢❤\uFE0F \u3164") << "❤ U+FE0F U+3164";
+    QTest::newRow("a lone surrogate") << QString("ab") + QChar(char16_t(0xD83D)) << "U+D83D";
+}
+
+// The question names each character the file cannot hold so that the user sees it.
+void TestMessageHelpers::unwritableCharactersNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QVERIFY(
+        !ConfirmUnwritableText(text, QStringLiteral("模板文件"), QStringLiteral("保存"), nullptr));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).text,
+             "以下字符无法保存在模板文件中，将被替换为“?”：" + named + "。是否继续保存？");
 }
 
 void TestMessageHelpers::aboutBox()

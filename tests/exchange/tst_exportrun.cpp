@@ -225,6 +225,12 @@ void TestExportRun::unwritableValuesCounted_data()
                                             << QList<int>{0, 7} << QStringList{"方案\t😀星"} << 1;
     QTest::newRow("text GBK holds") << TRecordKind::Customer << QStringList{"1"} << QList<int>{0}
                                     << QStringList{"华星贸易"} << 0;
+    // Qt's encoder alone would write nothing for it.
+    QTest::newRow("a zero-width space") << TRecordKind::Customer << QStringList{"2"}
+                                        << QList<int>{7} << QStringList{"010\u200B8888"} << 1;
+    QTest::newRow("a letter GBK lacks before an inner quote")
+        << TRecordKind::Customer << QStringList{"2"} << QList<int>{1}
+        << QStringList{"Zoë \"\"ZN\"\""} << 1;
 }
 
 // Values are written as always, '?' for what GBK cannot hold, and counted.
@@ -235,8 +241,9 @@ void TestExportRun::unwritableValuesCounted()
     QFETCH(QList<int>, fields);
     QFETCH(QStringList, lines);
     QFETCH(int, replaced);
-    VERIFY_EXEC("INSERT INTO Customer (ID, Name, Remark, Address, Type, Trade, Area, Province, "
-                "City) VALUES (2, ' 😀星 ', 'Zoë', 'Café ?', 1, 1, 1, 1, 1)");
+    VERIFY_EXEC("INSERT INTO Customer (ID, Name, Abbreviation, Remark, Telephone, Address, Type, "
+                "Trade, Area, Province, City) VALUES (2, ' 😀星 ', 'Zoë \"ZN\"', 'Zoë', "
+                "'010\u200B8888', 'Café ?', 1, 1, 1, 1, 1)");
     VERIFY_EXEC("INSERT INTO Project (ID, Subject, Customer) VALUES (1, '方案', 2)");
     const QString fileName = m_dir.filePath(QStringLiteral("unwritable.txt"));
     int counted = -1;

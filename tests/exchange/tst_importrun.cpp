@@ -260,6 +260,9 @@ void TestImportRun::namesImportAsTheirFileHoldsThem_data()
     QTest::addColumn<QString>("stored"); // names and telephones in order
     const QString names = QStringLiteral("Name\tPhone\r\nMüller\t1\r\nSociété Générale\t2\r\n");
     QTest::newRow("UTF-8 Latin names") << names.toUtf8() << "Müller:1,Société Générale:2";
+    QTest::newRow("UTF-8 accented names with Chinese titles")
+        << QStringLiteral("Name\tPhone\r\nMüller 女士\t1\r\nJürgen 主任\t2\r\n").toUtf8()
+        << "Müller 女士:1,Jürgen 主任:2";
     QTest::newRow("GBK short names, valid UTF-8 by chance")
         << GbkText::encode(QStringLiteral("Name\tPhone\r\n谢谢\t1\r\n说\t2\r\n")) << "谢谢:1,说:2";
 }

@@ -210,6 +210,14 @@ void TestOutlookImport::namesOfOutsideFiles_data()
                  QStringConverter::Utf16LE, true)
         << QStringList{"张|一"};
 
+    // The UTF-8 of 女士 or 主任 is three Chinese characters apart in GBK ("濂冲＋").
+    QTest::newRow("vCard UTF-8 without mark, accented names with Chinese titles")
+        << card40("Müller 女士;;;;", "Müller 女士") + card40("Jürgen 主任;;;;", "Jürgen 主任")
+        << QStringList{"Müller 女士|", "Jürgen 主任|"};
+    QTest::newRow("Outlook CSV UTF-8 without mark, a courtesy title")
+        << QStringLiteral("Title,First Name,Last Name\r\n女士,Anna,Müller\r\n").toUtf8()
+        << QStringList{"Müller|Anna"};
+
     // FN when N gives no name.
     QTest::newRow("FN of Latin letters splits at its last blank")
         << card40(";;;;", "Frank Dawson") + card40("", "Jean Paul Sartre")
@@ -245,6 +253,10 @@ void TestOutlookImport::namesOfOutsideFiles_data()
         << card21("BASE64:" + QStringLiteral("Müller;Jürgen").toUtf8().toBase64()) +
                card21("ENCODING=b:" + GbkText::encode(QStringLiteral("谢;说")).toBase64())
         << QStringList{"Müller|Jürgen", "谢|说"};
+    QTest::newRow("ASCII file, quoted-printable and BASE64 UTF-8 names with Chinese titles")
+        << card21("ENCODING=QUOTED-PRINTABLE:Soci=C3=A9t=C3=A9 =E5=A5=B3=E5=A3=AB;") +
+               card21("BASE64:" + QStringLiteral("Müller 女士;Anna").toUtf8().toBase64())
+        << QStringList{"Société 女士|", "Müller 女士|Anna"};
     QTest::newRow("GBK file, quoted-printable without CHARSET")
         << card21("ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Hans") +
                card21(GbkText::encode(QStringLiteral("CHARSET=GBK:北京;星海")))

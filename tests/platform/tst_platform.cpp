@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ private slots:
     void iniFileKeepsOrderAndGbk();
     void outsideBytesDecodeByOneRule_data();
     void outsideBytesDecodeByOneRule();
+    void accentedNamesBesideChinese();
     void peerMessagesAreGbk();
     void everyGbkCodeDecodesAsQtDecodesIt();
     void ownFilesReadAsWritten_data();
@@ -57,6 +59,7 @@ private slots:
     void foldedKeyFoldsEveryAsciiLetter();
     void unencodableCharactersNamed_data();
     void unencodableCharactersNamed();
+    void everyWrittenCharacterReadsBack();
     void keyFileOfWrongLengthIsRefused_data();
     void keyFileOfWrongLengthIsRefused();
     void secretsRoundTrip();
@@ -357,11 +360,13 @@ void TestPlatform::iniFileKeepsOrderAndGbk()
     QCOMPARE(entries[1].second, QStringLiteral("C:\\x\\y"));
     QCOMPARE(ini.value(QStringLiteral("DEFINITION"), QStringLiteral("A")), QStringLiteral("1"));
     ini.setValue(QStringLiteral("Empty"), QStringLiteral("k"), QStringLiteral("值"));
+    ini.setValue(QStringLiteral("Empty"), QStringLiteral("z"), QStringLiteral("a\u200Bb"));
     QVERIFY(ini.save(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.contains("\r\n"));
     QVERIFY(bytes.contains(GbkText::encode(QStringLiteral("k=值"))));
+    QVERIFY(bytes.contains("\r\nz=a?b\r\n")); // not "ab", as Qt's encoder alone writes it
 }
 
 void TestPlatform::outsideBytesDecodeByOneRule_data()
@@ -447,6 +452,22 @@ void TestPlatform::outsideBytesDecodeByOneRule_data()
     QTest::newRow("UTF-8 whose GBK reading is partly Chinese")
         << QStringLiteral("Иван Петров\r\n").toUtf8() << int(E::Utf8)
         << QStringLiteral("Иван Петров\r\n");
+    // The UTF-8 of 女士 or 主任 is three common Chinese characters apart in GBK
+    // ("濂冲＋"): the accented letters count with the UTF-8's own Chinese.
+    for (const char *name : {"Müller 女士", "Jürgen 主任", "Société 女士"}) {
+        const QString text = QString::fromUtf8(name);
+        QTest::addRow("UTF-8 %s", name) << text.toUtf8() << int(E::Utf8) << text;
+    }
+    const QString titled = QStringLiteral(
+        "姓名\t电话\r\nMüller 女士\t010-1\r\nJürgen 主任\t010-2\r\nSociété 女士\t010-3\r\n");
+    QTest::newRow("UTF-8 names with titles, byte FF in the second record")
+        << titled.toUtf8().replace("0-2", "0\xFF-2") << int(E::Utf8)
+        << QString(titled).replace(QStringLiteral("0-2"), QStringLiteral("0\uFFFD-2"));
+    // Chinese touching ASCII letters in GBK that is no UTF-8 at all.
+    for (const char *gbk : {"ABC科技有限公司", "M3型号"}) {
+        const QString text = QString::fromUtf8(gbk);
+        QTest::addRow("GBK %s", gbk) << GbkText::encode(text) << int(E::Gbk) << text;
+    }
 
     // UTF-16 as Windows' Notepad, Excel ("Unicode text") and address books write it.
     const QString lines = QStringLiteral("名称\t电话\r\n第一公司\t010-1\r\n");
@@ -555,6 +576,37 @@ void TestPlatform::outsideBytesDecodeByOneRule()
     QCOMPARE(read, text);
 }
 
+// European names with Chinese titles, as address books and spreadsheets hold them:
+// UTF-8 reads as UTF-8, and GBK, where it holds the name, as GBK.
+void TestPlatform::accentedNamesBesideChinese()
+{
+    const char *const surnames[] = {"Müller", "Schröder", "Köhler",   "Jäger",  "Förster",
+                                    "Gräf",   "Lefèvre",  "Béranger", "Dubé",   "Hélène",
+                                    "Zoë",    "Peña",     "Núñez",    "Ibáñez", "Wałęsa",
+                                    "Dvořák", "Nováková", "Søren",    "Åsa",    "Jürgen"};
+    const QStringList titles =
+        QStringLiteral("女士 先生 小姐 夫人 太太 主任 经理 总监 教授 博士 医生 老师 律师 顾问 "
+                       "主管 部长 处长 科长 院长 校长 董事长 总经理 工程师 会计 秘书 代表 同学 "
+                       "朋友 客户 专家")
+            .split(u' ');
+    const char *const forms[] = {"%1 %2", "%2 %1", "%1%2", "%1（%2）"};
+    QStringList wrong;
+    for (const char *surname : surnames) {
+        for (const QString &title : titles) {
+            for (const char *form : forms) {
+                const QString name = QString::fromUtf8(form).arg(QString::fromUtf8(surname), title);
+                if (GbkText::detect(name.toUtf8()) != GbkText::Encoding::Utf8)
+                    wrong.append(QStringLiteral("UTF-8 ") + name);
+                const QByteArray gbk = GbkText::encode(name);
+                if (GbkText::unencodable(name).isEmpty() &&
+                    GbkText::detect(gbk) != GbkText::Encoding::Gbk)
+                    wrong.append(QStringLiteral("GBK ") + name);
+            }
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+}
+
 void TestPlatform::ownFilesReadAsWritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -580,6 +632,11 @@ void TestPlatform::ownFilesReadAsWritten_data()
         << damaged << int(E::Gbk) << GbkText::decodeGbk(damaged);
     QTest::newRow("UTF-8 without Chinese")
         << QByteArray("M\xC3\xBCller") << int(E::Gbk) << GbkText::decodeGbk("M\xC3\xBCller");
+    // Traditional characters in GBK can be valid UTF-8 with a little Chinese in it
+    // ("朗l, 偠t, ܇݆"): less than half of it Chinese is not certain.
+    const QString products = QStringLiteral("鏈條, 鍋爐, 車輪");
+    QTest::newRow("GBK traditional characters, a little Chinese in UTF-8")
+        << GbkText::encode(products) << int(E::Gbk) << products;
     // GBK whose UTF-8 reading is as Chinese ("丰丰", "丰中") is as written.
     for (const char *gbk : {"涓颁赴", "涓颁腑"}) {
         const QString text = QString::fromUtf8(gbk);
@@ -675,29 +732,71 @@ void TestPlatform::unencodableCharactersNamed_data()
         << QStringLiteral("A😀B€őC") << QStringList{QStringLiteral("😀"), QStringLiteral("ő")};
     QTest::newRow("each once, as they first appear")
         << QStringLiteral("ß😀😀ßő😀") << QStringList{"ß", QStringLiteral("😀"), "ő"};
+    QTest::newRow("an emoji before Chinese")
+        << QStringLiteral("😀星") << QStringList{QStringLiteral("😀")};
     QTest::newRow("question marks are text") << QStringLiteral("您好？?") << QStringList{};
     QTest::newRow("pinyin letters and the euro sign")
         << QStringLiteral("Müller café ǚ €") << QStringList{};
     QTest::newRow("German letters GBK lacks") << QStringLiteral("Größe") << QStringList{"ö", "ß"};
+    // Qt's encoder writes these as nothing at all.
+    QTest::newRow("a zero-width space")
+        << QStringLiteral("a\u200Bb") << QStringList{QStringLiteral("\u200B")};
+    QTest::newRow("soft hyphen, word joiner, byte order mark, direction override")
+        << QStringLiteral("Zhang\u00ADsan\u2060\uFEFF\u202E")
+        << QStringList{QStringLiteral("\u00AD"), QStringLiteral("\u2060"), QStringLiteral("\uFEFF"),
+                       QStringLiteral("\u202E")};
+    // The encoder writes 0xFF, which no GBK reader takes for it.
+    QTest::newRow("a private-use character written as no GBK")
+        << QStringLiteral("\uF8F5") << QStringList{QStringLiteral("\uF8F5")};
     const QChar lone(char16_t(0xD800));
     QTest::newRow("a lone surrogate") << QString("a") + lone + "b" << QStringList{QString(lone)};
+    const QChar high(char16_t(0xD83D));
+    QTest::newRow("a lone high surrogate at the end")
+        << QString("ab") + high << QStringList{QString(high)};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 
+// Exactly the named characters are written as '?', each once, and the rest reads back.
 void TestPlatform::unencodableCharactersNamed()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, named);
     QCOMPARE(GbkText::unencodable(text), named);
-    if (QString::fromUtf8(text.toUtf8()) == text) // UTF-8 has no lone surrogate
-        QCOMPARE(GbkText::holdsUtf8(text.toUtf8()), named.isEmpty());
-    // Bytes that are no UTF-8 come out as '?' too.
-    QVERIFY(!GbkText::holdsUtf8(text.toUtf8() + "\xE4\xB8"));
-    // Exactly the named characters come out as '?'.
-    qsizetype replaced = 0;
+    QString readBack = text;
     for (const QString &character : std::as_const(named))
-        replaced += text.count(character);
-    QCOMPARE(GbkText::encode(text).count('?'), text.count(QLatin1Char('?')) + replaced);
+        readBack.replace(character, QStringLiteral("?"));
+    const QByteArray written = GbkText::encode(text);
+    QCOMPARE(GbkText::decodeGbk(written), readBack);
+    // Appending writes the same bytes and says whether all of the text went in.
+    QByteArray line("x");
+    QCOMPARE(GbkText::append(line, text), named.isEmpty());
+    QCOMPARE(line, "x" + written);
+    if (QString::fromUtf8(text.toUtf8()) == text) { // UTF-8 has no lone surrogate
+        line = "x";
+        QCOMPARE(GbkText::appendUtf8(line, text.toUtf8()), named.isEmpty());
+        QCOMPARE(line, "x" + written);
+    }
+    // Bytes that are no UTF-8 come out as '?' too.
+    line.clear();
+    QVERIFY(!GbkText::appendUtf8(line, text.toUtf8() + "\xE4\xB8"));
+    QCOMPARE(line, written + '?');
+}
+
+// Every unit of the basic plane is written as Qt's encoder writes it where that
+// reads back as the unit; anything else is '?' and named.
+void TestPlatform::everyWrittenCharacterReadsBack()
+{
+    QStringEncoder encoder("GBK");
+    for (char32_t unit = 0; unit < 0x10000; ++unit) {
+        const QString character(QChar{char16_t(unit)});
+        const QByteArray written = GbkText::encode(character);
+        if (!GbkText::unencodable(character).isEmpty()) {
+            QCOMPARE(written, QByteArray("?"));
+            continue;
+        }
+        QCOMPARE(GbkText::decodeGbk(written), character);
+        QCOMPARE(written, QByteArray(encoder.encode(character)));
+    }
 }
 
 void TestPlatform::secretsRoundTrip()

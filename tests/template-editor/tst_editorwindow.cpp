@@ -505,6 +505,21 @@ private slots:
         QCOMPARE(fileBytes(templateFile("20260301093000")), GbkText::encode("?副本\r\n"));
     }
 
+    // Qt's encoder alone would write nothing for it and ask nothing.
+    void invisibleCharacterNamedByItsCode()
+    {
+        openTemplate(1);
+        editor()->setPlainText(QStringLiteral("a\u200Bb"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        action("actSave")->trigger();
+        QCOMPARE(messages(), QStringList{"以下字符无法保存在模板文件中，将被替换为“?”：U+200B。"
+                                         "是否继续保存？"});
+        QCOMPARE(fileBytes(templateFile("welcome")), QByteArray("a?b\r\n"));
+        frmMain->Refresh();
+        openTemplate(1);
+        QCOMPARE(editor()->toPlainText(), QString("a?b"));
+    }
+
     void exportDialogNames_data()
     {
         QTest::addColumn<QString>("typed");

@@ -69,6 +69,8 @@ private slots:
     void lineEndsCrossUnchanged();
     void eitherLineEndReadsAlike_data();
     void eitherLineEndReadsAlike();
+    void outsideTextImportsAsWritten_data();
+    void outsideTextImportsAsWritten();
 
 private:
     QAction *centreAction(const char *name) const;
@@ -380,6 +382,30 @@ void TestTemplateExchange::eitherLineEndReadsAlike()
     QCOMPARE(importIntoVastrel(file), text);
     loadInCentre(QStringLiteral("外来"));
     QCOMPARE(m_centre->retEmailContent->toPlainText(), text);
+}
+
+void TestTemplateExchange::outsideTextImportsAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    // The UTF-8 of 女士 is three Chinese characters apart in GBK ("濂冲＋").
+    QTest::newRow("UTF-8 accented name beside a Chinese title")
+        << QStringLiteral("Müller 女士\r\n").toUtf8() << QStringLiteral("Müller 女士");
+    QTest::newRow("GBK Chinese touching ASCII letters")
+        << GbkText::encode(QStringLiteral("ABC科技有限公司\r\nM3型号"))
+        << "ABC科技有限公司\nM3型号";
+}
+
+// A text file from another editor or program, imported into Vastrel.
+void TestTemplateExchange::outsideTextImportsAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = ProgramFolder::file("外来.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QCOMPARE(importIntoVastrel(path), text);
 }
 
 QTEST_MAIN(TestTemplateExchange)
