@@ -94,6 +94,8 @@ private:
     TfrmProjectProperty *readyNewProject(const QString &subject);
     // From the project editor in front: the page of the participant list, and the
     // participant's editor opened from its first row, in front of the project.
+    // The main window's MDI area, shown and active; null when it did not become active.
+    static QMdiArea *showHost(QMainWindow *main);
     TRecordEditor *openParticipant(QMdiArea *area, const char *list);
 
     TestFixture m_fixture;
@@ -1101,6 +1103,14 @@ void TestProjectProperty::linkedRecordsOpen()
     QVERIFY(messages().isEmpty());
 }
 
+QMdiArea *TestProjectProperty::showHost(QMainWindow *main)
+{
+    auto *area = new QMdiArea;
+    main->setCentralWidget(area);
+    main->show();
+    return QTest::qWaitForWindowActive(main) ? area : nullptr;
+}
+
 TRecordEditor *TestProjectProperty::openParticipant(QMdiArea *area, const char *list)
 {
     TfrmProjectProperty *editor = frmProjectProperty;
@@ -1137,10 +1147,8 @@ void TestProjectProperty::savedParticipantLeavesTheProjectAlone()
     const QString stored = "2020-01-02 03:04:05";
     VERIFY_EXEC(QString("UPDATE Project SET UpdatedTime='%1' WHERE ID=1").arg(stored));
     QMainWindow main;
-    auto *area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QMdiArea *area = showHost(&main);
+    QVERIFY(area);
     OpenProject(1);
     TRecordEditor *participant = openParticipant(area, qPrintable(list));
     QVERIFY(participant);
@@ -1174,10 +1182,8 @@ void TestProjectProperty::refusedSaveInAReloadAsksOnce()
 {
     link("ProjectCorrMan", 1, 2);
     QMainWindow main;
-    auto *area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QMdiArea *area = showHost(&main);
+    QVERIFY(area);
     OpenProject(1);
     auto *subject = child<QLineEdit>(frmProjectProperty, "edtSubject");
     subject->clear();
