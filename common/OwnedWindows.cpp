@@ -48,9 +48,15 @@ void OwnedWindows::release()
 
 bool OwnedWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_ownerWindow)
+        return false;
     // A click on the owner, active or not: the window manager has restacked it by
-    // the time the window hears of the click.
-    if (watched == m_ownerWindow && event->type() == QEvent::MouseButtonPress)
+    // the time the window hears of the click. A click on the frame of the owner
+    // that has the focus reaches the program only as the owner's newly uncovered
+    // part to paint; while another window has the focus that part is none of the
+    // owned windows' business (a window of another program moved away).
+    if (event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::Expose && QGuiApplication::focusWindow() == m_ownerWindow))
         raiseWindows();
     return false;
 }

@@ -12,8 +12,9 @@ class QWindow;
 // becomes a dialog window with the owner as its transient parent: X11 is told a
 // window's owner only for dialog windows. Some window managers still stack the
 // owner above them when it is clicked (openbox, for an owner modal to another
-// window), so the shown ones are raised again whenever the owner is activated or
-// clicked; raising takes no focus from the owner.
+// window), so the shown ones are raised again whenever the owner is activated,
+// clicked, or uncovered while it has the focus (a click on its frame); raising
+// takes no focus from the owner.
 class OwnedWindows : public QObject
 {
     Q_OBJECT

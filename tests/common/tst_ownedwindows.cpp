@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -44,6 +45,10 @@ void TestOwnedWindows::ownerRaisesItsShownWindows_data()
     QTest::newRow("owner activated") << "activate owner" << true;
     QTest::newRow("owner clicked while active") << "click owner" << true;
     QTest::newRow("another window activated") << "activate other" << false;
+    // A click on the frame of the owner that has the focus: only the owner's part
+    // that the window manager uncovered tells of it.
+    QTest::newRow("owner uncovered while active") << "uncover owner" << true;
+    QTest::newRow("owner uncovered while another is active") << "uncover behind other" << false;
 }
 
 // Owned windows are the owner's transient dialogs, not its children; the owner's
@@ -68,13 +73,18 @@ void TestOwnedWindows::ownerRaisesItsShownWindows()
     QCOMPARE(shown.windowHandle()->transientParent(), owner.windowHandle());
     QVERIFY(!shown.parent());
 
-    if (step == QLatin1String("click owner")) {
-        owner.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    const bool uncover = step.startsWith(QLatin1String("uncover"));
+    QWidget *active = step == QLatin1String("uncover behind other") ? &other : &owner;
+    if (step == QLatin1String("click owner") || uncover) {
+        active->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), active);
     }
     const RaiseWatch watch({&shown, &hidden});
     if (step == QLatin1String("click owner")) {
         QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else if (uncover) {
+        QExposeEvent uncovered(QRegion(0, 0, 50, 50));
+        QCoreApplication::sendEvent(owner.windowHandle(), &uncovered);
     } else {
         QWidget *activated = step == QLatin1String("activate owner") ? &owner : &other;
         activated->activateWindow();
