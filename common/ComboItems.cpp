@@ -33,6 +33,11 @@ void addNewEntry(QComboBox *combo)
     combo->addItem(QStringLiteral("-- 新建 --"), NoneID);
 }
 
+void selectFirstLookupRow(QComboBox *combo)
+{
+    combo->setCurrentIndex(combo->itemData(0).toInt() == NoneID ? -1 : 0);
+}
+
 void refillLookup(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill)
 {
     combo->clear();

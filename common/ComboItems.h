@@ -19,6 +19,9 @@ int comboCurrentID(const QComboBox *combo);
 
 // Appends "-- 新建 --" (NoneID) to a lookup combo.
 void addNewEntry(QComboBox *combo);
+// Selects a lookup combo's first row; none when its list could not be read and it
+// holds only "-- 新建 --", which no record saves.
+void selectFirstLookupRow(QComboBox *combo);
 // Empties a lookup combo and fills it again through fillComboItems, "-- 新建 --" last.
 void refillLookup(QComboBox *combo, const std::function<bool(const ItemAppender &)> &fill);
 // Appends "-- 选择 --" (NoneID) to a record picker combo.

@@ -224,9 +224,7 @@ void TfrmAttachmentProperty::setSize(qint64 size)
 void TfrmAttachmentProperty::LoadAttachment(int id)
 {
     m_currentID = id;
-    m_type->clear();
-    fillComboItems(m_type, FillAttachmentTypeItems);
-    addNewEntry(m_type);
+    refillLookup(m_type, FillAttachmentTypeItems);
 
     if (ownerWord(OwnerKind).isEmpty()) {
         ShowInfo(QStringLiteral("Unsupported realated type!"));
@@ -240,8 +238,7 @@ void TfrmAttachmentProperty::LoadAttachment(int id)
     m_loading = true;
     m_subject->clear();
     m_storedTypes.clear();
-    // A list that could not be read holds only "-- 新建 --", which no attachment saves.
-    m_type->setCurrentIndex(m_type->itemData(0).toInt() == NoneID ? -1 : 0);
+    selectFirstLookupRow(m_type);
     setSize(0);
     const QString now = Clock::now().toString(TimeFormat);
     m_created->setText(now);

@@ -338,7 +338,6 @@ bool TfrmContractProperty::LoadContract(int id)
     }
     fillPages();
     pclRelated->setCurrentIndex(0);
-    pclRelated->resetButtons();
     markUnmodified();
     updatePrevNext();
     recordLoaded();
@@ -351,8 +350,6 @@ void TfrmContractProperty::becameNew()
     const std::optional<Money> shown = Money::fromText(edtPayed->text());
     const std::optional<Money> before = shown ? Money().minus(*shown) : std::nullopt;
     m_addedPayment = before.value_or(Money());
-    // The gone contract's rows and product lines are none of the new one's.
-    fillPages();
 }
 
 void TfrmContractProperty::fillPages()

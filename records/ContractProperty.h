@@ -59,12 +59,11 @@ protected:
     QString goneText() const override;
     void fillLookups() override;
     void becameNew() override;
+    void fillPages() override;
 
 private:
     void buildForm();
     QWidget *buildProductPage();
-    // The tab pages list what hangs on the current contract.
-    void fillPages();
     void fillProducts();
     void lookupSelected(QComboBox *combo);
     void customerSelected();

@@ -194,9 +194,8 @@ bool TfrmCustomerProperty::LoadCustomer(int id)
         }
     }
 
-    m_ui->pclRelated->fill(m_currentID);
+    fillPages();
     m_ui->pclRelated->setCurrentIndex(0);
-    m_ui->pclRelated->resetButtons();
 
     EnableCustomerEditing(!m_ui->cbxValid->isChecked());
     markUnmodified();
@@ -240,9 +239,8 @@ void TfrmCustomerProperty::ReloadCustomer()
         m_ui->pclRelated->setCurrentIndex(page);
 }
 
-void TfrmCustomerProperty::becameNew()
+void TfrmCustomerProperty::fillPages()
 {
-    // The gone customer's rows are none of the new one's.
     m_ui->pclRelated->fill(m_currentID);
 }
 

@@ -47,7 +47,7 @@ protected:
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
     QString goneText() const override;
-    void becameNew() override;
+    void fillPages() override;
 
 private:
     void buildForm();

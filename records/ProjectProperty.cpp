@@ -252,7 +252,6 @@ bool TfrmProjectProperty::LoadProject(int id)
     fillPages();
     pclRelated->setCurrentIndex(0);
     applyStateRule();
-    pclRelated->resetButtons();
     EnableProjectEditing(!cbxInvalid->isChecked());
     markUnmodified();
     recordLoaded();
@@ -347,12 +346,6 @@ void TfrmProjectProperty::fillPages()
 {
     pclRelated->fill(m_currentID);
     m_participants->fill(m_currentID);
-}
-
-void TfrmProjectProperty::becameNew()
-{
-    // The gone project's rows and links are none of the new one's.
-    fillPages();
 }
 
 int TfrmProjectProperty::ownerForNew()

@@ -53,13 +53,11 @@ protected:
     QString saveErrorText(const QString &name) const override;
     QString newCaption() const override;
     QString goneText() const override;
-    void becameNew() override;
 
 private:
     void buildForm();
     void fillLookups() override;
-    // The tab pages list what hangs on the current project.
-    void fillPages();
+    void fillPages() override;
     void applyStateRule();
     void lookupSelected(QComboBox *combo);
     void processSelected();

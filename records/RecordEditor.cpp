@@ -170,6 +170,7 @@ void TRecordEditor::turnIntoNewRecord()
     m_currentID = -1;
     setWindowTitle(newCaption());
     becameNew();
+    fillPages();
     updatePrevNext();
 }
 
@@ -301,12 +302,9 @@ void TRecordEditor::clearFields()
         case BoundField::Memo:
             static_cast<QPlainTextEdit *>(field.widget)->clear();
             break;
-        case BoundField::Lookup: {
-            // A list that could not be read holds only "-- 新建 --", which no record saves.
-            auto *combo = static_cast<QComboBox *>(field.widget);
-            combo->setCurrentIndex(combo->itemData(0).toInt() == NoneID ? -1 : 0);
+        case BoundField::Lookup:
+            selectFirstLookupRow(static_cast<QComboBox *>(field.widget));
             break;
-        }
         }
     }
 }

@@ -101,8 +101,12 @@ protected:
     // Said when a load finds its record deleted elsewhere.
     virtual QString goneText() const = 0;
     // The stored record was deleted elsewhere and what the editor shows is now a new
-    // record: what the editor keeps about the stored one goes.
+    // record: what the editor keeps about the stored one goes, and fillPages runs.
     virtual void becameNew() {}
+    // The tab pages list what hangs on the current record, nothing for a new one
+    // (ID -1). Every load runs it, and so does turning into a new record: the gone
+    // record's rows are none of the new one's.
+    virtual void fillPages() {}
 
     // Reads the stored record for a load of *id; nothing to read for a new one (id < 0).
     // False when nothing is to be loaded: the error was shown when the record could

@@ -199,9 +199,8 @@ bool TfrmRelatedManProperty::LoadCorrMan(int id)
         m_ui->cbxPersonal->setChecked(text("Personal").toLower() == QLatin1String("true"));
         m_ui->cbxValid->setChecked(text("Status") == Invalid);
     }
-    m_ui->pclRelated->fill(m_currentID);
+    fillPages();
     m_ui->pclRelated->setCurrentIndex(0);
-    m_ui->pclRelated->resetButtons();
 
     EnableCorrManEditing(!m_ui->cbxValid->isChecked());
     markUnmodified();
@@ -268,9 +267,8 @@ void TfrmRelatedManProperty::ReloadCorrMan()
         m_ui->pclRelated->setCurrentIndex(page);
 }
 
-void TfrmRelatedManProperty::becameNew()
+void TfrmRelatedManProperty::fillPages()
 {
-    // The gone contact's rows are none of the new one's.
     m_ui->pclRelated->fill(m_currentID);
 }
 
