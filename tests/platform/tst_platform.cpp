@@ -60,6 +60,8 @@ private slots:
     void unencodableCharactersNamed_data();
     void unencodableCharactersNamed();
     void everyWrittenCharacterReadsBack();
+    void leftBytesCutsWholeCharacters_data();
+    void leftBytesCutsWholeCharacters();
     void keyFileOfWrongLengthIsRefused_data();
     void keyFileOfWrongLengthIsRefused();
     void secretsRoundTrip();
@@ -797,6 +799,31 @@ void TestPlatform::everyWrittenCharacterReadsBack()
         QCOMPARE(GbkText::decodeGbk(written), character);
         QCOMPARE(written, QByteArray(encoder.encode(character)));
     }
+}
+
+void TestPlatform::leftBytesCutsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("all of it fits") << "ab中" << 4 << "ab中";
+    QTest::newRow("nothing fits") << "ab" << 0 << "";
+    QTest::newRow("Chinese straddling the limit") << "a中文" << 4 << "a中";
+    // Written as one '?' each: one byte, not two.
+    QTest::newRow("unwritable character")
+        << QStringLiteral("a\u200Bb") << 2 << QStringLiteral("a\u200B");
+    QTest::newRow("character beyond the basic plane")
+        << QStringLiteral("\U0001F600中") << 1 << QStringLiteral("\U0001F600");
+}
+
+// The start of a text that fits a number of bytes as the GBK writer writes it.
+void TestPlatform::leftBytesCutsWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, left);
+    QCOMPARE(GbkText::leftBytes(text, maxBytes), left);
+    QVERIFY(GbkText::encode(left).size() <= maxBytes);
 }
 
 void TestPlatform::secretsRoundTrip()

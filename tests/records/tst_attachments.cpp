@@ -389,11 +389,14 @@ void TestAttachments::unchangedOkWritesNothing()
 void TestAttachments::typeNotListedIsKept_data()
 {
     QTest::addColumn<bool>("listRead");
-    QTest::addColumn<int>("stored"); // the attachment's type, 0 for a new attachment
+    QTest::addColumn<int>("stored");  // attachment 3's type, 0 for none stored
+    QTest::addColumn<bool>("opened"); // attachment 3 saved again, else a new one after it
     QTest::addColumn<QString>("saved");
-    QTest::newRow("new, list unread") << false << 0 << "1";
-    QTest::newRow("stored, list unread") << false << 2 << "2";
-    QTest::newRow("stored, row gone") << true << 7 << "7";
+    QTest::newRow("new, list unread") << false << 0 << false << "1";
+    QTest::newRow("stored, list unread") << false << 2 << true << "2";
+    QTest::newRow("stored, row gone") << true << 7 << true << "7";
+    // The dialog is kept for the run: the type kept for one attachment is no other's.
+    QTest::newRow("new after a stored one, list unread") << false << 2 << false << "1";
 }
 
 // Neither "-- 新建 --" nor a row that the list lacks replaces the type the
@@ -402,6 +405,7 @@ void TestAttachments::typeNotListedIsKept()
 {
     QFETCH(bool, listRead);
     QFETCH(int, stored);
+    QFETCH(bool, opened);
     QFETCH(QString, saved);
     const QString path = AttachmentFolder() + "20030101000000.doc";
     QFile(path).open(QIODevice::WriteOnly);
@@ -414,14 +418,19 @@ void TestAttachments::typeNotListedIsKept()
     }
     if (!listRead)
         VERIFY_EXEC("ALTER TABLE AttachmentType RENAME TO GoneAttachmentType");
-    TfrmAttachmentProperty *dialog = dialogFor(stored > 0 ? 3 : -1, path);
+    int loads = 1;
+    if (stored > 0 && !opened) {
+        dialogFor(3);
+        ++loads;
+    }
+    TfrmAttachmentProperty *dialog = dialogFor(opened ? 3 : -1, path);
     auto *type = dialog->findChild<QComboBox *>("cbxType");
     QCOMPARE(type->currentIndex(), -1);
-    QCOMPARE(messages().size(), listRead ? 0 : 1);
+    QCOMPARE(messages().size(), listRead ? 0 : loads);
     auto *subject = dialog->findChild<QLineEdit *>("edtSubject");
     subject->setText("新");
     emit subject->textEdited("新");
-    if (stored == 0)
+    if (!opened)
         dialog->findChild<QPushButton *>("btnChange")->click();
     dialog->findChild<QPushButton *>("bbnOk")->click();
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
